@@ -7,7 +7,10 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <atomic>
 
 TGenLog::TGenLog(const QString& FileName)
     : m_file(FileName)
@@ -37,7 +40,10 @@ TGenRun::~TGenRun()
     if (m_prcLogOpen)
         GetCbteService().ClosePrcLog();
     m_module.endGeneration();
+    const QString temporary = m_temporaryLog && m_log ? m_log->FileName() : QString();
     delete m_log;
+    if (!temporary.isEmpty())
+        QFile::remove(temporary);
 }
 
 namespace GenRunUnit {
@@ -69,6 +75,34 @@ void TGenRun::StartLog(const QString& Name, const QStringList& Header)
     for (const QString& line : Header)
         m_log->Add(line);
     m_log->Add(QString());
+}
+
+void TGenRun::StartTemporaryLog(const QStringList& Header)
+{
+    static std::atomic<int> sequence{0};
+    const QString fileName = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("qntr-log-%1-%2.log")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(++sequence));
+    m_log = new TGenLog(fileName);
+    m_temporaryLog = true;
+    m_module.setGenLog(m_log);
+    for (const QString& line : Header)
+        m_log->Add(line);
+    m_log->Add(QString());
+}
+
+QString TGenRun::LogText() const
+{
+    if (!m_log)
+        return {};
+    QFile file(m_log->FileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
 }
 
 void TGenRun::LogRow(const QString& Prefix, const QString& Text)

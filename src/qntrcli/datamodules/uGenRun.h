@@ -49,6 +49,11 @@ public:
     // Creates the log in the session's profile folder under Name + ".log"
     // and writes the header lines and an empty line.
     void StartLog(const QString& Name, const QStringList& Header);
+    // The same in a file of its own in the temporary folder, removed when
+    // the run ends: for a log the server keeps instead, read back whole only
+    // once the run is over.
+    void StartTemporaryLog(const QStringList& Header);
+    QString LogText() const;
     // One line about a row: Prefix names the row, Text says what happened.
     void LogRow(const QString& Prefix, const QString& Text);
     // Counts the row as processed and reports it.
@@ -76,6 +81,7 @@ private:
     TGenLog* m_log = nullptr;
     bool m_prcLogOpen = false;
     bool m_finished = false;
+    bool m_temporaryLog = false;
     int m_processed = 0;
     int m_generated = 0;
 };

@@ -324,6 +324,18 @@ public:
     }
     // Closes a dataset of vouchers (parameter CBTE_ID) and opens it with none.
     void ReopenEmpty(TFBClientDataSet& DataSet);
+    // One invoice per rent and client of a final rental liquidation, each
+    // authorised at once on an electronic book (annulled when refused); the
+    // rents that reached the invoice builder. DueDate 0 or less: the last day
+    // of the period's month.
+    int FacturarLiqAlquileres(int CbteLiqID, int CbteDefID, int CbteGrpID, int PtoVta, int CondVtaID,
+                              int PunitTasaID, Currency PunitTasaPorc, TDateTime Periodo, TDateTime FecEmision,
+                              TDateTime FecVenc);
+    // The saved invoice's CBTE_ID, 0 when none was saved (the reason logged).
+    int BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const QString& Letra, int CliID,
+                             int AlquilerID, int CondVtaID, int CtaID, int CbteGrpID, int PunitTasaID,
+                             Currency PunitTasaPorc, bool DiscriminaIva, TDateTime Periodo, TDateTime FecEmision,
+                             TDateTime FecVenc);
 
     // ---- the save envelopes the before-apply handlers send
     Variant CbteEnvelope();

@@ -229,6 +229,8 @@ void TMDO::declareFields()
                            {"NRO_REGISTRO", ftString, 30},
                            {"DEPARTAMENTO", ftString, 50},
                            {"PER_TIPO_ID", ftSmallint},
+                           {"CTA_ID", ftInteger},
+                           {"CTA_EST_ID", ftSmallint},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},

@@ -8,6 +8,7 @@
 #include "qntrcli/services/uCliServicios.h"
 #include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/services/uConvenios.h"
+#include "qntrcli/services/uEmpCbteLiqAlq.h"
 #include "qntrcli/services/uInmuebles.h"
 #include "qntrcli/services/uPlanes.h"
 
@@ -21,4 +22,5 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TwndCliServicios>();
     RegisterWindowClass<TdlgCliServiciosArch>();
     RegisterWindowClass<TwndCliCbtesLiquidacion>();
+    RegisterWindowClass<TwndEmpCbteLiqAlq>();
 }

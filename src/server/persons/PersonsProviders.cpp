@@ -96,6 +96,14 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
         .computed(u"DEPARTAMENTO", u"DEPARTAMENTOS.DEPARTAMENTO", ftString, 50)
         // A member's transactional profile is of the kind of its person.
         .computed(u"PER_TIPO_ID", u"(SELECT s.PER_TIPO_ID FROM SEXOS s WHERE s.SEXO_ID = PERSONAS.SEXO_ID)", ftSmallint)
+        // The client's current account (type 301) and its state, which the liquidations' invoices take.
+        .computed(u"CTA_ID",
+                  u"(SELECT MIN(a.CTA_ID) FROM CUENTAS a WHERE a.BZO_ID = 1 AND a.ID = CLI.CLI_ID AND a.CTA_TIPO_ID = 301)",
+                  ftInteger)
+        .computed(u"CTA_EST_ID",
+                  u"(SELECT e.CTA_EST_ID FROM CUENTAS e WHERE e.CTA_ID = (SELECT MIN(a.CTA_ID) FROM CUENTAS a "
+                  "WHERE a.BZO_ID = 1 AND a.ID = CLI.CLI_ID AND a.CTA_TIPO_ID = 301))",
+                  ftSmallint)
         .readOnly()
         .build();
 }

@@ -1,0 +1,253 @@
+#include "RentSettlementFixture.h"
+
+#include "server/fiscal/SimulatedTaxAuthority.h"
+
+#include <gtest/gtest.h>
+
+namespace RentInvoicingTests {
+
+constexpr int PointOfSale = 84;
+constexpr int RentInvoice = 8400;
+
+// A final liquidation of November 2026 of rents of the demo's contracts,
+// each with its concepts' amounts, invoiced at point of sale 84 (electronic
+// books of letters A and B) on 20 November 2026.
+class RentInvoicingTest : public RentSettlementFixture
+{
+protected:
+    void SetUp() override
+    {
+        RentSettlementFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Every demo client has an open current account unless a case says otherwise.
+        exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, c.CLI_ID, 301, "
+             "'Cta. Cte.', 1, '2025-01-01' FROM CLIENTES c WHERE NOT EXISTS (SELECT 1 FROM CUENTAS a "
+             "WHERE a.BZO_ID = 1 AND a.ID = c.CLI_ID AND a.CTA_TIPO_ID = 301)"_qs);
+        const QString article = u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs;
+        rent = scalar(article, {u"ALQMENS"_qs}).toInt();
+        expenses = scalar(article, {u"EXPENSAS"_qs}).toInt();
+        // Rent pays VAT 21 % and a fixed 5.00; expenses VAT 10.5 %.
+        exec(u"INSERT INTO IMPUESTOS (IMPUESTO, IMPTOCLASIF_ID, ALICUOTA, MONTO_IMPTO) SELECT 'Sellado fijo', "
+             "IMPTOCLASIF_ID, 0, 5 FROM IMPUESTOS WHERE IMPTO_ID = 3"_qs);
+        const int fixed = scalar(u"SELECT MAX(IMPTO_ID) FROM IMPUESTOS"_qs).toInt();
+        exec(u"DELETE FROM ART_IMPTO WHERE ART_ID IN (?, ?)"_qs, {rent, expenses});
+        for (const auto& [article, tax] : {std::pair{rent, 1}, std::pair{rent, fixed}, std::pair{expenses, 2}})
+            exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) VALUES (?, ?, 1)"_qs, {article, tax});
+        mdc->OnFactAlquileresProgress = [this](QObject*, int position) {
+            progress.append(position);
+            if (onProgress)
+                onProgress(position);
+        };
+    }
+    void TearDown() override
+    {
+        SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+        RentSettlementFixture::TearDown();
+    }
+
+    struct Line
+    {
+        int rental;
+        int client;
+        int article;
+        const char* amount;
+    };
+
+    // A liquidation of the month in state with those lines; its CBTE_ID.
+    int settlement(const QList<Line>& lines, int state = 12)
+    {
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, IMPORTE, USR_ID) "
+             "VALUES (8401, 21, ?, 1, '2026-11-02', '2026-11-01', 0, 1)"_qs,
+             {state});
+        const int id = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        for (const Line& line : lines)
+            exec(u"INSERT INTO CBTE_LIQ_ALQ (CBTE_ID, ALQUILER_ID, ALQ_CPTO_ID, INMUEBLE_UNIDAD_ID, CLI_ID, CLI_FACT_ID, "
+                 "ART_ID, TEXTO, IMPORTE) SELECT ?, a.ALQUILER_ID, (SELECT MIN(ALQ_CPTO_ID) FROM ALQ_CONCEPTOS c "
+                 "WHERE c.ALQUILER_ID = a.ALQUILER_ID), a.INMUEBLE_UNIDAD_ID, a.CLI_ID, ?, ?, 'Concepto', ? "
+                 "FROM ALQUILERES a WHERE a.ALQUILER_ID = ?"_qs,
+                 {id, line.client, line.article, QString::fromLatin1(line.amount), line.rental});
+        return id;
+    }
+
+    int rental(int index) const
+    {
+        return scalar(u"SELECT ALQUILER_ID FROM ALQUILERES ORDER BY ALQUILER_ID LIMIT 1 OFFSET ?"_qs, {index}).toInt();
+    }
+    int client(int index) const
+    {
+        return scalar(u"SELECT CLI_ID FROM CLIENTES ORDER BY CLI_ID LIMIT 1 OFFSET ?"_qs, {index}).toInt();
+    }
+
+    int invoice(int settlementId, int pointOfSale = PointOfSale)
+    {
+        return mdc->FacturarLiqAlquileres(settlementId, RentInvoice, -1, pointOfSale, 2, -1, Currency(),
+                                          TDateTime::encodeDate(2026, 11, 1), TDateTime::encodeDate(2026, 11, 20),
+                                          TDateTime());
+    }
+
+    // The last process-log text the run stored for the liquidation.
+    QString log(int settlementId) const
+    {
+        return scalar(u"SELECT LOG_MSG FROM PRCLOGS WHERE PRC_ID = 100 AND BZO_ID = 15 AND ID = ? "
+                      "AND LOG_DESCRIPCION = 'Log de Facturación de alquileres' ORDER BY PRC_LOG_ID DESC"_qs,
+                      {settlementId})
+            .toString();
+    }
+
+    QList<int> invoices(int settlementId) const
+    {
+        QList<int> ids;
+        Database database(DatabaseSettings::sqlite(databaseFile));
+        database.select(u"SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? ORDER BY r.CBTE_ID"_qs,
+                        {settlementId}, [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); });
+        return ids;
+    }
+
+    int rent = 0;
+    int expenses = 0;
+    QList<int> progress;
+    std::function<void(int)> onProgress;
+};
+
+// One invoice per rent and client: its lines carry their articles' taxes,
+// fixed and percentage, and the balance goes to the client's account.
+TEST_F(RentInvoicingTest, AnInvoiceBillsTheConceptsWithTheirTaxes)
+{
+    const int id = settlement({{rental(0), client(1), rent, "100.00"}, {rental(0), client(1), expenses, "33.33"}});
+    EXPECT_EQ(invoice(id), 1);
+    const QList<int> saved = invoices(id);
+    ASSERT_EQ(saved.size(), 1) << log(id).toStdString();
+    const int cbte = saved.first();
+    const struct
+    {
+        int article;
+        double finalPrice;
+        double amount;
+        QString taxes;
+    } cases[] = {
+        {rent, 126.00, 126.00, u"100:21:21|100:0:5"_qs},
+        {expenses, 36.83, 36.83, u"33.33:10.5:3.5"_qs},
+    };
+    for (const auto& test : cases) {
+        const int line = scalar(u"SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ? AND ART_ID = ?"_qs,
+                                {cbte, test.article})
+                             .toInt();
+        EXPECT_DOUBLE_EQ(scalar(u"SELECT PR_FINAL FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs, {line}).toDouble(),
+                         test.finalPrice);
+        EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs, {line}).toDouble(),
+                         test.amount);
+        QStringList taxes;
+        Database database(DatabaseSettings::sqlite(databaseFile));
+        database.select(u"SELECT BASE_IMPONIBLE, ALICUOTA, MONTO_IMPTO FROM CBTE_DET_IMPTO WHERE CBTEDET_ID = ? "
+                        "ORDER BY CBTEDETIMPTO_ID"_qs,
+                        {line}, [&](const QSqlQuery& row) {
+                            taxes.append(u"%1:%2:%3"_qs.arg(row.value(0).toDouble()).arg(row.value(1).toDouble())
+                                             .arg(row.value(2).toDouble()));
+                        });
+        EXPECT_EQ(taxes.join(u'|'), test.taxes);
+    }
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toDouble(), 162.83);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toDouble(), 162.83)
+        << "the rent invoice's definition makes an obligation";
+    EXPECT_EQ(scalar(u"SELECT PRC_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toInt(), 100);
+    EXPECT_EQ(scalar(u"SELECT FEC_VENC FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString(), u"2026-11-30"_qs);
+    EXPECT_GT(count(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {cbte}), 0);
+    EXPECT_FALSE(scalar(u"SELECT CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString().isEmpty());
+    EXPECT_EQ(progress, QList<int>{1});
+
+    // Without an obligation the account is named and nothing is owed.
+    exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID = ? AND BZOPROP_ID IN (SELECT BZOPROP_ID "
+         "FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'GEN_OBLIGACION')"_qs,
+         {RentInvoice});
+    const int other = settlement({{rental(1), client(2), rent, "100.00"}});
+    invoice(other);
+    ASSERT_EQ(invoices(other).size(), 1);
+    const int plain = invoices(other).first();
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {plain}).toDouble(), 0.0);
+    EXPECT_GT(scalar(u"SELECT CTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {plain}).toInt(), 0);
+}
+
+// Three rents invoiced, the last refused by the authority: annulled, and
+// counted as generated but not fiscalised. A second run finds the others
+// invoiced and bills only the annulled one's rent.
+TEST_F(RentInvoicingTest, ARefusedInvoiceIsAnnulledAndASecondRunIssuesNothing)
+{
+    const int id = settlement({{rental(0), client(0), rent, "100.00"},
+                               {rental(1), client(1), rent, "200.00"},
+                               {rental(2), client(2), rent, "300.00"}});
+    onProgress = [](int position) {
+        if (position == 2)
+            SimulatedTaxAuthority::SetRefusedPointsOfSale({PointOfSale});
+    };
+    EXPECT_EQ(invoice(id), 3);
+    const QList<int> saved = invoices(id);
+    ASSERT_EQ(saved.size(), 3) << log(id).toStdString();
+    EXPECT_EQ(count(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved.last()}), 0);
+    const QString first = log(id);
+    EXPECT_TRUE(first.startsWith(u"-------------------------Log de facturación de alquileres"_qs)) << first.toStdString();
+    EXPECT_TRUE(first.contains(u"No se pudo obtener C.A.E. para el comprobante electrónico generado y fue anulado."_qs));
+    EXPECT_TRUE(first.contains(u"-------------------------Comprobantes generados: 3-----------"_qs));
+    EXPECT_TRUE(first.contains(u"-------------------------Comprobantes fiscalizados: 2-----------"_qs));
+    EXPECT_EQ(progress, (QList<int>{1, 2, 3}));
+
+    // The annulled invoice's rent is billed again.
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+    onProgress = nullptr;
+    EXPECT_EQ(invoice(id), 1);
+    EXPECT_EQ(invoices(id).size(), 4);
+    const QString second = log(id);
+    EXPECT_EQ(second.count(u"Ya se ha facturado el alquiler en el período seleccionado. Consulte el cbte CID: "_qs), 2)
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(u"Registros procesados: 3"_qs));
+    EXPECT_TRUE(second.contains(u"Comprobantes generados: 1"_qs));
+}
+
+// A rent's checks in their order, each refusal logged with its prefix and
+// the run going on: the account, its state, the point of sale.
+TEST_F(RentInvoicingTest, EachRentsRefusalIsLoggedAndTheRunGoesOn)
+{
+    const struct
+    {
+        const char* setup;
+        int pointOfSale;
+        QString refusal;
+    } cases[] = {
+        {"DELETE FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301", PointOfSale,
+         u"El cliente no tiene una cuenta corriente configurada."_qs},
+        {"UPDATE CUENTAS SET CTA_EST_ID = 2 WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301", PointOfSale,
+         u"La cuenta corriente del cliente no está Abierta."_qs},
+        {"SELECT ?", 99, u"No se encontró un talonario asignado en el punto de venta especificado."_qs},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        const int refused = client(index);
+        const int fine = client(3);
+        exec(QString::fromLatin1(test.setup), {refused});
+        const int id = settlement({{rental(0), refused, rent, "100.00"}, {rental(index + 1), fine, rent, "100.00"}});
+        invoice(id, test.pointOfSale);
+        const QString code = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {refused}).toString();
+        EXPECT_TRUE(log(id).contains(u"[AlquilerID: %1] %2 - "_qs.arg(rental(0)).arg(code)))
+            << log(id).toStdString();
+        EXPECT_TRUE(log(id).contains(test.refusal)) << log(id).toStdString();
+        EXPECT_EQ(invoices(id).size(), test.pointOfSale == PointOfSale ? 1 : 0)
+            << "the next rent is invoiced\n" << log(id).toStdString();
+        ++index;
+    }
+}
+
+// Setup refusals come before any log: an unknown definition.
+TEST_F(RentInvoicingTest, AnUnknownDefinitionIsRefusedBeforeAnyLog)
+{
+    const int id = settlement({{rental(0), client(1), rent, "100.00"}});
+    try {
+        mdc->FacturarLiqAlquileres(id, 8499, -1, PointOfSale, 2, -1, Currency(), TDateTime::encodeDate(2026, 11, 1),
+                                   TDateTime::encodeDate(2026, 11, 20), TDateTime());
+        ADD_FAILURE() << "refused";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"No se pudo hallar la definición de comprobante [8499]"_qs);
+    }
+    EXPECT_TRUE(log(id).isEmpty());
+}
+
+} // namespace RentInvoicingTests
