@@ -200,8 +200,8 @@ TEST_F(CbteServiceTest, TwoAppendedLogRowsReachTheServerInOneApply)
 
 TEST_F(CbteServiceTest, ACallOfALaterSubsystemIsRefusedInSpanish)
 {
-    EXPECT_EQ(errorOf([&] { service().FindFactAlquilerPeriodo(1, 1, 1); }),
-              u"La llamada FindAlqCbteEnPeriodo de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs);
+    EXPECT_EQ(errorOf([&] { service().FindFactServicioPeriodo(1, 1, 1); }),
+              u"La llamada FindSrvCbteEnPeriodo de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs);
     // The payment stub is refused for a voucher that owes nothing.
     EXPECT_EQ(errorOf([&] { service().RegistrarVolantePago(1, day(2024, 6, 10)); }),
               u"El comprobante 1 no es un comprobante de cliente con saldo pendiente y vencimiento."_qs);
