@@ -7,6 +7,7 @@
 //  - the cheque list of a 1,000-cheque book costs at most 12x one of 100
 //    (one request for the issued cheques, one pass over the numbers).
 #include "BenchClient.h"
+#include "TreasuryBenchModules.h"
 #include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 
@@ -125,37 +126,12 @@ private:
         m_md.reset(LoginBenchClient(m_folder, database));
         UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
         UserSession().WorkDate = TDateTime::encodeDate(2026, 12, 1);
-        m_mdg.reset(CreateDataModule<TMDG>(nullptr));
-        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
-        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
-        m_mdp.reset(CreateDataModule<TMDP>(nullptr));
-        m_mdu.reset(CreateDataModule<TMDU>(nullptr));
-        m_mda.reset(CreateDataModule<TMDA>(nullptr));
-        m_mds.reset(CreateDataModule<TMDS>(nullptr));
-        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
-        m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        m_mdr.reset(CreateDataModule<TMDR>(nullptr));
-        m_mdn.reset(CreateDataModule<TMDN>(nullptr));
-        m_md->SetSessionOnModules();
-        RegisterPersonsServices();
-        RegisterTreasuryServices();
-        RegisterArticleFrameServices();
-        ParamSys().MonedaBase = 1;
+        m_modules = std::make_unique<TreasuryBenchModules>(*m_md);
     }
 
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
-    std::unique_ptr<TMDG> m_mdg;
-    std::unique_ptr<TMDL> m_mdl;
-    std::unique_ptr<TMDO> m_mdo;
-    std::unique_ptr<TMDP> m_mdp;
-    std::unique_ptr<TMDU> m_mdu;
-    std::unique_ptr<TMDA> m_mda;
-    std::unique_ptr<TMDS> m_mds;
-    std::unique_ptr<TMDC> m_mdc;
-    std::unique_ptr<TMDQ> m_mdq;
-    std::unique_ptr<TMDR> m_mdr;
-    std::unique_ptr<TMDN> m_mdn;
+    std::unique_ptr<TreasuryBenchModules> m_modules;
     int m_small = 0;
     int m_large = 0;
     int m_smallBook = 0;

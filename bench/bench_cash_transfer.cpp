@@ -4,6 +4,7 @@
 // (one request for the list, one pass to tick, each value locked, checked
 // and moved once in the save).
 #include "BenchClient.h"
+#include "TreasuryBenchModules.h"
 #include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 
@@ -119,24 +120,9 @@ private:
         }
         m_md.reset(LoginBenchClient(m_folder, database));
         UserSession().WorkDate = TDateTime::encodeDate(2026, 12, 1);
-        m_mdg.reset(CreateDataModule<TMDG>(nullptr));
-        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
-        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
-        m_mdp.reset(CreateDataModule<TMDP>(nullptr));
-        m_mdu.reset(CreateDataModule<TMDU>(nullptr));
-        m_mda.reset(CreateDataModule<TMDA>(nullptr));
-        m_mds.reset(CreateDataModule<TMDS>(nullptr));
-        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
-        m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        m_mdr.reset(CreateDataModule<TMDR>(nullptr));
-        m_mdn.reset(CreateDataModule<TMDN>(nullptr));
-        m_md->SetSessionOnModules();
-        RegisterPersonsServices();
-        RegisterTreasuryServices();
-        RegisterArticleFrameServices();
-        ParamSys().MonedaBase = 1;
+        m_modules = std::make_unique<TreasuryBenchModules>(*m_md);
         // Vouchers are not printed here.
-        m_mdr->ReportOutput = [](TDBReport&) {};
+        m_modules->mdr->ReportOutput = [](TDBReport&) {};
         m_previous = SetMessageBoxes(&messages);
     }
 
@@ -146,17 +132,7 @@ public:
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
-    std::unique_ptr<TMDG> m_mdg;
-    std::unique_ptr<TMDL> m_mdl;
-    std::unique_ptr<TMDO> m_mdo;
-    std::unique_ptr<TMDP> m_mdp;
-    std::unique_ptr<TMDU> m_mdu;
-    std::unique_ptr<TMDA> m_mda;
-    std::unique_ptr<TMDS> m_mds;
-    std::unique_ptr<TMDC> m_mdc;
-    std::unique_ptr<TMDQ> m_mdq;
-    std::unique_ptr<TMDR> m_mdr;
-    std::unique_ptr<TMDN> m_mdn;
+    std::unique_ptr<TreasuryBenchModules> m_modules;
     std::pair<int, int> m_small;
     std::pair<int, int> m_large;
     IMessageBoxes* m_previous = nullptr;
