@@ -1,0 +1,126 @@
+#include "RentInvoicingFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/services/uEmpCbteLiqAlqEdit.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace EmpCbteLiqAlqEditTests {
+
+// A draft of November 2026 with a rent of 100.00 and expenses of 50.00,
+// opened for correction as the browser opens it.
+class EmpCbteLiqAlqEditTest : public RentInvoicingFixture
+{
+protected:
+    void SetUp() override
+    {
+        RentInvoicingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        id = settlement({{rental(0), client(0), rent, "100.00"}, {rental(1), client(1), expenses, "50.00"}}, 11);
+        dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqAlqEdit>>();
+        dialog->open(Variant::arrayOf({int(dmEdit), 1, id}));
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->finish();
+        dialog.reset();
+        RentInvoicingFixture::TearDown();
+    }
+
+    TFBClientDataSet& lines() { return *MDC().tbCbteLiqAlq; }
+
+    void setFirstAmount(const char* amount)
+    {
+        lines().First();
+        lines().Edit();
+        lines().FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(amount)));
+        lines().Post();
+    }
+    void chooseState(int state)
+    {
+        dialog->cbEstado->SetEditValue(state);
+        emit dialog->cbEstado->activated(dialog->cbEstado->currentIndex());
+    }
+    double stored(const char* column) const
+    {
+        return scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(QString::fromLatin1(column)), {id}).toDouble();
+    }
+
+    int id = 0;
+    TFormPtr<Open<TdlgEmpCbteLiqAlqEdit>> dialog;
+};
+
+// The company, the month and the two states offered; a changed amount
+// rewrites the footer and both header amounts; the question names the state
+// chosen, No saves nothing and Yes makes the liquidation final with its lines.
+TEST_F(EmpCbteLiqAlqEditTest, AnEditedDraftIsSavedInTheStateChosen)
+{
+    EXPECT_EQ(dialog->edEmpresa->text(), u"Mutual de demostración"_qs);
+    EXPECT_EQ(dialog->edPeriodo->text(), u"noviembre de 2026"_qs);
+    EXPECT_EQ(dialog->cbEstado->currentText(), u"Borrador"_qs);
+    QStringList offered;
+    for (int i = 0; i < dialog->cbEstado->count(); ++i)
+        offered.append(dialog->cbEstado->itemText(i));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{u"Borrador"_qs, u"Definitiva"_qs}));
+
+    setFirstAmount("120.00");
+    TFBClientDataSet& header = *MDC().tbCbte;
+    const Currency total = Currency::parse(u"170.00"_qs);
+    EXPECT_EQ(header.FieldByName(u"IMPORTE"_qs)->AsCurrency(), total);
+    EXPECT_EQ(header.FieldByName(u"IMP_DOCUMENTADO"_qs)->AsCurrency(), total);
+    MDC().tbCbtePie->First();
+    EXPECT_EQ(MDC().tbCbtePie->FieldByName(u"IMPORTE"_qs)->AsCurrency(), total);
+
+    chooseState(12);
+    boxes.answers = {mrNo};
+    EXPECT_EQ(dialog->ok(), QString()) << "No stops silently";
+    EXPECT_EQ(boxes.boxes.last().text, u"El Comprobante de Liquidación se guardará como: Definitiva"_qs);
+    EXPECT_EQ(stored("CBTE_EST_ID"), 11);
+    EXPECT_TRUE(dialog->isVisible());
+
+    boxes.answers = {mrYes};
+    EXPECT_EQ(dialog->ok(), QString());
+    EXPECT_EQ(stored("CBTE_EST_ID"), 12);
+    EXPECT_DOUBLE_EQ(stored("IMPORTE"), 170.0);
+    EXPECT_DOUBLE_EQ(stored("IMP_DOCUMENTADO"), 170.0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 170.0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 170.0);
+}
+
+// What keeps the dialog open with its data: no state chosen, every line
+// deleted, and a liquidation made final meanwhile, which the server refuses.
+TEST_F(EmpCbteLiqAlqEditTest, ARefusedSaveKeepsTheDialogAndItsLines)
+{
+    MDC().tbCbte->FieldByName(u"CBTE_EST_ID"_qs)->Clear();
+    EXPECT_EQ(dialog->ok(), u"Debe seleccionar el estado en el que se guardará la liquidación."_qs);
+    chooseState(11);
+
+    setFirstAmount("90.00");
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 12 WHERE CBTE_ID = ?"_qs, {id});
+    boxes.answers = {mrYes};
+    EXPECT_TRUE(dialog->ok().contains(u"Sólo puede modificarse una liquidación de alquileres en estado Borrador."_qs));
+    lines().First();
+    EXPECT_EQ(lines().FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"90.00"_qs)) << "the edit stays";
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 150.0);
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 11 WHERE CBTE_ID = ?"_qs, {id});
+
+    for (int line = 0; line < 2; ++line) {
+        boxes.answers = {mrYes};
+        dialog->UpdateActions();
+        dialog->acDelete->trigger();
+    }
+    EXPECT_EQ(lines().RecordCount(), 0);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency());
+    dialog->UpdateActions();
+    EXPECT_FALSE(dialog->acDelete->isEnabled());
+    EXPECT_EQ(dialog->ok(), u"No puede emitir una liquidación sin conceptos"_qs);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}).toInt(), 2);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+} // namespace EmpCbteLiqAlqEditTests
