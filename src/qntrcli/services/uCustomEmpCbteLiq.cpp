@@ -125,8 +125,10 @@ void declare(TFBClientDataSet& DataSet, const ListField* Fields, int Count)
 {
     for (int i = 0; i < Count; ++i) {
         const ListField& declared = Fields[i];
-        const bool calculated = QChar(QLatin1Char(declared.name[0])).isLower();
-        TField* field = DataSet.AddField(QString::fromLatin1(declared.name), declared.type, declared.size,
+        // The server's columns are upper case; the window's own texts (Periodo) are not.
+        const QString name = QString::fromLatin1(declared.name);
+        const bool calculated = name != name.toUpper();
+        TField* field = DataSet.AddField(name, declared.type, declared.size,
                                          calculated ? fkInternalCalc : fkData);
         if (*declared.caption)
             field->SetDisplayLabel(QString::fromUtf8(declared.caption));
