@@ -131,6 +131,15 @@ void TdlgBcoCbteConciliacion::FormCreate()
     SetFullWorkArea(true);
 }
 
+// The rows outlive the dialog in the data module: the tick hook must not.
+void TdlgBcoCbteConciliacion::FormDestroy()
+{
+    TFBClientDataSet& rows = *MDC().tbCtasMovConc;
+    if (TField* selected = rows.FindField(QStringLiteral("SELEC")))
+        selected->OnChange = nullptr;
+    TdlgBcoCbteCta::FormDestroy();
+}
+
 void TdlgBcoCbteConciliacion::SetParams(const Variant& Params)
 {
     TdlgBcoCbteCta::SetParams(Params);

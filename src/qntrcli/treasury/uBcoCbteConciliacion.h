@@ -54,6 +54,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormDestroy() override;
     void SetParams(const Variant& Params) override;
     void InitForm() override;
     void BeforeShow() override;

@@ -151,4 +151,17 @@ TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
                             "rango y efectúe nuevamente la consulta."_qs);
 }
 
+// The movements stay in the data module after the dialog closes: a second
+// reconciliation must not call into the first one's freed dialog.
+TEST_F(BcoCbteConciliacionTest, AClosedDialogLeavesNoTickHookBehind)
+{
+    open();
+    dialog->finish();
+    dialog.reset();
+    EXPECT_FALSE(MDC().tbCtasMovConc->FieldByName(u"SELEC"_qs)->OnChange);
+    open();
+    tick(a, "S");
+    EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(1300));
+}
+
 } // namespace BcoCbteConciliacionTests
