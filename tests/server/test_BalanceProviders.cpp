@@ -339,4 +339,57 @@ TEST_P(BalanceProvidersTest, AProvidersOwedVoucherNamesTheProviderAndTheBasesOfW
     EXPECT_FALSE(fieldOf(balances({}), m_invoice, u"RZ_SOC"_qs).isEmpty());
 }
 
+// The demo agreement's provider vouchers each stand for a member's
+// instalment: the list names the member and the agreement's provider, and
+// tells when and how the member last paid it (an annulled payment does not
+// count) and what the member still owes; a voucher with no instalment
+// behind it tells none of it.
+TEST_P(BalanceProvidersTest, AnAgreementsProviderVoucherTellsOfTheMembersInstalment)
+{
+    const QString voucher = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 116 "
+                                        "AND CONV_PROV_ID IS NOT NULL"_qs)
+                                .toString();
+    ASSERT_FALSE(voucher.isEmpty());
+    const QVariant instalment =
+        db().scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTEREL_CLASIF_ID = 2"_qs, {voucher});
+    const QVariant member = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {instalment});
+    const auto pay = [&](const char* date, int state) {
+        const QVariant receipt = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, "
+            "SALDO, USR_ID) VALUES (4, ?, ?, ?, 3, 8250, 'X', 100, 0, (SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+            {state, member, QString::fromLatin1(date)}, u"CBTE_ID"_qs);
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, MONTO_IMPUT, "
+                  "BZO_ID, ID, FEC_EMISION) VALUES (?, ?, ?, 100, 0, 0, 100, 1, ?, ?)"_qs,
+                  {receipt, instalment, receipt, member, QString::fromLatin1(date)});
+    };
+    pay("2024-07-20", 1);
+    pay("2024-07-25", 0);
+    Ask ask;
+    ask.bzoId = 2;
+    ask.id = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toInt();
+    ask.fecha = TDateTime::encodeDate(2024, 8, 1);
+    const DataPacket rows = balances(ask);
+    const auto nameOf = [&](const QString& table, const QString& key, const QVariant& id) {
+        return db().scalar(u"SELECT p.RZ_SOC FROM %1 e JOIN PERSONAS p ON p.PER_ID = e.PER_ID WHERE e.%2 = ?"_qs.arg(
+                               table, key),
+                           {id})
+            .toString();
+    };
+    EXPECT_EQ(fieldOf(rows, voucher, u"ORG_RZ_SOC"_qs), nameOf(u"CLIENTES"_qs, u"CLI_ID"_qs, member));
+    EXPECT_EQ(fieldOf(rows, voucher, u"CBTE_PARENT_CONV_PROV"_qs), nameOf(u"PROVEEDORES"_qs, u"PROV_ID"_qs, ask.id));
+    EXPECT_EQ(fieldOf(rows, voucher, u"CUOTA_FEC_PAGO"_qs), u"20/07/2024"_qs);
+    EXPECT_EQ(fieldOf(rows, voucher, u"CUOTA_SALDO"_qs).toDouble(),
+              db().scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {instalment}).toDouble());
+    EXPECT_EQ(fieldOf(rows, voucher, u"CUOTA_FORMA_PAGO"_qs),
+              db().scalar(u"SELECT CBTE_DSCR FROM CBTE_DEF WHERE CBTEDEF_ID = 4"_qs).toString());
+    EXPECT_EQ(fieldOf(rows, voucher, u"APLICA_COMPENSATORIO"_qs), u"S"_qs);
+
+    const QString alone = db().scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_NRO = 1234 AND CBTE_PTOVTA = 3"_qs).toString();
+    ask.id = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {alone}).toInt();
+    const DataPacket own = balances(ask);
+    for (const QString& field : {u"ORG_RZ_SOC"_qs, u"CBTE_PARENT_CONV_PROV"_qs, u"CUOTA_FEC_PAGO"_qs,
+                                 u"CUOTA_SALDO"_qs, u"CUOTA_FORMA_PAGO"_qs})
+        EXPECT_EQ(fieldOf(own, alone, field), QString()) << field.toStdString();
+}
+
 } // namespace BalanceProvidersTests

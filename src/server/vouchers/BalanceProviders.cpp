@@ -122,9 +122,37 @@ std::shared_ptr<ProviderDecl> dueDateRecords()
     return provider.where(u"1 = 0").keys({u"ITEM_ID"}).readOnly().build();
 }
 
-// The issue date of the last live payment imputed to the voucher.
-const QString LastPayment = u"(SELECT MAX(PC.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PC ON PC.CBTE_ID = PI.CBTE_APLIC_ID "
-                            "WHERE PI.CBTE_CANCEL_ID = CBTES_SALDOS.CBTE_ID AND PC.CBTE_EST_ID <> 0)"_qs;
+// The issue date of the last live payment imputed to a voucher.
+QString lastPaymentOf(const QString& voucher)
+{
+    return u"(SELECT MAX(PC.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PC ON PC.CBTE_ID = PI.CBTE_APLIC_ID "
+           "WHERE PI.CBTE_CANCEL_ID = %1 AND PC.CBTE_EST_ID <> 0)"_qs.arg(voucher);
+}
+const QString LastPayment = lastPaymentOf(u"CBTES_SALDOS.CBTE_ID"_qs);
+
+// A provider voucher of an agreement stands for a member's instalment, its
+// associated voucher: the member who owes it, when and how the member paid
+// it, and what is still owed. Null for a voucher associated with none.
+const QString OwnInstalment = u"CBTES_SALDOS.CBTE_PARENT_ID <> CBTES_SALDOS.CBTE_ID"_qs;
+QString ofInstalment(const QString& expression)
+{
+    return u"CASE WHEN %1 THEN %2 END"_qs.arg(OwnInstalment, expression);
+}
+const QString InstalmentOwner =
+    u"(SELECT COALESCE(OC.RZ_SOC, OP.RZ_SOC) FROM CBTES O JOIN CBTE_DEF OD ON OD.CBTEDEF_ID = O.CBTEDEF_ID "
+    "LEFT JOIN CLIENTES OCL ON OD.BZO_ID = 1 AND OCL.CLI_ID = O.ID LEFT JOIN PERSONAS OC ON OC.PER_ID = OCL.PER_ID "
+    "LEFT JOIN PROVEEDORES OPV ON OD.BZO_ID = 2 AND OPV.PROV_ID = O.ID LEFT JOIN PERSONAS OP ON OP.PER_ID = OPV.PER_ID "
+    "WHERE O.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)"_qs;
+// The definition of the last live voucher that paid the instalment.
+const QString InstalmentPaidBy =
+    u"(SELECT MIN(FD.CBTE_DSCR) FROM CBTE_IMPUT FI JOIN CBTES FC ON FC.CBTE_ID = FI.CBTE_APLIC_ID "
+    "JOIN CBTE_DEF FD ON FD.CBTEDEF_ID = FC.CBTEDEF_ID WHERE FI.CBTE_CANCEL_ID = CBTES_SALDOS.CBTE_PARENT_ID "
+    "AND FC.CBTE_EST_ID <> 0 AND FC.FEC_EMISION = %1)"_qs.arg(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs));
+// The provider of the agreement the voucher, or else its associated voucher, was made through.
+const QString AgreementProvider =
+    u"(SELECT AP.RZ_SOC FROM CONVENIOS AC JOIN PROVEEDORES APV ON APV.PROV_ID = AC.ID "
+    "JOIN PERSONAS AP ON AP.PER_ID = APV.PER_ID WHERE AC.BZO_ID = 2 AND AC.CONV_ID = COALESCE(CBTES_SALDOS.CONV_PROV_ID, "
+    "(SELECT AO.CONV_PROV_ID FROM CBTES AO WHERE AO.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)))"_qs;
 
 // The columns of a pending balance. The due date in force is the second
 // once the first has passed at FECHA and a second exists; arrears start the
@@ -236,6 +264,14 @@ void pendingBalanceColumns(ProviderBuilder& provider)
                                    "THEN CAST(CBTES_SALDOS.CBTE_PARENT_NRO AS VARCHAR(20)) END", ftString, 20},
         // A fixed-term interest without compensatory interest is paid only once its certificate is due.
         {u"CBTE_PARENT_VENC", u"(SELECT PV.FEC_VENC FROM CBTES PV WHERE PV.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)", ftDate},
+        // What a provider liquidation shows of the member behind each voucher
+        // and charges late interest from.
+        {u"ORG_RZ_SOC", ofInstalment(InstalmentOwner), ftString, 170},
+        {u"CBTE_PARENT_CONV_PROV", AgreementProvider, ftString, 170},
+        {u"CUOTA_FEC_PAGO", ofInstalment(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs)), ftDate},
+        {u"CUOTA_SALDO", ofInstalment(u"(SELECT QS.SALDO FROM CBTES QS WHERE QS.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)"_qs),
+         ftBCD},
+        {u"CUOTA_FORMA_PAGO", ofInstalment(InstalmentPaidBy), ftString, 50},
     });
 }
 

@@ -143,6 +143,21 @@ void insertReport(Database& database)
                   {LiquidationReport, Preview, NoMail, ProviderLiquidationDefinition});
 }
 
+// The members' orders charge compensatory interest too: the agreement's
+// vouchers take a line that applies it, with the rates they already carry.
+void insertOrdersLine(Database& database)
+{
+    const int line = database.scalar(u"SELECT COALESCE(MAX(LN_CRED_ID), 0) + 1 FROM LINEAS_CREDITO"_qs).toInt();
+    database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_COD, LN_DESCRIPCION, TASA_CLASIF_ID, CUOTA_MIN, "
+                  "CUOTA_MAX, FEC_INI, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, CUOTAS_IGUALES, REDONDEO_CUOTA, "
+                  "APLICA_COMPENSATORIO) VALUES (?, 'OCPV', 'Órdenes de compra a proveedores', 1, 1, 12, '2024-01-01', 1, "
+                  "'Francés', 1, 'S', 2, 'S')"_qs,
+                  {line});
+    database.exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CONV_PROV_ID IN (SELECT CONV_ID FROM CONVENIOS "
+                  "WHERE CONV_DSCR = 'Óptica Visión Norte - Órdenes') AND CBTEDEF_ID = ?"_qs,
+                  {line, PurchasesDemo::InvoiceDefinition});
+}
+
 } // namespace ProviderLiquidationSchemaDetail
 
 void AddProviderLiquidationMigrations(Migrations& migrations)
@@ -158,5 +173,8 @@ void AddProviderLiquidationMigrations(Migrations& migrations)
         insertAgreement(database);
         insertReport(database);
     };
-    migrations.add(u"provider liquidations"_qs, {columns, demo});
+    MigrationStep ordersLine;
+    ordersLine.version = 3;
+    ordersLine.code = [](Database& database) { insertOrdersLine(database); };
+    migrations.add(u"provider liquidations"_qs, {columns, demo, ordersLine});
 }

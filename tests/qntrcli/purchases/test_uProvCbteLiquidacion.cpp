@@ -1,5 +1,6 @@
 #include "ProvFacturaFixture.h"
 
+#include "common/FormatStrings.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uMDQ.h"
@@ -14,8 +15,13 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QMap>
 
 #include <algorithm>
 
@@ -159,6 +165,72 @@ TEST_F(ProvCbteLiquidacionTest, TheCommissionFollowsTheStateAndTheImputations)
     liquidation->UpdateActions();
     EXPECT_EQ(liquidation->GetImpComision(), Currency());
     EXPECT_FALSE(liquidation->acOk()->Enabled());
+    liquidation->finish();
+}
+
+// The agreement's vouchers stand for a member's instalment, due with them on
+// 2024-07-10: paid by the member later, each owes late interest from its
+// due date at its rates (36.50 % compensatory, 18.25 % punitive) as lines
+// of the interest concepts; paid on time, none.
+TEST_F(ProvCbteLiquidacionTest, LateInterestRunsFromTheDueDateToTheMembersPayment)
+{
+    const qint64 instalment = scalar(u"SELECT MIN(R.CBTE_REL_ID) FROM CBTE_CBTE R JOIN CBTES C ON C.CBTE_ID = R.CBTE_ID "
+                                     "WHERE C.CONV_PROV_ID IS NOT NULL AND C.CBTEDEF_ID = 116"_qs)
+                                  .toLongLong();
+    ASSERT_GT(instalment, 0);
+    const int first = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CONV_PROV_ID IS NOT NULL AND CBTEDEF_ID = 116"_qs).toInt();
+    const QString member = scalar(u"SELECT P.RZ_SOC FROM CBTES C JOIN CLIENTES CL ON CL.CLI_ID = C.ID "
+                                  "JOIN PERSONAS P ON P.PER_ID = CL.PER_ID WHERE C.CBTE_ID = ?"_qs,
+                                  {instalment})
+                               .toString();
+    const struct
+    {
+        const char* paid;
+        const char* compensatory;
+        const char* punitive;
+        const char* saldoFinal;
+        const char* porcDr;
+    } cases[] = {
+        {"2024-07-20", "10", "5", "1015", "1.5"},
+        {"2024-07-10", "0", "0", "1000", "0"},
+    };
+    liquidation->open(54);
+    liquidation->frmConvProv->EnterNro(agreementNro);
+    TClientDataSet& balances = *MDC().tbCbteSaldos;
+    TClientDataSet& lines = *MDC().tbCbteImputDet;
+    for (const auto& [paid, compensatory, punitive, saldoFinal, porcDr] : cases) {
+        // The member's payment of the day, the earlier one annulled.
+        exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID IN (SELECT CBTE_APLIC_ID FROM CBTE_IMPUT "
+             "WHERE CBTE_CANCEL_ID = ?)"_qs,
+             {instalment});
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) SELECT CBTEDEF_ID, CBTETIPO_ID, 1, ID, ?, 9, 8250, 'X', 100, 0, USR_ID "
+             "FROM CBTES WHERE CBTE_ID = ?"_qs,
+             {QString::fromLatin1(paid), instalment});
+        exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
+             "SELECT P.CBTE_ID, ?, P.CBTE_ID, 100, 1, P.ID, P.FEC_EMISION FROM CBTES P WHERE P.CBTE_ID = "
+             "(SELECT MAX(CBTE_ID) FROM CBTES)"_qs,
+             {instalment});
+        liquidation->UpdateActions();
+        liquidation->acQuery->trigger();
+        ASSERT_TRUE(balances.Locate(u"CBTE_ID"_qs, first)) << paid;
+        EXPECT_EQ(balances.FieldByName(u"ORG_RZ_SOC"_qs)->AsString(), member) << paid;
+        EXPECT_EQ(balances.FieldByName(u"CUOTA_FEC_PAGO"_qs)->AsDateTime(),
+                  TDateTime::fromQDate(QDate::fromString(QString::fromLatin1(paid), Qt::ISODate)))
+            << paid;
+        EXPECT_EQ(balances.FieldByName(u"IMP_RGO"_qs)->AsCurrency(), money(compensatory) + money(punitive)) << paid;
+        EXPECT_EQ(balances.FieldByName(u"SALDO_FINAL"_qs)->AsCurrency(), money(saldoFinal)) << paid;
+        EXPECT_EQ(balances.FieldByName(u"PORC_DR"_qs)->AsCurrency(), money(porcDr)) << paid;
+        QMap<int, Currency> interest;
+        for (lines.First(); !lines.Eof(); lines.Next())
+            interest[lines.FieldByName(u"ART_CLASIF_ID"_qs)->AsInteger()] += lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+        EXPECT_EQ(interest.value(4), money(compensatory)) << paid;
+        EXPECT_EQ(interest.value(5), money(punitive)) << paid;
+        // What the clerk sees in the list.
+        const int column = liquidation->tvCbtes->ColumnByFieldName(u"SALDO_FINAL"_qs);
+        const QModelIndex cell = liquidation->tvCbtes->model()->index(balances.RecNo() - 1, column);
+        EXPECT_EQ(cell.data().toString(), FormatCurr(u"#,##0.00"_qs, money(saldoFinal))) << paid;
+    }
     liquidation->finish();
 }
 
