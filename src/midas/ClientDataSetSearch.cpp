@@ -1,6 +1,7 @@
 // Orders, filters and searches of a client dataset's view.
 #include "midas/ClientDataSet.h"
 
+#include "midas/FoldedAggregate.h"
 #include "midas/DataExpression.h"
 #include "midas/DataSetErrors.h"
 #include "midas/DataSetIndex.h"
@@ -224,11 +225,23 @@ Variant TClientDataSet::aggregateOf(const QString& text) const
 {
     if (!m_aggregatesActive || !Active())
         return Variant::null();
-    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[text];
-    if (!expression)
-        expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(text));
+    // Every aggregate of the dataset is parsed here, as one that keeps its fold.
+    std::shared_ptr<DataExpression>& parsed = m_aggregateExpressions[text];
+    if (!parsed)
+        parsed = std::make_shared<FoldedAggregate>(DataExpression::parseAggregate(text));
+    auto& aggregate = static_cast<FoldedAggregate&>(*parsed);
+    ensureView();
+    const FoldedAggregate::View view{m_data, m_level, m_viewParent, m_viewStamp,
+                                     !m_filtered || (!m_filterExpression && !OnFilterRecord), &orderedRows()};
+    const std::optional<Variant> kept = aggregate.valueOver(view, [this](const QString& name) {
+        const TField* field = FindField(name);
+        return field && field->FieldKind() == fkData ? recordStore().indexOf(field->FieldName()) : -1;
+    });
+    if (kept)
+        return *kept;
+    // A calculated field is read through its row as the active record.
     auto* self = const_cast<TClientDataSet*>(this);
-    DataExpression::Accumulator accumulator = expression->newAccumulator();
+    DataExpression::Accumulator accumulator = aggregate.newAccumulator();
     const std::vector<RowId> rows = viewRows().toVector();
     for (RowId row : rows)
         accumulator.add([self, row](const QString& name) { return self->readField(row, *self->FieldByName(name)); });

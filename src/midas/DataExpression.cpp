@@ -418,6 +418,48 @@ void DataExpression::Accumulator::add(const FieldReader& row)
     }
 }
 
+bool DataExpression::Accumulator::remove(const FieldReader& row)
+{
+    using namespace DataExpressionUnit;
+    if (!m_tree)
+        return true;
+    const Evaluator evaluator{*m_tree, &row, false, false, nullptr};
+    for (const ExpressionNode& node : m_tree->nodes) {
+        if (node.kind != ExpressionNodeKind::Aggregate)
+            continue;
+        const size_t slot = size_t(node.aggregateSlot);
+        if (node.countAll) {
+            --m_counts[slot];
+            continue;
+        }
+        const Variant value = evaluator.value(node.children[0]);
+        if (value.isEmptyOrNull())
+            continue;
+        Variant& current = m_values[slot];
+        if (m_counts[slot] == 1) {
+            current = Variant::null();
+        } else {
+            switch (node.function) {
+            case AggregateFunction::Sum:
+            case AggregateFunction::Avg:
+                // Only currency sums come back exactly as folding again gives them.
+                if (value.type() != VarType::Currency || current.type() != VarType::Currency)
+                    return false;
+                current = arithmetic(ExpressionOperator::Subtract, current, value);
+                break;
+            case AggregateFunction::Min:
+            case AggregateFunction::Max:
+                if (CompareValues(value, current, false) == 0)
+                    return false;
+                break;
+            case AggregateFunction::Count: break;
+            }
+        }
+        --m_counts[slot];
+    }
+    return true;
+}
+
 Variant DataExpression::Accumulator::result() const
 {
     using namespace DataExpressionUnit;

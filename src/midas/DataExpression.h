@@ -58,6 +58,10 @@ public:
     {
     public:
         void add(const FieldReader& row);
+        // Takes a row added before back out. False when the result cannot be
+        // told without folding the rows again (a minimum or maximum gone, a
+        // sum that is not exact); the accumulator is then spoilt.
+        bool remove(const FieldReader& row);
         Variant result() const;
         // Back to no rows.
         void reset();

@@ -5,7 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ClientDataSetSearchTest {
+
+void setImporte(TClientDataSet& ds, int id, const Variant& importe)
+{
+    ASSERT_TRUE(ds.Locate("ID", id));
+    ds.Edit();
+    ds.FieldByName("IMPORTE")->SetValue(importe);
+    ds.Post();
+}
+
+void append(TClientDataSet& ds, int id, int importe)
+{
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(id);
+    ds.FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(importe));
+    ds.Post();
+}
 
 } // namespace ClientDataSetSearchTest
 
@@ -188,4 +206,76 @@ TEST(Aggregates, TheCollectionComputesOverTheRowsShown)
     total.Active = false;
     EXPECT_TRUE(total.Value().isNull());
     EXPECT_EQ(ds.Aggregates().Find("nada"), nullptr);
+}
+
+TEST(Aggregates, FollowEveryChangeAsFoldingTheRowsAgainWould)
+{
+    using namespace ClientDataSetSearchTest;
+    const char* expressions[] = {"SUM(IMPORTE)", "MAX(IMPORTE)", "MIN(IMPORTE)", "COUNT(IMPORTE)",
+                                 "AVG(IMPORTE) + COUNT(*)", "SUM(ID)"};
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}));
+    for (const char* text : expressions)
+        ds.Aggregates().Add().Expression = text;
+    TClientDataSet other;
+    other.CloneCursor(&ds, false);
+    int savePoint = 0;
+    struct Step { const char* name; std::function<void()> run; };
+    const Step steps[] = {
+        {"edit", [&] { setImporte(ds, 2, Currency::fromInt(10)); }},
+        {"edit twice", [&] { setImporte(ds, 2, Currency::fromInt(3)); setImporte(ds, 3, Currency::fromInt(7)); }},
+        {"edit the maximum down", [&] { setImporte(ds, 3, Currency::fromInt(1)); }},
+        {"null", [&] { setImporte(ds, 1, Variant::null()); }},
+        {"append", [&] { append(ds, 9, 4); }},
+        {"append and edit it", [&] { append(ds, 8, 5); setImporte(ds, 8, Currency::fromInt(6)); }},
+        {"delete", [&] { ds.Locate("ID", 4); ds.Delete(); }},
+        {"undo", [&] { ds.UndoLastChange(); }},
+        {"append and delete it", [&] { append(ds, 7, 50); ds.Delete(); }},
+        {"revert", [&] { ds.Locate("ID", 2); ds.RevertRecord(); }},
+        {"another cursor edits", [&] { setImporte(other, 4, Currency::fromInt(40)); }},
+        {"save point", [&] { savePoint = ds.SavePoint(); setImporte(ds, 1, Currency::fromInt(2)); }},
+        {"back to it", [&] { ds.SetSavePoint(savePoint); }},
+        {"merge, then edit", [&] { ds.MergeChangeLog(); setImporte(ds, 9, Currency::fromInt(11)); }},
+        {"filter", [&] { ds.SetFilter("ID > 2"); ds.SetFiltered(true); }},
+        {"edit while filtered", [&] { setImporte(ds, 9, Currency::fromInt(12)); }},
+        {"unfilter", [&] { ds.SetFiltered(false); }},
+        {"cancel updates", [&] { ds.CancelUpdates(); }},
+        {"empty and append", [&] { ds.EmptyDataSet(); append(ds, 1, 5); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        TClientDataSet fresh;
+        fresh.CloneCursor(&ds, false);
+        for (int i = 0; i < ds.Aggregates().Count(); ++i) {
+            fresh.Aggregates().Add().Expression = ds.Aggregates().Items(i).Expression;
+            const Variant kept = ds.Aggregates().Items(i).Value();
+            const Variant folded = fresh.Aggregates().Items(i).Value();
+            EXPECT_EQ(kept, folded) << step.name << ": " << expressions[i];
+            EXPECT_EQ(kept.type(), folded.type()) << step.name << ": " << expressions[i];
+        }
+    }
+}
+
+TEST(Aggregates, ADetailsTotalFollowsItsPostsUnderEachMasterRow)
+{
+    TClientDataSet master;
+    master.LoadFromPacket(SampleMasterDetailPacket());
+    TClientDataSet* detail = static_cast<TDataSetField*>(master.FieldByName("qrDet"))->NestedDataSet();
+    TAggregate& total = detail->Aggregates().Add();
+    total.Expression = "SUM(IMPORTE)";
+    master.Last();
+    const Currency last = total.Value().toCurrency();
+    master.First();
+    const Currency first = total.Value().toCurrency();
+    detail->Append();
+    detail->FieldByName("DET_ID")->SetAsInteger(90);
+    detail->FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(100));
+    detail->Post();
+    EXPECT_EQ(total.Value().toCurrency(), first + Currency::fromInt(100));
+    master.Last();
+    EXPECT_EQ(total.Value().toCurrency(), last);
+    detail->First();
+    detail->Delete();
+    master.First();
+    EXPECT_EQ(total.Value().toCurrency(), first + Currency::fromInt(100));
 }

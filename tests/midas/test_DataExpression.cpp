@@ -270,6 +270,39 @@ TEST_F(DataExpressionAggregate, NoRowsGiveNullExceptCount)
     EXPECT_TRUE(accumulator.result().isNull());
 }
 
+TEST_F(DataExpressionAggregate, ARowTakenBackLeavesWhatFoldingTheOthersGives)
+{
+    // Row 0 is taken back out of the three; an inexact sum or a lost extreme says so.
+    struct Case { const char* text; bool exact; };
+    const Case cases[] = {
+        {"SUM(IMPORTE)", true},      {"SUM(CANT * PRECIO)", true}, {"AVG(IMPORTE)", true},
+        {"COUNT(*)", true},          {"COUNT(CANT)", true},        {"MAX(ID)", true},
+        {"MIN(NOMBRE) + ''", true},  {"SUM(X)", false},            {"SUM(ID)", false},
+        {"MAX(NOMBRE)", false},      {"MIN(ID)", false},
+    };
+    for (const Case& c : cases) {
+        DataExpression::Accumulator accumulator = DataExpression::parseAggregate(QString::fromUtf8(c.text)).newAccumulator();
+        for (const Row& row : rows)
+            accumulator.add(row.reader());
+        EXPECT_EQ(accumulator.remove(rows[0].reader()), c.exact) << c.text;
+        if (!c.exact)
+            continue;
+        DataExpression::Accumulator others = DataExpression::parseAggregate(QString::fromUtf8(c.text)).newAccumulator();
+        others.add(rows[1].reader());
+        others.add(rows[2].reader());
+        EXPECT_EQ(accumulator.result(), others.result()) << c.text;
+        EXPECT_EQ(accumulator.result().type(), others.result().type()) << c.text;
+    }
+
+    // The last value out leaves no rows, and a row added again counts as new.
+    DataExpression::Accumulator one = DataExpression::parseAggregate(u"SUM(IMPORTE) + MAX(ID) * 0"_qs).newAccumulator();
+    one.add(rows[0].reader());
+    ASSERT_TRUE(one.remove(rows[0].reader()));
+    EXPECT_TRUE(one.result().isNull());
+    one.add(rows[2].reader());
+    EXPECT_EQ(one.result(), Variant(Currency::fromRaw(1000)));
+}
+
 TEST(DataExpression, MalformedAggregatesAreRefused)
 {
     for (const char* text : {"SUM(X) + X", "SUM(SUM(X))", "COUNT(*", "SUM(*)", "X", "SUM(X) AND"}) {
