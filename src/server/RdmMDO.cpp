@@ -21,6 +21,7 @@
 #include "server/treasury/ChequeEditProvider.h"
 #include "server/treasury/ValueBrowserProviders.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/TransferProviders.h"
 #include "server/treasury/ValueViewerProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
@@ -108,6 +109,10 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
                  }});
     }
     addProvider(RentInvoicesProvider());
+    addProvider(TransferEditProvider());
+    addProvider(TransferListProvider());
+    // Transfers are corrected from the transfers browser and the cashier's desk.
+    declareWriteRights({{u"prValTrfEdit"_qs, WriteRight::menu({u"acValTransf"_qs, u"acCajero"_qs})}});
 }
 
 const QList<int>& RdmMDO::PendingCalls()

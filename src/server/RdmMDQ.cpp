@@ -1,4 +1,5 @@
 #include "server/treasury/CashierProviders.h"
+#include "server/treasury/TransferProviders.h"
 #include "server/RdmMDQ.h"
 #include "server/services/RentalSettlementProviders.h"
 #include "server/Session.h"
@@ -49,6 +50,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     for (const auto& provider : CashierProviders())
         addProvider(provider);
+    addProvider(OrdersToPayByTransferProvider());
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());

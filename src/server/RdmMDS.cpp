@@ -13,6 +13,7 @@
 #include "server/fiscal/WithholdingCalls.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/persons/RelatedByAge.h"
+#include "server/treasury/TransferExport.h"
 
 namespace RdmMDSDetail {
 
@@ -220,7 +221,8 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
          &WithholdingCalls::GetRetPagosPeriodo},
         {11, u"GetArchSecDataCbteDef"_qs, args({u"QRY_ID"_qs, u"CBTEDEF_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
          &FileSectionCalls::GetArchSecDataCbteDef},
-        {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}},
+        {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}, &SetValTrfsExportable,
+         WriteRight::groupsCheckedByCall({TransferReenablingGroup})},
         {13, u"GetCtaInfoData"_qs, args({u"ID1"_qs, u"ID2"_qs, u"Fecha"_qs}), {}, &RdmMDSDetail::ctaInfoData},
     };
     return calls;
@@ -241,7 +243,7 @@ RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
     addProvider(cliServPreviewProvider(), AdministratorGroups);
     for (const RdmMDSCall& call : Calls())
         if (call.method)
-            addCall({call.number, call.name, call.arguments, CallSession::FirstArgument, -1, call.method});
+            addCall({call.number, call.name, call.arguments, CallSession::FirstArgument, -1, call.method, call.right});
 }
 
 Variant RdmMDS::GetSqlAsInteger(CallContext& context)

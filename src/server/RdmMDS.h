@@ -16,6 +16,7 @@ struct RdmMDSCall
     QStringList arguments; // the session id first
     QString scriptDeclaration;
     Variant (*method)(CallContext&) = nullptr;
+    WriteRight right = {};
 };
 
 // The script and file-definition module: stored functions and the objects

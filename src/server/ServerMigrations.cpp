@@ -74,6 +74,7 @@
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
 #include "server/fiscal/GovernmentReportsDemo.h"
+#include "server/treasury/TransferExport.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -161,6 +162,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddSystemReportTemplatesMigrations(migrations);
     AddRefundsMigrations(migrations);
     AddRentalSettlementMigrations(migrations);
+    AddTransferExportMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

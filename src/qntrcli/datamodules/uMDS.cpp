@@ -46,6 +46,7 @@ constexpr int GetConvIDByCbteCall = 2;
 constexpr int GetArchSecDataPeriodoCall = 3;
 constexpr int GetArchSecDataCtaCall = 8;
 constexpr int GetArchSecDataCbteDefCall = 11;
+constexpr int SetValTrfsExportableCall = 12;
 constexpr int GetCtaInfoDataCall = 13;
 
 QString functionNameOf(const QString& declaration)
@@ -516,6 +517,11 @@ int TMDS::GetConvIDByCbte(int CbteID)
 Variant TMDS::GetArchSecDataPeriodo(int QryID, TDateTime FecIni, TDateTime FecFin)
 {
     return callMDS(MDSUnit::GetArchSecDataPeriodoCall, {QryID, FecIni, FecFin});
+}
+
+bool TMDS::SetValTrfsExportable(const Variant& ValTrfIDs, bool Exportable)
+{
+    return callMDS(MDSUnit::SetValTrfsExportableCall, {ValTrfIDs, Exportable}).toBool();
 }
 
 Variant TMDS::GetArchSecDataCta(int QryID, int CtaID, TDateTime FecIni, TDateTime FecFin)

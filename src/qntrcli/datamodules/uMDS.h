@@ -96,6 +96,9 @@ public:
     Variant GetArchSecDataCbte(int QryID, int CbteID);
     Variant GetArchSecDataPeriodo(int QryID, TDateTime FecIni, TDateTime FecFin);
     Variant GetArchSecDataCta(int QryID, int CtaID, TDateTime FecIni, TDateTime FecFin);
+    // rdmMDS 12: True makes the exported transfers of ValTrfIDs go in the
+    // next bank file again (the annulment group only).
+    bool SetValTrfsExportable(const Variant& ValTrfIDs, bool Exportable);
     Variant GetArchSecDataCbteDef(int QryID, int CbteDefID, TDateTime FecIni, TDateTime FecFin);
     // The agreement of a settlement voucher; negative for none.
     int GetConvIDByCbte(int CbteID);

@@ -28,6 +28,8 @@
 #include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "qntrcli/treasury/uCajero.h"
 #include "qntrcli/treasury/uCbteLiqReintegro.h"
+#include "qntrcli/treasury/uValTrfEdit.h"
+#include "qntrcli/treasury/uValTrfs.h"
 
 void RegisterTreasuryWindowClasses()
 {
@@ -61,4 +63,6 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TdlgEmpCbteCajero>();
     RegisterWindowClass<TwndCajero>();
     RegisterWindowClass<TdlgCbteLiqReintegro>();
+    RegisterWindowClass<TwndValTrfs>();
+    RegisterWindowClass<TdlgValTrfEdit>();
 }

@@ -18,7 +18,12 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/treasury/CtaMovimientos.h"
+#include "qntrcli/treasury/TransferFileGroup.h"
+#include "qntrcli/treasury/uFrameValTiposSaldos.h"
+#include "qntrcli/treasury/uValChqEdit.h"
+#include "qntrcli/treasury/uValTrfEdit.h"
 #include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "qntrcli/treasury/uSelectCta.h"
@@ -49,6 +54,8 @@ constexpr int PaymentOrderType = 7;
 constexpr int CashAccounts = 1;
 constexpr int BankAccounts = 2;
 constexpr int ByCreation = 1;
+constexpr int ReceivedCheque = 2;
+constexpr int OwnCheque = 3;
 // Only the cashier's own kinds of voucher are annulled from here.
 constexpr int AnnulledHere[] = {2, 44, 52};
 
@@ -118,13 +125,26 @@ TwndCajero::TwndCajero(QWidget* owner)
     tsData()->SetCaption(QStringLiteral("Comprobantes para liquidar"));
     tsCtasMov = new TTabSheet(pcData(), QStringLiteral("Movimientos de cuenta"));
     tsCtasMov->setObjectName(QStringLiteral("tsCtasMov"));
-    auto* movements = new QVBoxLayout(tsCtasMov);
-    lbCta = new QLabel(tsCtasMov);
-    lbSaldoAnterior = new QLabel(tsCtasMov);
-    lbSaldoFinal = new QLabel(tsCtasMov);
+    pcCtasMov = CreateComponent<TPageControl>(QStringLiteral("pcCtasMov"), tsCtasMov);
+    (new QVBoxLayout(tsCtasMov))->addWidget(pcCtasMov);
+    tsCtasMovData = new TTabSheet(pcCtasMov, QStringLiteral("Datos"));
+    tsCtasMovData->setObjectName(QStringLiteral("tsCtasMovData"));
+    tsCtasMovTotales = new TTabSheet(pcCtasMov, QStringLiteral("Totales"));
+    tsCtasMovTotales->setObjectName(QStringLiteral("tsCtasMovTotales"));
+    frmValTiposSaldos = new TfrmValTiposSaldos(tsCtasMovTotales);
+    frmValTiposSaldos->setObjectName(QStringLiteral("frmValTiposSaldos"));
+    (new QVBoxLayout(tsCtasMovTotales))->addWidget(frmValTiposSaldos);
+    connect(pcCtasMov, &QTabWidget::currentChanged, this, [this] {
+        if (pcCtasMov->currentWidget() == tsCtasMovTotales && m_ctaID > 0)
+            ShowTotales();
+    });
+    auto* movements = new QVBoxLayout(tsCtasMovData);
+    lbCta = new QLabel(tsCtasMovData);
+    lbSaldoAnterior = new QLabel(tsCtasMovData);
+    lbSaldoFinal = new QLabel(tsCtasMovData);
     movements->addWidget(lbCta);
     movements->addWidget(lbSaldoAnterior);
-    tvCtasMov = tabGrid(*this, *tsCtasMov, "tvCtasMov", dsCtasMov);
+    tvCtasMov = tabGrid(*this, *tsCtasMovData, "tvCtasMov", dsCtasMov);
     tvCtasMov->SetColumns(CaptionedColumns({{"FEC_MOV", "Fec. Mov."},
                                             {"Concepto", "Concepto"},
                                             {"RZ_SOC", "Razón Social"},
@@ -170,7 +190,9 @@ TwndCajero::TwndCajero(QWidget* owner)
                                                {"CBU_ALIAS", "Alias"},
                                                {"CONCEPTO", "Concepto"},
                                                {"EMAIL", "E-Mail"},
-                                               {"FEC_EXPORT", "Fec. Exportación"}}));
+                                               {"FEC_EXPORT", "Fec. Exportación"},
+                                               {"CbteCajeroStr", "Comprobante"},
+                                               {"OrdenPagoStr", "Orden de Pago"}}));
     for (GridTableView* grid : {tvCbtesCajero, tvCajeroTrfs})
         grid->DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
             DrawCbteEstCell(grid->Columns(), Row, Style, false, true);
@@ -202,7 +224,7 @@ TwndCajero::TwndCajero(QWidget* owner)
     acCbteCajero->SetOnUpdate([this](TAction& Action) {
         Action.SetEnabled(pcData()->currentWidget() == tsData() && listed(*tbComprobantes));
     });
-    const auto onMovements = [this] { return pcData()->currentWidget() == tsCtasMov && listed(*tbCtasMov); };
+    const auto onMovements = [this] { return onMovementsData(); };
     acCbteAnular->SetOnExecute([this](TAction&) { AnularCbte(); });
     acCbteAnular->SetOnUpdate(
         [onMovements](TAction& Action) { Action.SetEnabled(::UserSession().CanAnnul() && onMovements()); });
@@ -211,11 +233,24 @@ TwndCajero::TwndCajero(QWidget* owner)
     acCtaSelect->SetOnExecute([this](TAction&) { SelectCuenta(); });
     acQryExec->SetOnExecute([this](TAction&) { ConsultarMovimientos(); });
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acExportable = CreateAction(QStringLiteral("acExportable"), QStringLiteral("Exportable"));
+    acExportable->SetHint(QStringLiteral("Habilitar la exportación en las transferencias seleccionadas"));
+    acEditTransf = CreateAction(QStringLiteral("acEditTransf"), QStringLiteral("Editar Transferencia"));
+    acEditChq = CreateAction(QStringLiteral("acEditChq"), QStringLiteral("Editar Cheque"));
+    acEditChq->SetShortCut(QKeySequence(Qt::Key_F2));
+    const auto onTransfers = [this] { return pcData()->currentWidget() == tsCajeroTrf && listed(*tbCajeroTrfs); };
+    acExportable->SetOnExecute([this](TAction&) { Exportable(); });
+    acExportable->SetOnUpdate([onTransfers](TAction& Action) { Action.SetEnabled(onTransfers()); });
+    acEditTransf->SetOnExecute([this](TAction&) { EditTransf(); });
+    acEditTransf->SetOnUpdate([onTransfers](TAction& Action) { Action.SetEnabled(onTransfers()); });
+    acEditChq->SetOnExecute([this](TAction&) { EditCheque(); });
+    acEditChq->SetOnUpdate([this](TAction& Action) { Action.SetEnabled(CanEditCheque()); });
 
     TNavBarGroup* acciones = nbNavBar()->AddGroup(QStringLiteral("Acciones"));
     InsertComponent(acciones, QStringLiteral("nbAcciones"));
     acciones->AddLink(acCbteCajero);
-    for (TAction* action : {acCbteAnular, acPrint})
+    acciones->AddLink(acExportable);
+    for (TAction* action : {acEditChq, acEditTransf, acCbteAnular, acPrint})
         nbData()->AddLink(action);
     TNavBarGroup* cuenta = nbNavBar()->AddGroup(QStringLiteral("Movimientos en Cuenta"));
     QFormLayout* movementDates = AddNavGroupFields(cuenta);
@@ -242,6 +277,7 @@ TwndCajero::TwndCajero(QWidget* owner)
     queryFields->addRow(chkIncAnulados);
     queryFields->addRow(chkSoloExportados);
     consulta->AddLink(acConsultar);
+    Archivo = new TTransferFileGroup(*this);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         chkIncAnulados->setEnabled(pcData()->currentWidget() != tsData());
         firstVisit();
@@ -258,6 +294,7 @@ void TwndCajero::FormCreate()
     SetAllowEdit(false);
     SetAllowDelete(false);
     SetTabCaptionNumbers(pcData(), 0);
+    SetTabCaptionNumbers(pcCtasMov, 1);
     const QString today = DateToStr(::UserSession().GetWorkDate());
     for (TDateEdit* date : {edMovDesde, edMovHasta, edDesde, edHasta})
         date->setText(today);
@@ -272,6 +309,7 @@ void TwndCajero::FormCreate()
     rgBuscarPor->setCurrentIndex(0);
     lbUltimaConsulta->setText(QStringLiteral("Última consulta : -  -"));
     chkIncAnulados->setEnabled(false);
+    Archivo->Init();
     openComprobantes();
 }
 
@@ -279,10 +317,18 @@ void TwndCajero::FormClose(TCloseAction& action)
 {
     for (TFBClientDataSet* dataSet : {tbComprobantes, tbCtasMov, tbCbtesCajero, tbCajeroTrfs})
         dataSet->Close();
+    frmValTiposSaldos->CloseData();
+    Archivo->Close();
     TSearchBrowser::FormClose(action);
 }
 
 bool TwndCajero::listed(const TFBClientDataSet& DataSet) const { return DataSet.Active() && !DataSet.IsEmpty(); }
+
+bool TwndCajero::onMovementsData() const
+{
+    return pcData()->currentWidget() == tsCtasMov && pcCtasMov->currentWidget() == tsCtasMovData
+           && listed(*tbCtasMov);
+}
 
 void TwndCajero::SetCuenta(int ID, const QString& Caption)
 {
@@ -416,6 +462,7 @@ void TwndCajero::SelectCuenta()
 {
     using namespace CajeroUnit;
     pcData()->setCurrentWidget(tsCtasMov);
+    pcCtasMov->setCurrentWidget(tsCtasMovData);
     Variant result;
     if (ExecuteWithResult<TdlgSelectCta>({-1, CashAccounts, true, -1, true}, result) != mrOk || !result.isArray())
         return;
@@ -437,6 +484,46 @@ void TwndCajero::ConsultarMovimientos()
     lbSaldoAnterior->setText(QStringLiteral("Saldo anterior: %1").arg(FormatCurr(QStringLiteral(",0.00"), opening)));
     lbSaldoFinal->setText(QStringLiteral("Saldo final: %1").arg(FormatCurr(QStringLiteral(",0.00"), closing)));
     pcData()->setCurrentWidget(tsCtasMov);
+    pcCtasMov->setCurrentWidget(tsCtasMovData);
+}
+
+void TwndCajero::ShowTotales()
+{
+    frmValTiposSaldos->CloseData();
+    if (m_ctaID <= 0)
+        return;
+    const auto busy = NewCursorSnapshot();
+    frmValTiposSaldos->OpenData(m_ctaID, DateFromOrMin(TypedDate(*edMovDesde)), DateToOrMax(TypedDate(*edMovHasta)));
+}
+
+void TwndCajero::Exportable()
+{
+    if (SetSelectedTransfersExportable(tvCajeroTrfs))
+        tbCajeroTrfs->Reopen(true);
+}
+
+void TwndCajero::EditTransf()
+{
+    if (!listed(*tbCajeroTrfs))
+        return;
+    const int value = CajeroUnit::integer(*tbCajeroTrfs, "VAL_ID");
+    if (value > 0 && TdlgValTrfEdit::EditTransf(value) == mrOk)
+        tbCajeroTrfs->RefreshRecord();
+}
+
+bool TwndCajero::CanEditCheque() const
+{
+    return onMovementsData() && IsValEstChqEditable(CajeroUnit::integer(*tbCtasMov, "VAL_EST_ID"));
+}
+
+void TwndCajero::EditCheque()
+{
+    using namespace CajeroUnit;
+    if (!CanEditCheque())
+        return;
+    const int kind = integer(*tbCtasMov, "VAL_TIPO_ID");
+    if (kind == ReceivedCheque || kind == OwnCheque)
+        TdlgValChqEdit::EditCheque(integer(*tbCtasMov, "VAL_ID"), kind);
 }
 
 void TwndCajero::AnularCbte()

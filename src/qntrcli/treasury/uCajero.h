@@ -12,7 +12,10 @@ class TCheckBox;
 class TDataSource;
 class TDateEdit;
 class TFBClientDataSet;
+class TPageControl;
 class TTabSheet;
+class TTransferFileGroup;
+class TfrmValTiposSaldos;
 
 // "Cajero": the payment orders waiting for the cashier (paid with the
 // cashier's payment voucher), the movements of a cash account with their
@@ -31,6 +34,14 @@ public:
     void SelectCuenta();
     void ConsultarMovimientos();
     void AnularCbte();
+    // The transfers tab: exported ones made exportable again, one corrected.
+    void Exportable();
+    void EditTransf();
+    // The cheque of the current movement, while it may still be corrected.
+    bool CanEditCheque() const;
+    void EditCheque();
+    // The account's holdings per value type over the movements' period.
+    void ShowTotales();
     void SetCuenta(int ID, const QString& Caption);
     int CuentaID() const { return m_ctaID; }
     const Variant& EstadosCajero() const { return m_states; }
@@ -46,6 +57,11 @@ public:
     TTabSheet* tsCtasMov = nullptr;
     TTabSheet* tsCbtesCajero = nullptr;
     TTabSheet* tsCajeroTrf = nullptr;
+    TPageControl* pcCtasMov = nullptr;
+    TTabSheet* tsCtasMovData = nullptr;
+    TTabSheet* tsCtasMovTotales = nullptr;
+    TfrmValTiposSaldos* frmValTiposSaldos = nullptr;
+    TTransferFileGroup* Archivo = nullptr;
     GridTableView* tvCtasMov = nullptr;
     GridTableView* tvCbtesCajero = nullptr;
     GridTableView* tvCajeroTrfs = nullptr;
@@ -66,6 +82,9 @@ public:
     TAction* acCtaSelect = nullptr;
     TAction* acQryExec = nullptr;
     TAction* acConsultar = nullptr;
+    TAction* acExportable = nullptr;
+    TAction* acEditTransf = nullptr;
+    TAction* acEditChq = nullptr;
 
 protected:
     void FormCreate() override;
@@ -76,6 +95,7 @@ private:
     void firstVisit();
     void showRange(TDateTime From, TDateTime To, const QString& Field);
     bool listed(const TFBClientDataSet& DataSet) const;
+    bool onMovementsData() const;
 
     int m_ctaID = -1;
     Variant m_states;

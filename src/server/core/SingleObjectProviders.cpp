@@ -112,7 +112,6 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCbteValores"_qs,
-        u"prValTrfEdit"_qs,
         u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs, u"prCbteLiqSrvView"_qs, u"prCbteLiqAlqView"_qs,
     };
     return pending;

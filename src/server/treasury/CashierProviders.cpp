@@ -19,6 +19,17 @@ const QString DefinitionJoins =
     "JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = CBTE.CBTE_EST_ID "
     "LEFT JOIN USUARIOS USR ON USR.USR_ID = CBTE.USR_ID "_qs;
 
+// "%s %s-%s-%s" of a voucher's description and number, as the desk shows it.
+QString voucherText(QStringView description, QStringView voucher)
+{
+    const auto part = [](QStringView expression) {
+        return u"COALESCE(CAST(%1 AS VARCHAR(50)), '')"_qs.arg(expression);
+    };
+    const QString prefix = voucher.toString();
+    return part(description) + u" || ' ' || "_qs + part(prefix + u".CBTE_PTOVTA"_qs) + u" || '-' || "_qs
+           + part(prefix + u".CBTE_NRO"_qs) + u" || '-' || "_qs + part(prefix + u".CBTE_LETRA"_qs);
+}
+
 QString printed(QStringView voucher, QStringView column)
 {
     return u"(SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = %2.CBTE_ID)"_qs.arg(column, voucher);
@@ -107,8 +118,11 @@ std::shared_ptr<const ProviderDecl> cashierTransfers()
         .computed(u"REFERENCIA", u"T.REFERENCIA", ftString, 12)
         .computed(u"EMAIL", u"T.EMAIL", ftString, 254)
         .label(u"EMAIL", u"E-Mail")
-        // Transfers keep no export date of their own yet: none was exported.
-        .computed(u"FEC_EXPORT", u"CAST(NULL AS DATE)", ftDate)
+        .computed(u"FEC_EXPORT", u"T.FEC_EXPORT", ftDateTime)
+        .computed(u"CbteCajeroStr", voucherText(u"CLASIF.CBTE_CLASIF", u"CBTE"), ftString, 120)
+        .label(u"CbteCajeroStr", u"Comprobante")
+        .computed(u"OrdenPagoStr", voucherText(u"OPDEF.CBTE_DSCR", u"OP"), ftString, 120)
+        .label(u"OrdenPagoStr", u"Orden de Pago")
         .format(u"VAL_IMPORTE", u"#,##0.00")
         .where(u"CBTEDEF.PRC_ID = %1 AND CBTE.USR_ID = :USR_ID "
                "AND (COALESCE(CAST(:CBTEDEF_ID AS INTEGER), 0) <= 0 OR CBTE.CBTEDEF_ID = :CBTEDEF_ID) "

@@ -73,6 +73,11 @@ const TableDecl& Tables::ValTransferencias()
         Text(u"REFERENCIA", 12),
         // 0: typed into the bank's home banking by hand; 1: sent in a file.
         Smallint(u"TIPO_EXPORT"),
+        // When a bank file carried it; NULL while it is still to be sent.
+        DateTime(u"FEC_EXPORT"),
+        // The day the bank is to make it, when the clerk set one; else the
+        // value's own day.
+        Date(u"FECHA"),
     }};
     return table;
 }

@@ -343,7 +343,6 @@ const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
         u"prCbteCuotas"_qs,
-        u"prCbtesPorPagarTrf"_qs,
         u"prCliSrvGenFact"_qs,
     };
     return pending;

@@ -10,6 +10,7 @@
 #include "server/SqlDialect.h"
 #include "server/vouchers/VoucherCallTable.h"
 #include "server/vouchers/VoucherNumbering.h"
+#include "server/treasury/TransferExport.h"
 
 #include <QSqlQuery>
 
@@ -118,6 +119,9 @@ Variant savePrcLog(CallContext& context)
                               {CallArgument(context, 1).toInt(), CallArgument(context, 2).toInt(), CallArgument(context, 3).toInt(),
                                CallArgument(context, 5).toString().left(200), message,
                                SqlDialect::dateTimeText(TDateTime::now()), context.user->userId});
+        // The cashier's transfer file: its transfers leave the next file.
+        if (CallArgument(context, 1).toInt() == 49 && CallArgument(context, 2).toInt() == 5)
+            MarkTransfersExported(context.database, CallArgument(context, 8));
     });
     return Variant();
 }
