@@ -96,9 +96,22 @@ TClientDataSet& openSections(int ArchID)
     return *mds.tbArch_Sec;
 }
 
+// A stored name is only proposed inside the folder the dialog opens in: it
+// names no folder of its own and carries no control character.
+QString proposedName(const QString& name)
+{
+    QString clean;
+    for (const QChar c : name)
+        if (c != u'/' && c != u'\\' && c != u':' && c.category() != QChar::Other_Control)
+            clean += c;
+    clean = clean.trimmed();
+    return clean == u"." || clean == u".." ? QString() : clean;
+}
+
 QString saveDialogFileName(const FileType& type, const QString& name)
 {
-    return AskSaveFileName({type.CodTipo, name, UserSession().ProfileDir, QStringLiteral("Guardar archivo como..."),
+    return AskSaveFileName({type.CodTipo, proposedName(name), UserSession().ProfileDir,
+                            QStringLiteral("Guardar archivo como..."),
                             BuildFileFilter(type.CodTipo, type.Tipo)});
 }
 
@@ -147,7 +160,8 @@ QString generate(int ArchID, const QString& DefaultName, const SectionRows& rows
 
 QString orDefault(const QString& name, const QString& fallback)
 {
-    return name.isEmpty() ? fallback : name;
+    const QString proposed = proposedName(name);
+    return proposed.isEmpty() ? fallback : proposed;
 }
 
 } // namespace OutputFilesUnit

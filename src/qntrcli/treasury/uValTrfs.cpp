@@ -127,9 +127,9 @@ void TwndValTrfs::Consultar()
                             Variant::arrayOf({DateFromOrMin(TypedDate(*edDesde)), DateToOrMax(TypedDate(*edHasta))}),
                             coBetween, false);
     if (!chkAnulados->isChecked())
-        tbValTrfs->AddCondition(QStringLiteral("VALORES.VAL_EST_ID"), 0, coNotEqual, true);
+        tbValTrfs->AddCondition(QStringLiteral("VALORES.VAL_EST_ID"), 0, coNotEqual, false);
     if (chkSoloExportados->isChecked())
-        tbValTrfs->AddCondition(QStringLiteral("VALTRF.FEC_EXPORT"), Variant::null(), coIsNotNull, true);
+        tbValTrfs->AddCondition(QStringLiteral("VALTRF.FEC_EXPORT"), Variant::null(), coIsNotNull, false);
     tbValTrfs->Open();
 }
 

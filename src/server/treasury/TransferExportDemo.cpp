@@ -56,7 +56,10 @@ void insertTransfer(Database& database, const QVariant& account, const QVariant&
 
 void insertDemoRows(Database& database)
 {
-    const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID IN (201, 202)"_qs);
+    // The company's current account at Banco Nación, else its first bank account.
+    QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 4 AND NRO_CTA = '1234/5'"_qs);
+    if (account.isNull())
+        account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID IN (201, 202)"_qs);
     if (account.isNull())
         return;
     insertTransferFile(database, account);
