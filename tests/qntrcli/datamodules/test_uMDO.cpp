@@ -190,12 +190,12 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
     // A pending provider is refused in Spanish.
     try {
-        mdo->tbValTrfEdit->Open();
-        ADD_FAILURE() << "prValTrfEdit abrió";
+        mdo->tbCbteValores->Open();
+        ADD_FAILURE() << "prCbteValores abrió";
     } catch (const std::exception& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prValTrfEdit"_qs)) << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prCbteValores"_qs)) << error.what();
     }
-    EXPECT_FALSE(mdo->tbValTrfEdit->Active());
+    EXPECT_FALSE(mdo->tbCbteValores->Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,
