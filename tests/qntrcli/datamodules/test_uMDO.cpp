@@ -164,6 +164,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCtaPerAuth, "CTA_PER_ID"},
         {mdo->tbInmuebleUnidad, "INMUEBLE_UNIDAD_ID"},
         {mdo->tbValChqEdit, "VAL_CHQ_ID"},
+        {mdo->tbValTrfEdit, "VAL_TRF_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

@@ -85,8 +85,10 @@ TEST_F(MDQServer, EveryServedDatasetOpensAndThePendingOnesAreListed)
             continue;
         }
         dataSet->Open();
-        // The batch generations' lists show the demo's members and accounts unasked.
-        if (!QStringList{u"prCliGenCuotas"_qs, u"prCliCtasGenCbtes"_qs}.contains(dataSet->ProviderName()))
+        // The batch generations' lists show the demo's members and accounts
+        // unasked, and the orders to pay by transfer the demo's orders.
+        if (!QStringList{u"prCliGenCuotas"_qs, u"prCliCtasGenCbtes"_qs, u"prCbtesPorPagarTrf"_qs}.contains(
+                dataSet->ProviderName()))
             EXPECT_EQ(dataSet->RecordCount(), 0);
         dataSet->Close();
     }
