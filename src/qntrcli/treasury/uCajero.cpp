@@ -507,8 +507,11 @@ void TwndCajero::EditTransf()
     if (!listed(*tbCajeroTrfs))
         return;
     const int value = CajeroUnit::integer(*tbCajeroTrfs, "VAL_ID");
-    if (value > 0 && TdlgValTrfEdit::EditTransf(value) == mrOk)
-        tbCajeroTrfs->RefreshRecord();
+    if (value <= 0 || TdlgValTrfEdit::EditTransf(value) != mrOk)
+        return;
+    // The list's parameters choose its rows: read again, back on the transfer.
+    tbCajeroTrfs->Reopen(true);
+    tbCajeroTrfs->Locate(QStringLiteral("VAL_ID"), value);
 }
 
 bool TwndCajero::CanEditCheque() const

@@ -47,6 +47,8 @@ ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTE
         .computed(u"CTAMOV_ESTADO", u"ME.CTAMOV_ESTADO", ftString, 50)
         .computed(u"VAL_TIPO_ID", u"V.VAL_TIPO_ID", ftSmallint)
         .computed(u"VAL_TIPO", u"VT.VAL_TIPO", ftString, 50)
+        // The cashier corrects a cheque of a movement while its state allows it.
+        .computed(u"VAL_EST_ID", u"V.VAL_EST_ID", ftSmallint)
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftInteger)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)

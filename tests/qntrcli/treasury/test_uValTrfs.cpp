@@ -188,6 +188,33 @@ TEST_F(ValTrfsTest, ExportedTransfersAreMadeExportableAgainOnlyByTheAnnulmentGro
     EXPECT_TRUE(listed(true).isEmpty());
 }
 
+// "Editar" opens the row's transfer unless its value was annulled, and the
+// row is read again once saved.
+TEST_F(ValTrfsTest, EditingATransferReadsItsRowAgain)
+{
+    exec(u"INSERT INTO VAL_ESTADOS (VAL_EST_ID, VAL_ESTADO) SELECT 0, 'Anulado' "
+         "WHERE NOT EXISTS (SELECT 1 FROM VAL_ESTADOS WHERE VAL_EST_ID = 0)"_qs);
+    exec(u"UPDATE VALORES SET VAL_EST_ID = 0 WHERE VAL_ID = ?"_qs, {valueOf("DEMO9203")});
+    openWindow();
+    EXPECT_EQ(listed(false), (QStringList{u"DEMO9201"_qs, u"DEMO9202"_qs}));
+    window->chkAnulados->setChecked(true);
+    EXPECT_EQ(listed(false), (QStringList{u"DEMO9201"_qs, u"DEMO9202"_qs, u"DEMO9203"_qs}));
+    ASSERT_TRUE(window->tbValTrfs->Locate(u"REFERENCIA"_qs, u"DEMO9203"_qs));
+    window->UpdateActions();
+    EXPECT_FALSE(window->acEdit()->Enabled());
+    ASSERT_TRUE(window->tbValTrfs->Locate(u"REFERENCIA"_qs, u"DEMO9202"_qs));
+    window->UpdateActions();
+    ASSERT_TRUE(window->acEdit()->Enabled());
+    driveModal<TdlgValTrfEdit>([&] { window->acEdit()->trigger(); },
+                               [&](TdlgValTrfEdit& dialog) {
+                                   typeInto(dialog.edCtaNro, u"7788"_qs);
+                                   dialog.acOk()->trigger();
+                               });
+    EXPECT_EQ(window->tbValTrfs->FieldByName(u"BCO_CTA_NRO"_qs)->AsString(), u"7788"_qs)
+        << boxTexts().join(u" | "_qs).toStdString();
+    EXPECT_EQ(window->tbValTrfs->FieldByName(u"TipoExport"_qs)->AsString(), u"Automática"_qs);
+}
+
 // The account's one transfer file is chosen at once; "Generar" writes one
 // line per transfer still to send, logs the file and takes them out of the
 // next one.
