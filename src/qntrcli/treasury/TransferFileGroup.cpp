@@ -17,6 +17,8 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 
@@ -114,6 +116,11 @@ bool SetSelectedTransfersExportable(GridTableView* View)
     Variant ids;
     GetSelectedGridValues(View, QStringLiteral("VAL_TRF_ID"), QStringLiteral("FEC_EXPORT"), ids);
     if (ids.isUnassigned())
+        return false;
+    // A transfer sent again may be paid twice: the clerk says so first.
+    if (AskConfirm(QStringLiteral("Las transferencias seleccionadas que ya fueron exportadas se incluirán en el próximo "
+                                  "archivo.\r\n¿Desea habilitarlas para exportar nuevamente?"))
+        != mrYes)
         return false;
     return RequireModule<TMDS>().SetValTrfsExportable(ids, true);
 }

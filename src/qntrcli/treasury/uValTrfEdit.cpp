@@ -1,6 +1,7 @@
 #include "qntrcli/treasury/uValTrfEdit.h"
 
 #include "common/CliError.h"
+#include "common/Exceptions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -13,6 +14,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 
 #include <QFormLayout>
@@ -142,8 +144,14 @@ void TdlgValTrfEdit::PostData()
     TFBClientDataSet& transfer = *DataSet();
     if (transfer.State() == dsBrowse)
         transfer.Edit();
-    if (chkExportada->isEnabled() && !chkExportada->isChecked())
+    if (chkExportada->isEnabled() && !chkExportada->isChecked()) {
+        // A transfer sent again may be paid twice: the clerk says so first.
+        if (AskConfirm(QStringLiteral("La transferencia ya fue exportada y se incluirá en el próximo archivo.\r\n"
+                                      "¿Desea habilitarla para exportar nuevamente?"))
+            != mrYes)
+            Abort();
         field(transfer, "FEC_EXPORT")->Clear();
+    }
     if (cbCtaTipo->currentText().trimmed().isEmpty())
         field(transfer, "BCO_CTA_TIPO")->Clear();
     field(transfer, "TIPO_EXPORT")->SetAsInteger(chkTipoExport->isChecked() ? ExportManual : ExportFile);

@@ -135,6 +135,13 @@ TEST_F(ValTrfsTest, TheEditDialogKeepsWhatTheBankWasSentUntilExportedIsUnticked)
         dialog->chkExportada->setChecked(false);
         EXPECT_TRUE(dialog->edReferencia->isEnabled());
         typeInto(dialog->edReferencia, u"REENVIO"_qs);
+        // Sending it again is asked first; a "No" leaves the dialog open as it was.
+        boxes.answers = {mrNo};
+        EXPECT_EQ(dialog->ok(), QString());
+        EXPECT_NE(dialog->ModalResult(), mrOk);
+        EXPECT_TRUE(exported("DEMO9201"));
+        EXPECT_TRUE(boxTexts().last().contains(u"¿Desea habilitarla para exportar nuevamente?"_qs))
+            << boxTexts().join(u" | "_qs).toStdString();
         EXPECT_EQ(dialog->ok(), QString());
         dialog->finish();
     }
@@ -182,6 +189,10 @@ TEST_F(ValTrfsTest, ExportedTransfersAreMadeExportableAgainOnlyByTheAnnulmentGro
     listed(false);
     select({"DEMO9201", "DEMO9202"});
     window->UpdateActions();
+    boxes.answers = {mrNo};
+    window->acExportable->trigger();
+    EXPECT_TRUE(exported("DEMO9201")) << "the clerk said no";
+    EXPECT_EQ(boxes.boxes.last().type, TMsgDlgType::mtConfirmation);
     window->acExportable->trigger();
     EXPECT_FALSE(exported("DEMO9201"));
     EXPECT_EQ(logs(), before + 1);
