@@ -1,5 +1,6 @@
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/services/RentalSettlementProviders.h"
+#include "server/services/RentalSettlementViewProvider.h"
 #include "server/RdmMDO.h"
 #include "server/fiscal/WithholdingProviders.h"
 
@@ -113,6 +114,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(TransferListProvider());
     // Transfers are corrected from the transfers browser and the cashier's desk.
     declareWriteRights({{u"prValTrfEdit"_qs, WriteRight::menu({u"acValTransf"_qs, u"acCajero"_qs})}});
+    addProvider(RentalSettlementViewProvider());
 }
 
 const QList<int>& RdmMDO::PendingCalls()

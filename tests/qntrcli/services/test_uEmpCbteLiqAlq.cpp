@@ -11,6 +11,8 @@
 #include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/services/uEmpCbteLiqAlq.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "qntrcli/vouchers/uEmpCbteLiqViews.h"
 #include "server/CoreSchema.h"
 #include "server/reports/MailOutbox.h"
 #include "vcl/Actions.h"
@@ -180,9 +182,10 @@ TEST_F(EmpCbteLiqAlqTest, InvoicingIsRefusedInTheChecksOrder)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID IN (?, ?, ?)"_qs, {draft, final, nothing}), 0);
 }
 
-// A final liquidation invoiced from the window after its question; its
-// invoices listed on the second page, turned into PDFs and mailed, and one
-// reverted electronically.
+// A final liquidation invoiced from the window after its question, its
+// viewer naming each rent's invoice and keeping the run's log; its invoices
+// listed on the second page, turned into PDFs and mailed, and one reverted
+// electronically.
 TEST_F(EmpCbteLiqAlqTest, AFinalLiquidationIsInvoicedAndItsInvoicesGoOut)
 {
     const int id = lastMonthSettlement({{rental(0), client(0), rent, "100.00"}, {rental(1), client(1), rent, "200.00"}});
@@ -222,6 +225,28 @@ TEST_F(EmpCbteLiqAlqTest, AFinalLiquidationIsInvoicedAndItsInvoicesGoOut)
     EXPECT_EQ(scalar(u"SELECT PUNIT_TASA_PORC FROM CBTES WHERE CBTE_ID = ?"_qs, {saved[0]}).toDouble(), 48.0);
     EXPECT_EQ(scalar(u"SELECT FEC_VENC FROM CBTES WHERE CBTE_ID = ?"_qs, {saved[0]}).toString(),
               FormatDateTime(u"yyyy-mm-dd"_qs, today));
+
+    // The liquidation's viewer names each rent's invoice and keeps the run's log.
+    RegisterEmpCbteLiqViews();
+    driveModal<TdlgEmpCbteLiqAlqView>([&] { OpenCbteView(u"TdlgEmpCbteLiqAlqView"_qs, id); },
+                                      [&](TdlgEmpCbteLiqAlqView& viewer) {
+                                          EXPECT_EQ(viewer.edPeriodo->text(),
+                                                    FormatDateTime(u"mmmm \"de\" yyyy"_qs, period));
+                                          TFBClientDataSet& units = *viewer.tbCbteLiqAlq;
+                                          QStringList invoiced;
+                                          for (units.First(); !units.Eof(); units.Next())
+                                              invoiced.append(units.FieldByName(u"CBTE_FACT_ID"_qs)->AsString());
+                                          EXPECT_EQ(invoiced, (QStringList{QString::number(saved[0]),
+                                                                           QString::number(saved[1])}));
+                                          units.First();
+                                          EXPECT_TRUE(units.FieldByName(u"CbteDscrNro"_qs)->AsString().endsWith(u"-B]"_qs)
+                                                      || units.FieldByName(u"CbteDscrNro"_qs)->AsString().endsWith(u"-A]"_qs))
+                                              << units.FieldByName(u"CbteDscrNro"_qs)->AsString().toStdString();
+                                          ASSERT_EQ(viewer.tbPrcLogs->RecordCount(), 1);
+                                          EXPECT_EQ(viewer.tbPrcLogs->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString(),
+                                                    u"Log de Facturación de alquileres"_qs);
+                                          viewer.close();
+                                      });
 
     // The second page lists them; the liquidations' own actions rest there.
     window->pcData()->setCurrentWidget(window->tsCbtesGen);

@@ -86,7 +86,8 @@ TEST_F(EmpCbteLiqViewsTest, RentAndServiceSettlementsReadTheirUnitsAndServices)
     RegisterCbteView(u"TdlgCliCbteGestView"_qs, [&](int cbteId) { opened.append(QString::number(cbteId)); });
     view(rent, [&](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgEmpCbteLiqAlqView>(viewer);
-        EXPECT_FALSE(shown.tbCbteLiqAlq->Active());
+        ASSERT_TRUE(shown.tbCbteLiqAlq->Active());
+        EXPECT_EQ(shown.tbCbteLiqAlq->RecordCount(), 0);
         EXPECT_EQ(shown.edPeriodo->text(), u"marzo de 2024"_qs);
         ASSERT_EQ(shown.tbPrcLogs->RecordCount(), 1);
         EXPECT_EQ(shown.tbPrcLogs->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString(), u"Proceso 100"_qs);

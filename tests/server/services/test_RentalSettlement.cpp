@@ -197,6 +197,39 @@ TEST_P(RentalSettlementTest, ARentInvoiceIsAnnulledByTheGroupOrTheSessionThatSav
     EXPECT_EQ(this->first(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {first}).toInt(), 0);
 }
 
+// The liquidation's viewer lists each line with its unit and names the
+// rent's live invoice: an annulled one is passed over, a rent not billed
+// names none.
+TEST_P(RentalSettlementTest, TheViewerNamesEachRentsLiveInvoice)
+{
+    const qint64 final = settlement(u"2026-12-01"_qs, 12);
+    const qint64 billed = rentalOf(u"A"_qs);
+    invoice(final, billed, 0);
+    const qint64 live = invoice(final, billed);
+    ProviderEngine engine(db());
+    const DataPacket packet = decodePacket(engine
+                                               .getRecords(provider(u"rdmMDO"_qs, u"prCbteLiqAlqView"_qs), -1,
+                                                           Variant(VariantArray{param(u"CBTE_ID"_qs, int(final))}),
+                                                           RequestEnvelope(Variant()))
+                                               .packet);
+    const QStringList rentals = ColumnTexts(packet, u"ALQUILER_ID"_qs);
+    const QStringList invoices = ColumnTexts(packet, u"CBTE_FACT_ID"_qs);
+    const QStringList flats = ColumnTexts(packet, u"DPTO"_qs);
+    ASSERT_GT(rentals.count(QString::number(billed)), 0);
+    ASSERT_GT(rentals.size(), rentals.count(QString::number(billed))) << "a rent not billed";
+    for (int i = 0; i < rentals.size(); ++i) {
+        const bool isBilled = rentals[i] == QString::number(billed);
+        EXPECT_EQ(invoices[i], isBilled ? QString::number(live) : QString()) << i;
+        if (isBilled)
+            EXPECT_EQ(flats[i], u"A"_qs);
+    }
+    EXPECT_EQ(ColumnTexts(packet, u"DOMICILIO"_qs).first(),
+              first(u"SELECT DOMICILIO FROM INMUEBLES WHERE INMUEBLE_ID = (SELECT INMUEBLE_ID FROM INMUEBLES_UNIDAD "
+                    "WHERE INMUEBLE_UNIDAD_ID = (SELECT INMUEBLE_UNIDAD_ID FROM ALQUILERES WHERE ALQUILER_ID = ?))"_qs,
+                    {billed})
+                  .toString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RentalSettlementTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RentalSettlementTests
