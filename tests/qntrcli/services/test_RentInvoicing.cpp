@@ -1,5 +1,8 @@
 #include "RentInvoicingFixture.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace RentInvoicingTests {
@@ -107,6 +110,30 @@ TEST_F(RentInvoicingTest, ARefusedInvoiceIsAnnulledAndASecondRunIssuesNothing)
         << second.toStdString();
     EXPECT_TRUE(second.contains(u"Registros procesados: 3"_qs));
     EXPECT_TRUE(second.contains(u"Comprobantes generados: 1"_qs));
+}
+
+// An invoice the authority refuses and the annulment cannot undo stays
+// without CAE: logged with its rent, counted as generated, not fiscalised.
+TEST_F(RentInvoicingTest, AnInvoiceLeftWithoutCaeIsLoggedAndNotFiscalised)
+{
+    exec(u"CREATE TRIGGER KEEP_RENT_INVOICES BEFORE UPDATE OF CBTE_EST_ID ON CBTES WHEN NEW.CBTE_EST_ID = 0 "
+         "AND OLD.CBTEDEF_ID = 8400 BEGIN SELECT RAISE(ABORT, 'anulación impedida'); END"_qs);
+    // The server logs the database's refusal and tells the clerk less.
+    WidgetTestSupport::toleratedWarnings().append(u"anulación impedida"_qs);
+    const auto untolerated = qScopeGuard([] { WidgetTestSupport::toleratedWarnings().removeLast(); });
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({PointOfSale});
+    const int id = settlement({{rental(0), client(0), rent, "100.00"}});
+    EXPECT_EQ(invoice(id), 1);
+    ASSERT_EQ(invoices(id).size(), 1);
+    EXPECT_EQ(count(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {invoices(id).first()}), 1);
+    const QString text = log(id);
+    const QString code = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {client(0)}).toString();
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        u"\\[AlquilerID: %1\\] %2 - [^\\n]*La base de datos rechazó la operación."_qs.arg(rental(0)).arg(code))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"fue anulado"_qs));
+    EXPECT_TRUE(text.contains(u"Comprobantes generados: 1-"_qs));
+    EXPECT_TRUE(text.contains(u"Comprobantes fiscalizados: 0-"_qs));
 }
 
 // A rent's checks in their order, each refusal logged with its prefix and
