@@ -7,7 +7,8 @@ DataExpression::FieldReader rowReader(const std::vector<std::pair<QString, int>>
 {
     return [&columns, &store, row](const QString& name) {
         for (const auto& [fieldName, column] : columns) {
-            if (fieldName.constData() == name.constData() || fieldName == name)
+            // The expression names a field once, in the case it first used.
+            if (fieldName.constData() == name.constData() || fieldName.compare(name, Qt::CaseInsensitive) == 0)
                 return store.value(row, column);
         }
         return Variant::null();

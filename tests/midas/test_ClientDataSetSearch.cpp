@@ -2,6 +2,7 @@
 
 #include "DataSetFixtures.h"
 #include "common/Exceptions.h"
+#include "midas/DataExpression.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,17 @@ void setImporte(TClientDataSet& ds, int id, const Variant& importe)
     ds.Edit();
     ds.FieldByName("IMPORTE")->SetValue(importe);
     ds.Post();
+}
+
+// The aggregate over the rows the dataset shows, read one by one through a cursor of their own.
+Variant foldedByWalking(TClientDataSet& ds, const QString& text)
+{
+    TClientDataSet walk;
+    walk.CloneCursor(&ds, false);
+    DataExpression::Accumulator accumulator = DataExpression::parseAggregate(text).newAccumulator();
+    for (walk.First(); !walk.Eof(); walk.Next())
+        accumulator.add([&walk](const QString& name) { return walk.FieldByName(name)->Value(); });
+    return accumulator.result();
 }
 
 void append(TClientDataSet& ds, int id, int importe)
@@ -212,7 +224,7 @@ TEST(Aggregates, FollowEveryChangeAsFoldingTheRowsAgainWould)
 {
     using namespace ClientDataSetSearchTest;
     const char* expressions[] = {"SUM(IMPORTE)", "MAX(IMPORTE)", "MIN(IMPORTE)", "COUNT(IMPORTE)",
-                                 "AVG(IMPORTE) + COUNT(*)", "SUM(ID)"};
+                                 "AVG(IMPORTE) + COUNT(*)", "SUM(ID)", "SUM(IMPORTE) + MAX(importe)"};
     TClientDataSet ds;
     ds.LoadFromPacket(SimplePacket({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}));
     for (const char* text : expressions)
@@ -244,12 +256,9 @@ TEST(Aggregates, FollowEveryChangeAsFoldingTheRowsAgainWould)
     };
     for (const Step& step : steps) {
         step.run();
-        TClientDataSet fresh;
-        fresh.CloneCursor(&ds, false);
         for (int i = 0; i < ds.Aggregates().Count(); ++i) {
-            fresh.Aggregates().Add().Expression = ds.Aggregates().Items(i).Expression;
             const Variant kept = ds.Aggregates().Items(i).Value();
-            const Variant folded = fresh.Aggregates().Items(i).Value();
+            const Variant folded = foldedByWalking(ds, ds.Aggregates().Items(i).Expression);
             EXPECT_EQ(kept, folded) << step.name << ": " << expressions[i];
             EXPECT_EQ(kept.type(), folded.type()) << step.name << ": " << expressions[i];
         }
