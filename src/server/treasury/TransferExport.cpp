@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace TransferExportDetail {
 
 constexpr int CashierProcess = 49;
@@ -52,20 +54,39 @@ void inSlices(const QList<int>& ids, const QVariantList& leading,
 
 QString now() { return SqlDialect::dateTimeText(TDateTime::now()); }
 
-void markExported(Database& database, const QList<int>& ids)
+// The number of ids that name a stored transfer.
+int storedCount(Database& database, const QList<int>& ids)
 {
+    int stored = 0;
+    inSlices(ids, {}, [&](const QString& marks, const QVariantList& binds) {
+        stored += database.scalar(u"SELECT COUNT(*) FROM VAL_TRANSFERENCIAS WHERE VAL_TRF_ID IN (%1)"_qs.arg(marks), binds)
+                      .toInt();
+    });
+    return stored;
+}
+
+// The conditional update is the lock: of two files written at once with the
+// same transfers, the second finds them exported and is refused.
+void markExported(Database& database, QList<int> ids, bool refuseExported)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    int marked = 0;
     inSlices(ids, {now()}, [&](const QString& marks, const QVariantList& binds) {
-        database.exec(
+        marked += database.exec(
             u"UPDATE VAL_TRANSFERENCIAS SET FEC_EXPORT = ? WHERE FEC_EXPORT IS NULL AND VAL_TRF_ID IN (%1)"_qs.arg(marks),
             binds);
     });
+    if (refuseExported && marked < storedCount(database, ids))
+        throw Exception(u"Algunas transferencias del archivo ya fueron exportadas en otro archivo: el archivo no se "
+                        "registró."_qs);
 }
 
 } // namespace TransferExportDetail
 
 void MarkTransfersExported(Database& database, const Variant& Ids)
 {
-    TransferExportDetail::markExported(database, TransferExportDetail::idList(Ids));
+    TransferExportDetail::markExported(database, TransferExportDetail::idList(Ids), true);
 }
 
 int ReenableTransfers(Database& database, int userId, const QList<int>& Ids)
@@ -107,7 +128,7 @@ Variant SetValTrfsExportable(CallContext& context)
         if (exportable)
             ReenableTransfers(context.database, context.user->userId, ids);
         else
-            markExported(context.database, ids);
+            markExported(context.database, ids, false);
     });
     return true;
 }

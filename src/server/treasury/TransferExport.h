@@ -14,7 +14,9 @@ struct CallContext;
 inline constexpr int TransferReenablingGroup = 8;
 
 // The transfers of Ids (VAL_TRF_ID, one or an array) that have no export
-// date get now's; called in the transaction that logs the file.
+// date get now's; called in the transaction that logs the file. Raises when
+// a stored one was already exported by another file: a transfer in two
+// files is paid twice.
 void MarkTransfersExported(Database& database, const Variant& Ids);
 
 // Clears the export date of the exported transfers of Ids and logs the

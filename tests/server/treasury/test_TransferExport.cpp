@@ -130,6 +130,13 @@ TEST_P(TransferExportTest, LoggingTheTransferFileMarksItsTransfersExported)
     EXPECT_TRUE(exported(first));
     EXPECT_TRUE(exported(second));
     EXPECT_EQ(exportedList(), (QStringList{u"DEMO9201"_qs, u"DEMO9202"_qs, u"DEMO9203"_qs}));
+    // A second file with one of them is not logged: that transfer would be paid twice.
+    const auto logs = [&] { return db().scalar(u"SELECT COUNT(*) FROM PRCLOGS WHERE PRC_ID = 49"_qs).toInt(); };
+    const int before = logs();
+    EXPECT_THROW(callInSession(u"rdmMDC"_qs, 79, {49, 5, 1, 0, u"Otro archivo"_qs, u"l2\r\n"_qs, true,
+                                                  Variant::arrayOf({second, 999999}), false}),
+                 Exception);
+    EXPECT_EQ(logs(), before);
     // Another process's log with the same data leaves transfers alone.
     const int another = transfer(u"DEMO9201"_qs);
     logInAs(QString::fromUtf16(DemoSupervisorUser), ClerkPassword);
