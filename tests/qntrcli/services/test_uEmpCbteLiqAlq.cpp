@@ -1,6 +1,7 @@
 #include "RentInvoicingFixture.h"
 
 #include "common/Conversions.h"
+#include "common/qnBitsMngr.h"
 #include "common/FormatStrings.h"
 #include "midas/Field.h"
 #include "qntrcli/core/ConfigInfo.h"
@@ -11,6 +12,7 @@
 #include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/services/uEmpCbteLiqAlq.h"
+#include "qntrcli/services/uEmpCbteLiqAlqEdit.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uEmpCbteLiqViews.h"
 #include "server/CoreSchema.h"
@@ -22,6 +24,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -180,6 +183,43 @@ TEST_F(EmpCbteLiqAlqTest, InvoicingIsRefusedInTheChecksOrder)
         EXPECT_EQ(boxes.boxes[0].type, step.type) << step.step;
     }
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID IN (?, ?, ?)"_qs, {draft, final, nothing}), 0);
+}
+
+// Only a draft opens for correction, a final one silently not; a clerk
+// outside the annulment group finds "Anular Liquidación" resting, one of it
+// annuls after the question.
+TEST_F(EmpCbteLiqAlqTest, ADraftIsEditedAndAnnulledFromTheList)
+{
+    const int draft = lastMonthSettlement({{rental(0), client(0), rent, "100.00"}}, 11);
+    const int final = lastMonthSettlement({{rental(1), client(1), rent, "100.00"}});
+    open();
+    select(final);
+    window->UpdateActions();
+    window->acEdit()->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    select(draft);
+    driveModal<TdlgEmpCbteLiqAlqEdit>([&] { run(window->acEdit()); }, [](TdlgEmpCbteLiqAlqEdit& edit) {
+        EXPECT_EQ(edit.CbteID, edit.DataSet()->FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        edit.reject();
+    });
+    window->UpdateActions();
+    EXPECT_FALSE(window->acCbteAnular->isEnabled());
+    window->close();
+    window = nullptr;
+
+    exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 8})});
+    ::UserSession().SID =
+        md->CallLogin(u"admin"_qs, AdminPassword, Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs}))[0]
+            .toString();
+    ActivateBit(8, ::UserSession().Grupos);
+    md->SetSessionOnModules();
+    open();
+    select(draft);
+    const QString question =
+        u"¿ Anula el comprobante: %1 ?"_qs.arg(window->tbCbtesLiq->FieldByName(u"CbteDscrNro"_qs)->AsString());
+    run(window->acCbteAnular);
+    EXPECT_TRUE(boxTexts().contains(question)) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(count(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {draft}), 0);
 }
 
 // A final liquidation invoiced from the window after its question, its
