@@ -1,3 +1,4 @@
+#include "server/treasury/BankLiquidation.h"
 #include "server/core/AgreementCalls.h"
 #include "server/RdmMDC.h"
 #include "server/fiscal/WithholdingRowsProviders.h"
@@ -86,6 +87,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(FixedFundRowsProvider());
     addProvider(RefundPendingProvider());
     addProvider(RefundLiquidationRowsProvider());
+    addProvider(BankLiquidationRowsProvider());
     addProvider(ReconciliationMovementsProvider());
     addProvider(ReconciliationRowsProvider());
     addProvider(ValueEntryVoucherProvider());

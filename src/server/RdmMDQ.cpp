@@ -46,6 +46,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
     for (const auto& provider : QueryProviders())
         addProvider(provider);
+    for (const auto& provider : ReversalQueryProviders())
+        addProvider(provider);
     for (const auto& provider : ProcessProviders())
         addProvider(provider);
     for (const auto& provider : CashierProviders())

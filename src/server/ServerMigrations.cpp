@@ -1,3 +1,4 @@
+#include "server/treasury/BankDebitsDemo.h"
 #include "server/ServerMigrations.h"
 
 #include "server/Migrations.h"
@@ -163,6 +164,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddRefundsMigrations(migrations);
     AddRentalSettlementMigrations(migrations);
     AddTransferExportMigrations(migrations);
+    AddBankDebitsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

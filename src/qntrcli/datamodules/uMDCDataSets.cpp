@@ -111,7 +111,8 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
         {u"tbCbteAuxPie", u"", u"tbCbteAux", u"", u"CBTEPIE_ID"},
         {u"tbCbteCuota", u"prCbteCuota", u"", u"CBTE_ID:i", u""},
         {u"tbCbteLeg", u"prCbteLeg", u"", u"CBTE_LEGAL_ID:i", u""},
-        {u"tbCbteRever", u"prCbteRever", u"", u"", u"CBTE_REVER_ID"},
+        // Filled by the bank debit note: the server's "prCbteRever" is the viewer's list of reversals.
+        {u"tbCbteRever", u"", u"", u"", u"CBTE_REVER_ID"},
         {u"tbCbteRetenc", u"prCbteRetenc", u"", u"CBTE_ID:i", u"CBTE_RETENC_ID"},
         {u"tbCbteRetencDet", u"", u"tbCbteRetenc", u"", u"CBTE_RET_DET_ID"},
         {u"tbCbteRet", u"prCbteRet", u"", u"", u"CBTE_RETENCION_ID"},
@@ -540,7 +541,11 @@ void TMDC::declareFields()
                                      u"CBTE_NRO i; CBTE_LETRA t1; CbteDscr t150 c"_qs;
     declare(*tbCbteLiqBco,
             u"CBTE_LIQ_ID i k; CBTE_EST_ID s; SALDO_CBTE a; GEN_NCR t1; FEC_PAGOS d; FEC_IMPUT d; IMP_DTO a;"
-            u"IMP_RGO a; FecPeriodo t7 c; AUX_DRAW_ID i c; Procesar t1 c; "_qs + settlementFields,
+            u"IMP_RGO a; FecPeriodo t7 c; AUX_DRAW_ID i c; Procesar t1 c; CBTE_CANCEL_ID i; IMPORTE a; MONTO_IMPUT a;"
+            u"CBTE_IMPUT_ID i; COD_BZO t20; COD_EXT t50; CUIT t11; RZ_SOC t170; NRO_DOC i; COD_EXT_CBTE t30;"
+            u"NRO_SOLIC t20; NRO_CUOTA i; BZO_ID s; ID i; CBTEDEF_ID s; CBTETIPO_ID s; OBJ_NAME t50; FEC_EMISION d;"
+            u"FEC_VENC d; FEC_PAGO d; CBTE_ESTADO t30; CUOTAS s; CONV_CLI_ID i; CTA_ID i; COND_VTA_ID s; USR_ID s;"
+            u"APLICAR t1; "_qs + settlementFields,
             all);
     declare(*tbCbteLiqFF,
             u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; CBTE_CANCEL_ID i; SALDO_CBTE a; IMPORTE a; MONTO_IMPUT a;"
@@ -586,7 +591,16 @@ void TMDC::declareFields()
             u"IVA_CLASIF t30 j; COD_ART t15 j; INMUEBLE_TIPO t50 j; INMUEBLE_DESCRIPCION t100 j; USO t150 j;"
             u"LOCALIDAD t70 j =Localidad; ART_DSCR_EDIT t1 j; TEXTO_ORIGINAL t200 j"_qs,
             all);
-    declare(*tbCbtePrcLogs, u"PRC_LOG_ID i k; BZO_ID s; ID i"_qs, all);
+    declare(*tbCbtePrcLogs,
+            u"PRC_LOG_ID i k; PRC_ID s; BZO_ID s; ID i; LOG_DESCRIPCION t200; LOG_MSG m; FEC_HORA dt; USR_ID s;"
+            u"IS_COMPRESSED t1"_qs,
+            all);
+    // Filled by the bank debit note, never read from the server.
+    declare(*tbCbteRever,
+            u"CBTE_REVER_ID i k; CBTE_ID i; CBTE_REC_ID i; CBTE_CANCEL_ID i; CLI_ID i; IMPORTE a; CBTEREVER_DEF_ID s;"
+            u"CBTEREVER_BZO_ID s; CBTEREVER_TIPO_ID s; CBTEREVER_CLASIF_ID s; CBTEREVER_DSCR t150;"
+            u"CBTEREVER_PARENT_DSCR t200; CBTEREVER_FEC_EMISION d"_qs,
+            all);
     declare(*tbPrcLogs,
             u"PRC_LOG_ID i k; PRC_ID s r; BZO_ID s r; ID i r; LOG_DESCRIPCION t200; LOG_MSG m; FEC_HORA dt;"
             u"USR_ID s r; IS_COMPRESSED t1 r; CBTE_DSCR t50; CBTE_CLASIF t50"_qs,

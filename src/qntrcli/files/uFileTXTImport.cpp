@@ -17,25 +17,43 @@ void TFileTXTReader::Open()
 {
     if (FileName.isEmpty())
         throw EFilerError(QStringLiteral("FileName doesn't assigned"));
-    TextFileLines file;
-    file.Open(FileName);
-    Lines.clear();
-    TooLongLines.clear();
-    Lines.reserve(file.LineCount());
-    QString line;
-    while (file.ReadLine(line)) {
-        if (file.LineTooLong())
-            TooLongLines.insert(int(Lines.size()));
-        Lines.append(line);
-    }
+    m_lines.Open(FileName);
     FirstLine = 0;
     LineNo = 0;
+    readCurrent();
 }
 
 void TFileTXTReader::Close()
 {
-    Lines.clear();
-    TooLongLines.clear();
+    m_lines.Close();
+    m_current.clear();
+    m_tooLong = false;
+}
+
+void TFileTXTReader::First()
+{
+    m_lines.Rewind();
+    for (LineNo = 0; LineNo < FirstLine && LineNo < m_lines.LineCount(); ++LineNo) {
+        QString skipped;
+        m_lines.ReadLine(skipped);
+    }
+    readCurrent();
+}
+
+void TFileTXTReader::Next()
+{
+    ++LineNo;
+    readCurrent();
+}
+
+void TFileTXTReader::readCurrent()
+{
+    m_tooLong = false;
+    if (LineNo >= m_lines.LineCount() || !m_lines.ReadLine(m_current)) {
+        m_current.clear();
+        return;
+    }
+    m_tooLong = m_lines.LineTooLong();
 }
 
 TCustomFileTXTImport::TCustomFileTXTImport(const QString& FileName)

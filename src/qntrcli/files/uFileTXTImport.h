@@ -1,15 +1,16 @@
 #pragma once
 
 #include "common/Exceptions.h"
+#include "qntrcli/files/TextFileLines.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-// The lines of one text file, loaded whole by Open.
+// The lines of one text file, read one at a time: a file of any length
+// holds the line in hand only.
 class TFileTXTReader
 {
 public:
@@ -19,23 +20,29 @@ public:
     // Raises EFilerError "FileName doesn't assigned" without a name.
     void Open();
     void Close();
-    void First() { LineNo = FirstLine; }
+    // Back to the first line to import (FirstLine), which is read.
+    void First();
     void SetFirstLine(int Value) { FirstLine = Value; }
-    void Next() { ++LineNo; }
-    bool Eof() const { return LineNo >= Lines.size(); }
-    const QString& GetLine() const { return Lines.at(LineNo); }
+    void Next();
+    bool Eof() const { return LineNo >= m_lines.LineCount(); }
+    const QString& GetLine() const { return m_current; }
     QString GetFileName() const { return FileName; }
     void SetFileName(const QString& Value) { FileName = Value; }
-    int GetLineCount() const { return int(Lines.size()); }
+    int GetLineCount() const { return m_lines.LineCount(); }
     int GetLineNo() const { return LineNo; }
     // The line in hand was over the reader's cap and is held empty.
-    bool LineTooLong() const { return TooLongLines.contains(LineNo); }
+    bool LineTooLong() const { return m_tooLong; }
 
-    QStringList Lines;
-    QSet<int> TooLongLines;
     int LineNo = 0;
     int FirstLine = 0;
     QString FileName;
+
+private:
+    void readCurrent();
+
+    TextFileLines m_lines;
+    QString m_current;
+    bool m_tooLong = false;
 };
 
 // The line-import base: every line from the reader's first goes to

@@ -10,7 +10,10 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 
+#include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 #include <QSet>
 
 #include <optional>
@@ -146,6 +149,11 @@ TInputFile::TInputFile(const QString& FileName)
     , Cbtes(std::make_unique<TClientDataSet>())
     , FecPago(MD().GetServerDate())
 {
+    // A bank's debits file is a few megabytes; anything far larger is not one.
+    if (QFileInfo(FileName).size() > MaxFileBytes)
+        throw EFilerError(QStringLiteral("El archivo \"%1\" supera los %2 MB que se admiten para un archivo de débitos.")
+                              .arg(QFileInfo(FileName).fileName())
+                              .arg(MaxFileBytes / (1024 * 1024)));
 }
 
 TInputFile::~TInputFile() = default;
@@ -230,14 +238,19 @@ void TInputFile::addVoucher(Currency Amount)
     for (const char* name : CopiedColumns)
         field(row, name)->SetValue(field(*Cbtes, name)->Value());
     field(row, "NRO_CUOTA")->SetValue(field(*Cbtes, "CBTE_NRO")->Value());
+    // The viewer of a row opens by the voucher's definition.
+    if (TField* definition = Cbtes->FindField(QStringLiteral("CBTEDEF_ID")); definition && row.FindField(QStringLiteral("CBTEDEF_ID")))
+        field(row, "CBTEDEF_ID")->SetValue(definition->Value());
     const Currency balance = amountOf(*Cbtes, "SALDO");
     field(row, "SALDO_CBTE")->SetAsCurrency(balance);
     field(row, "MONTO_IMPUT")->SetAsCurrency(Amount);
     if (balance > Currency()) {
-        // What the line pays beyond the balance becomes a surcharge.
+        // What the line pays beyond the balance becomes a surcharge; a debit
+        // short of the balance pays only what the bank took, never the whole
+        // instalment.
         if (Amount > balance)
             field(row, "IMP_RGO")->SetAsCurrency(Amount - balance);
-        field(row, "IMPORTE")->SetAsCurrency(balance + amountOf(row, "IMP_RGO") - amountOf(row, "IMP_DTO"));
+        field(row, "IMPORTE")->SetAsCurrency(std::min(Amount, balance) + amountOf(row, "IMP_RGO") - amountOf(row, "IMP_DTO"));
     } else {
         field(row, "GEN_NCR")->SetAsString(QStringLiteral("N"));
         field(row, "IMPORTE")->SetAsCurrency(Currency());

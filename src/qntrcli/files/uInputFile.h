@@ -61,6 +61,9 @@ protected:
 class TInputFile : public TCustomInputFile
 {
 public:
+    static constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
+
+    // Raises EFilerError in Spanish for a file over MaxFileBytes.
     explicit TInputFile(const QString& FileName);
     ~TInputFile() override;
 

@@ -30,6 +30,9 @@
 #include "qntrcli/treasury/uCbteLiqReintegro.h"
 #include "qntrcli/treasury/uValTrfEdit.h"
 #include "qntrcli/treasury/uValTrfs.h"
+#include "qntrcli/treasury/uBcoCbteND.h"
+#include "qntrcli/treasury/uBcoCbteLiquidacion.h"
+#include "qntrcli/treasury/uBcoCbtesLiquidacion.h"
 
 void RegisterTreasuryWindowClasses()
 {
@@ -65,4 +68,7 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TdlgCbteLiqReintegro>();
     RegisterWindowClass<TwndValTrfs>();
     RegisterWindowClass<TdlgValTrfEdit>();
+    RegisterWindowClass<TdlgBcoCbteND>();
+    RegisterWindowClass<TdlgBcoCbteLiquidacion>();
+    RegisterWindowClass<TwndBcoCbtesLiquidacion>();
 }

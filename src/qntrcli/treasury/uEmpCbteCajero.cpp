@@ -16,6 +16,7 @@
 #include "qntrcli/treasury/PaymentRelations.h"
 #include "qntrcli/treasury/uFrameValores.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"

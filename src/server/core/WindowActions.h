@@ -53,6 +53,7 @@ inline const QStringList Vouchers{
     QStringLiteral("acBcoCtaDep"),           QStringLiteral("acBcoCtaExt"),
     QStringLiteral("acBcoCtaGV"),            QStringLiteral("acBcoCbteResCta"),
     QStringLiteral("acBcoCbteND"),           QStringLiteral("acBcoTransfInterCta"),
+    QStringLiteral("acBcoCbtesLiquidacion"),
     QStringLiteral("acBcoCbteConciliacion"), QStringLiteral("acBcoCbteLiqCupones"),
     QStringLiteral("acCliCtaDepCA"),         QStringLiteral("acCliCtaExtCA"),
     QStringLiteral("acCliCtaDepPF"),         QStringLiteral("acCliCtaExtPF"),

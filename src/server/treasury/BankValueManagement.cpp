@@ -8,6 +8,7 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/persons/PersonsSchema.h"
 #include "server/treasury/AccountPermission.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/TreasurySchema.h"

@@ -39,6 +39,8 @@ const TableDecl& Tables::CbteLiq()
         Flag(u"CONFIRMADO", u'N'),
         // The transfer a refund liquidation's row became.
         Integer(u"VAL_ID"),
+        // A bank liquidation's voucher without balance for which a credit note is asked.
+        Flag(u"GEN_NCR", u'N'),
     }, {UniqueIndex(u"CBTE_LIQ_CBTE", u"CBTE_ID, CBTE_CANCEL_ID"), Index(u"CBTE_LIQ_CANCEL", u"CBTE_CANCEL_ID")}};
     return table;
 }

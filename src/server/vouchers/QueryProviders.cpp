@@ -196,6 +196,13 @@ std::shared_ptr<ProviderDecl> currentAccountShape()
         {u"CBTECLASIF_ID", u"NULL", ftSmallint},
         {u"SELEC", u"NULL", ftString, 1},
         {u"TIENE_IMPUT", u"NULL", ftString, 1},
+        // What a bank debit note shows of a client's vouchers and their receipts.
+        {u"ENT_ID", u"NULL", ftInteger},
+        {u"CUOTAS", u"NULL", ftSmallint},
+        {u"FEC_PAGO", u"CAST(NULL AS DATE)", ftDate},
+        {u"CONV_CLI_ID", u"NULL", ftInteger},
+        {u"CONV_CLI", u"NULL", ftString, 100},
+        {u"CBTE_PARENT_FEC_EMISION", u"CAST(NULL AS DATE)", ftDate},
     };
     for (const QueryColumn& column : columns)
         provider.clientOnly(column.name, column.expression, column.type, column.size);
@@ -359,4 +366,154 @@ QString VoucherPaymentDate(const QString& Voucher)
 QString VoucherLastReversal(const QString& Voucher)
 {
     return u"(SELECT MAX(RV.FEC_EMISION) "_qs + QueryProvidersDetail::reversalsOf(Voucher) + u")"_qs;
+}
+
+namespace QueryProvidersDetail {
+
+// A voucher's agreement under the alias prefix + "CV".
+QString agreementJoin(const QString& voucher, const QString& prefix)
+{
+    return u"LEFT JOIN CLI_CONVENIOS %2CC ON %2CC.CLI_CONV_ID = %1.CONV_CLI_ID "
+           "LEFT JOIN CONVENIOS %2CV ON %2CV.CONV_ID = %2CC.CONV_ID "_qs.arg(voucher, prefix);
+}
+
+// One row per voucher of the client in the period with the first receipt
+// that paid it, and one more per further receipt; a voucher no receipt paid
+// has one row with empty receipt columns. TIENE_IMPUT is 1 when an internal
+// receipt paid it, the receipts a bank debit note may reverse.
+std::shared_ptr<ProviderDecl> receiptImputations()
+{
+    ProviderBuilder provider(u"prCbteImputRecInt", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
+        .join(u"LEFT JOIN CBTE_IMPUT I ON I.CBTE_CANCEL_ID = C.CBTE_ID AND I.CBTE_APLIC_ID <> I.CBTE_CANCEL_ID AND "_qs
+              + LiveImputation.arg(u"I"_qs)
+              + u" AND I.CBTE_APLIC_ID IN (SELECT X.CBTE_ID FROM CBTES X JOIN CBTE_DEF XD ON XD.CBTEDEF_ID = "
+                "X.CBTEDEF_ID WHERE XD.CBTETIPO_ID = 4)"_qs)
+        .join(u"LEFT JOIN CBTES A ON A.CBTE_ID = I.CBTE_APLIC_ID "_qs
+              + definitionJoins(u"A"_qs, u"A"_qs, u"LEFT JOIN"_qs))
+        .join(parentJoin())
+        .join(agreementJoin(u"C"_qs, u"C"_qs));
+    const QString internalReceipt =
+        u"CASE WHEN EXISTS (SELECT 1 FROM CBTE_IMPUT II JOIN CBTES IR ON IR.CBTE_ID = II.CBTE_APLIC_ID "
+        "WHERE II.CBTE_CANCEL_ID = C.CBTE_ID AND IR.CBTEDEF_ID = %1 AND IR.CBTE_EST_ID <> 0) THEN 1 ELSE 0 END"_qs.arg(
+            InternalReceiptDefinitionID);
+    const QString paymentDate = VoucherPaymentDate(u"C"_qs);
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"IMPUT_FEC_EMISION", u"I.FEC_EMISION", ftDate},
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
+        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"ID", u"C.ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CUOTAS", u"C.CUOTAS", ftSmallint},
+        {u"FEC_PAGO", paymentDate, ftDate},
+        {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
+        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+        {u"CBTE_PARENT_FEC_EMISION", u"P.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
+        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
+        {u"CBTE_APLIC_FEC_IMPUT", u"A.FEC_IMPUT", ftDate},
+        {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
+        {u"CONV_CLI_ID", u"C.CONV_CLI_ID", ftInteger},
+        {u"CONV_CLI", u"CCV.CONV_DSCR", ftString, 50},
+        {u"TIENE_IMPUT", internalReceipt, ftInteger},
+    });
+    provider.where(EntityVouchersInPeriod);
+    entityPeriodParams(provider);
+    return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
+}
+
+// The client's vouchers in his favour issued in the period, whatever their
+// state, with the voucher each came from and the date of the last debit
+// note that reversed it. Internal receipts show under the vouchers they paid.
+std::shared_ptr<ProviderDecl> favourVouchersToReverse()
+{
+    ProviderBuilder provider(u"prCbtesFavorRever", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
+        .join(u"LEFT JOIN CBTE_ESTADOS CE ON CE.CBTE_EST_ID = C.CBTE_EST_ID "
+              "LEFT JOIN CBTES O ON O.CBTE_ID = (SELECT MIN(OR1.CBTE_REL_ID) FROM CBTE_CBTE OR1 "
+              "WHERE OR1.CBTE_ID = C.CBTE_ID) "_qs
+              + definitionJoins(u"O"_qs, u"O"_qs, u"LEFT JOIN"_qs))
+        .join(agreementJoin(u"O"_qs, u"O"_qs));
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"ID", u"C.ID", ftInteger},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"FEC_REVER", u"(SELECT MAX(RN.FEC_EMISION) FROM CBTE_REVER RR JOIN CBTES RN ON RN.CBTE_ID = RR.CBTE_ID "
+                       "WHERE RR.CBTE_REC_ID = C.CBTE_ID AND RN.CBTE_EST_ID <> 0)", ftDate},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"SALDO", u"C.SALDO", ftBCD},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_ESTADO", u"CE.CBTE_ESTADO", ftString, 30},
+        {u"FEC_ALTA", u"C.FEC_ALTA", ftDateTime},
+        {u"CBTE_ORG_ID", u"O.CBTE_ID", ftInteger},
+        {u"CBTE_ORG_DSCR", u"OD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_ORG_CLASIF", u"OK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_ORG_PTOVTA", u"O.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_ORG_NRO", u"O.CBTE_NRO", ftInteger},
+        {u"CBTE_ORG_LETRA", u"O.CBTE_LETRA", ftString, 1},
+        {u"CBTE_ORG_FEC_EMISION", u"O.FEC_EMISION", ftDate},
+        {u"CONV_ORG_CLI", u"OCV.CONV_DSCR", ftString, 50},
+        {u"SELEC", u"CAST('N' AS VARCHAR(1))", ftString, 1},
+    });
+    provider.where(u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND CT.SIGNO = -1 AND C.CBTEDEF_ID <> "_qs
+                   + QString::number(InternalReceiptDefinitionID)
+                   + u" AND C.FEC_EMISION >= :FEC_INI AND C.FEC_EMISION <= :FEC_FIN"_qs)
+        .param(u"BZO_ID", ftSmallint)
+        .param(u"ID")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate);
+    return provider.keys({u"FEC_EMISION", u"CBTE_ID"}).readOnly().build();
+}
+
+} // namespace QueryProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> ReversalQueryProviders()
+{
+    using namespace QueryProvidersDetail;
+    return {receiptImputations(), favourVouchersToReverse()};
 }

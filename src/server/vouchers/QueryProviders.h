@@ -29,3 +29,12 @@ inline constexpr int ReversalCbteDefID = 72;
 // Voucher, and of the last live reversal that reopened it (Null for none).
 QString VoucherPaymentDate(const QString& Voucher);
 QString VoucherLastReversal(const QString& Voucher);
+
+// The internal receipt: a bank's debit pays a voucher by one, and a bank
+// debit note may reverse it.
+inline constexpr int InternalReceiptDefinitionID = 30;
+
+// What a bank debit note may reverse of a client, rdmMDQ: the vouchers of a
+// period with the receipts that paid them ("prCbteImputRecInt") and the
+// vouchers in his favour ("prCbtesFavorRever").
+QList<std::shared_ptr<const ProviderDecl>> ReversalQueryProviders();

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
+#include "server/treasury/BankLiquidation.h"
 #include "server/treasury/CashVoucherProcesses.h"
 #include "server/treasury/FixedFundRendition.h"
 #include "server/treasury/RefundLiquidation.h"
@@ -31,6 +32,9 @@ void StoreSettlementRows(Database& database, qint64 cbteId, const DataPacket& ro
         return;
     case SettlementRowsDetail::RefundLiquidation:
         StoreRefundLiquidationRows(database, cbteId, rows, request);
+        return;
+    case BankLiquidationProcess:
+        StoreBankLiquidationRows(database, cbteId, rows, request);
         return;
     }
     throw Exception(u"Este servidor aún no graba las liquidaciones del comprobante: el comprobante no se guardó."_qs);

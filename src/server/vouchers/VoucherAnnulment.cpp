@@ -1,3 +1,5 @@
+#include "server/treasury/BankDebitNote.h"
+#include "server/treasury/BankLiquidation.h"
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
@@ -359,6 +361,8 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         giveBackImputations(database, cbteId);
         GiveBackRenditionBalances(database, cbteId);
         GiveBackRefundLiquidation(database, cbteId);
+        GiveBackBankLiquidation(database, cbteId, userId);
+        GiveBackVoucherReversals(database, cbteId, userId);
         takeBackStock(database, cbteId);
         // An annulled voucher owes nothing: with no balance left, no receipt
         // can impute it afterwards, nor one that waited for this transaction.

@@ -506,7 +506,6 @@ const QStringList& PendingVoucherProviders()
     static const QStringList pending{
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
         u"prCbteCancelVenc"_qs,
-        u"prCbteLiqBco"_qs,
         u"prCbteLiqSrv"_qs,
     };
     return pending;

@@ -11,6 +11,7 @@
 #include "server/vouchers/SettlementRows.h"
 #include "server/treasury/LineMovements.h"
 #include "server/treasury/BankValueManagement.h"
+#include "server/treasury/BankDebitNote.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/MemoryBudget.h"
 #include "server/ProviderDecl.h"
@@ -130,6 +131,7 @@ enum class Position {
     Legalization,
     Settlements,
     Withholdings,
+    Reversals,
     Unused,
     Pending
 };
@@ -150,7 +152,7 @@ const QList<PositionRule>& voucherPositions()
         {Position::Settlements, u""},
         {Position::Imputations, u""},
         {Position::DueDates, u""},
-        {Position::Pending, u"las reversiones del comprobante"},
+        {Position::Reversals, u""},
         {Position::Legalization, u""},
         {Position::ImputationDiscounts, u""},
         {Position::Discounts, u""},
@@ -653,6 +655,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         case Position::Withholdings:
             StorePaymentOrderWithholdings(companions.database, cbteId, packet, companions.request.userId);
+            break;
+        case Position::Reversals:
+            StoreVoucherReversals(companions.database, cbteId, packet, companions.request);
             break;
         case Position::Values:
         case Position::VoucherSet:

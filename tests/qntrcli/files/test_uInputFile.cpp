@@ -95,7 +95,7 @@ protected:
 
 // Each line as the log tells it, and what the settlement gets: the whole
 // line's amount on every voucher of its key, the excess over a balance as a
-// surcharge, annulled vouchers shown but not counted, a malformed amount an
+// surcharge, a debit short of a balance paying only what was debited, annulled vouchers shown but not counted, a malformed amount an
 // invalid line and a key written to widen the search found nowhere.
 TEST_F(InputFileTest, EachLineIsMatchedLoggedAndAddedToTheSettlement)
 {
@@ -137,9 +137,9 @@ TEST_F(InputFileTest, EachLineIsMatchedLoggedAndAddedToTheSettlement)
         QString montoImput, saldo, rgo, importe, fecPagos;
     } rows[] = {
         {a, u"250"_qs, u"200"_qs, u"50"_qs, u"250"_qs, u"10/12/2026"_qs},
-        {b1, u"90"_qs, u"100"_qs, u"0"_qs, u"100"_qs, u"10/12/2026"_qs},
-        {b2, u"90"_qs, u"100"_qs, u"0"_qs, u"100"_qs, u"10/12/2026"_qs},
-        {c, u"10"_qs, u"80"_qs, u"0"_qs, u"80"_qs, QString()},
+        {b1, u"90"_qs, u"100"_qs, u"0"_qs, u"90"_qs, u"10/12/2026"_qs},
+        {b2, u"90"_qs, u"100"_qs, u"0"_qs, u"90"_qs, u"10/12/2026"_qs},
+        {c, u"10"_qs, u"80"_qs, u"0"_qs, u"10"_qs, QString()},
     };
     ASSERT_EQ(settlement->RecordCount(), 4);
     settlement->First();
