@@ -20,6 +20,7 @@ constexpr int CreditNoteType = 3;
 constexpr int NonFiscalType = 14;
 constexpr int DebitNoteDefinition = 9370;
 constexpr int LiquidationDefinition = 9305;
+constexpr int DebitedInvoiceDefinition = 9371;
 constexpr int BankConceptGroup = 5;
 constexpr int In = 1;
 constexpr int Out = 2;
@@ -97,8 +98,11 @@ void insertReversible(Database& database)
     // The second member: the first one's vouchers are other lists' fixtures.
     const QVariant client =
         database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_ID > (SELECT MIN(CLI_ID) FROM CLIENTES)"_qs);
-    const QVariant invoiceDefinition = database.scalar(
-        u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE BZO_ID = 1 AND CBTETIPO_ID = 1 AND CBTE_DSCR = 'Factura de servicios'"_qs);
+    // An invoice of its own kind: the other kinds' vouchers are counted by their fixtures.
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+                  "VALUES (?, ?, ?, 1, 'Factura de débito automático')"_qs,
+                  {DebitedInvoiceDefinition, ClientObject, InvoiceType});
+    const QVariant invoiceDefinition = DebitedInvoiceDefinition;
     const QVariant noteDefinition =
         database.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE BZO_ID = 1 AND CBTETIPO_ID = 3"_qs);
     if (client.isNull() || invoiceDefinition.isNull() || noteDefinition.isNull())
