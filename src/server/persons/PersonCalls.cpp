@@ -98,6 +98,9 @@ QList<int> membersByKey(Database& database, const QString& name, const VariantAr
     values.reserve(keys.size());
     for (const Variant& key : keys)
         values.append(keyValue(name, key));
+    // The key's own index must lead: SQLite would otherwise walk every member
+    // through the type's index once per chunk. The code's index starts with the type.
+    const QString memberType = name == u"COD_CLI" ? u"c.CLI_TIPO_ID = 2"_qs : u"+c.CLI_TIPO_ID = 2"_qs;
     QHash<QString, int> found;
     constexpr qsizetype Chunk = 1000;
     for (qsizetype from = 0; from < values.size(); from += Chunk) {
@@ -109,7 +112,7 @@ QList<int> membersByKey(Database& database, const QString& name, const VariantAr
             continue;
         const QString marks = QStringList(binds.size(), u"?"_qs).join(u", "_qs);
         database.select(u"SELECT %1, MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
-                        "WHERE c.CLI_TIPO_ID = 2 AND %1 IN (%2) GROUP BY %1"_qs.arg(column, marks),
+                        "WHERE %3 AND %1 IN (%2) GROUP BY %1"_qs.arg(column, marks, memberType),
                         binds, [&found](const QSqlQuery& row) {
                             found.insert(row.value(0).toString(), row.value(1).toInt());
                         });
