@@ -338,6 +338,7 @@ void TdlgBcoCbteLiquidacion::keepLog(const QString& FileName, const QString& Tex
     fieldOf(logs, "LOG_MSG")->SetAsString(Text);
     fieldOf(logs, "FEC_HORA")->SetAsDateTime(TDateTime::now());
     fieldOf(logs, "USR_ID")->SetAsInteger(::UserSession().UsrID);
+    fieldOf(logs, "IS_COMPRESSED")->SetAsString(QStringLiteral("N"));
     logs.Post();
 }
 
