@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 bool IsTxtFileExt(const QString& FileName)
@@ -159,7 +160,15 @@ bool MatchesMask(const QString& Mask, const QString& Value)
 {
     if (Mask.isEmpty())
         return true;
-    const QRegularExpression expression(Mask);
+    // A file checks the same few masks on every line: each is compiled once.
+    static thread_local QHash<QString, QRegularExpression> compiled;
+    auto found = compiled.constFind(Mask);
+    if (found == compiled.constEnd()) {
+        if (compiled.size() >= 64)
+            compiled.clear();
+        found = compiled.insert(Mask, QRegularExpression(Mask));
+    }
+    const QRegularExpression& expression = *found;
     if (!expression.isValid())
         RaiseCliError(QStringLiteral("La máscara \"%1\" no es una expresión regular válida: %2.")
                           .arg(Mask, expression.errorString()));
