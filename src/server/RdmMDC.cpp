@@ -69,6 +69,8 @@
 #include "server/vouchers/ProviderLiquidationQueries.h"
 #include "server/services/RentalSettlementProviders.h"
 #include "server/services/RentalSettlementRules.h"
+#include "server/services/ServiceSettlementProviders.h"
+#include "server/services/ServiceSettlementRules.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -189,4 +191,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
                        {123, vouchers}});
     AddRentalSettlementProviders(*this);
     AddRentalSettlementCalls(*this);
+    AddServiceSettlementProviders(*this);
+    AddServiceSettlementCalls(*this);
 }

@@ -1,5 +1,6 @@
 #include "server/treasury/BankValueManagementProviders.h"
 #include "server/services/RentalProviders.h"
+#include "server/services/ServiceSettlementProviders.h"
 #include "server/RdmMDL.h"
 #include "server/fiscal/WithholdingProviders.h"
 
@@ -35,6 +36,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : RentalLookupProviders())
         addProvider(provider);
+    AddServiceSettlementLookups(*this);
     for (const auto& provider : ArticleLookupProviders())
         addProvider(provider);
     for (const auto& provider : VoucherLookupProviders())

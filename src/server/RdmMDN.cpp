@@ -81,7 +81,7 @@ Variant RdmMDN::AnnulCbteFactAlq(CallContext& context)
     using namespace RdmMDNDetail;
     const VariantArray& args = context.arguments;
     if (!(context.user && context.user->inGroup(AnnulmentGroup))
-        && !IsSessionRentInvoice(context.session.id(), voucherKey(args[2])))
+        && !IsSessionSettlementInvoice(context.session.id(), voucherKey(args[2])))
         requireAnnulmentGroup(context);
     return int(AnnulSettlementInvoice(context.database, context.user ? context.user->userId : 0, voucherKey(args[1]), voucherKey(args[2]), args[4].toInt64()));
 }
@@ -96,9 +96,13 @@ Variant RdmMDN::RejectCbte(CallContext& context)
                          args[3].isEmptyOrNull() ? -1 : args[3].toInt());
 }
 
+// As the rent invoices': the annulment group, or the session whose run saved it.
 Variant RdmMDN::AnnulCbteFactSrv(CallContext& context)
 {
     using namespace RdmMDNDetail;
     const VariantArray& args = context.arguments;
+    if (!(context.user && context.user->inGroup(AnnulmentGroup))
+        && !IsSessionSettlementInvoice(context.session.id(), voucherKey(args[2])))
+        requireAnnulmentGroup(context);
     return int(AnnulSettlementInvoice(context.database, context.user ? context.user->userId : 0, voucherKey(args[1]), voucherKey(args[2]), args[3].toInt64()));
 }

@@ -1,6 +1,7 @@
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/services/RentalSettlementProviders.h"
 #include "server/services/RentalSettlementViewProvider.h"
+#include "server/services/ServiceSettlementProviders.h"
 #include "server/RdmMDO.h"
 #include "server/fiscal/WithholdingProviders.h"
 
@@ -115,6 +116,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     // Transfers are corrected from the transfers browser and the cashier's desk.
     declareWriteRights({{u"prValTrfEdit"_qs, WriteRight::menu({u"acValTransf"_qs, u"acCajero"_qs})}});
     addProvider(RentalSettlementViewProvider());
+    addProvider(ServiceInvoicesProvider());
+    addProvider(ServiceSettlementViewProvider());
 }
 
 const QList<int>& RdmMDO::PendingCalls()

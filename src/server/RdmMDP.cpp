@@ -16,6 +16,7 @@
 #include "server/persons/PersonsProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/core/CatalogListProviders.h"
+#include "server/services/ServiceSettlementRules.h"
 
 namespace RdmMDPDetail {
 
@@ -31,7 +32,6 @@ QStringList args(std::initializer_list<QString> names)
 const char16_t* pendingCallName(int number)
 {
     switch (number) {
-    case 20: return u"IsCliServLiquidado";
     }
     return u"";
 }
@@ -86,6 +86,10 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
          args({u"CliID"_qs, u"UifMatrizID"_qs, u"NivelRgoID"_qs, u"Puntaje"_qs, u"Fecha"_qs, u"Nota"_qs,
                u"Factores"_qs}),
          RiskMatrixCalls::SaveCliUifMatriz);
+    call(20, u"IsCliServLiquidado"_qs, args({u"CliServID"_qs}), [](CallContext& context) -> Variant {
+        const Variant service = context.arguments[1];
+        return !service.isEmptyOrNull() && IsClientServiceSettled(context.database, service.toInt64());
+    });
     call(23, u"SavePersonaPerfil"_qs,
          args({u"PerID"_qs, u"PerPerfilID"_qs, u"Monto"_qs, u"Fecha"_qs, u"Nota"_qs, u"Atributos"_qs}),
          PersonProfileCalls::SavePersonaPerfil);
@@ -149,6 +153,6 @@ void RdmMDP::declareRights()
 
 const QList<int>& RdmMDP::PendingCalls()
 {
-    static const QList<int> pending{20};
+    static const QList<int> pending{};
     return pending;
 }

@@ -23,6 +23,7 @@
 // 14 GetLastProvID      PROV_ID of the provider this session inserted last, 0 for none
 // 15 AddArtProv         ART_ID, PROV_ID: assigns the article to the provider
 // 16 GetPerRzSoc        PER_ID: the person's name
+// 20 IsCliServLiquidado CLI_SERV_ID: True when a service liquidation line refers to the service
 // 24 GetPerViewData     SQL_TEXT, BZO_ID, ID, date: packet of a stored view panel's rows
 // 25 ExistsCuit         kind, PER_ID, CUIT: True when another person of the kind has it
 // 26 AddSyncQueue       table, id, operation, kind: queues the row for synchronisation

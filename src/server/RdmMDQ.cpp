@@ -2,6 +2,7 @@
 #include "server/treasury/TransferProviders.h"
 #include "server/RdmMDQ.h"
 #include "server/services/RentalSettlementProviders.h"
+#include "server/services/ServiceSettlementProviders.h"
 #include "server/Session.h"
 #include "server/files/ProcessProviders.h"
 #include "server/treasury/CashBoxProviders.h"
@@ -109,4 +110,5 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
     declareCallRights({{9, WriteRight::menu({u"acInaesPreAnexos"_qs})}});
     AddRentalSettlementQueries(*this);
+    AddServiceSettlementQueries(*this);
 }

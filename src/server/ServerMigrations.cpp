@@ -40,6 +40,7 @@
 #include "server/services/ServicesDemo.h"
 #include "server/services/RentalSchema.h"
 #include "server/services/RentalSettlementSchema.h"
+#include "server/services/ServiceSettlementSchema.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
@@ -165,6 +166,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddRentalSettlementMigrations(migrations);
     AddTransferExportMigrations(migrations);
     AddBankDebitsMigrations(migrations);
+    AddServiceSettlementMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

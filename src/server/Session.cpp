@@ -26,14 +26,14 @@ ConnectionSession::~ConnectionSession() { close(); }
 
 void ConnectionSession::open(SessionUser user)
 {
-    ForgetSessionRentInvoices(m_id);
+    ForgetSessionSettlementInvoices(m_id);
     m_user = std::move(user);
     m_id = NewSessionId();
 }
 
 void ConnectionSession::close()
 {
-    ForgetSessionRentInvoices(m_id);
+    ForgetSessionSettlementInvoices(m_id);
     m_id.clear();
     m_user = SessionUser();
 }

@@ -1381,6 +1381,9 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prCbteAprobManager"_qs);
     // And the rental liquidation's concepts of a month.
     wanted.append(u"prAlqCptosPeriodo"_qs);
+    // And the service liquidation's pending services of a month and their articles' taxes.
+    wanted.append(u"prSrvCptosPeriodo"_qs);
+    wanted.append(u"prSrvCptosImptosPeriodo"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -13,6 +13,8 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 
+#include <QDate>
+#include <QHash>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -43,9 +45,12 @@ void setIfPresent(TClientDataSet& DataSet, const char16_t* Name, const Variant& 
         column->SetValue(Value);
 }
 
-// A × B ÷ Divisor rounded once to Decimals, half away from zero: the product
-// is kept whole, so no earlier rounding at four decimals can tip a half.
-Currency roundedProduct(Currency A, Currency B, qint64 Divisor, int Decimals)
+TLiqInvoicing* running = nullptr;
+
+} // namespace LiqInvoicingUnit
+
+// The product is kept whole, so no earlier rounding at four decimals can tip a half.
+Currency LiqRoundedProduct(Currency A, Currency B, qint64 Divisor, int Decimals)
 {
     __int128 exact = __int128(A.raw()) * B.raw(); // in 1e-8
     __int128 unit = __int128(Currency::Scale) * Divisor;
@@ -58,6 +63,13 @@ Currency roundedProduct(Currency A, Currency B, qint64 Divisor, int Decimals)
     for (int d = Decimals; d < 4; ++d)
         steps *= 10;
     return Currency::fromRaw(qint64(negative ? -steps : steps));
+}
+
+namespace LiqInvoicingUnit {
+
+Currency roundedProduct(Currency A, Currency B, qint64 Divisor, int Decimals)
+{
+    return LiqRoundedProduct(A, B, Divisor, Decimals);
 }
 
 } // namespace LiqInvoicingUnit
@@ -103,6 +115,7 @@ TLiqInvoicing::TLiqInvoicing(TMDC& Module, const TGenProgressEvent& Progress, co
         RaiseCliError(QStringLiteral("No se pudo determinar la situación ante el IVA del emisor."));
 
     m_run.OpenPrcLog();
+    LiqInvoicingUnit::running = this;
     m_run.StartTemporaryLog(GenLogCbteHeader(
         m_kind.LogTitle, m_caption,
         QStringLiteral("Período procesado: %1-----------------------").arg(GenLogMonth(Periodo))));
@@ -110,6 +123,8 @@ TLiqInvoicing::TLiqInvoicing(TMDC& Module, const TGenProgressEvent& Progress, co
 
 TLiqInvoicing::~TLiqInvoicing()
 {
+    if (LiqInvoicingUnit::running == this)
+        LiqInvoicingUnit::running = nullptr;
     if (!m_finished) {
         try {
             Finish();
@@ -119,6 +134,15 @@ TLiqInvoicing::~TLiqInvoicing()
     }
     if (TMDO* objects = TCustomDM::Find<TMDO>())
         objects->CloseCliente();
+}
+
+TLiqInvoicing* TLiqInvoicing::Running() { return LiqInvoicingUnit::running; }
+
+TDateTime TLiqInvoicing::DueDate(TDateTime FecVenc, TDateTime Periodo)
+{
+    if (FecVenc.value() > 0)
+        return FecVenc;
+    return TDateTime::encodeDate(Periodo.year(), Periodo.month(), QDate(Periodo.year(), Periodo.month(), 1).daysInMonth());
 }
 
 TLiqInvoicing::TParty TLiqInvoicing::LoadParty(int CliID)
@@ -188,17 +212,51 @@ void TLiqInvoicing::addLine(TClientDataSet& Concepts, int Decimals, Currency& To
     col(lines, u"PORC_DTO_RGO")->SetAsCurrency(Currency());
     col(lines, u"IMP_DTO_RGO")->SetAsCurrency(Currency());
 
-    Currency percents, fixedSum;
-    {
+    Currency percents, fixedSum, percentAmounts;
+    const Currency base = roundedProduct(net, quantity, 1, Decimals);
+    const auto appendTax = [&](const TField* ImptoID, const TField* Impuesto, Currency Rate) {
+        taxes.Append();
+        col(taxes, u"CBTEDET_ID")->SetValue(col(lines, u"CBTEDET_ID")->Value());
+        col(taxes, u"IMPTO_ID")->SetValue(ImptoID->Value());
+        col(taxes, u"IMPUESTO")->SetValue(Impuesto->Value());
+        col(taxes, u"ALICUOTA")->SetAsCurrency(Rate);
+    };
+    if (m_kind.StoredTaxes) {
+        // The amounts the liquidation kept are billed as they are.
+        TClientDataSet& stored = *m_module.tbCbteLiqSrvImpto;
+        for (stored.First(); stored.Active() && !stored.Eof(); stored.Next()) {
+            const Currency storedBase = amountOf(stored, u"BASE_IMPONIBLE");
+            const Currency storedAmount = amountOf(stored, u"IMPORTE");
+            if (storedBase == Currency() && storedAmount == Currency())
+                continue;
+            const Currency rate = amountOf(stored, u"ALICUOTA");
+            const TField* fixedField = stored.FindField(QStringLiteral("MONTO_FIJO"));
+            const Currency fixed = amountOf(stored, u"MONTO_FIJO");
+            const bool fixedKnown = fixedField && !fixedField->IsNull() ? fixed >= Currency() : true;
+            appendTax(col(stored, u"IMPTO_ID"), col(stored, u"IMPUESTO"), rate);
+            col(taxes, u"BASE_IMPONIBLE")
+                ->SetAsCurrency(fixedKnown && storedBase == Currency() ? base
+                                                                       : roundedProduct(storedBase, quantity, 1, Decimals));
+            if (rate > Currency()) {
+                col(taxes, u"IMPTO_MONTO_FIJO")->SetAsCurrency(Currency());
+                col(taxes, u"MONTO_IMPTO")->SetAsCurrency(storedAmount);
+                percents = RoundDecimals(Decimals, percents + rate);
+                percentAmounts += storedAmount;
+            } else if (fixedKnown) {
+                col(taxes, u"IMPTO_MONTO_FIJO")->SetAsCurrency(fixed);
+                col(taxes, u"MONTO_IMPTO")->SetAsCurrency(roundedProduct(storedAmount, quantity, 1, Decimals));
+                fixedSum = RoundDecimals(Decimals, fixedSum + storedAmount);
+            } else {
+                col(taxes, u"MONTO_IMPTO")->SetAsCurrency(Currency());
+            }
+            taxes.Post();
+        }
+    } else {
         const auto close = qScopeGuard([&objects] { objects.CloseArtImpto(); });
         objects.OpenArtImpto(col(Concepts, u"ART_ID")->AsInteger(), TaxProfile);
         TClientDataSet& articleTaxes = *objects.tbArtImpto;
-        const Currency base = roundedProduct(net, quantity, 1, Decimals);
         for (articleTaxes.First(); articleTaxes.Active() && !articleTaxes.Eof(); articleTaxes.Next()) {
-            taxes.Append();
-            col(taxes, u"CBTEDET_ID")->SetValue(col(lines, u"CBTEDET_ID")->Value());
-            for (const char16_t* name : {u"IMPTO_ID", u"IMPUESTO", u"ALICUOTA"})
-                col(taxes, name)->SetValue(col(articleTaxes, name)->Value());
+            appendTax(col(articleTaxes, u"IMPTO_ID"), col(articleTaxes, u"IMPUESTO"), amountOf(articleTaxes, u"ALICUOTA"));
             col(taxes, u"BASE_IMPONIBLE")->SetAsCurrency(base);
             const Currency fixed = amountOf(articleTaxes, u"MONTO_IMPTO");
             const Currency rate = amountOf(articleTaxes, u"ALICUOTA");
@@ -219,8 +277,9 @@ void TLiqInvoicing::addLine(TClientDataSet& Concepts, int Decimals, Currency& To
         lines.Edit();
     col(lines, u"TOT_ALICUOTA")->SetAsCurrency(percents);
     col(lines, u"TOT_IMPTOS_MONTO_FIJO")->SetAsCurrency(fixedSum);
-    const Currency price =
-        roundedProduct(net, Currency::fromInt(100) + percents, 100, Decimals) + fixedSum;
+    const Currency price = m_kind.StoredTaxes
+                               ? RoundDecimals(Decimals, net + percentAmounts) + fixedSum
+                               : roundedProduct(net, Currency::fromInt(100) + percents, 100, Decimals) + fixedSum;
     for (const char16_t* name : {u"PR_FINAL", u"PR_FINAL_DET_DR", u"PR_FINAL_DR"})
         col(lines, name)->SetAsCurrency(price);
     const Currency amount = roundedProduct(price, quantity, 1, 2);
@@ -236,8 +295,8 @@ void TLiqInvoicing::addLine(TClientDataSet& Concepts, int Decimals, Currency& To
     col(lines, u"SALDO")->SetAsCurrency(Balance ? amount : Currency());
     lines.Post();
     Total += amount;
-    if (const QString note = col(Concepts, u"NOTA")->AsString(); !note.trimmed().isEmpty())
-        Notes.append(note);
+    if (const TField* note = Concepts.FindField(QStringLiteral("NOTA")); note && !note->AsString().trimmed().isEmpty())
+        Notes.append(note->AsString());
 }
 
 int TLiqInvoicing::BuildFactura(const THeader& Header, TClientDataSet& Concepts, const QString& Prefix,
@@ -301,12 +360,19 @@ int TLiqInvoicing::BuildFactura(const THeader& Header, TClientDataSet& Concepts,
             col(cbte, u"NOTA")->SetAsString(notes.join(u'\n'));
         cbte.Post();
 
-        CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, decimals, false, false, false);
+        CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, decimals, false, m_kind.PieSecondOption,
+                    false);
         TFBClientDataSet& relation = *mdc.tbCbteCbte;
         relation.DeleteAll();
         relation.Append();
         col(relation, u"CBTE_ID")->SetValue(col(cbte, u"CBTE_ID")->Value());
-        Relate(relation);
+        col(relation, u"CBTE_REL_ID")->SetAsInteger(m_cbteLiqID);
+        col(relation, u"CBTE_INI_EST_ID")->SetAsInteger(-1);
+        col(relation, u"CBTE_ORIG_EST_ID")->SetAsInteger(-1);
+        col(relation, u"CBTEREL_CLASIF_ID")->SetAsInteger(1);
+        col(relation, u"CBTE_ORIG")->SetAsString(QStringLiteral("N"));
+        if (Relate)
+            Relate(relation);
         relation.Post();
         try {
             CheckApplyUpdates(cbte, 0, true);
@@ -321,6 +387,77 @@ int TLiqInvoicing::BuildFactura(const THeader& Header, TClientDataSet& Concepts,
         LogRow(Prefix, QString::fromUtf8(error.what()));
     }
     return 0;
+}
+
+QString TLiqInvoicing::prefix(const TParties& Parties, int Item, const TParty& Party) const
+{
+    return Parties.PrefixFormat.arg(Item).arg(Party.CodCli, Party.RzSoc);
+}
+
+QList<TLiqInvoicing::TGroup> TLiqInvoicing::GroupRows(TClientDataSet& Rows, const TParties& Parties)
+{
+    QList<TGroup> groups;
+    QHash<int, qsizetype> byParty;
+    const TField* party = Rows.FieldByName(Parties.PartyField);
+    const TField* item = Rows.FieldByName(Parties.ItemField);
+    for (Rows.First(); Rows.Active() && !Rows.Eof(); Rows.Next()) {
+        const int cliID = party->AsInteger();
+        // Rows of one party that come apart still make one invoice.
+        if (Parties.ByParty) {
+            const auto found = byParty.constFind(cliID);
+            if (found != byParty.constEnd()) {
+                groups[*found].Items.append(item->AsInteger());
+                continue;
+            }
+            byParty.insert(cliID, groups.size());
+        }
+        groups.append(TGroup{cliID, {item->AsInteger()}});
+    }
+    return groups;
+}
+
+int TLiqInvoicing::InvoiceGroups(TClientDataSet& Rows, int CondVtaID, int PtoVta, const TParties& Parties)
+{
+    const QList<TGroup> groups = GroupRows(Rows, Parties);
+    int built = 0;
+    for (const TGroup& group : groups) {
+        if (m_run.StopRequested())
+            break;
+        const auto done = qScopeGuard([&] {
+            m_module.CloseTalonario();
+            m_run.RowDone();
+        });
+        const TParty party = LoadParty(group.CliID);
+        bool ok = true;
+        int ctaID = -1;
+        QString letra;
+        bool discrimina = false;
+        for (const int item : group.Items) {
+            try {
+                if (const int existing = Parties.FindExisting(item, group.CliID); existing > 0)
+                    RaiseCliError(Parties.ExistingText.arg(existing));
+                CheckParty(party, CondVtaID, PtoVta, ctaID, letra);
+                discrimina = DiscriminaIva(party);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const Exception& error) {
+                LogRow(prefix(Parties, item, party), error.message());
+                ok = false;
+            } catch (const std::exception& error) {
+                LogRow(prefix(Parties, item, party), QString::fromUtf8(error.what()));
+                ok = false;
+            }
+        }
+        if (!ok)
+            continue;
+        ++built;
+        const int cbteID = Parties.Build(group, letra, ctaID, discrimina);
+        Authorize(cbteID, prefix(Parties, group.Items.value(0), party), [&] { return Parties.Annul(cbteID, group); });
+        if (cbteID > 0)
+            m_run.VoucherGenerated();
+    }
+    Finish();
+    return built;
 }
 
 void TLiqInvoicing::Authorize(int CbteID, const QString& Prefix, const std::function<int()>& Annul)

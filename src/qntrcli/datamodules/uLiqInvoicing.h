@@ -4,12 +4,16 @@
 #include "common/DateTime.h"
 #include "qntrcli/datamodules/uGenRun.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class TClientDataSet;
 class TMDC;
+
+// A × B ÷ Divisor rounded once to Decimals, half away from zero.
+Currency LiqRoundedProduct(Currency A, Currency B, qint64 Divisor, int Decimals);
 
 // What the invoicings of a liquidation to companies share (rents, and the
 // service liquidations'): the run's setup refusals, its log kept as a
@@ -25,6 +29,11 @@ public:
         int PrcID = 0;           // the invoices' process
         QString LogTitle;        // the log's first header line, after the dashes
         QString PrcLogTitle;     // the process-log row's title
+        // Lines take the taxes stored with each concept row (its nested
+        // tbCbteLiqSrvImpto) instead of its article's.
+        bool StoredTaxes = false;
+        // The footer's second server option (the services' invoices set it).
+        bool PieSecondOption = false;
     };
 
     // Loads the definition and refuses, before any log: an unknown
@@ -36,6 +45,10 @@ public:
     TLiqInvoicing& operator=(const TLiqInvoicing&) = delete;
 
     TGenRun& Run() { return m_run; }
+    // The invoicing running now (one at a time), whose builders log with it; null between runs.
+    static TLiqInvoicing* Running();
+    // The due date given, or the last day of the period's month when none is.
+    static TDateTime DueDate(TDateTime FecVenc, TDateTime Periodo);
 
     // The party of a row, read from the objects module's client record.
     struct TParty
@@ -57,8 +70,9 @@ public:
     bool DiscriminaIva(const TParty& Party);
 
     // The invoice's header, lines from Concepts (ART_ID, COD_ART, TEXTO,
-    // ART_CLASIF_ID, IMPORTE, NOTA) with their articles' taxes, the footer,
-    // and the relation row Relate fills; saved. Its CBTE_ID, 0 when the save
+    // ART_CLASIF_ID, IMPORTE, NOTA) with their articles' or stored taxes,
+    // the footer, and the relation row to the liquidation, which Relate may
+    // complete; saved. Its CBTE_ID, 0 when the save
     // failed (logged with Prefix).
     struct THeader
     {
@@ -77,6 +91,36 @@ public:
     int BuildFactura(const THeader& Header, TClientDataSet& Concepts, const QString& Prefix,
                      const std::function<void(TClientDataSet& Relation)>& Relate);
 
+    // The rows of a run grouped into invoices: one party with the items (a
+    // rent, a client's services) it is invoiced for.
+    struct TGroup
+    {
+        int CliID = 0;
+        QList<int> Items;
+    };
+    struct TParties
+    {
+        QString PartyField;   // the party's key in the rows
+        QString ItemField;    // the item's key in the rows
+        // One invoice per party with all its rows, wherever they come;
+        // otherwise one invoice per row.
+        bool ByParty = false;
+        QString PrefixFormat; // a log line's prefix: item, party code, party name
+        // An invoice that already bills the item to the party (above 0), refused with ExistingText.
+        std::function<int(int Item, int CliID)> FindExisting;
+        QString ExistingText;
+        // Builds and saves the group's invoice: its CBTE_ID, 0 when none was saved.
+        std::function<int(const TGroup& Group, const QString& Letra, int CtaID, bool DiscriminaIva)> Build;
+        // Annuls an invoice the authority refused; above 0 when annulled.
+        std::function<int(int CbteID, const TGroup& Group)> Annul;
+    };
+    static QList<TGroup> GroupRows(TClientDataSet& Rows, const TParties& Parties);
+    // The run over the groups: each item's checks (a refused one logged with
+    // its prefix, withholding its group's invoice), the invoice, its
+    // authorisation, progress after every group, a stop honoured between
+    // groups; then Finish. The groups that reached the builder.
+    int InvoiceGroups(TClientDataSet& Rows, int CondVtaID, int PtoVta, const TParties& Parties);
+
     // Asks for the CAE when the open book is electronic; a refusal or a
     // failed call annuls the invoice through Annul (above 0: annulled).
     void Authorize(int CbteID, const QString& Prefix, const std::function<int()>& Annul);
@@ -94,6 +138,7 @@ public:
 
 private:
     void addLine(TClientDataSet& Concepts, int Decimals, Currency& Total, QStringList& Notes, bool Balance);
+    QString prefix(const TParties& Parties, int Item, const TParty& Party) const;
 
     TMDC& m_module;
     TGenRun m_run;

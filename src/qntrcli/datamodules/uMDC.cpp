@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 
+#include "qntrcli/datamodules/uLiqInvoicing.h"
+
 #include "common/Exceptions.h"
 #include "common/QntrAssert.h"
 #include "midas/AppServer.h"
@@ -9,6 +11,7 @@
 #include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uLiqInvoicing.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDO.h"
 
@@ -239,7 +242,13 @@ QString TMDC::GetValorDscr(TClientDataSet& DataSet)
     }
 }
 
-void TMDC::CalcLiqSrvImptos(bool KeepAmounts)
+Currency TMDC::LiqSrvImptoImporte(Currency Alicuota, Currency Base, int Decimals)
+{
+    // Rounded to the book's decimals, so no invoice carries sub-cent tax amounts.
+    return LiqRoundedProduct(Alicuota, Base, 100, Decimals);
+}
+
+void TMDC::CalcLiqSrvImptos(bool KeepAmounts, int Decimals)
 {
     TClientDataSet& settlement = *tbCbteLiqSrv;
     TClientDataSet& taxes = *tbCbteLiqSrvImpto;
@@ -267,7 +276,7 @@ void TMDC::CalcLiqSrvImptos(bool KeepAmounts)
             field(taxes, u"MONTO_FIJO")->SetAsCurrency(Currency());
             if (!KeepAmounts)
                 field(taxes, u"IMPORTE")
-                    ->SetAsCurrency(rate / Currency::fromInt(100) * field(taxes, u"BASE_IMPONIBLE")->AsCurrency());
+                    ->SetAsCurrency(LiqSrvImptoImporte(rate, field(taxes, u"BASE_IMPONIBLE")->AsCurrency(), Decimals));
         }
         field(settlement, u"MONTO_IMPTOS")
             ->SetAsCurrency(field(settlement, u"MONTO_IMPTOS")->AsCurrency() + field(taxes, u"IMPORTE")->AsCurrency());

@@ -125,7 +125,11 @@ public:
     // reconcile errors when the server rejected any row.
     void ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData);
     QString GetValorDscr(TClientDataSet& DataSet);
-    void CalcLiqSrvImptos(bool KeepAmounts);
+    // The current line's tax rows from its amount (KeepAmounts: their bases
+    // and amounts as typed), then its MONTO_IMPTOS and IMPORTE_TOTAL; a rate's
+    // amount is rounded to Decimals, the book's.
+    void CalcLiqSrvImptos(bool KeepAmounts, int Decimals = 2);
+    static Currency LiqSrvImptoImporte(Currency Alicuota, Currency Base, int Decimals = 2);
 
     // ---- open and close helpers
     void OpenCbteDefByPrc(int PrcID);
@@ -331,6 +335,17 @@ public:
     int FacturarLiqAlquileres(int CbteLiqID, int CbteDefID, int CbteGrpID, int PtoVta, int CondVtaID,
                               int PunitTasaID, Currency PunitTasaPorc, TDateTime Periodo, TDateTime FecEmision,
                               TDateTime FecVenc);
+    // One invoice per client of a final service liquidation, with one line
+    // per service and the taxes the liquidation stored; the same arguments
+    // and run as the rents'. The clients that reached the builder.
+    int FacturarLiqServicios(int CbteLiqID, int CbteDefID, int CbteGrpID, int PtoVta, int CondVtaID,
+                             int PunitTasaID, Currency PunitTasaPorc, TDateTime Periodo, TDateTime FecEmision,
+                             TDateTime FecVenc);
+    // The saved invoice's CBTE_ID, 0 when none was saved (the reason logged).
+    int BuildFacturaServicio(int CbteLiqID, int PtoVta, int CbteDefID, const QString& Letra, int CliID,
+                             const Variant& CliServIDs, int CondVtaID, int CtaID, int CbteGrpID, int PunitTasaID,
+                             Currency PunitTasaPorc, bool DiscriminaIva, TDateTime Periodo, TDateTime FecEmision,
+                             TDateTime FecVenc, bool KeepImptos);
     // The saved invoice's CBTE_ID, 0 when none was saved (the reason logged).
     int BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const QString& Letra, int CliID,
                              int AlquilerID, int CondVtaID, int CtaID, int CbteGrpID, int PunitTasaID,

@@ -499,12 +499,19 @@ void TMDC::declareFields()
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; ART_CLASIF_ID s; DESCRIPCION t150; CANT q; PR_NETO p;"
             u"PR_FINAL p; IMPORTE a; SALDO a; DESCRIPCION_ORIGINAL t150; ART_DSCR_EDIT t1"_qs,
             all);
+    // A line's tax figures keep four decimals: a typed VAT amount implies its base.
     declare(*tbCbteLiqSrv,
-            u"CBTE_LIQ_SERV_ID i k; CBTE_ID i; CLI_ID i; CLI_SERV_ID i; IMPORTE a; MONTO_IMPTOS a;"
-            u"IMPORTE_TOTAL a; qrCbteLiqSrvImpto n"_qs,
+            u"CBTE_LIQ_SERV_ID i k; CBTE_ID i; CLI_ID i; IVA_CLASIF_ID s; ART_ID i; TEXTO t350 =Texto;"
+            u"NRO_SERVICIO t20 =Nº Servicio; IMPORTE M =Importe neto; CBTEDEF_ID s; CLI_SERV_ID i; PER_REL_ID i;"
+            u"IVA_CLASIF t30 j =Cond. I.V.A.; COD_ART t15 j =Cód. Art.; ART_CLASIF_ID s j; DESCRIPCION t150 j =Artículo;"
+            u"ART_DSCR_EDIT t1 j =Edita texto; RZ_SOC t170 j =Razón Social; CUIT t11 j =C.U.I.T.;"
+            u"PER_REL_RZ_SOC t170 j =Titular; ART_CATEG_ID i j; ART_CATEG t20 j; MONTO_IMPTOS p c =Monto Imptos.;"
+            u"IMPORTE_TOTAL p c =Importe Total; qrCbteLiqSrvImpto n"_qs,
             all);
     declare(*tbCbteLiqSrvImpto,
-            u"ITEM_ID i k; CBTE_LIQ_SERV_ID i; IMPTO_ID s; BASE_IMPONIBLE a; ALICUOTA p; MONTO_FIJO a; IMPORTE a"_qs,
+            u"ITEM_ID i k; CBTE_LIQ_SERV_ID i; IMPTO_ID s; ALICUOTA p; MONTO_FIJO p =Monto Fijo.;"
+            u"BASE_IMPONIBLE p =Base Imponible; IMPORTE p =Importe Impto.; IMPUESTO t25 j =Impuesto;"
+            u"IMPTOCLASIF_ID i j; AFIP_PARENT_ID s j"_qs,
             all);
     declare(*tbLineaCptos,
             u"LN_ART_ID i k; LN_CRED_ID s; ART_ID i; ART_ACCION_ID i; CBTEDEF_ID i; ENABLED t1;"

@@ -16,9 +16,6 @@ namespace MDCFactAlquileresUnit {
 
 constexpr int RentInvoicing = 100;
 
-// The invoicing the builder belongs to, while one runs (one at a time).
-TLiqInvoicing* running = nullptr;
-
 TLiqInvoicing::TKind rentKind()
 {
     return {RentInvoicing, QStringLiteral("Log de facturación de alquileres------------------------"),
@@ -32,57 +29,29 @@ int TMDC::FacturarLiqAlquileres(int CbteLiqID, int CbteDefID, int CbteGrpID, int
                                 TDateTime FecVenc)
 {
     using namespace MDCFactAlquileresUnit;
-    if (FecVenc.value() <= 0)
-        FecVenc = TDateTime::encodeDate(Periodo.year(), Periodo.month(),
-                                        QDate(Periodo.year(), Periodo.month(), 1).daysInMonth());
+    FecVenc = TLiqInvoicing::DueDate(FecVenc, Periodo);
     TLiqInvoicing invoicing(*this, OnFactAlquileresProgress, rentKind(), CbteLiqID, CbteDefID, Periodo);
-    running = &invoicing;
-    const auto stopped = qScopeGuard([] { running = nullptr; });
     TMDQ& queries = GenModule<TMDQ>();
     const auto closeRents = qScopeGuard([&queries] { queries.CloseCliAlqGenFact(); });
     queries.OpenCliAlqGenFact(CbteLiqID);
-    TClientDataSet& rents = *queries.tbCliAlqGenFact;
-    int built = 0;
-    for (rents.First(); rents.Active() && !rents.Eof() && !invoicing.Run().StopRequested(); rents.Next()) {
-        const int cliID = rents.FieldByName(QStringLiteral("CLI_FACT_ID"))->AsInteger();
-        const int alquilerID = rents.FieldByName(QStringLiteral("ALQUILER_ID"))->AsInteger();
-        const auto done = qScopeGuard([&] {
-            CloseTalonario();
-            invoicing.Run().RowDone();
-        });
-        const TLiqInvoicing::TParty party = invoicing.LoadParty(cliID);
-        const QString prefix = QStringLiteral("[AlquilerID: %1] %2 - %3: ").arg(alquilerID).arg(party.CodCli, party.RzSoc);
-        int cbteID = 0;
-        try {
-            if (const int existing = GetCbteService().FindFactAlquilerPeriodo(CbteLiqID, alquilerID, cliID); existing > 0)
-                RaiseCliError(QStringLiteral("Ya se ha facturado el alquiler en el período seleccionado. Consulte el "
-                                             "cbte CID: %1")
-                                  .arg(existing));
-            int ctaID = -1;
-            QString letra;
-            invoicing.CheckParty(party, CondVtaID, PtoVta, ctaID, letra);
-            const bool discrimina = invoicing.DiscriminaIva(party);
-            ++built;
-            cbteID = BuildFacturaAlquiler(CbteLiqID, PtoVta, CbteDefID, letra, cliID, alquilerID, CondVtaID, ctaID,
-                                          CbteGrpID, PunitTasaID, PunitTasaPorc, discrimina, Periodo, FecEmision,
-                                          FecVenc);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const Exception& error) {
-            invoicing.LogRow(prefix, error.message());
-            continue;
-        } catch (const std::exception& error) {
-            invoicing.LogRow(prefix, QString::fromUtf8(error.what()));
-            continue;
-        }
-        invoicing.Authorize(cbteID, prefix, [&] {
-            return GenModule<TMDN>().AnnulCbteFactAlq(CbteLiqID, cbteID, alquilerID, cliID);
-        });
-        if (cbteID > 0)
-            invoicing.Run().VoucherGenerated();
-    }
-    invoicing.Finish();
-    return built;
+    TLiqInvoicing::TParties rents;
+    rents.PartyField = QStringLiteral("CLI_FACT_ID");
+    rents.ItemField = QStringLiteral("ALQUILER_ID");
+    rents.PrefixFormat = QStringLiteral("[AlquilerID: %1] %2 - %3: ");
+    rents.FindExisting = [&](int AlquilerID, int CliID) {
+        return GetCbteService().FindFactAlquilerPeriodo(CbteLiqID, AlquilerID, CliID);
+    };
+    rents.ExistingText =
+        QStringLiteral("Ya se ha facturado el alquiler en el período seleccionado. Consulte el cbte CID: %1");
+    rents.Build = [&](const TLiqInvoicing::TGroup& Rent, const QString& Letra, int CtaID, bool Discrimina) {
+        return BuildFacturaAlquiler(CbteLiqID, PtoVta, CbteDefID, Letra, Rent.CliID, Rent.Items.value(0), CondVtaID,
+                                    CtaID, CbteGrpID, PunitTasaID, PunitTasaPorc, Discrimina, Periodo, FecEmision,
+                                    FecVenc);
+    };
+    rents.Annul = [&](int CbteID, const TLiqInvoicing::TGroup& Rent) {
+        return GenModule<TMDN>().AnnulCbteFactAlq(CbteLiqID, CbteID, Rent.Items.value(0), Rent.CliID);
+    };
+    return invoicing.InvoiceGroups(*queries.tbCliAlqGenFact, CondVtaID, PtoVta, rents);
 }
 
 int TMDC::BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const QString& Letra, int CliID,
@@ -93,7 +62,7 @@ int TMDC::BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const Q
     using namespace MDCFactAlquileresUnit;
     Q_UNUSED(PtoVta);
     Q_UNUSED(CbteDefID);
-    TLiqInvoicing* invoicing = running;
+    TLiqInvoicing* invoicing = TLiqInvoicing::Running();
     if (!invoicing)
         RaiseCliError(QStringLiteral("La factura de un alquiler se genera dentro de la facturación de su liquidación."));
     const TLiqInvoicing::TParty party = invoicing->LoadParty(CliID);
@@ -113,11 +82,6 @@ int TMDC::BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const Q
     header.FecEmision = FecEmision;
     header.FecVenc = FecVenc;
     return invoicing->BuildFactura(header, *tbCbteLiqAlqCptos, prefix, [&](TClientDataSet& relation) {
-        relation.FieldByName(QStringLiteral("CBTE_REL_ID"))->SetAsInteger(CbteLiqID);
-        relation.FieldByName(QStringLiteral("CBTE_INI_EST_ID"))->SetAsInteger(-1);
-        relation.FieldByName(QStringLiteral("CBTE_ORIG_EST_ID"))->SetAsInteger(-1);
-        relation.FieldByName(QStringLiteral("CBTEREL_CLASIF_ID"))->SetAsInteger(1);
-        relation.FieldByName(QStringLiteral("CBTE_ORIG"))->SetAsString(QStringLiteral("N"));
         relation.FieldByName(QStringLiteral("ALQUILER_ID"))->SetAsInteger(AlquilerID);
     });
 }

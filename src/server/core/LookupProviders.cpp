@@ -220,7 +220,6 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prGtiaTipos"_qs,
-        u"prCliCbteDef"_qs,
     };
     return pending;
 }

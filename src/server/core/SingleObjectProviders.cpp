@@ -112,7 +112,7 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCbteValores"_qs,
-        u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs, u"prCbteLiqSrvView"_qs,
+        u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs,
     };
     return pending;
 }

@@ -9,18 +9,17 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/services/RentalSchema.h"
+#include "server/services/RentalSettlementRules.h"
 #include "server/services/RentalSettlementSchema.h"
+#include "server/services/SettlementRules.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/VouchersSchema.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
-#include <utility>
 
 namespace RentalSettlementProvidersDetail {
 
-constexpr int Draft = 11;
 const QString SettlementWindow = u"acEmpCbteLiqAlquiler"_qs;
 
 // Where the shown texts of a concept come from: the unit, the tenant, the
@@ -66,9 +65,6 @@ template <class Add> void shownColumns(Add add, const QString& conceptTable)
     add(u"TEXTO_ORIGINAL", conceptTable + u".TEXTO"_qs, ftString, 200);
 }
 
-// The liquidations whose lines this apply changed, checked once its rows are written.
-thread_local QSet<qint64> touchedSettlements;
-
 qint64 key(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
 
 // Lines are written with their liquidation while it is new or a draft, and
@@ -76,33 +72,9 @@ qint64 key(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toIn
 void lineRule(ApplyRow& row)
 {
     const qint64 settlement = key(row.current(u"CBTE_ID"_qs));
-    int process = 0;
-    int state = -1;
-    row.database.select(u"SELECT D.PRC_ID, C.CBTE_EST_ID FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
-                        "WHERE C.CBTE_ID = ?"_qs,
-                        {settlement}, [&](const QSqlQuery& query) {
-                            process = query.value(0).toInt();
-                            state = query.value(1).toInt();
-                        });
-    if (process != RentalSettlementProcess)
-        throw Exception(u"El comprobante %1 no es una liquidación de alquileres."_qs.arg(settlement));
     if (row.kind != ApplyKind::Insert && key(row.oldValues.value(u"CBTE_ID"_qs)) != settlement)
         throw Exception(u"Un concepto no puede pasar a otra liquidación."_qs);
-    const bool isNew =
-        row.kind == ApplyKind::Insert
-        && row.database.scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {settlement}).toInt() == 0;
-    if (state != Draft && !isNew && !touchedSettlements.contains(settlement))
-        throw Exception(u"Sólo puede modificarse una liquidación de alquileres en estado Borrador."_qs);
-    touchedSettlements.insert(settlement);
-}
-
-void checkTouchedSettlements(ApplyCompanions& companions)
-{
-    const QSet<qint64> settlements = std::exchange(touchedSettlements, {});
-    for (const qint64 settlement : settlements)
-        if (companions.database.scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {settlement}).toInt()
-            == 0)
-            throw Exception(u"No puede emitir una liquidación sin conceptos"_qs);
+    SettlementLineRule(row, RentalSettlementKind(), settlement);
 }
 
 std::shared_ptr<const ProviderDecl> settlementLines()
@@ -126,9 +98,9 @@ std::shared_ptr<const ProviderDecl> settlementLines()
         .label(u"DIAS_VIGENCIA", u"Días")
         .label(u"IMPORTE", u"Importe neto")
         .format(u"IMPORTE", u"#,##0.00")
-        .beforeApply([](ApplyCompanions&) { touchedSettlements.clear(); })
+        .beforeApply([](ApplyCompanions&) { ClearTouchedSettlements(); })
         .beforeUpdateRecord(lineRule)
-        .afterApply(checkTouchedSettlements)
+        .afterApply([](ApplyCompanions& companions) { CheckTouchedSettlements(companions, RentalSettlementKind()); })
         .build();
 }
 
@@ -215,14 +187,31 @@ std::shared_ptr<const ProviderDecl> rentsToInvoice()
         .build();
 }
 
-std::shared_ptr<const ProviderDecl> settlementList()
+} // namespace RentalSettlementProvidersDetail
+
+void AddRentalSettlementProviders(ServerModule& rdmMDC)
 {
-    ProviderBuilder provider(u"prCbtesLiqAlq", Tables::Cbtes(), u"CBTE");
+    using namespace RentalSettlementProvidersDetail;
+    rdmMDC.addMenuActionProvider(settlementLines(), SettlementWindow);
+    rdmMDC.addProvider(invoiceConcepts());
+    rdmMDC.addProvider(conceptsOfMonth());
+}
+
+void AddRentalSettlementQueries(ServerModule& rdmMDQ)
+{
+    using namespace RentalSettlementProvidersDetail;
+    rdmMDQ.addProvider(rentsToInvoice());
+    rdmMDQ.addProvider(SettlementListBuilder(u"prCbtesLiqAlq").build());
+}
+
+ProviderBuilder SettlementListBuilder(QStringView name)
+{
+    ProviderBuilder provider(name, Tables::Cbtes(), u"CBTE");
     provider.join(VoucherListJoins(u"CBTE")
                   + u"LEFT JOIN CBTE_GRUPOS GRP ON GRP.CBTEGRP_ID = CBTE.CBTEGRP_ID "
                     "LEFT JOIN CUENTAS CTA ON CTA.CTA_ID = CBTE.CTA_ID "
                     "LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = CBTE.CONV_CLI_ID "_qs);
-    return VoucherListHead(provider)
+    VoucherListHead(provider)
         .take({u"IMPORTE", u"SALDO"})
         .computed(u"RZ_SOC", u"(SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID)", ftString, 170)
         .take({u"TAL_ID", u"CBTEDEF_ID", u"CONV_CLI_ID", u"FEC_ALTA"})
@@ -241,40 +230,21 @@ std::shared_ptr<const ProviderDecl> settlementList()
         .label(u"GRP_DSCR", u"Grupo")
         .format(u"IMPORTE", u"#,##0.00")
         .format(u"SALDO", u"#,##0.00")
-        .readOnly()
-        .build();
+        .readOnly();
+    return provider;
 }
 
-} // namespace RentalSettlementProvidersDetail
-
-void AddRentalSettlementProviders(ServerModule& rdmMDC)
+ProviderBuilder SettlementInvoicesBuilder(QStringView name, QStringView relationJoins)
 {
-    using namespace RentalSettlementProvidersDetail;
-    rdmMDC.addMenuActionProvider(settlementLines(), SettlementWindow);
-    rdmMDC.addProvider(invoiceConcepts());
-    rdmMDC.addProvider(conceptsOfMonth());
-}
-
-void AddRentalSettlementQueries(ServerModule& rdmMDQ)
-{
-    using namespace RentalSettlementProvidersDetail;
-    rdmMDQ.addProvider(rentsToInvoice());
-    rdmMDQ.addProvider(settlementList());
-}
-
-std::shared_ptr<const ProviderDecl> RentInvoicesProvider()
-{
-    ProviderBuilder provider(u"prCbteLiqAlqFact", Tables::Cbtes(), u"CBTE");
-    provider.join(VoucherListJoins(u"CBTE")
-                  + u"JOIN CBTE_CBTE REL ON REL.CBTE_ID = CBTE.CBTE_ID AND REL.ALQUILER_ID > 0 "
-                    "JOIN ALQUILERES ALQ ON ALQ.ALQUILER_ID = REL.ALQUILER_ID "
-                    "LEFT JOIN CLIENTES CL ON CL.CLI_ID = CBTE.ID "
+    ProviderBuilder provider(name, Tables::Cbtes(), u"CBTE");
+    provider.join(VoucherListJoins(u"CBTE") + relationJoins.toString()
+                  + u"LEFT JOIN CLIENTES CL ON CL.CLI_ID = CBTE.ID "
                     "LEFT JOIN PERSONAS PP ON PP.PER_ID = CL.PER_ID "_qs);
     const auto party = [](QStringView column, QStringView today) {
         return u"COALESCE((SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID), %2)"_qs.arg(column,
                                                                                                           today);
     };
-    return VoucherListHead(provider)
+    VoucherListHead(provider)
         .take({u"IMPORTE", u"SALDO", u"CAE", u"CAE_FEC_VENC", u"CAE_OBS", u"COD_BARRA", u"CBTEDEF_ID"})
         .computed(u"RZ_SOC", party(u"RZ_SOC", u"PP.RZ_SOC"), ftString, 170)
         .computed(u"COD_BZO", party(u"COD_BZO", u"CL.COD_CLI"), ftString, 15)
@@ -284,14 +254,22 @@ std::shared_ptr<const ProviderDecl> RentInvoicesProvider()
         .computed(u"NRO_DOC", u"PP.NRO_DOC", ftLargeint)
         .computed(u"NRO_TEL", party(u"NRO_TEL", u"CAST(NULL AS VARCHAR(50))"), ftString, 50)
         .computed(u"MAIL", party(u"MAIL", u"CAST(NULL AS VARCHAR(50))"), ftString, 50)
-        .computed(u"INMUEBLE_UNIDAD_ID", u"ALQ.INMUEBLE_UNIDAD_ID", ftInteger)
-        .computed(u"CLI_FACT_ID", u"CBTE.ID", ftInteger)
-        .computed(u"ALQUILER_ID", u"REL.ALQUILER_ID", ftInteger)
         .where(u"REL.CBTE_REL_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .label(u"CAE_OBS", u"C.A.E. Obs.")
         .format(u"IMPORTE", u"$ #,##0.00;-$ #,##0.00")
         .format(u"SALDO", u"$ #,##0.00;-$ #,##0.00")
-        .readOnly()
+        .readOnly();
+    return provider;
+}
+
+std::shared_ptr<const ProviderDecl> RentInvoicesProvider()
+{
+    return SettlementInvoicesBuilder(u"prCbteLiqAlqFact",
+                                     u"JOIN CBTE_CBTE REL ON REL.CBTE_ID = CBTE.CBTE_ID AND REL.ALQUILER_ID > 0 "
+                                     "JOIN ALQUILERES ALQ ON ALQ.ALQUILER_ID = REL.ALQUILER_ID ")
+        .computed(u"INMUEBLE_UNIDAD_ID", u"ALQ.INMUEBLE_UNIDAD_ID", ftInteger)
+        .computed(u"CLI_FACT_ID", u"CBTE.ID", ftInteger)
+        .computed(u"ALQUILER_ID", u"REL.ALQUILER_ID", ftInteger)
         .build();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server/ProviderColumns.h"
+
+#include <QStringView>
+
 #include <memory>
 
 class ServerModule;
@@ -16,3 +20,9 @@ void AddRentalSettlementProviders(ServerModule& rdmMDC);
 void AddRentalSettlementQueries(ServerModule& rdmMDQ);
 // rdmMDO: the invoices of a liquidation with their party and rent.
 std::shared_ptr<const ProviderDecl> RentInvoicesProvider();
+
+// What the lists of liquidations to companies share: the liquidations
+// (VoucherListHead with amounts, party, group and user), and the invoices
+// related to one (:CBTE_ID) through relationJoins, which name the relation REL.
+ProviderBuilder SettlementListBuilder(QStringView name);
+ProviderBuilder SettlementInvoicesBuilder(QStringView name, QStringView relationJoins);

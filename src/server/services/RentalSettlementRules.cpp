@@ -9,6 +9,7 @@
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
 #include "server/services/RentalSettlementSchema.h"
+#include "server/services/SettlementRules.h"
 
 #include <QDate>
 #include <QHash>
@@ -19,7 +20,6 @@
 
 namespace RentalSettlementRulesDetail {
 
-constexpr int Draft = 11;
 constexpr int Final = 12;
 
 struct StoredSettlement
@@ -31,15 +31,6 @@ struct StoredSettlement
 };
 
 qint64 key(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
-
-// SQLite answers amounts as floating point, PostgreSQL as exact text.
-Currency amountOf(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    return value.typeId() == QMetaType::Double ? Currency::fromDouble(value.toDouble())
-                                               : Currency::parse(value.toString());
-}
 
 StoredSettlement loadSettlement(Database& database, qint64 id, bool lock)
 {
@@ -59,14 +50,7 @@ StoredSettlement loadSettlement(Database& database, qint64 id, bool lock)
 
 Variant countSettlements(CallContext& context)
 {
-    const TDateTime date = context.arguments[1].toDateTime();
-    const QDate first(date.year(), date.month(), 1);
-    return context.database
-        .scalar(u"SELECT COUNT(*) FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE D.PRC_ID = ? "
-                "AND C.CBTE_EST_ID <> 0 AND C.FEC_IMPUT >= ? AND C.FEC_IMPUT <= ?"_qs,
-                {RentalSettlementProcess, SqlDialect::dateText(TDateTime::encodeDate(date.year(), date.month(), 1)),
-                 SqlDialect::dateText(TDateTime::encodeDate(date.year(), date.month(), first.daysInMonth()))})
-        .toInt();
+    return CountSettlements(context.database, RentalSettlementProcess, context.arguments[1].toDateTime());
 }
 
 Variant findInvoice(CallContext& context)
@@ -106,37 +90,24 @@ qint64 FindRentInvoice(Database& database, qint64 settlementId, qint64 rentalId,
         .toLongLong();
 }
 
-void CheckRentalSettlementHeader(ApplyRow& row)
+const SettlementKind& RentalSettlementKind()
 {
-    using namespace RentalSettlementRulesDetail;
-    if (row.kind != ApplyKind::Modify)
-        return;
-    const qint64 id = key(row.current(u"CBTE_ID"_qs));
-    const StoredSettlement stored = loadSettlement(row.database, id, true);
-    if (!stored.found || stored.process != RentalSettlementProcess)
-        return;
-    // Annulment changes the state through its own road, never through a save.
-    if (stored.state != Draft)
-        throw Exception(u"Sólo puede modificarse una liquidación de alquileres en estado Borrador."_qs);
-    const int state = row.current(u"CBTE_EST_ID"_qs).toInt();
-    if (state != Draft && state != Final)
-        throw Exception(u"La liquidación sólo puede guardarse en estado Borrador o Definitivo."_qs);
-    Currency lines;
-    int count = 0;
-    row.database.select(u"SELECT IMPORTE FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}, [&](const QSqlQuery& query) {
-        lines += amountOf(query.value(0));
-        ++count;
-    });
-    if (count == 0)
-        throw Exception(u"No puede emitir una liquidación sin conceptos"_qs);
-    // An amount the save leaves unchanged is the stored one.
-    const Variant sent = row.values.value(u"IMPORTE"_qs);
-    const Currency amount = !sent.isEmptyOrNull()
-                                ? sent.toCurrency()
-                                : amountOf(row.database.scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {id}));
-    if (amount != lines)
-        throw Exception(u"El importe de la liquidación no coincide con la suma de sus conceptos."_qs);
+    static const SettlementKind kind{
+        RentalSettlementProcess, u"CBTE_LIQ_ALQ"_qs, u"El comprobante %1 no es una liquidación de alquileres."_qs,
+        u"Sólo puede modificarse una liquidación de alquileres en estado Borrador."_qs,
+        [](Database& database, qint64 settlement, int& lines) {
+            Currency total;
+            database.select(u"SELECT IMPORTE FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {settlement},
+                            [&](const QSqlQuery& query) {
+                                total += StoredAmount(query.value(0));
+                                ++lines;
+                            });
+            return total;
+        }};
+    return kind;
 }
+
+void CheckRentalSettlementHeader(ApplyRow& row) { CheckSettlementHeader(row, RentalSettlementKind()); }
 
 void RentInvoiceRelationRule(ApplyRow& row)
 {
@@ -168,24 +139,24 @@ void RentInvoiceRelationRule(ApplyRow& row)
         throw Exception(
             u"Ya se ha facturado el alquiler en el período seleccionado. Consulte el cbte CID: %1"_qs.arg(earlier));
     if (!row.request.sessionId.isEmpty())
-        RememberSessionRentInvoice(row.request.sessionId, invoice);
+        RememberSessionSettlementInvoice(row.request.sessionId, invoice);
 }
 
-void RememberSessionRentInvoice(const QString& sessionId, qint64 invoiceId)
+void RememberSessionSettlementInvoice(const QString& sessionId, qint64 invoiceId)
 {
     using namespace RentalSettlementRulesDetail;
     const QMutexLocker locker(&registryLock);
     registry()[sessionId].insert(invoiceId);
 }
 
-bool IsSessionRentInvoice(const QString& sessionId, qint64 invoiceId)
+bool IsSessionSettlementInvoice(const QString& sessionId, qint64 invoiceId)
 {
     using namespace RentalSettlementRulesDetail;
     const QMutexLocker locker(&registryLock);
     return !sessionId.isEmpty() && registry().value(sessionId).contains(invoiceId);
 }
 
-void ForgetSessionRentInvoices(const QString& sessionId)
+void ForgetSessionSettlementInvoices(const QString& sessionId)
 {
     using namespace RentalSettlementRulesDetail;
     const QMutexLocker locker(&registryLock);

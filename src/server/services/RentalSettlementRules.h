@@ -20,6 +20,10 @@ void AddRentalSettlementCalls(ServerModule& module);
 qint64 FindRentInvoice(Database& database, qint64 settlementId, qint64 rentalId, qint64 clientId,
                        qint64 exceptInvoice = 0);
 
+struct SettlementKind;
+// Rental liquidations as the rules of liquidations to companies know them.
+const SettlementKind& RentalSettlementKind();
+
 // A stored rental liquidation is changed only while it is a draft (11), and
 // only into a draft or final (12) one whose amount is the sum of its lines.
 void CheckRentalSettlementHeader(ApplyRow& row);
@@ -29,8 +33,8 @@ void CheckRentalSettlementHeader(ApplyRow& row);
 // The invoice is remembered for the session that saved it.
 void RentInvoiceRelationRule(ApplyRow& row);
 
-// The rent invoices a session saved, which it may annul again when the tax
+// The liquidation invoices (rents, services) a session saved, which it may annul again when the tax
 // authority refuses them.
-void RememberSessionRentInvoice(const QString& sessionId, qint64 invoiceId);
-bool IsSessionRentInvoice(const QString& sessionId, qint64 invoiceId);
-void ForgetSessionRentInvoices(const QString& sessionId);
+void RememberSessionSettlementInvoice(const QString& sessionId, qint64 invoiceId);
+bool IsSessionSettlementInvoice(const QString& sessionId, qint64 invoiceId);
+void ForgetSessionSettlementInvoices(const QString& sessionId);

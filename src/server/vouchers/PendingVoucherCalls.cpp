@@ -17,8 +17,6 @@ struct PendingCall
 const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
-        {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
-        {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
     };
     return calls;
 }

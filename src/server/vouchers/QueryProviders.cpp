@@ -350,7 +350,6 @@ const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
         u"prCbteCuotas"_qs,
-        u"prCliSrvGenFact"_qs,
     };
     return pending;
 }

@@ -18,6 +18,7 @@
 #include "server/vouchers/VoucherTotalsCheck.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/services/RentalSettlementRules.h"
+#include "server/services/ServiceSettlementRules.h"
 
 #include <initializer_list>
 
@@ -150,6 +151,7 @@ std::shared_ptr<ProviderDecl> relatedVouchers()
         LoanRelationRule(row);
         PaymentRelationRule(row);
         RentInvoiceRelationRule(row);
+        ServiceInvoiceRelationRule(row);
     });
     return provider.build();
 }
@@ -506,7 +508,6 @@ const QStringList& PendingVoucherProviders()
     static const QStringList pending{
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
         u"prCbteCancelVenc"_qs,
-        u"prCbteLiqSrv"_qs,
     };
     return pending;
 }

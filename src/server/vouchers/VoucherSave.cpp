@@ -29,6 +29,7 @@
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/services/RentalSettlementRules.h"
+#include "server/services/ServiceSettlementRules.h"
 
 #include <functional>
 #include <utility>
@@ -494,6 +495,7 @@ void VoucherHeaderRule(ApplyRow& row)
     case ApplyKind::Modify:
         CheckLiquidationHeaderState(row);
         CheckRentalSettlementHeader(row);
+        CheckServiceSettlementHeader(row);
         // The voucher stays its issuer's.
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))

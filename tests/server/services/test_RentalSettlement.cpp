@@ -192,7 +192,7 @@ TEST_P(RentalSettlementTest, ARentInvoiceIsAnnulledByTheGroupOrTheSessionThatSav
     EXPECT_THROW(callInSession(u"rdmMDN"_qs, 3, {int(final), int(first), int(rental), int(client)}), Exception);
     EXPECT_EQ(this->first(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {first}).toInt(), 1);
 
-    RememberSessionRentInvoice(m_session.id(), first);
+    RememberSessionSettlementInvoice(m_session.id(), first);
     EXPECT_EQ(callInSession(u"rdmMDN"_qs, 3, {int(final), int(first), int(rental), int(client)}).toInt64(), first);
     EXPECT_EQ(this->first(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {first}).toInt(), 0);
 }
