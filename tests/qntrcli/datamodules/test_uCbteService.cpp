@@ -200,8 +200,8 @@ TEST_F(CbteServiceTest, TwoAppendedLogRowsReachTheServerInOneApply)
 
 TEST_F(CbteServiceTest, ACallOfALaterSubsystemIsRefusedInSpanish)
 {
-    EXPECT_EQ(errorOf([&] { service().FindFactServicioPeriodo(1, 1, 1); }),
-              u"La llamada FindSrvCbteEnPeriodo de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs);
+    // The service liquidations' call is served: no invoice bills a service never liquidated.
+    EXPECT_EQ(service().FindFactServicioPeriodo(1, 1, 1), 0);
     // The payment stub is refused for a voucher that owes nothing.
     EXPECT_EQ(errorOf([&] { service().RegistrarVolantePago(1, day(2024, 6, 10)); }),
               u"El comprobante 1 no es un comprobante de cliente con saldo pendiente y vencimiento."_qs);
