@@ -45,6 +45,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QTabBar>
 
 namespace CajeroUnit {
 
@@ -193,6 +194,8 @@ TwndCajero::TwndCajero(QWidget* owner)
                                                {"FEC_EXPORT", "Fec. Exportación"},
                                                {"CbteCajeroStr", "Comprobante"},
                                                {"OrdenPagoStr", "Orden de Pago"}}));
+    // The payable orders, the account, the issued vouchers and the transfers are each a tab.
+    pcData()->tabBar()->show();
     for (GridTableView* grid : {tvCbtesCajero, tvCajeroTrfs})
         grid->DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
             DrawCbteEstCell(grid->Columns(), Row, Style, false, true);
@@ -336,16 +339,24 @@ void TwndCajero::SetCuenta(int ID, const QString& Caption)
     lbCta->setText(Caption);
 }
 
-// Payment orders of the user's books in a state the cashier pays, within
-// the conditions already on the list.
-void TwndCajero::openComprobantes()
+// Payment orders of the user's books in a state the cashier pays: the search
+// box narrows them, never widens the list to every voucher.
+void TwndCajero::BeforeSearch() { addPayableConditions(); }
+
+void TwndCajero::addPayableConditions()
 {
     using namespace CajeroUnit;
-    tbComprobantes->Close();
     tbComprobantes->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"),
                                  m_states.isArray() ? m_states : Variant::arrayOf({-1}), coInList, false);
     tbComprobantes->AddCondition(QStringLiteral("CBTETIPO_ID"), PaymentOrderType, coEqual, false);
     tbComprobantes->AddCondition(QStringLiteral("PC_USR_TAL.USR_ID"), ::UserSession().UsrID, coEqual, false);
+}
+
+// The payable orders within the conditions already on the list.
+void TwndCajero::openComprobantes()
+{
+    tbComprobantes->Close();
+    addPayableConditions();
     tbComprobantes->Reopen(true);
 }
 

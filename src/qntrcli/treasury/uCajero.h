@@ -89,9 +89,11 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
+    void BeforeSearch() override;
 
 private:
     void openComprobantes();
+    void addPayableConditions();
     void firstVisit();
     void showRange(TDateTime From, TDateTime To, const QString& Field);
     bool listed(const TFBClientDataSet& DataSet) const;

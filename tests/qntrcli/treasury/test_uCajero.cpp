@@ -13,6 +13,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QComboBox>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,32 @@ TEST_F(CajeroTest, TheTransferFileGroupStartsOnTheBankAccountsOneFile)
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), u"No se encontraron archivos de salida asociados a la cuenta banco seleccionada."_qs);
     }
+}
+
+// The tabs show, and Enter in the search box searches among the orders the
+// cashier pays, not every voucher of the database.
+TEST_F(CajeroTest, ItsTabsShowAndItsSearchKeepsToThePayableOrders)
+{
+    const auto listedIds = [&] {
+        QList<int> ids;
+        TFBClientDataSet& orders = *window->tbComprobantes;
+        for (orders.First(); orders.Active() && !orders.Eof(); orders.Next())
+            ids.append(orders.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        return ids;
+    };
+    const QList<int> payable = listedIds();
+    // The other tabs are within the clerk's reach.
+    QTabBar* tabs = window->pcData()->tabBar();
+    EXPECT_TRUE(tabs->isVisibleTo(window.get()));
+    QStringList captions;
+    for (int index = 0; index < tabs->count(); ++index)
+        captions.append(tabs->tabText(index));
+    EXPECT_TRUE(captions.join(u"|"_qs).contains(u"Transferencias"_qs)) << captions.join(u"|"_qs).toStdString();
+
+    window->edSearch()->setFocus();
+    window->edSearch()->setText(QString());
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    EXPECT_EQ(listedIds(), payable);
 }
 
 } // namespace CajeroTests
