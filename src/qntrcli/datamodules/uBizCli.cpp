@@ -581,10 +581,15 @@ void calcCbtePie(TMDC& MDC, const Variant& Lines, const Variant& Taxes, TClientD
                  bool Opcion1, bool Opcion2, bool MostrarImptos)
 {
     TClientDataSet& footer = *MDC.tbCbtePie;
-    // The tax rows hidden without itemised VAT are replaced as well.
-    footer.SetFiltered(false);
-    discardFooterChanges(footer);
     {
+        // Each footer row reverted refreshes every view sharing its change
+        // log, the lines' grid too: the grids follow once, when all is done.
+        const DisabledControls quietLines(*MDC.tbCbteDet);
+        const DisabledControls quietTaxes(*MDC.tbCbteDetImpto);
+        const DisabledControls quietFooter(footer);
+        // The tax rows hidden without itemised VAT are replaced as well.
+        footer.SetFiltered(false);
+        discardFooterChanges(footer);
         TClientDataSet reply;
         loadReply(reply, MDC.CalcCbtePie(Lines, Taxes, rowsPacket(DtoRgo), CantDec, Opcion1, Opcion2));
         for (reply.First(); !reply.Eof(); reply.Next()) {
