@@ -514,12 +514,21 @@ void TCustomEmpCbteLiq::acConsultarExecute()
                              false);
     if (!chkIncAnulados->isChecked())
         tbCbtesLiq->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coNotEqual, false);
-    tbCbtesLiq->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(::UserSession().UsrID);
-    const int definition = GetCbteService().GetPrcCbteDefId(m_kind.SettlementProcess);
-    tbCbtesLiq->AddCondition(QStringLiteral("CBTEDEF_ID"), definition, coEqual, false);
+    addKindConditions();
     tbCbtesLiq->Open();
     pcData()->setCurrentWidget(tsData());
     liquidationChanged();
+}
+
+// Only this kind's liquidations: the search box narrows them, never lists
+// every voucher.
+void TCustomEmpCbteLiq::BeforeSearch() { addKindConditions(); }
+
+void TCustomEmpCbteLiq::addKindConditions()
+{
+    tbCbtesLiq->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(::UserSession().UsrID);
+    const int definition = GetCbteService().GetPrcCbteDefId(m_kind.SettlementProcess);
+    tbCbtesLiq->AddCondition(QStringLiteral("CBTEDEF_ID"), definition, coEqual, false);
 }
 
 void TCustomEmpCbteLiq::acCbteAnularExecute()

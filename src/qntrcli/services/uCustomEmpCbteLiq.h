@@ -81,6 +81,7 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& Action) override;
+    void BeforeSearch() override;
 
     // The kind's own roads: a new liquidation, its edit (OK refreshes), the
     // rents or clients left to invoice, and the invoicing loop itself.
@@ -101,6 +102,7 @@ private:
     void liquidationChanged();
     void dueDateChanged();
     void openGenerated();
+    void addKindConditions();
 
     TKind m_kind;
     int m_shownLiquidation = -1;

@@ -114,6 +114,23 @@ protected:
     TwndEmpCbteLiqAlq* window = nullptr;
 };
 
+// Enter in the search box lists rental liquidations only, not every voucher.
+TEST_F(EmpCbteLiqAlqTest, TheSearchBoxListsOnlyRentalLiquidations)
+{
+    const int mine = lastMonthSettlement({{rental(0), client(0), rent, "100.00"}});
+    window = ShowMDIChild<TwndEmpCbteLiqAlq>();
+    ASSERT_NE(window, nullptr);
+    const int definition = scalar(u"SELECT CBTEDEF_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {mine}).toInt();
+    window->edSearch()->setFocus();
+    window->edSearch()->setText(QString());
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    TFBClientDataSet& listed = *window->tbCbtesLiq;
+    ASSERT_TRUE(listed.Locate(u"CBTE_ID"_qs, mine));
+    for (listed.First(); !listed.Eof(); listed.Next())
+        EXPECT_EQ(listed.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger(), definition)
+            << listed.FieldByName(u"CBTE_ID"_qs)->AsInteger();
+}
+
 // "Generar" refuses in its order, each time before any question: a draft;
 // no definition; no point of sale (the action itself rests); a due date
 // already past, the default of last month's end; nothing left to invoice.
