@@ -78,7 +78,8 @@ void TdlgEmpCbteLiqAlq::createActions()
 {
     using namespace EmpCbteLiqAlqInsertUnit;
     const auto withLines = [this](TAction& action) { action.SetEnabled(hasLines()); };
-    acQuery = ShortcutAction(*this, QStringLiteral("acQuery"), QString(), QKeySequence());
+    // The buttons show their actions' captions whenever the actions change.
+    acQuery = ShortcutAction(*this, QStringLiteral("acQuery"), QStringLiteral("..."), QKeySequence());
     acQuery->SetHint(QStringLiteral("Obtener conceptos en período"));
     acQuery->SetOnExecute([this](TAction&) { acQueryExecute(); });
     acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
@@ -94,7 +95,7 @@ void TdlgEmpCbteLiqAlq::createActions()
     acUndoTxt->SetHint(QStringLiteral("Reestablecer texto inicial a conceptos seleccionados"));
     acUndoTxt->SetOnExecute([this](TAction&) { RestoreTextos(); });
     acUndoTxt->SetOnUpdate(withLines);
-    acConcatPeriodo = ShortcutAction(*this, QStringLiteral("acConcatPeriodo"), QString(), QKeySequence());
+    acConcatPeriodo = ShortcutAction(*this, QStringLiteral("acConcatPeriodo"), QStringLiteral("+"), QKeySequence());
     acConcatPeriodo->SetHint(QStringLiteral("Concatenar período ingresado a los conceptos seleccionados"));
     acConcatPeriodo->SetOnExecute([this](TAction&) {
         const QString text = edPeriodoTxt->text().trimmed();
@@ -124,12 +125,10 @@ void TdlgEmpCbteLiqAlq::createControls()
     LiqDialogParts::SetUpPeriodo(*cbMeses, *seAnos);
     auto* btnQuery = CreateComponent<TButton>(QStringLiteral("btnQuery"), pnlCbteHeader);
     btnQuery->SetAction(acQuery);
-    btnQuery->setText(QStringLiteral("..."));
     edPeriodoTxt = CreateComponent<TTextEdit>(QStringLiteral("edPeriodoTxt"), pnlCbteHeader);
     edPeriodoTxt->setMaxLength(PeriodTextSize);
     auto* btnConcat = CreateComponent<TButton>(QStringLiteral("btnConcatPeriodo"), pnlCbteHeader);
     btnConcat->SetAction(acConcatPeriodo);
-    btnConcat->setText(QStringLiteral("+"));
     lyCbteHeader->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Número :"), edCbteNroText), row, 0);
     lyCbteHeader->addWidget(edCbteNroText, row, 1);
     auto* period = new QHBoxLayout;

@@ -11,6 +11,8 @@
 
 #include <QItemSelectionModel>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace EmpCbteLiqAlqInsertTests {
@@ -128,7 +130,8 @@ TEST_F(EmpCbteLiqAlqInsertTest, TheMonthsConceptsComeWithTheirAmounts)
 }
 
 // The period appended to the chosen lines, twice if asked twice, cut at 200;
-// restoring brings the server's text back; the current line stays.
+// restoring brings the server's text back; the current line stays. The
+// buttons keep their captions as their actions turn on.
 TEST_F(EmpCbteLiqAlqInsertTest, TextsTakeThePeriodAndComeBack)
 {
     query();
@@ -144,6 +147,12 @@ TEST_F(EmpCbteLiqAlqInsertTest, TextsTakeThePeriodAndComeBack)
     lines().Next();
     const int current = lines().FieldByName(u"ALQ_CPTO_ID"_qs)->AsInteger();
     dialog->UpdateActions();
+    // Enabled by the period's text, the buttons still show what they do.
+    for (const auto& [name, caption] : {std::pair{"btnConcatPeriodo", u"+"}, std::pair{"btnQuery", u"..."}}) {
+        const auto* button = dialog->findChild<TButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromUtf16(caption)) << name;
+    }
     dialog->acConcatPeriodo->trigger();
     dialog->acConcatPeriodo->trigger();
     const QStringList texts = amounts();
