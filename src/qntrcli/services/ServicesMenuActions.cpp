@@ -9,6 +9,7 @@
 #include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/services/uConvenios.h"
 #include "qntrcli/services/uEmpCbteLiqAlq.h"
+#include "qntrcli/services/uEmpCbteLiqSrv.h"
 #include "qntrcli/services/uInmuebles.h"
 #include "qntrcli/services/uPlanes.h"
 
@@ -23,4 +24,5 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TdlgCliServiciosArch>();
     RegisterWindowClass<TwndCliCbtesLiquidacion>();
     RegisterWindowClass<TwndEmpCbteLiqAlq>();
+    RegisterWindowClass<TwndEmpCbteLiqSrv>();
 }

@@ -51,7 +51,6 @@ using namespace BoundControls;
 constexpr int Final = 12;
 constexpr int PointsOfSaleList = 16;
 constexpr int DefaultRateList = 20;
-constexpr int RateCategory = 4;
 constexpr int InvoicingSection = 25;
 constexpr int CurrentAccountSale = 2;
 
@@ -119,6 +118,18 @@ const ListField GeneratedFields[] = {
     {"CUIT", ftString, 11, "", false},
     {"MAIL", ftString, 50, "", false},
     {"CLI_FACT_ID", ftInteger, 0, "", false},
+};
+
+// A liquidation that names its invoices' definition and group.
+const ListField NamedDefinitionFields[] = {
+    {"LIQ_SRV_CBTEDEF_ID", ftSmallint, 0, "Cbtedef", false},
+    {"LIQ_SRV_CBTE_DSCR", ftString, 50, "", false},
+    {"CBTEGRP_ID", ftSmallint, 0, "", false},
+};
+
+const ListField MailedFields[] = {
+    {"CLI_CBTE_ID", ftInteger, 0, "", false},
+    {"FEC_MAIL", ftDateTime, 0, "Fec. Envío Mail", true},
 };
 
 void declare(TFBClientDataSet& DataSet, const ListField* Fields, int Count)
@@ -193,6 +204,8 @@ TCustomEmpCbteLiq::TCustomEmpCbteLiq(const TKind& Kind, QWidget* owner)
     using namespace CustomEmpCbteLiqUnit;
     tbCbtesLiq->Params().CreateParam(ftInteger, QStringLiteral("USR_ID"), TParamType::Input);
     declare(*tbCbtesLiq, LiquidationFields, int(std::size(LiquidationFields)));
+    if (Kind.LiquidationNamesDefinition)
+        declare(*tbCbtesLiq, NamedDefinitionFields, int(std::size(NamedDefinitionFields)));
     for (const char* calculated : {"FecPeriodo", "CbteDscrNro", "CbteDscrFull"})
         tbCbtesLiq->AddField(QString::fromLatin1(calculated), ftString, 100, fkInternalCalc);
     tbCbtesLiq->FieldByName(QStringLiteral("FecPeriodo"))->SetDisplayLabel(QStringLiteral("Período texto"));
@@ -211,6 +224,8 @@ TCustomEmpCbteLiq::TCustomEmpCbteLiq(const TKind& Kind, QWidget* owner)
     };
     tbCbteLiqFact->Params().CreateParam(ftInteger, QStringLiteral("CBTE_ID"), TParamType::Input);
     declare(*tbCbteLiqFact, GeneratedFields, int(std::size(GeneratedFields)));
+    if (Kind.LiquidationNamesDefinition)
+        declare(*tbCbteLiqFact, MailedFields, int(std::size(MailedFields)));
     tbCbteLiqFact->AddField(QStringLiteral("CbteDscrNro"), ftString, 75, fkInternalCalc);
     tbCbteLiqFact->OnCalcFields = [](TClientDataSet& Row) {
         if (Row.State() != dsInternalCalc)
@@ -269,6 +284,7 @@ void TCustomEmpCbteLiq::createInvoicingPanel()
     acFacturar = CreateAction(QStringLiteral("acFacturar"), QStringLiteral("Generar"));
     acFacturar->SetHint(QStringLiteral("Facturar la liquidación activa en la grilla"));
     generate->SetAction(acFacturar);
+    edFecEmision = CreateComponent<TDateEdit>(QStringLiteral("edFecEmision"), pnlFacturar);
     lbFecVenc = BuddyLabel(pnlFacturar, QStringLiteral("Fec. Venc. :"), edFecVenc);
     grid->addWidget(BuddyLabel(pnlFacturar, QStringLiteral("Período :"), lbPeriodo), 0, 0);
     grid->addWidget(lbPeriodo, 0, 1);
@@ -282,8 +298,21 @@ void TCustomEmpCbteLiq::createInvoicingPanel()
     grid->addWidget(edFecVenc, 1, 3);
     grid->addWidget(BuddyLabel(pnlFacturar, QStringLiteral("Grupo :"), cbGrupo), 1, 4);
     grid->addWidget(cbGrupo, 1, 5);
-    grid->addWidget(pbFacturar, 2, 0, 1, 5);
-    grid->addWidget(generate, 2, 5);
+    if (m_kind.LiquidationNamesDefinition) {
+        // No definition nor group to pick: the issue date takes their place.
+        for (QWidget* box : {static_cast<QWidget*>(cbCbteDef), static_cast<QWidget*>(cbGrupo)}) {
+            box->hide();
+            if (QWidget* label = grid->itemAtPosition(box == cbCbteDef ? 0 : 1, 4)->widget())
+                label->hide();
+        }
+        grid->addWidget(BuddyLabel(pnlFacturar, QStringLiteral("Fec. Emisión :"), edFecEmision), 2, 0);
+        grid->addWidget(edFecEmision, 2, 1);
+        QObject::connect(edFecEmision, &QLineEdit::textChanged, this, [this] { dueDateChanged(); });
+    } else {
+        edFecEmision->hide();
+    }
+    grid->addWidget(pbFacturar, 3, 0, 1, 5);
+    grid->addWidget(generate, 3, 5);
     if (auto* layout = qobject_cast<QBoxLayout*>(tsData()->layout()))
         layout->addWidget(pnlFacturar);
     QObject::connect(edFecVenc, &QLineEdit::textChanged, this, [this] { dueDateChanged(); });
@@ -304,6 +333,8 @@ void TCustomEmpCbteLiq::createGeneratedPage()
     tvCbteLiqFact = CreateComponent<GridTableView>(QStringLiteral("tvCbteLiqFact"), tsCbtesGen);
     tvCbteLiqFact->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqFact"), tbCbteLiqFact));
     columns(*tvCbteLiqFact, GeneratedFields, int(std::size(GeneratedFields)));
+    if (m_kind.LiquidationNamesDefinition)
+        columns(*tvCbteLiqFact, MailedFields, int(std::size(MailedFields)));
     tvCbteLiqFact->SetFooterVisible(true);
     tvCbteLiqFact->SetMultiSelect(true);
     tvCbteLiqFact->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
@@ -421,7 +452,7 @@ void TCustomEmpCbteLiq::FormCreate()
         cbCbteDef->SetEditValue(tbCbteDefPrc->FieldByName(QStringLiteral("CBTEDEF_ID"))->Value());
     }
 
-    tbTasasInt->Params().ParamByName(QStringLiteral("TASASCATEG_ID")).SetAsInteger(RateCategory);
+    tbTasasInt->Params().ParamByName(QStringLiteral("TASASCATEG_ID")).SetAsInteger(m_kind.RateCategory);
     tbTasasInt->AddCondition(QStringLiteral("IS_FIXED"), QStringLiteral("S"), coEqual, false);
     tbTasasInt->Open();
     cbTasaPunit->RefreshList();
@@ -432,14 +463,17 @@ void TCustomEmpCbteLiq::FormCreate()
             cbTasaPunit->SetEditValue(first);
     }
 
-    tbCbteGruposPrc->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_kind.InvoiceProcess);
-    tbCbteGruposPrc->Params().ParamByName(QStringLiteral("PRCSEC_ID")).SetAsInteger(InvoicingSection);
-    tbCbteGruposPrc->Open();
-    cbGrupo->RefreshList();
-    if (tbCbteGruposPrc->RecordCount() == 1) {
-        tbCbteGruposPrc->First();
-        cbGrupo->SetEditValue(tbCbteGruposPrc->FieldByName(QStringLiteral("CBTEGRP_ID"))->Value());
+    if (!m_kind.LiquidationNamesDefinition) {
+        tbCbteGruposPrc->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_kind.InvoiceProcess);
+        tbCbteGruposPrc->Params().ParamByName(QStringLiteral("PRCSEC_ID")).SetAsInteger(InvoicingSection);
+        tbCbteGruposPrc->Open();
+        cbGrupo->RefreshList();
+        if (tbCbteGruposPrc->RecordCount() == 1) {
+            tbCbteGruposPrc->First();
+            cbGrupo->SetEditValue(tbCbteGruposPrc->FieldByName(QStringLiteral("CBTEGRP_ID"))->Value());
+        }
     }
+    edFecEmision->setText(DateToStr(TDateTime::encodeDate(today.year(), today.month(), today.day())));
     pcData()->setCurrentWidget(tsData());
 }
 
@@ -469,10 +503,23 @@ void TCustomEmpCbteLiq::liquidationChanged()
     using namespace CustomEmpCbteLiqUnit;
     if (!hasRows()) {
         lbPeriodo->clear();
+        if (m_kind.LiquidationNamesDefinition) {
+            const TDateTime today = MD().FetchServerDate();
+            edFecEmision->setText(DateToStr(TDateTime::encodeDate(today.year(), today.month(), today.day())));
+        }
         return;
     }
     lbPeriodo->setText(tbCbtesLiq->FieldByName(QStringLiteral("FecPeriodo"))->AsString());
     const TDateTime period = tbCbtesLiq->FieldByName(QStringLiteral("FEC_IMPUT"))->AsDateTime();
+    const TField* due = tbCbtesLiq->FieldByName(QStringLiteral("FEC_VENC"));
+    if (m_kind.LiquidationNamesDefinition) {
+        // A due date saved with the liquidation is proposed; else its month's end.
+        edFecEmision->setText(DateToStr(tbCbtesLiq->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime()));
+        if (!due->IsNull() && due->AsDateTime().value() > 0) {
+            edFecVenc->setText(DateToStr(due->AsDateTime()));
+            return;
+        }
+    }
     if (period.value() > 0)
         edFecVenc->setText(DateToStr(monthEnd(period)));
 }
@@ -481,7 +528,8 @@ void TCustomEmpCbteLiq::dueDateChanged()
 {
     using namespace CustomEmpCbteLiqUnit;
     const TDateTime due = typedDate(*edFecVenc);
-    const bool past = due.value() > 0 && due.toMSecs() < MD().FetchServerDate().toMSecs();
+    const TDateTime limit = m_kind.LiquidationNamesDefinition ? issueDate() : MD().FetchServerDate();
+    const bool past = due.value() > 0 && due.toMSecs() < limit.toMSecs();
     QPalette palette = edFecVenc->palette();
     palette.setColor(QPalette::Text, past ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
     edFecVenc->setPalette(palette);
@@ -489,8 +537,22 @@ void TCustomEmpCbteLiq::dueDateChanged()
     labelPalette.setColor(QPalette::WindowText,
                           past ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
     lbFecVenc->setPalette(labelPalette);
-    lbFecVenc->setToolTip(
-        past ? QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha actual.") : QString());
+    const QString warning = m_kind.LiquidationNamesDefinition
+                                ? QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha de "
+                                                 "emisión.")
+                                : QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha "
+                                                 "actual.");
+    lbFecVenc->setToolTip(past ? warning : QString());
+}
+
+TDateTime TCustomEmpCbteLiq::issueDate() const
+{
+    using namespace CustomEmpCbteLiqUnit;
+    const TDateTime typed = typedDate(*edFecEmision);
+    if (typed.value() > 0)
+        return typed;
+    const TDateTime today = MD().FetchServerDate();
+    return TDateTime::encodeDate(today.year(), today.month(), today.day());
 }
 
 void TCustomEmpCbteLiq::openGenerated()
@@ -549,7 +611,9 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     const int liquidation = rowInt("CBTE_ID");
     bool isNumber = false;
     const int pointOfSale = cbPtoVta->currentText().trimmed().toInt(&isNumber);
-    const Variant definition = cbCbteDef->EditValue();
+    const bool named = m_kind.LiquidationNamesDefinition;
+    const Variant definition = named ? tbCbtesLiq->FieldByName(QStringLiteral("LIQ_SRV_CBTEDEF_ID"))->Value()
+                                     : cbCbteDef->EditValue();
     const int cbteDefID = definition.isEmptyOrNull() ? -1 : definition.toInt();
     const TDateTime due = typedDate(*edFecVenc);
     const Variant rate = cbTasaPunit->EditValue();
@@ -559,16 +623,17 @@ void TCustomEmpCbteLiq::acFacturarExecute()
         const TField* current = tbTasasInt->FieldByName(QStringLiteral("CURRENT_PORC"));
         ratePercent = current->IsNull() ? Currency() : current->AsCurrency();
     }
-    const Variant group = cbGrupo->EditValue();
+    const Variant group = named ? tbCbtesLiq->FieldByName(QStringLiteral("CBTEGRP_ID"))->Value() : cbGrupo->EditValue();
     const int groupID = group.isEmptyOrNull() ? -1 : group.toInt();
     const TDateTime today = MD().FetchServerDate();
     const TDateTime todayDate = TDateTime::encodeDate(today.year(), today.month(), today.day());
+    const TDateTime issue = named ? issueDate() : todayDate;
 
     if (rowInt("CBTE_EST_ID") != Final) {
         MsgWarning(QStringLiteral("Solo puede facturar liquidaciones en estado Definitivo."));
         return;
     }
-    if (cbteDefID < 1) {
+    if (!named && cbteDefID < 1) {
         MsgInfo(QStringLiteral("Antes debe seleccionar el comprobante a generar."));
         return;
     }
@@ -576,8 +641,9 @@ void TCustomEmpCbteLiq::acFacturarExecute()
         MsgInfo(QStringLiteral("Antes debe seleccionar el punto de venta."));
         return;
     }
-    if (due.value() <= 0 || todayDate.toMSecs() > due.toMSecs()) {
-        MsgInfo(QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha actual."));
+    if (due.value() <= 0 || issue.toMSecs() > due.toMSecs()) {
+        MsgInfo(named ? QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha de emisión.")
+                      : QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha actual."));
         return;
     }
     const int pending = PendingCount(liquidation);
@@ -585,14 +651,16 @@ void TCustomEmpCbteLiq::acFacturarExecute()
         MsgInfo(m_kind.NoPendingText);
         return;
     }
+    const QString issueLine =
+        named ? QStringLiteral("- Fec. Emisión Comprobantes: %1\r\r\n").arg(DateToStr(issue)) : QString();
     const QString question =
         QStringLiteral("El proceso de facturación se realizará según la siguiente configuración:\r\r\n- Liquidación a "
-                       "procesar: %1 (%2)\r\r\n- Punto de Venta: %3\r\r\n- Fec. Venc. Comprobantes: %4\r\r\n- Tasa de "
-                       "Punitorios: %5\r\r\n\r\r\n¿CONFIRMA?")
+                       "procesar: %1 (%2)\r\r\n- Punto de Venta: %3\r\r\n%4- Fec. Venc. Comprobantes: %5\r\r\n- Tasa de "
+                       "Punitorios: %6\r\r\n\r\r\n¿CONFIRMA?")
             .arg(tbCbtesLiq->FieldByName(QStringLiteral("CbteDscrNro"))->AsString(),
                  tbCbtesLiq->FieldByName(QStringLiteral("FecPeriodo"))->AsString().toUpper())
             .arg(pointOfSale)
-            .arg(DateToStr(due), rateID >= 1 ? cbTasaPunit->currentText() : QString());
+            .arg(issueLine, DateToStr(due), rateID >= 1 ? cbTasaPunit->currentText() : QString());
     if (AskConfirm(question) != mrYes)
         return;
     pbFacturar->setRange(0, pending);
@@ -607,12 +675,15 @@ void TCustomEmpCbteLiq::acFacturarExecute()
                 panel->setEnabled(true);
         });
         Facturar(liquidation, cbteDefID, groupID, pointOfSale, rateID, ratePercent,
-                 tbCbtesLiq->FieldByName(QStringLiteral("FEC_IMPUT"))->AsDateTime(), todayDate, due);
+                 tbCbtesLiq->FieldByName(QStringLiteral("FEC_IMPUT"))->AsDateTime(), issue, due);
     }
     MsgInfo(QStringLiteral("Se procesaron %1 %2 para generar comprobante/s [%3].\r\nConsulte el log del proceso para "
                            "más información.")
                 .arg(pending)
-                .arg(m_kind.ItemsName, cbCbteDef->currentText().toUpper()));
+                .arg(m_kind.ItemsName,
+                     (named ? tbCbtesLiq->FieldByName(QStringLiteral("LIQ_SRV_CBTE_DSCR"))->AsString()
+                            : cbCbteDef->currentText())
+                         .toUpper()));
 }
 
 void TCustomEmpCbteLiq::FacturarProgress(int Position)

@@ -37,6 +37,12 @@ public:
         QString GeneratedProvider; // a liquidation's vouchers, on the objects module
         QString ItemsName;         // what is invoiced, as the closing message names it
         QString NoPendingText;     // the refusal of a liquidation with nothing left to invoice
+        int RateCategory = 4;      // the punitive rates offered
+        // The liquidation names its invoices' definition and group, and the
+        // clerk picks their issue date, which the due date may not precede
+        // (the services'); otherwise the panel picks the definition and the
+        // group and the invoices are issued today, due no earlier (the rents').
+        bool LiquidationNamesDefinition = false;
     };
 
     TCustomEmpCbteLiq(const TKind& Kind, QWidget* owner = nullptr);
@@ -58,6 +64,7 @@ public:
     TLookupComboBox* cbTasaPunit = nullptr;
     QLabel* lbFecVenc = nullptr;
     TDateEdit* edFecVenc = nullptr;
+    TDateEdit* edFecEmision = nullptr;
     TLookupComboBox* cbGrupo = nullptr;
     QProgressBar* pbFacturar = nullptr;
     QWidget* pnlFacturar = nullptr;
@@ -101,6 +108,7 @@ private:
     void addActions();
     void liquidationChanged();
     void dueDateChanged();
+    TDateTime issueDate() const;
     void openGenerated();
     void addKindConditions();
 

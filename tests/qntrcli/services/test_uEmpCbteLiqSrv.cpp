@@ -1,0 +1,286 @@
+#include "RentSettlementFixture.h"
+
+#include "common/Conversions.h"
+#include "common/FormatStrings.h"
+#include "midas/Field.h"
+#include "qntrcli/core/TestMainForm.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/services/uEmpCbteLiqSrv.h"
+#include "qntrcli/services/uEmpCbteLiqSrvDet.h"
+#include "qntrcli/services/uEmpCbteLiqSrvDetNew.h"
+#include "qntrcli/services/uEmpCbteLiqSrvInsert.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace EmpCbteLiqSrvTests {
+
+constexpr int ServiceInvoice = 8500;
+
+class EmpCbteLiqSrvTest : public RentSettlementFixture
+{
+protected:
+    void SetUp() override
+    {
+        RentSettlementFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        today = md->FetchServerDate();
+        mainForm = CreateTestMainForm();
+        RegisterServicesMenuActions();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        RentSettlementFixture::TearDown();
+    }
+
+    // A liquidation of last month in state, with a line of amount for each
+    // of the demo's services (already invoiced when billed).
+    int settlement(int state, const char* amount, bool billed = false)
+    {
+        const QDate lastMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+        const QString period = lastMonth.toString(u"yyyy-MM-dd"_qs);
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, IMPORTE, USR_ID) "
+             "SELECT MIN(CBTEDEF_ID), 21, ?, 1, ?, ?, 0, 1 FROM CBTE_DEF WHERE PRC_ID = 120"_qs,
+             {state, period, period});
+        const int id = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        exec(u"INSERT INTO CBTE_LIQ_SERV (CBTE_ID, CLI_ID, ART_ID, TEXTO, IMPORTE, CBTEDEF_ID, CLI_SERV_ID) "
+             "SELECT ?, CLI_ID, ART_ID, 'Servicio', ?, CBTEDEF_ID, CLI_SERV_ID FROM CLI_SERVICIOS WHERE CBTEDEF_ID = ?"_qs,
+             {id, QString::fromLatin1(amount), ServiceInvoice});
+        if (billed)
+            exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, USR_ID) "
+                 "SELECT ?, 1, 1, MIN(CLI_ID), ?, 1, 1 FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs,
+                 {ServiceInvoice, period, id});
+        return id;
+    }
+
+    void open()
+    {
+        ASSERT_NE(FindWindowClass(u"TwndEmpCbteLiqSrv"_qs), nullptr);
+        window = ShowMDIChild<TwndEmpCbteLiqSrv>();
+        ASSERT_NE(window, nullptr);
+        window->edFecDesde->clear();
+        window->edFecHasta->clear();
+        window->UpdateActions();
+        window->acConsultar->trigger();
+    }
+
+    TDateTime today;
+    TFormPtr<TForm> mainForm;
+    TwndEmpCbteLiqSrv* window = nullptr;
+};
+
+// "Generar" refuses in its order, each before any question: a draft; no
+// point of sale; a due date before the issue date; nothing left to invoice.
+TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuestion)
+{
+    const int draft = settlement(11, "100.00");
+    const int final = settlement(12, "100.00");
+    const int nothing = settlement(12, "0.00");
+    open();
+    EXPECT_EQ(window->windowTitle(), u"Liquidación de servicios"_qs);
+    ASSERT_EQ(window->cbPtoVta->currentText(), u"85"_qs) << "the one point of sale is chosen";
+    const auto select = [&](int id) { ASSERT_TRUE(window->tbCbtesLiq->Locate(u"CBTE_ID"_qs, id)); };
+    const struct
+    {
+        const char* step;
+        std::function<void()> setUp;
+        QString refusal;
+    } steps[] = {
+        {"a draft", [&] { select(draft); }, u"Solo puede facturar liquidaciones en estado Definitivo."_qs},
+        {"no point of sale",
+         [&] {
+             select(final);
+             window->cbPtoVta->setCurrentIndex(-1);
+         },
+         u"Antes debe seleccionar el punto de venta."_qs},
+        {"due before issue",
+         [&] {
+             window->cbPtoVta->setCurrentIndex(0);
+             window->edFecEmision->setText(DateToStr(today));
+             window->edFecVenc->setText(DateToStr(today.addDays(-1)));
+             EXPECT_EQ(window->lbFecVenc->toolTip(),
+                       u"Advertencia: la fecha de primer vencimiento es menor que la fecha de emisión."_qs);
+         },
+         u"La fecha de vencimiento no puede ser menor a la fecha de emisión."_qs},
+        {"nothing pending",
+         [&] {
+             select(nothing);
+             window->edFecEmision->setText(DateToStr(today.addDays(-40)));
+             window->edFecVenc->setText(DateToStr(today.addDays(-40)));
+             EXPECT_TRUE(window->lbFecVenc->toolTip().isEmpty()) << "a past issue date is no refusal";
+         },
+         u"La Liquidación seleccionada no presenta servicios pendientes de facturar."_qs},
+    };
+    for (const auto& step : steps) {
+        boxes.boxes.clear();
+        step.setUp();
+        window->acFacturarExecute();
+        ASSERT_EQ(boxes.boxes.size(), 1) << step.step;
+        EXPECT_EQ(boxes.boxes[0].text, step.refusal) << step.step;
+    }
+
+    // The final one runs after its question and closes with the clients' count.
+    boxes.boxes.clear();
+    boxes.answers = {mrYes};
+    select(final);
+    window->edFecVenc->setText(DateToStr(today.addDays(10)));
+    window->acFacturarExecute();
+    ASSERT_EQ(boxes.boxes.size(), 2) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"El proceso de facturación se realizará"_qs));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(u"- Fec. Emisión Comprobantes: "_qs));
+    EXPECT_EQ(boxes.boxes[1].text,
+              u"Se procesaron 3 servicios para generar comprobante/s [FACTURA DE SERVICIOS LIQUIDADOS].\r\nConsulte el "
+              "log del proceso para más información."_qs);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 3);
+}
+
+// The concept dialogs' checks on OK, on a line of 1000.00 with its tax rows.
+class ConceptDialogTest : public RentSettlementFixture
+{
+protected:
+    template <class Dialog>
+    struct Probe : Dialog
+    {
+        using Dialog::CheckImpuestos;
+        using Dialog::Dialog;
+    };
+
+    void line(const QList<std::tuple<int, const char*, const char*, const char*>>& taxes)
+    {
+        TFBClientDataSet& lines = *mdc->tbCbteLiqSrv;
+        TFBClientDataSet& rows = *mdc->tbCbteLiqSrvImpto;
+        mdc->ReopenEmpty(lines);
+        lines.Append();
+        lines.FieldByName(u"CBTE_ID"_qs)->SetAsInteger(-1);
+        lines.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::fromInt(1000));
+        lines.Post();
+        for (const auto& [tax, rate, base, amount] : taxes) {
+            rows.Append();
+            rows.FieldByName(u"IMPTO_ID"_qs)->SetAsInteger(tax);
+            rows.FieldByName(u"AFIP_PARENT_ID"_qs)->SetAsInteger(1);
+            rows.FieldByName(u"ALICUOTA"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(rate)));
+            rows.FieldByName(u"BASE_IMPONIBLE"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(base)));
+            rows.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(amount)));
+            rows.Post();
+        }
+        lines.First();
+    }
+
+    template <class Dialog> QString check()
+    {
+        auto dialog = CreateForm<Probe<Dialog>>(nullptr);
+        try {
+            dialog->CheckImpuestos();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+};
+
+TEST_F(ConceptDialogTest, TheVatChecksOfBothDialogs)
+{
+    // Automatic VAT: 21 % on 1000 makes 1210; a second VAT is refused.
+    line({{1, "21", "1000", "0"}});
+    TdlgEmpCbteLiqSrvDet::RecalcImpuestos();
+    mdc->CalcLiqSrvImptos(true);
+    EXPECT_EQ(mdc->tbCbteLiqSrv->FieldByName(u"IMPORTE_TOTAL"_qs)->AsCurrency(), Currency::fromInt(1210));
+    EXPECT_EQ(check<TdlgEmpCbteLiqSrvDet>(), u""_qs);
+    line({{1, "21", "1000", "210"}, {2, "10.5", "1000", "105"}});
+    EXPECT_EQ(check<TdlgEmpCbteLiqSrvDet>(), u"- No debe cargar mas de un impuesto de IVA."_qs);
+
+    // Manual VAT: the bases the typed amounts imply must make the net.
+    const struct
+    {
+        const char* second;
+        QString refusal;
+    } cases[] = {
+        {"500", QString()},
+        {"476.1905", u"La suma de las bases imponibles de los IVA no coincide con el importe neto."_qs},
+        {"499.99", QString()},
+    };
+    for (const auto& test : cases) {
+        line({{1, "21", "500", "105"}, {2, "10.5", test.second, "52.5"}});
+        EXPECT_EQ(check<TdlgEmpCbteLiqSrvDetNew>(), test.refusal) << test.second;
+    }
+    mdc->tbCbteLiqSrv->CancelUpdates();
+}
+
+// A tax the line already has is refused with its name, and the line keeps its taxes.
+TEST_F(ConceptDialogTest, ATaxPickedTwiceIsRefused)
+{
+    line({{1, "21", "1000", "210"}});
+    auto dialog = CreateForm<TdlgEmpCbteLiqSrvDet>(nullptr);
+    const Variant picked = Variant::arrayOf({1, u"IVA 21%"_qs, Currency::fromInt(21), Currency(), 2, 1, 1});
+    try {
+        dialog->AddImpuesto(picked);
+        ADD_FAILURE() << "refused";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"El Impuesto [IVA 21%] ya ha sido asignado anteriormente."_qs);
+    }
+    EXPECT_EQ(mdc->tbCbteLiqSrvImpto->RecordCount(), 1);
+    mdc->tbCbteLiqSrv->CancelUpdates();
+}
+
+} // namespace EmpCbteLiqSrvTests
+
+namespace EmpCbteLiqSrvTests {
+
+// A typed VAT amount implies its base: 50.00 at 10.5 % is 476.1905.
+TEST_F(ConceptDialogTest, AManualVatAmountImpliesItsBase)
+{
+    struct Exposed : TdlgEmpCbteLiqSrvDetNew
+    {
+        using TdlgEmpCbteLiqSrvDetNew::ImpuestoEdited;
+        using TdlgEmpCbteLiqSrvDetNew::TdlgEmpCbteLiqSrvDetNew;
+    };
+    line({{2, "10.5", "0", "50"}});
+    auto dialog = CreateForm<Exposed>(nullptr);
+    dialog->ImpuestoEdited(*mdc->tbCbteLiqSrvImpto);
+    EXPECT_EQ(mdc->tbCbteLiqSrvImpto->FieldByName(u"BASE_IMPONIBLE"_qs)->AsCurrency(),
+              Currency::parse(u"476.1905"));
+    mdc->tbCbteLiqSrv->CancelUpdates();
+}
+
+// November's pending services of the demo's definition: a line's text names
+// its service number when it has one; a price list missing the article makes
+// the amount 0, over the service's own amount.
+class EmpCbteLiqSrvInsertTest : public RentSettlementFixture
+{
+protected:
+    TFormPtr<Open<TdlgEmpCbteLiqSrv>> dialog;
+};
+
+TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
+{
+    exec(u"UPDATE CLI_SERVICIOS SET LST_PR_ID = (SELECT MIN(LST_PR_ID) FROM LST_PRECIOS) WHERE NRO_SERVICIO = 'AGUA-8503'"_qs);
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    QStringList lines;
+    TFBClientDataSet& rows = *MDC().tbCbteLiqSrv;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        lines.append(u"%1 = %2 + %3"_qs.arg(rows.FieldByName(u"TEXTO"_qs)->AsString(),
+                                           rows.FieldByName(u"IMPORTE"_qs)->AsCurrency().toString(),
+                                           rows.FieldByName(u"MONTO_IMPTOS"_qs)->AsCurrency().toString()));
+    EXPECT_EQ(lines, (QStringList{u"Servicio de internet (INET-8501) 11/2026 = 1000 + 210"_qs,
+                                  u"Tasa de servicios 11/2026 = 100 + 171"_qs,
+                                  u"Servicio de agua 11/2026 = 33.33 + 3.5"_qs,
+                                  u"Servicio de internet (INET-8502) 11/2026 = 2000 + 420"_qs,
+                                  u"Servicio de agua (AGUA-8503) 11/2026 = 0 + 0"_qs}));
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"3937.83"));
+    dialog->finish();
+}
+
+} // namespace EmpCbteLiqSrvTests
