@@ -284,3 +284,21 @@ TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
 }
 
 } // namespace EmpCbteLiqSrvTests
+
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/PersonsModules.h"
+
+namespace EmpCbteLiqSrvTests {
+
+// The client dialog asks before deleting a saved service: free until a
+// liquidation line names it.
+TEST_F(EmpCbteLiqSrvTest, AServiceIsKnownLiquidatedOnceALiquidationUsesIt)
+{
+    const int service =
+        scalar(u"SELECT MIN(CLI_SERV_ID) FROM CLI_SERVICIOS WHERE CBTEDEF_ID = ?"_qs, {ServiceInvoice}).toInt();
+    EXPECT_FALSE(PersonsModules::MDP().IsCliServLiquidado(service));
+    settlement(11, "100.00");
+    EXPECT_TRUE(PersonsModules::MDP().IsCliServLiquidado(service));
+}
+
+} // namespace EmpCbteLiqSrvTests
