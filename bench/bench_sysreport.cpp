@@ -8,9 +8,9 @@
 //    same for both lists (none per row);
 //  - the bytes held while the report is ready (allocator statistics) are at
 //    most 12x those of the 2,000 members.
+#include "CountingAppServer.h"
 #include "MedianReporter.h"
 #include "common/Variables.h"
-#include "midas/AppServer.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
@@ -55,34 +55,6 @@ void insertPeople(Database& database)
                       {Members, Members});
     });
 }
-
-// Counts the records requests on their way to the server.
-class CountingServer : public IAppServer
-{
-public:
-    explicit CountingServer(IAppServer& server) : m_server(server) {}
-    int requests = 0;
-
-    Variant AS_GetRecords(const QString& p, int c, int& r, int o, const QString& t, Variant& a, Variant& d) override
-    {
-        ++requests;
-        return m_server.AS_GetRecords(p, c, r, o, t, a, d);
-    }
-    Variant AS_ApplyUpdates(const QString& p, const Variant& d, int m, int& e, Variant& o) override
-    {
-        return m_server.AS_ApplyUpdates(p, d, m, e, o);
-    }
-    Variant AS_GetParams(const QString& p, Variant& o) override { return m_server.AS_GetParams(p, o); }
-    Variant AS_DataRequest(const QString& p, const Variant& d) override { return m_server.AS_DataRequest(p, d); }
-    Variant AS_RowRequest(const QString& p, const Variant& r, int t, Variant& o) override
-    {
-        return m_server.AS_RowRequest(p, r, t, o);
-    }
-    Variant Call(int dispId, VariantArray& args) override { return m_server.Call(dispId, args); }
-
-private:
-    IAppServer& m_server;
-};
 
 class World
 {
@@ -137,7 +109,7 @@ private:
         m_mdr.reset(CreateDataModule<TMDR>(nullptr));
         m_md->SetSessionOnModules();
         ParamSys().AfiPlanTalID = 2;
-        m_counter = std::make_unique<CountingServer>(m_mdr->shcMDR());
+        m_counter = std::make_unique<CountingAppServer>(m_mdr->shcMDR());
         m_mdr->tbClientes->SetRemoteServer(m_counter.get());
         // To PDF in memory, as a clerk's export would write it.
         m_mdr->ReportOutput = [this](TDBReport& report) {
@@ -155,7 +127,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
     std::unique_ptr<TMDR> m_mdr;
-    std::unique_ptr<CountingServer> m_counter;
+    std::unique_ptr<CountingAppServer> m_counter;
     qsizetype m_pdfBytes = 0;
     size_t m_heldAtOutput = 0;
 };

@@ -37,6 +37,7 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/vouchers/GenVencConfig.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
+#include "qntrcli/vouchers/uCbteSaldosRunner.h"
 #include "qntrcli/vouchers/uDistribuirImputacion.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
@@ -98,6 +99,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterGenVencServices();
     RegisterCbteVencVEPDialog();
     RegisterDistribuirImputacion();
+    RegisterCbteSaldosRunner();
     RegisterTreasuryServices();
     RegisterValorViews();
     RegisterFiscalServices();

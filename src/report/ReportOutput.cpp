@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <utility>
+
 namespace ReportOutput {
 
 constexpr int PdfResolution = 600;
@@ -19,6 +21,25 @@ std::function<QString()>& chosenPrinterSource()
 {
     static std::function<QString()> source;
     return source;
+}
+
+TSystemPrinters& systemPrinters()
+{
+    static TSystemPrinters printers;
+    return printers;
+}
+
+std::unique_ptr<QPrinter> openPrinter(const QString& name)
+{
+    if (systemPrinters().Open)
+        return systemPrinters().Open(name);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    return info.isNull() ? nullptr : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+bool printerExists(const QString& name)
+{
+    return systemPrinters().Open ? systemPrinters().Open(name) != nullptr : !QPrinterInfo::printerInfo(name).isNull();
 }
 
 QPageSize pageSizeOf(const TPreparedPage& page)
@@ -93,21 +114,33 @@ QString ReportChosenPrinter()
     return chosenPrinterSource() ? chosenPrinterSource()() : QString();
 }
 
+TSystemPrinters SetSystemPrinters(TSystemPrinters printers)
+{
+    return std::exchange(systemPrinters(), std::move(printers));
+}
+
+QString SystemDefaultPrinter()
+{
+    if (systemPrinters().DefaultName)
+        return systemPrinters().DefaultName();
+    return QPrinterInfo::defaultPrinter().printerName();
+}
+
 QString ResolveReportPrinter(const QString& printerName)
 {
     const QString wanted = printerName.trimmed();
     if (!wanted.isEmpty()) {
-        if (QPrinterInfo::printerInfo(wanted).isNull())
+        if (!printerExists(wanted))
             throw EReportError(QStringLiteral("La impresora «%1» no existe en este equipo.").arg(wanted));
         return wanted;
     }
     const QString chosen = ReportChosenPrinter();
-    if (!chosen.isEmpty() && !QPrinterInfo::printerInfo(chosen).isNull())
+    if (!chosen.isEmpty() && printerExists(chosen))
         return chosen;
-    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-    if (system.isNull())
+    const QString system = SystemDefaultPrinter();
+    if (system.isEmpty())
         throw EReportError(QStringLiteral("No hay ninguna impresora instalada en este equipo."));
-    return system.printerName();
+    return system;
 }
 
 void PrintReportTo(const TPreparedReport& report, QPrinter& printer, int copies, const QString& title)
@@ -125,7 +158,8 @@ void PrintReportTo(const TPreparedReport& report, QPrinter& printer, int copies,
 
 void PrintReport(const TPreparedReport& report, const QString& printerName, int copies, const QString& title)
 {
-    const QString name = ResolveReportPrinter(printerName);
-    QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
-    PrintReportTo(report, printer, copies, title);
+    const std::unique_ptr<QPrinter> printer = openPrinter(ResolveReportPrinter(printerName));
+    if (!printer)
+        throw EReportError(QStringLiteral("La impresora «%1» no existe en este equipo.").arg(printerName));
+    PrintReportTo(report, *printer, copies, title);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class QPrinter;
@@ -21,6 +22,19 @@ void SaveReportPdf(const TPreparedReport& report, const QString& fileName, const
 // go to the system's default printer.
 void SetReportChosenPrinter(std::function<QString()> chosenPrinterName);
 QString ReportChosenPrinter();
+
+// The printers the system offers: its default one's name (empty when it has
+// none) and a printer set up by name (null when the system lacks it). Empty
+// functions ask the platform; tests install a PDF file printer.
+struct TSystemPrinters
+{
+    std::function<QString()> DefaultName;
+    std::function<std::unique_ptr<QPrinter>(const QString& name)> Open;
+};
+// Returns the printers replaced.
+TSystemPrinters SetSystemPrinters(TSystemPrinters printers);
+// The system's default printer; empty when there is none.
+QString SystemDefaultPrinter();
 
 // The printer's name as the system knows it: the named one, else the chosen
 // one, else the system's default. Raises EReportError in Spanish for a

@@ -145,6 +145,13 @@ ProviderBuilder& ProviderBuilder::filterOn(QStringView name, QStringView express
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::aggregate(QStringView name, QStringView expression, TFieldType type, int size)
+{
+    computed(name, expression, type, size);
+    column(name).aggregate = true;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::param(QStringView name, TFieldType type)
 {
     m_provider->params.append({name.toString(), type});

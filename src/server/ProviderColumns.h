@@ -72,6 +72,9 @@ public:
     // aggregate is filtered on the merged rows' own column (filterOn).
     ProviderBuilder& groupBy(QStringView columns);
     ProviderBuilder& filterOn(QStringView name, QStringView expression);
+    // A computed column whose expression aggregates the merged rows:
+    // conditions on it compare the merged rows; filterOn names it for them.
+    ProviderBuilder& aggregate(QStringView name, QStringView expression, TFieldType type, int size = 0);
 
     // The provider's key columns instead of the table's (its rows come in
     // the order of its keys).

@@ -46,6 +46,9 @@ struct ProviderColumn
     // What conditions compare instead of expression: the column of the rows
     // a grouped provider merges, where the select list shows their aggregate.
     QString filterExpression;
+    // The select expression is an aggregate of the merged rows: conditions
+    // on it compare the merged rows (HAVING), after the others chose the rows.
+    bool aggregate = false;
     QString caption, editMask;           // searchable: what the fetch-params reply lists
     QString displayLabel, displayFormat; // travel in the packet metadata
     // What the client is sent for a stored value that is not Null, when the

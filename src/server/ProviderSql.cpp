@@ -80,12 +80,14 @@ struct SelectText
 // A SELECT's text from its parts; every value is a mark, bound in the order
 // the marks appear.
 QString assembleSelect(const SelectText& text, const QStringList& filters, const QString& orderBy, qint64 offset,
-                       qint64 limit, const SqlDialect& dialect)
+                       qint64 limit, const SqlDialect& dialect, const QStringList& mergedFilters = {})
 {
     QString sql = text.selectFrom;
     if (!filters.isEmpty())
         sql += u" WHERE "_qs + filters.join(u" AND "_qs);
     sql += text.groupBy;
+    if (!mergedFilters.isEmpty())
+        sql += u" HAVING "_qs + mergedFilters.join(u" AND "_qs);
     sql += orderBy;
     if (limit >= 0)
         sql += u" LIMIT ? OFFSET ?"_qs;
@@ -207,7 +209,8 @@ struct SelectBuilder
     {
         ProviderColumn merged;
         const ProviderColumn* filtered = &column(condition.column);
-        if (!filtered->filterExpression.isEmpty()) {
+        // An aggregate's filterOn is only the name conditions call it by.
+        if (!filtered->filterExpression.isEmpty() && !filtered->aggregate) {
             merged = *filtered;
             merged.expression = merged.filterExpression;
             filtered = &merged;
@@ -436,15 +439,25 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
         bindPaging();
         return {text->pageInKeyOrder, builder.binds};
     }
+    // The marks bind in the order they appear: the rows' conditions and the
+    // seek (WHERE) before the merged rows' (HAVING).
+    const auto isMerged = [&](const RecordCondition& condition) {
+        return !provider.groupBy.isEmpty() && provider.columns[condition.column].aggregate;
+    };
     for (const RecordCondition& condition : conditions)
-        filters.append(u'(' + builder.condition(condition) + u')');
+        if (!isMerged(condition))
+            filters.append(u'(' + builder.condition(condition) + u')');
     const QList<RecordOrder> terms = ProviderOrderTerms(provider, orders);
     if (!seekAfter.isEmpty()) {
         QNTR_ASSERT(seekAfter.size() == terms.size(), "a seek needs one value per order term");
         filters.append(u'(' + builder.seek(terms, seekAfter) + u')');
         offset = 0;
     }
+    QStringList mergedFilters;
+    for (const RecordCondition& condition : conditions)
+        if (isMerged(condition))
+            mergedFilters.append(u'(' + builder.condition(condition) + u')');
     bindPaging();
     const QString orderBy = orders.isEmpty() ? text->keyOrder : builder.orderBy(terms);
-    return {assembleSelect(*text, filters, orderBy, offset, limit, dialect), builder.binds};
+    return {assembleSelect(*text, filters, orderBy, offset, limit, dialect, mergedFilters), builder.binds};
 }

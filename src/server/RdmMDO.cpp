@@ -30,6 +30,7 @@
 #include "server/vouchers/CompanyViewerProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/DefinitionViewProvider.h"
+#include "server/reports/VoucherLinkPrintProviders.h"
 #include "server/vouchers/SingleVoucherProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 #include "server/core/BzoDocumentsProvider.h"
@@ -118,6 +119,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(RentalSettlementViewProvider());
     addProvider(ServiceInvoicesProvider());
     addProvider(ServiceSettlementViewProvider());
+    for (const auto& provider : VoucherLinkObjectProviders())
+        addProvider(provider);
 }
 
 const QList<int>& RdmMDO::PendingCalls()

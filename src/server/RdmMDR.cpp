@@ -9,6 +9,10 @@
 #include "server/Session.h"
 #include "server/accounting/AccountingReportProviders.h"
 #include "server/articles/StockReportProviders.h"
+#include "server/articles/StockValuationReportProvider.h"
+#include "server/reports/ProviderPaymentReportProviders.h"
+#include "server/reports/StatementReportProviders.h"
+#include "server/reports/VoucherLinkPrintProviders.h"
 #include "server/fiscal/VatBookProviders.h"
 #include "server/persons/CompanyReportProvider.h"
 #include "server/reports/FiscalPrinterProvider.h"
@@ -65,6 +69,13 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : TreasuryReportProviders())
         addProvider(provider);
     for (const auto& provider : ValueReportProviders())
+        addProvider(provider);
+    addProvider(StockValuationReportProvider());
+    for (const auto& provider : ProviderPaymentReportProviders())
+        addProvider(provider);
+    for (const auto& provider : StatementReportProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherLinkReportProviders())
         addProvider(provider);
 }
 

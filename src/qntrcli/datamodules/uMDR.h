@@ -286,6 +286,21 @@ private:
     void openIssuedVouchers(int RepSysID, const TVariables& Vars);
     void openImputations(int RepSysID, const TVariables& Vars);
     void openCheques(int RepSysID, const TVariables& Vars);
+    // Stock, purchases, taxes and accounting (uMDRStockBookReports.cpp).
+    void openValuedStockMovements(int RepSysID, const TVariables& Vars);
+    void openGoodsSold(int RepSysID, const TVariables& Vars);
+    void openStockValuation(int RepSysID, const TVariables& Vars);
+    void openStockAtDate(int RepSysID, const TVariables& Vars);
+    void openPeriodList(int RepSysID, const TVariables& Vars);
+    void openVatBook(int RepSysID, const TVariables& Vars);
+    void openJournalBook(int RepSysID, const TVariables& Vars);
+    void openAccountingBook(int RepSysID, const TVariables& Vars);
+    // Member statements (uMDRStatementReports.cpp).
+    void openDebtStatement(int RepSysID, const TVariables& Vars);
+    void openAccountStatements(int RepSysID, const TVariables& Vars);
+    void openAccountSummaries(int RepSysID, const TVariables& Vars);
+    // Option 1 prints on the system's default printer; any other previews.
+    void outputStatement(TDBReport& Report, int OpcImpID);
     Variant call(int DispID, VariantArray Arguments);
 
     TSharedConnection m_shcMDR;

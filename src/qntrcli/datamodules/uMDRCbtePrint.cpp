@@ -497,7 +497,7 @@ void TMDR::CloseCbteDataSets()
           u"tbCbteRetenc", u"tbCbteRet", u"tbCuotas", u"tbCbteCliFianzas", u"tbCuotasChequeras", u"tbProvCbteLiq",
           u"tbCliCbteLiqDet", u"tbCbteLiqTrj", u"tbCbteLiqFF", u"tbCbteLiqDetFF", u"tbCbteLiqReint", u"tbCbteCancel",
           u"tbCbteSolic", u"tbCbteCuota", u"tbRec", u"tbRecDatos", u"tbRecDet", u"tbRecVal", u"tbRecImput",
-          u"tbRecImputDet", u"tbCbteImputNCF", u"tbCbteOrgRet", u"tbCbteRetPrint"})
+          u"tbRecImputDet", u"tbCbteImputNCF", u"tbCbteOrgRet", u"tbCbteRetPrint", u"tbCertificadoPF"})
         DataSetByName(QString::fromUtf16(name))->Close();
 }
 

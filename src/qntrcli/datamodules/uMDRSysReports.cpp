@@ -32,6 +32,12 @@ const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
         {29, &TMDR::openCertificates},         {33, &TMDR::openIssuedVouchers},       {34, &TMDR::openImputations},
         {37, &TMDR::openCheques},              {38, &TMDR::openCheques},              {44, &TMDR::openCheques},
         {99, &TMDR::openLegalizationForm},
+        {40, &TMDR::openValuedStockMovements}, {41, &TMDR::openGoodsSold},         {42, &TMDR::openStockValuation},
+        {75, &TMDR::openStockAtDate},          {103, &TMDR::openPeriodList},          {104, &TMDR::openPeriodList},
+        {105, &TMDR::openPeriodList},          {82, &TMDR::openPeriodList},           {83, &TMDR::openPeriodList},
+        {84, &TMDR::openVatBook},              {85, &TMDR::openVatBook},              {67, &TMDR::openJournalBook},
+        {108, &TMDR::openAccountingBook},      {110, &TMDR::openAccountingBook},      {112, &TMDR::openAccountingBook},
+        {49, &TMDR::openDebtStatement},        {64, &TMDR::openAccountStatements},    {111, &TMDR::openAccountSummaries},
     };
     return routines;
 }

@@ -112,7 +112,7 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCbteValores"_qs,
-        u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs,
+        u"prCtasMovConcilView"_qs,
     };
     return pending;
 }

@@ -31,6 +31,12 @@ QString mainLocality(const QString& person)
            "ORDER BY CASE WHEN d.DEFECTO = 'S' THEN 0 ELSE 1 END, d.PER_DOM_ID LIMIT 1)"_qs.arg(person);
 }
 
+QString mainLocalityId(const QString& person)
+{
+    return u"(SELECT d.LOC_ID FROM PER_DOM d WHERE d.PER_ID = %1 "
+           "ORDER BY CASE WHEN d.DEFECTO = 'S' THEN 0 ELSE 1 END, d.PER_DOM_ID LIMIT 1)"_qs.arg(person);
+}
+
 // A client with its person and plan, under the aliases CLI, PER and PLANES.
 ProviderBuilder clientColumns(QStringView name)
 {
@@ -92,6 +98,10 @@ std::shared_ptr<const ProviderDecl> familyGroups()
         .build();
 }
 
+// Membership fees are the vouchers of the fee process; a member's credit
+// notes and loan instalments are not fees.
+constexpr int FeeProcess = 2;
+
 // A member's social fee vouchers, not annulled, with their payment.
 std::shared_ptr<const ProviderDecl> instalments()
 {
@@ -100,7 +110,8 @@ std::shared_ptr<const ProviderDecl> instalments()
     return ProviderBuilder(u"prCuotas", Tables::Cbtes(), u"VW_CUOTASOC")
         .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC",
                u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"CONV_CLI_ID"})
-        .join(u"JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CUOTASOC.ID JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID")
+        .join(u"JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CUOTASOC.ID JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID "
+              "JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CUOTASOC.CBTEDEF_ID")
         .computed(u"CLI_ID", u"CLI.CLI_ID", ftInteger)
         .computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 20)
         .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
@@ -108,7 +119,8 @@ std::shared_ptr<const ProviderDecl> instalments()
         .computed(u"FEC_PAGO", u"(SELECT MAX(PA.FEC_EMISION) "_qs + payments + u" AND PA.CBTE_EST_ID <> 0)"_qs, ftDate)
         // The state of the receipt that paid it: 0 when only an annulled one did.
         .computed(u"REC_CBTE_EST_ID", u"(SELECT MAX(PA.CBTE_EST_ID) "_qs + payments + u")"_qs, ftSmallint)
-        .where(u"CLI.CLI_TIPO_ID = 2 AND VW_CUOTASOC.CBTE_EST_ID <> 0")
+        .where(u"CLI.CLI_TIPO_ID = 2 AND VW_CUOTASOC.CBTE_EST_ID <> 0 "
+               "AND COALESCE(VW_CUOTASOC.PRC_ID, D.PRC_ID) = %1"_qs.arg(FeeProcess))
         .readOnly()
         .build();
 }
@@ -123,15 +135,29 @@ std::shared_ptr<const ProviderDecl> serviceVouchers()
               "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
               "JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CBTES.ID "
               "LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI.PLAN_ID "
-              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID")
+              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID "
+              "JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID")
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
         .computed(u"COD_BZO", u"CLI.COD_CLI", ftString, 15)
-        .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
-        .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)
-        .computed(u"DOMICILIO", u"CBTE_DATOS.DOMICILIO", ftString, 200)
-        .computed(u"LOC_ID", u"CBTE_DATOS.LOC_ID", ftInteger)
-        .computed(u"LOCALIDAD", u"CBTE_DATOS.LOCALIDAD", ftString, 70)
+        // A voucher without its data row names the client as his person does.
+        .computed(u"RZ_SOC", u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN PER.RZ_SOC ELSE CBTE_DATOS.RZ_SOC END", ftString,
+                  170)
+        // The lists order by CBTE_DATOS.RZ_SOC, which now names this column.
+        .filterOn(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC")
+        .computed(u"CUIT", u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN PER.CUIT ELSE CBTE_DATOS.CUIT END", ftString, 11)
+        .computed(u"DOMICILIO",
+                  u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN "_qs + mainAddress(u"PER.PER_ID"_qs)
+                      + u" ELSE CBTE_DATOS.DOMICILIO END"_qs,
+                  ftString, 200)
+        .computed(u"LOC_ID",
+                  u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN "_qs + mainLocalityId(u"PER.PER_ID"_qs)
+                      + u" ELSE CBTE_DATOS.LOC_ID END"_qs,
+                  ftInteger)
+        .computed(u"LOCALIDAD",
+                  u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN "_qs + mainLocality(u"PER.PER_ID"_qs)
+                      + u" ELSE CBTE_DATOS.LOCALIDAD END"_qs,
+                  ftString, 70)
         .computed(u"FEC_BAJA", u"CLI.FEC_BAJA", ftDate)
         .computed(u"PLANTAL_ID", u"PLANES.PLANTAL_ID", ftSmallint)
         // Without a business object they are the clients' (1); without a
@@ -159,16 +185,6 @@ QList<std::shared_ptr<const ProviderDecl>> ReportListProviders()
 const QStringList& PendingReportProviders()
 {
     static const QStringList pending{
-        // voucher printing
-        u"prCbtedet"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs,
-        // persons
-        u"prPerTrab"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
-        // current accounts and issued vouchers
-        u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
-        u"prCbtesSaldosFecVenc"_qs, u"prGenImputCbtes"_qs, u"prProvPagosDet"_qs, u"prProvPagosDetFF"_qs,
-        u"prProvPagosDetSS"_qs,
-        // stock valuation
-        u"prStockVal"_qs,
         // grouped entries (rdmMDB)
         u"prCblAsiAgrupDet"_qs,
     };

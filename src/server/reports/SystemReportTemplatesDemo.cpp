@@ -1,9 +1,12 @@
 #include "server/reports/SystemReportTemplatesDemo.h"
 
+#include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/reports/ReportDemoTemplates.h"
 
 #include <QList>
+
+#include <utility>
 
 namespace SystemReportTemplatesDemoDetail {
 
@@ -59,6 +62,65 @@ const QList<DemoReport> Values{
     {99, u"Foja de legalización del escribano", u"El formulario de la legalización para el escribano."},
 };
 
+const QList<DemoReport> StockAndBooks{
+    {40, u"Movimientos de stock valorizados", u"Las salidas de stock del período, valorizadas."},
+    {41, u"Ventas de mercaderías", u"Las mercaderías que el usuario vendió en el período."},
+    {42, u"Stock valorizado", u"Lo que había de cada artículo a la fecha, a su costo promedio."},
+    {75, u"Stock a una fecha", u"El stock de cada artículo en cada depósito a la fecha."},
+    {82, u"Operaciones para la AFIP", u"Las operaciones del período que se informan a la AFIP."},
+    {83, u"Operaciones sospechosas (UIF)", u"Las operaciones del período que superan su calificación."},
+    {84, u"Libro IVA Ventas", u"Los comprobantes de venta del período con sus impuestos."},
+    {85, u"Libro IVA Compras", u"Los comprobantes de compra del período con sus impuestos."},
+    {103, u"Pagos a proveedores", u"Lo que las órdenes de pago del período pagaron de cada comprobante."},
+    {104, u"Pagos a proveedores por fondo fijo", u"Los pagos del período de comprobantes rendidos por un fondo fijo."},
+    {105, u"Pagos a proveedores sin fondo fijo", u"Los pagos del período de comprobantes fuera de todo fondo fijo."},
+};
+
+const QList<DemoReport> Accounting{
+    {67, u"Libro diario", u"Los asientos registrados del período del ejercicio."},
+    {108, u"Asientos agrupados", u"Los asientos agrupadores del período por tipo de agrupación."},
+    {110, u"Libro diario borrador", u"Todos los asientos del período del ejercicio."},
+    {112, u"Balance de sumas y saldos", u"Las sumas y saldos de las cuentas hasta el nivel elegido."},
+};
+
+const QList<DemoReport> Statements{
+    {49, u"Estado de deuda", u"Lo que el cliente adeuda al fin del mes, con lo vencido."},
+    {64, u"Resumen de cuenta", u"El saldo anterior, los pagos y los comprobantes del período de cada socio."},
+    {111, u"Resumen de cuenta detallado", u"El resumen del mes de cada socio con sus comprobantes."},
+};
+
+// The reports each window's "Listados" offers, by the process it opens them with.
+const QList<std::pair<int, QList<int>>> ProcessReports{
+    {43, {40, 41, 42, 75}}, {73, {67, 108}}, {89, {82}},   {90, {83}},
+    {136, {84}},            {137, {85}},     {139, {110}}, {141, {112}},
+};
+
+MigrationStep processReports(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [](Database& database) {
+        for (const auto& [process, reports] : ProcessReports)
+            for (int report : reports)
+                database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {report, process});
+    };
+    return step;
+}
+
+// Print option 1 prints without asking (the statements and the voucher
+// books read it so); 2 asks first, 3 prints nothing, 4 previews.
+MigrationStep printOptionTexts(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.statements = {
+        u"UPDATE OPC_IMPR SET OPCION = 'Imprimir sin preguntar' WHERE OPC_IMP_ID = 1"_qs,
+        u"UPDATE OPC_IMPR SET OPCION = 'Preguntar antes de imprimir' WHERE OPC_IMP_ID = 2"_qs,
+        u"UPDATE OPC_IMPR SET OPCION = 'No imprimir' WHERE OPC_IMP_ID = 3"_qs,
+    };
+    return step;
+}
+
 MigrationStep family(int version, const QList<DemoReport>& reports)
 {
     MigrationStep step;
@@ -76,5 +138,7 @@ MigrationStep family(int version, const QList<DemoReport>& reports)
 void AddSystemReportTemplatesMigrations(Migrations& migrations)
 {
     using namespace SystemReportTemplatesDemoDetail;
-    migrations.add(u"system_report_templates"_qs, {family(1, Loans), family(2, Treasury), family(3, Values)});
+    migrations.add(u"system_report_templates"_qs,
+                   {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
+                    family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8)});
 }

@@ -27,7 +27,7 @@ namespace MDRTest {
 
 // A condition list as "FIELD op value" lines; an array value as "[a,b]",
 // an unassigned one as "?".
-QStringList describeConditions(const Variant& conditions)
+inline QStringList describeConditions(const Variant& conditions)
 {
     QStringList lines;
     if (!conditions.isArray())
@@ -116,7 +116,7 @@ struct Column
 };
 
 // The packet of a local table with those columns and rows.
-Variant packet(std::initializer_list<Column> columns, std::initializer_list<VariantArray> rows)
+inline Variant packet(std::initializer_list<Column> columns, std::initializer_list<VariantArray> rows)
 {
     TClientDataSet table;
     for (const Column& column : columns)
@@ -132,7 +132,7 @@ Variant packet(std::initializer_list<Column> columns, std::initializer_list<Vari
     return table.Data();
 }
 
-Variant money(const char* text)
+inline Variant money(const char* text)
 {
     return Variant(Currency::parse(QString::fromLatin1(text)));
 }

@@ -3,6 +3,8 @@
 #include "ListingsFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "report/PdfDefaultPrinter.h"
+#include "report/ReportFixture.h"
 #include "qntrcli/core/qnSessions.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -128,6 +130,55 @@ TEST_F(AfiliadosUsrTest, TheSelectedMembersListingPrintsThroughTheReportModule)
     EXPECT_EQ(shown, std::vector<int>{8});
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(runs.at(0).variables.value(u"CLIENTES"_qs).array(), VariantArray{member});
+    EXPECT_FALSE(mdr->tbClientes->Active());
+}
+
+// The clerk's confirmation prints each selected member's statement on the
+// default printer with no further dialog; with no printer he is told so.
+TEST_F(AfiliadosUsrTest, TheConfirmedAccountStatementsArePrintedOnTheDefaultPrinter)
+{
+    exec(u"UPDATE CLIENTES SET USR_ALTA_ID = NULL"_qs);
+    exec(u"UPDATE CLIENTES SET USR_ALTA_ID = ? WHERE CLI_ID IN (SELECT CLI_ID FROM CLIENTES WHERE CLI_TIPO_ID = 2 "
+         "ORDER BY CLI_ID LIMIT 3)"_qs,
+         {::UserSession().UsrID});
+    QStringList names;
+    for (int row = 0; row < 3; ++row)
+        names.append(scalar(u"SELECT P.RZ_SOC FROM CLIENTES C JOIN PERSONAS P ON P.PER_ID = C.PER_ID "
+                            "WHERE C.USR_ALTA_ID IS NOT NULL ORDER BY C.CLI_ID LIMIT 1 OFFSET ?"_qs,
+                            {row})
+                         .toString());
+    auto browser = CreateUnownedForm<TwndAfiliadosUsr>();
+    browser->acFetchAll()->Execute();
+    browser->grdBrowser()->SelectAllRows();
+    browser->edRepDesde->setText(u"15/03/2024"_qs);
+    browser->cbReportes->SetEditValue(64);
+    {
+        PdfDefaultPrinter printer;
+        boxes.answers = {mrYes};
+        browser->UpdateActions();
+        browser->acPrint->trigger();
+        const QStringList files = printer.Files();
+        ASSERT_EQ(files.size(), 3);
+        QStringList printed;
+        for (const QString& file : files) {
+            const QString text = ReportFixture::PdfFileText(file);
+            EXPECT_TRUE(text.contains(u"marzo de 2024"_qs)) << text.toStdString();
+            for (const QString& name : names)
+                if (text.contains(name))
+                    printed.append(name);
+        }
+        QStringList sorted = printed;
+        sorted.sort();
+        QStringList expected = names;
+        expected.sort();
+        EXPECT_EQ(sorted, expected);
+    }
+    EXPECT_TRUE(shown.empty());
+    NoSystemPrinter none;
+    boxes.answers = {mrYes};
+    browser->UpdateActions();
+    browser->acPrint->trigger();
+    EXPECT_EQ(boxTexts().last(), u"No hay una impresora por defecto."_qs);
     EXPECT_FALSE(mdr->tbClientes->Active());
 }
 

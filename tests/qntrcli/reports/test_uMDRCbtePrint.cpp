@@ -154,6 +154,29 @@ TEST_F(CbtePrint, ASystemReportTheBookDoesNotListRunsByDefault)
     EXPECT_TRUE(printed.empty());
 }
 
+// Every report number with its own preparation finds its datasets on the
+// server for a demo voucher, and leaves them closed after the print.
+TEST_F(CbtePrint, EveryPreparationOpensItsDatasetsOnTheDemo)
+{
+    const int voucher = insertVoucher(1, 140);
+    const int definition = scalar(u"SELECT CBTEDEF_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toInt();
+    for (const int report : {3, 11, 16, 24, 31, 36, 46, 50, 52, 55, 56, 57, 58, 60, 61, 66, 68, 69, 70, 76, 78, 79,
+                             89, 91, 95, 96, 97, 101, 109, 113, 115, 116}) {
+        SCOPED_TRACE(report);
+        TVariables variables;
+        variables.SetValue(u"CBTES"_qs, Variant::arrayOf({voucher, definition}));
+        try {
+            mdr->PrepareCbteReport(report, voucher, definition, variables);
+        } catch (const Exception& error) {
+            ADD_FAILURE() << error.message().toStdString();
+        }
+        mdr->CloseCbteDataSets();
+        for (QObject* component : mdr->Components().Components())
+            if (auto* dataSet = qobject_cast<TFBClientDataSet*>(component); dataSet && dataSet->Active())
+                ADD_FAILURE() << dataSet->objectName().toStdString() << " left open";
+    }
+}
+
 // The fiscal ticket goes through the simulator; the voucher keeps the number
 // the printer gave it, and a voucher already numbered is refused.
 class FiscalPrint : public VoucherPrintFixture

@@ -43,6 +43,59 @@ TEST_P(ReportListProvidersTest, TheServiceVouchersTakeTheBusinessObjectProcessAn
     }
 }
 
+// Reports 6 and 7 list the membership fees (process 2) only: the demo
+// members' other vouchers, a credit note and loan instalments among them,
+// stay out.
+TEST_P(ReportListProvidersTest, TheFeeListsTakeOnlyTheMembershipFees)
+{
+    const int others = db().scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                   "JOIN CLIENTES k ON k.CLI_ID = c.ID WHERE k.CLI_TIPO_ID = 2 AND d.BZO_ID = 1 "
+                                   "AND c.CBTE_EST_ID <> 0 AND COALESCE(c.PRC_ID, d.PRC_ID) <> 2"_qs)
+                           .toInt();
+    ASSERT_GT(others, 0);
+    const DataPacket owed = read(u"rdmMDR"_qs, u"prCuotas"_qs, {},
+                                 {Condition(u"FEC_BAJA"_qs, Variant::null(), 14), Condition(u"CBTE_EST_ID"_qs, 0, 2),
+                                  Condition(u"FEC_IMPUT"_qs, VariantArray{date(1990, 1, 1), date(2050, 1, 1)}, 11),
+                                  Condition(u"VW_CUOTASOC.SALDO"_qs, 0, 3)});
+    ASSERT_GT(rows(owed), 0);
+    for (const QString& id : ColumnTexts(owed, u"CBTE_ID"_qs)) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(db().scalar(u"SELECT COALESCE(c.PRC_ID, d.PRC_ID) FROM CBTES c JOIN CBTE_DEF d "
+                              "ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
+                              {id.toInt()})
+                      .toInt(),
+                  2);
+    }
+}
+
+// A voucher without its data row names the client as his person does; one
+// with it keeps the name it was issued to; both order by that name.
+TEST_P(ReportListProvidersTest, TheServiceVouchersNameTheClientWithoutVoucherData)
+{
+    const QVariant client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs);
+    const QString person = db().scalar(u"SELECT P.RZ_SOC FROM CLIENTES C JOIN PERSONAS P ON P.PER_ID = C.PER_ID "
+                                       "WHERE C.CLI_ID = ?"_qs,
+                                       {client})
+                               .toString();
+    const auto voucher = [&](const QString& day) {
+        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, USR_ID) "
+                                    "VALUES (1, 2, ?, ?, ?, 1)"_qs,
+                                    {client, day, day}, u"CBTE_ID"_qs)
+            .toInt();
+    };
+    const int bare = voucher(u"2026-05-10"_qs);
+    const int named = voucher(u"2026-05-11"_qs);
+    db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'AAA Emitido a otro nombre', '20111111112')"_qs,
+              {named});
+    const DataPacket services =
+        read(u"rdmMDR"_qs, u"prCliServiciosDet"_qs, {},
+             {Condition(u"VW_CBTES.CBTE_ID"_qs, VariantArray{bare, named}, 12)},
+             {OrderItem(u"CBTE_DATOS.RZ_SOC"_qs), OrderItem(u"VW_CBTES.FEC_IMPUT"_qs)});
+    EXPECT_EQ(ColumnTexts(services, u"CBTE_ID"_qs), (QStringList{QString::number(named), QString::number(bare)}));
+    EXPECT_EQ(ColumnTexts(services, u"RZ_SOC"_qs), (QStringList{u"AAA Emitido a otro nombre"_qs, person}));
+    EXPECT_FALSE(person.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ReportListProvidersTests
