@@ -68,6 +68,8 @@ TEST_F(AfiliadosUsrTest, MembersAreListedByTheUserWhoRegisteredThemWhateverTheSe
 
 TEST_F(AfiliadosUsrTest, TheAccountStatementAsksAboutTheSelectedMembersAndTheOtherListingsRunAtOnce)
 {
+    // The statement prints on the default printer.
+    const PdfDefaultPrinter printer;
     const int member = registerOneMember();
     auto browser = CreateUnownedForm<TwndAfiliadosUsr>();
     browser->acFetchAll()->Execute();

@@ -14,12 +14,13 @@ namespace CliRepsTest {
 class CliRepsTest : public ListingsFixture
 {
 protected:
-    // A member's voucher imputed in March 2025 and paid.
+    // A member's fee (process 2) imputed in March 2025 and paid.
     void SetUp() override
     {
         ListingsFixture::SetUp();
         exec(u"UPDATE CBTES SET FEC_IMPUT = '2025-03-10', SALDO = 0 WHERE CBTE_ID = (SELECT MIN(v.CBTE_ID) "
-             "FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID WHERE c.CLI_TIPO_ID = 2 AND v.CBTE_EST_ID <> 0)"_qs);
+             "FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID "
+             "WHERE c.CLI_TIPO_ID = 2 AND v.CBTE_EST_ID <> 0 AND COALESCE(v.PRC_ID, d.PRC_ID) = 2)"_qs);
         mdr->tbCuotas->AfterOpen = [this](TClientDataSet& data) { opened.append(data.RecordCount()); };
         mdr->tbClientes->AfterOpen = [this](TClientDataSet& data) { opened.append(-data.RecordCount() - 1); };
     }
@@ -43,7 +44,8 @@ protected:
 
 TEST_F(CliRepsTest, InstalmentsImputedInTheRangeAndPaidArePreparedAndClosedAgain)
 {
-    const int paid = scalar(u"SELECT COUNT(*) FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID WHERE c.CLI_TIPO_ID = 2 "
+    const int paid = scalar(u"SELECT COUNT(*) FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID JOIN CBTE_DEF d ON "
+                            "d.CBTEDEF_ID = v.CBTEDEF_ID WHERE c.CLI_TIPO_ID = 2 AND COALESCE(v.PRC_ID, d.PRC_ID) = 2 "
                             "AND v.CBTE_EST_ID <> 0 AND v.SALDO = 0 AND v.FEC_IMPUT BETWEEN '2025-03-01' AND "
                             "'2025-03-31'"_qs)
                          .toInt();
