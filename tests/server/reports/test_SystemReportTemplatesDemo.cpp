@@ -1,0 +1,56 @@
+#include "server/reports/SystemReportTemplatesDemo.h"
+
+#include "reports/ReportProvidersTest.h"
+
+namespace SystemReportTemplatesDemoTests {
+
+using SystemReportTemplatesDemoTest = ReportProvidersTest;
+
+// Each window's "Listados" offers the reports of its process, each with a
+// default template to print with.
+TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemplate)
+{
+    const struct
+    {
+        int process;
+        QStringList reports;
+    } cases[] = {
+        {43, {u"40"_qs, u"41"_qs, u"42"_qs, u"75"_qs}},
+        {73, {u"67"_qs, u"108"_qs}},
+        {89, {u"82"_qs}},
+        {90, {u"83"_qs}},
+        {136, {u"84"_qs}},
+        {137, {u"85"_qs}},
+        {139, {u"110"_qs}},
+        {141, {u"112"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.process);
+        QStringList listed = ColumnTexts(read(u"rdmMDR"_qs, u"prReportes"_qs, {{"PRC_ID", c.process}}), u"REP_SYS_ID"_qs);
+        std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        EXPECT_EQ(listed, c.reports);
+    }
+    for (const int report : {40, 41, 42, 49, 64, 67, 75, 82, 83, 84, 85, 103, 104, 105, 108, 110, 111, 112}) {
+        SCOPED_TRACE(report);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM REP_SYS_TPL s JOIN REP_TPL t ON t.REP_TPL_ID = s.REP_TPL_ID "
+                              "WHERE s.REP_SYS_ID = ? AND s.DEFECTO = 'S' AND t.REP_TPL IS NOT NULL"_qs,
+                              {report})
+                      .toInt(),
+                  1);
+    }
+}
+
+// The print options say what their codes do: 1 prints at once (the
+// statements print so), 2 asks, 3 prints nothing, 4 previews.
+TEST_P(SystemReportTemplatesDemoTest, ThePrintOptionsSayWhatTheirCodesDo)
+{
+    QStringList texts;
+    for (int option = 1; option <= 4; ++option)
+        texts.append(db().scalar(u"SELECT OPCION FROM OPC_IMPR WHERE OPC_IMP_ID = ?"_qs, {option}).toString());
+    EXPECT_EQ(texts, (QStringList{u"Imprimir sin preguntar"_qs, u"Preguntar antes de imprimir"_qs, u"No imprimir"_qs,
+                                  u"Vista previa en pantalla"_qs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SystemReportTemplatesDemoTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace SystemReportTemplatesDemoTests
