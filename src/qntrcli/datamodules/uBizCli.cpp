@@ -2,6 +2,7 @@
 
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "packet/PacketCodec.h"
 #include "qntrcli/core/uExceptMsg.h"
 #include "common/ToolBox.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -386,32 +387,33 @@ void createLike(const TClientDataSet& Rows, TClientDataSet& Copy, const QStringL
     Copy.CreateDataSet();
 }
 
-// Copy's columns read from Rows, each looked up once, not once per cell.
-QList<std::pair<const TField*, TField*>> sameColumns(const TClientDataSet& Rows, TClientDataSet& Copy)
+// A packet with Copy's columns and no rows yet, and Copy's columns read from
+// Rows, each looked up once, not once per cell. Rows go straight into the
+// packet: a copy that only travels needs no cursor and no change log.
+struct PacketCopy
 {
-    QList<std::pair<const TField*, TField*>> columns;
-    columns.reserve(Copy.FieldCount());
-    for (int i = 0; i < Copy.FieldCount(); ++i)
-        columns.append(std::pair<const TField*, TField*>(Rows.FieldByName(Copy.Fields(i)->FieldName()), Copy.Fields(i)));
-    return columns;
-}
+    DataPacket packet;
+    QList<std::pair<const TField*, int>> columns;
+
+    PacketCopy(const TClientDataSet& Rows, const TClientDataSet& Copy) : packet(Copy.DataPacketSnapshot())
+    {
+        columns.reserve(Copy.FieldCount());
+        for (int i = 0; i < Copy.FieldCount(); ++i)
+            columns.append({Rows.FieldByName(Copy.Fields(i)->FieldName()),
+                            packet.levels.front().store.indexOf(Copy.Fields(i)->FieldName())});
+    }
+    Variant data() const { return Variant(encodePacket(packet)); }
+};
 
 // Appends every row of a cursor no one else watches, walking it.
-void copyRows(TClientDataSet& Rows, const QList<std::pair<const TField*, TField*>>& columns, TClientDataSet& Copy)
+void copyRows(TClientDataSet& Rows, PacketCopy& Copy)
 {
+    RecordStore& store = Copy.packet.levels.front().store;
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-        Copy.Append();
-        for (const auto& [from, to] : columns)
-            to->SetValue(from->Value());
-        Copy.Post();
+        const RecordStore::RowId row = store.appendRow();
+        for (const auto& [from, to] : Copy.columns)
+            store.setValue(row, to, from->Value());
     }
-}
-
-void appendRows(TClientDataSet& Rows, TClientDataSet& Copy)
-{
-    TClientDataSet rows;
-    rows.CloneCursor(&Rows, true);
-    copyRows(rows, sameColumns(rows, Copy), Copy);
 }
 
 // The rows of Rows (a nested dataset's are those of its master's current row)
@@ -422,8 +424,11 @@ Variant rowsPacket(TClientDataSet& Rows, const QStringList& Only = {})
         return Variant::null();
     TClientDataSet copy;
     createLike(Rows, copy, Only);
-    appendRows(Rows, copy);
-    return copy.Data();
+    TClientDataSet rows;
+    rows.CloneCursor(&Rows, true);
+    PacketCopy packet(rows, copy);
+    copyRows(rows, packet);
+    return packet.data();
 }
 
 // The tax rows of every line, each naming its line by CBTEDET_ID: the
@@ -443,10 +448,10 @@ Variant taxesOfAllLines(TClientDataSet& Lines, TClientDataSet& Taxes)
     TClientDataSet lines;
     lines.CloneCursor(&Lines, false);
     TClientDataSet& taxes = *static_cast<TDataSetField*>(lines.FieldByName(nested->FieldName()))->NestedDataSet();
-    const QList<std::pair<const TField*, TField*>> columns = sameColumns(taxes, copy);
+    PacketCopy packet(taxes, copy);
     for (lines.First(); !lines.Eof(); lines.Next())
-        copyRows(taxes, columns, copy);
-    return copy.Data();
+        copyRows(taxes, packet);
+    return packet.data();
 }
 
 // A reply's data packet, or an error for a reply that is none: the line must
