@@ -182,9 +182,15 @@ void TInputFile::ImportValidLine(const QString& Line, TFileLineData& Data)
 {
     using namespace InputFileUnit;
     TCustomInputFile::ImportValidLine(Line, Data);
+    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(LineIndex()).arg(Data.Clave);
+    // A debit the bank did not collect pays nothing.
+    if (!Section.CodAceptado.trimmed().isEmpty() && Data.CodRech.trimmed() != Section.CodAceptado.trimmed()) {
+        Log << prefix + QStringLiteral("Débito rechazado por el banco (código %1): no se agrega a la liquidación.")
+                            .arg(Data.CodRech.trimmed());
+        return;
+    }
     Cbtes->Close();
     Cbtes->SetData(GetCbteService().FindCbtesByClave(Section.SearchField, Data.Clave, -1));
-    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(LineIndex()).arg(Data.Clave);
     if (Cbtes->IsEmpty()) {
         Log << prefix + QStringLiteral("No se encontró un comprobante.");
         return;

@@ -19,6 +19,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/files/uFileSection.h"
+#include "qntrcli/files/ImportProgress.h"
 #include "qntrcli/files/uInputFile.h"
 #include "qntrcli/services/GenSelection.h"
 #include "qntrcli/services/uCliCbteServProceso.h"
@@ -45,7 +46,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -539,30 +539,8 @@ void TdlgCliServiciosArch::importFile()
     mds.OpenCliServPreview();
     import->Preview = &preview;
 
-    std::unique_ptr<QWidget> progressWindow;
-    QProgressBar* bar = nullptr;
-    import->OnBeforeImport = [&](TCustomFileTXTImport* sender) {
-        progressWindow = std::make_unique<QWidget>(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        progressWindow->setObjectName(QStringLiteral("frmProgreso"));
-        progressWindow->setWindowTitle(QStringLiteral("Procesando archivo..."));
-        progressWindow->setFixedSize(300, 40);
-        auto* layout = new QVBoxLayout(progressWindow.get());
-        bar = new QProgressBar(progressWindow.get());
-        bar->setTextVisible(false);
-        bar->setRange(0, std::max(0, sender->Reader->GetLineCount() - section.LineaIniDatos));
-        layout->addWidget(bar);
-        if (const QScreen* screen = QApplication::primaryScreen())
-            progressWindow->move(screen->geometry().center() - progressWindow->rect().center());
-        progressWindow->show();
-    };
-    import->OnBeforeLine = [&](TCustomFileTXTImport*) {
-        if (!bar)
-            return;
-        bar->setValue(bar->value() + 1);
-        progressWindow->setWindowTitle(
-            QStringLiteral("Procesando... %1 de %2").arg(bar->value()).arg(bar->maximum()));
-        QApplication::processEvents();
-    };
+    auto progress = std::make_unique<ImportProgress>(this);
+    progress->Attach(*import, section.LineaIniDatos);
     import->OnAfterImport = [this](TCustomFileTXTImport*) { recount(); };
     std::exception_ptr failure;
     try {
@@ -572,7 +550,7 @@ void TdlgCliServiciosArch::importFile()
         failure = std::current_exception();
     }
     // Whatever the import did, its log is kept and the preview shown.
-    progressWindow.reset();
+    progress.reset();
     if (preview.Active())
         preview.First();
     m_recount = true;
