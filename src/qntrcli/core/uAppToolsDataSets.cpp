@@ -212,14 +212,16 @@ Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, 
     const TField* credit = DataSet->FieldByName(CreditField);
     TField* rowBalance = DataSet->FieldByName(BalanceField);
     for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-        DataSet->Edit();
         // An annulled movement keeps its place in the list but moves no money.
-        if (state->AsInteger() != 0) {
+        if (state->AsInteger() != 0)
             balance += debit->AsCurrency() - credit->AsCurrency();
-            rowBalance->SetAsCurrency(balance);
-        } else {
-            rowBalance->SetAsCurrency(Currency());
-        }
+        const Currency shown = state->AsInteger() != 0 ? balance : Currency();
+        // A row already showing its balance is left as it is: every edit
+        // keeps a version of the row.
+        if (!rowBalance->IsNull() && rowBalance->AsCurrency() == shown)
+            continue;
+        DataSet->Edit();
+        rowBalance->SetAsCurrency(shown);
         DataSet->Post();
     }
     return balance;

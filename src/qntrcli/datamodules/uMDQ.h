@@ -108,8 +108,6 @@ private:
     Variant callMDQ(int DispID, VariantArray Arguments);
     // Reopens a generation list on the ids in Field, unless Ids is Empty.
     static void openInList(TFBClientDataSet& DataSet, const QString& Field, const Variant& Ids);
-    // The rows of the current-account table for the source's rows of one voucher.
-    void appendVoucherRows();
 
     TSharedConnection m_shcMDQ;
 };

@@ -13,13 +13,22 @@ namespace MDQCalcFieldsUnit {
 
 using namespace DataModuleFields;
 
-// The fields' texts through the platform's Format.
+// Each "%s" of the format takes the next field's text. The formats here hold
+// nothing else, and a statement computes them for every row it loads: the
+// platform's Format would parse each one again for every row.
 QString formatFields(const char* format, const TClientDataSet& dataSet, std::initializer_list<const char*> names)
 {
-    VariantArray args;
-    for (const char* name : names)
-        args.append(text(dataSet, name));
-    return Format(QString::fromUtf8(format), args);
+    QString filled;
+    auto next = names.begin();
+    for (const char* at = format; *at; ++at) {
+        if (at[0] == '%' && at[1] == 's' && next != names.end()) {
+            filled += text(dataSet, *next++);
+            ++at;
+        } else {
+            filled += QLatin1Char(*at);
+        }
+    }
+    return filled;
 }
 
 bool hasParent(const TClientDataSet& row, const char* name)

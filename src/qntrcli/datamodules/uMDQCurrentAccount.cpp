@@ -1,15 +1,17 @@
 #include "qntrcli/datamodules/uMDQ.h"
 
+#include "qntrcli/datamodules/CurrentAccountRows.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 
 #include "common/Currency.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "packet/DataPacket.h"
 
 #include <QScopeGuard>
 
-#include <initializer_list>
+#include <utility>
 
 namespace MDQCurrentAccountUnit {
 
@@ -17,38 +19,6 @@ using namespace DataModuleFields;
 
 // Debits and credits: a zero shows blank.
 const QString DebitCreditFormat = QStringLiteral("$ #,##0.00;- $ #,##0.00; ");
-// The definition of a reversal: its imputation shows the reversing voucher.
-constexpr int ReversalCbteDefID = 72;
-// The voucher type whose imputations raise the balance.
-constexpr int DebitNoteTipoID = 2;
-
-Variant value(const TClientDataSet& dataSet, const char* name)
-{
-    return field(dataSet, name)->Value();
-}
-
-void copy(const TClientDataSet& source, TClientDataSet& target, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        field(target, name)->SetValue(value(source, name));
-}
-
-// Each target field takes the source field of the same name after the prefix.
-void copyPrefixed(const TClientDataSet& source, const QString& prefix, TClientDataSet& target,
-                  std::initializer_list<std::pair<const char*, const char*>> names)
-{
-    for (const auto& [targetName, sourceName] : names)
-        field(target, targetName)->SetValue(source.FieldByName(prefix + QString::fromLatin1(sourceName))->Value());
-}
-
-Currency amount(const Variant& v)
-{
-    return v.isEmptyOrNull() ? Currency() : v.toCurrency();
-}
-
-const std::initializer_list<const char*> ParentFields{"CBTE_PARENT_ID",    "CBTE_PARENT_DSCR", "CBTE_PARENT_CLASIF",
-                                                      "CBTE_PARENT_PTOVTA", "CBTE_PARENT_NRO",  "CBTE_PARENT_LETRA",
-                                                      "CBTE_PARENT_CUOTAS"};
 
 } // namespace MDQCurrentAccountUnit
 
@@ -168,17 +138,15 @@ void TMDQ::FillCbteSaldosAux(int BzoID, int ID, TDateTime FecIni, TDateTime FecF
     tbCbteSaldosAux->Open();
 
     OpenCtaCteCbteImput(BzoID, ID, FecIni, FecFin);
-    tbCbteSaldosAux->DisableControls();
-    // A failure keeps the rows posted so far, not the one it interrupted.
-    const auto finish = qScopeGuard([this] {
-        if (tbCbteSaldosAux->State() == dsInsert)
-            tbCbteSaldosAux->Cancel();
-        tbCtaCteCbteImput->Close();
-        tbCbteSaldosAux->EnableControls();
-    });
-    tbCtaCteCbteImput->First();
-    while (!tbCtaCteCbteImput->Eof())
-        appendVoucherRows();
+    const auto close = qScopeGuard([this] { tbCtaCteCbteImput->Close(); });
+    // Built apart and loaded at once: appended one by one through the
+    // dataset, the rows cost several times the query that brings them.
+    while (tbCtaCteCbteImput->GetNextPacket() > 0) {
+    }
+    DataPacket statement = tbCbteSaldosAux->DataPacketSnapshot();
+    const DataPacket imputations = tbCtaCteCbteImput->DataPacketSnapshot();
+    AppendCurrentAccountRows(imputations.levels.front().store, statement.levels.front().store);
+    tbCbteSaldosAux->LoadFromPacket(std::move(statement));
 }
 
 void TMDQ::OpenCtaCteCbteImput(int BzoID, int ID, TDateTime FecIni, TDateTime FecFin)
@@ -192,82 +160,6 @@ void TMDQ::OpenCtaCteCbteImput(int BzoID, int ID, TDateTime FecIni, TDateTime Fe
     params.ParamByName(QStringLiteral("FEC_FIN")).SetValue(FecFin);
     params.ParamByName(QStringLiteral("CBTEREL_CLASIF_ID")).SetValue(BzoID == 2 ? 5 : 2);
     tbCtaCteCbteImput->Open();
-}
-
-// From the source's current row: the voucher's row, then one row per source
-// row that cancels it, each moving the running balance. Leaves the source on
-// the next voucher's first row.
-void TMDQ::appendVoucherRows()
-{
-    using namespace MDQCurrentAccountUnit;
-    TClientDataSet& source = *tbCtaCteCbteImput;
-    TClientDataSet& target = *tbCbteSaldosAux;
-
-    target.Append();
-    field(target, "CBTE_TIPO_AUX")->SetAsInteger(0);
-    copy(source, target,
-         {"CBTEIMPUT_CBTE_ID", "CBTE_CANCEL_ID", "BZO_ID", "CBTEDEF_ID", "CBTETIPO_ID", "CBTECLASIF_ID", "CBTE_DSCR",
-          "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA", "FEC_EMISION", "FEC_VENC", "CBTE_EST_ID", "IMPORTE",
-          "CBTE_ID"});
-    copy(source, target, ParentFields);
-    const Currency debit = amount(value(source, "IMPORTE"));
-    const Variant remaining = value(source, "CBTECANCEL_SALDO");
-    field(target, "DEBITO")->SetAsCurrency(debit);
-    field(target, "CREDITO")->Clear();
-    field(target, "SALDO_CBTE")->SetAsCurrency(debit);
-    field(target, "SALDO")->SetValue(remaining);
-    // Settled without an imputation row (an annulled voucher): it nets to zero.
-    if (!remaining.isEmptyOrNull() && remaining.toCurrency() == Currency()
-        && value(source, "MONTO_IMPUT").isEmptyOrNull()) {
-        field(target, "CREDITO")->SetAsCurrency(debit);
-        field(target, "SALDO_CBTE")->SetAsCurrency(Currency());
-        field(target, "SALDO")->SetAsCurrency(Currency());
-    }
-    if (!value(source, "CBTE_APLIC_CBTE_ID").isEmptyOrNull())
-        field(target, "TIENE_IMPUT")->SetAsString(QStringLiteral("S"));
-    target.Post();
-
-    Currency running = amount(value(target, "SALDO_CBTE"));
-    const Variant group = value(source, "CBTE_ID");
-    bool appended = false;
-    while (!source.Eof() && !value(source, "CBTE_CANCEL_ID").isEmptyOrNull()
-           && value(source, "CBTE_CANCEL_ID").toInt64() == group.toInt64()) {
-        target.Append();
-        field(target, "CBTE_TIPO_AUX")->SetAsInteger(1);
-        copy(source, target, {"CBTEIMPUT_CBTE_ID", "CBTE_CANCEL_ID", "BZO_ID"});
-        const bool reversal = !value(source, "CBTE_REVER_CBTEDEF_ID").isEmptyOrNull()
-                              && value(source, "CBTE_REVER_CBTEDEF_ID").toInt() == ReversalCbteDefID;
-        const QString by = reversal ? QStringLiteral("CBTE_REVER_") : QStringLiteral("CBTE_APLIC_");
-        copyPrefixed(source, by, target,
-                     {{"CBTE_ID", "CBTE_ID"},
-                      {"CBTEDEF_ID", "CBTEDEF_ID"},
-                      {"CBTETIPO_ID", "CBTETIPO_ID"},
-                      {"CBTE_EST_ID", "CBTE_EST_ID"},
-                      {"CBTECLASIF_ID", "CBTECLASIF_ID"},
-                      {"FEC_EMISION", "FEC_EMISION"},
-                      {"FEC_VENC", "FEC_EMISION"},
-                      {"CBTE_DSCR", "DSCR"},
-                      {"CBTE_CLASIF", "CLASIF"},
-                      {"CBTE_PTOVTA", "PTOVTA"},
-                      {"CBTE_NRO", "NRO"},
-                      {"CBTE_LETRA", "LETRA"}});
-        copy(source, target, {"IMPORTE"});
-        copy(source, target, ParentFields);
-        const Variant imputed = value(source, "MONTO_IMPUT");
-        const TField* type = field(target, "CBTETIPO_ID");
-        const bool raises = !type->IsNull() && type->AsInteger() == DebitNoteTipoID;
-        field(target, raises ? "DEBITO" : "CREDITO")->SetValue(imputed);
-        field(target, raises ? "CREDITO" : "DEBITO")->Clear();
-        running = running - amount(value(target, "CREDITO")) + amount(value(target, "DEBITO"));
-        field(target, "SALDO_CBTE")->SetAsCurrency(running);
-        field(target, "SALDO")->SetValue(value(source, "CBTECANCEL_SALDO"));
-        field(target, "TIENE_IMPUT")->SetAsString(QStringLiteral("S"));
-        target.Post();
-        source.Next();
-        appended = true;
-    }
-    if (!appended)
-        source.Next();
 }
 
 void TMDQ::CloseCbteSaldosAux()
