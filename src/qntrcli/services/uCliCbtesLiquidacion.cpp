@@ -1,6 +1,5 @@
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
 
-#include "common/Conversions.h"
 #include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -8,9 +7,6 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
-#include "qntrcli/core/uAppToolsCellPainters.h"
-#include "qntrcli/core/uAppToolsDates.h"
-#include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
@@ -27,12 +23,10 @@
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
-#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
-#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
@@ -44,17 +38,8 @@ constexpr int LiquidationProcess = 53;
 constexpr int LiquidationDefinition = 48;
 constexpr int Members = 1;
 
-struct ListField
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* caption; // empty: not a column
-    bool visible;
-};
-
 // The grid's columns in their order, then the fields the window only reads.
-const ListField Fields[] = {
+const TwndCustomCbtesLiquidacion::ListField Fields[] = {
     {"CBTE_ID", ftInteger, 0, "CID", true},
     {"BZO_ID", ftSmallint, 0, "BzoID", false},
     {"FEC_EMISION", ftDate, 0, "Emisión", true},
@@ -89,41 +74,19 @@ const ListField Fields[] = {
 } // namespace CliCbtesLiquidacionUnit
 
 TwndCliCbtesLiquidacion::TwndCliCbtesLiquidacion(QWidget* owner)
-    : TSearchBrowser(owner)
-    , tbCbtesCli(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesCli")))
-    , dsCbtesCli(CreateComponent<TDataSource>(QStringLiteral("dsCbtesCli")))
+    : TwndCustomCbtesLiquidacion(owner, QStringLiteral("tbCbtesCli"), QStringLiteral("dsCbtesCli"),
+                                 QStringLiteral("prCbtesCliUsr"), CliCbtesLiquidacionUnit::Fields, 80)
+    , tbCbtesCli(List())
+    , dsCbtesCli(ListSource())
     , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
-    , edFecDesde(CreateComponent<TDateEdit>(QStringLiteral("edFecDesde")))
-    , edFecHasta(CreateComponent<TDateEdit>(QStringLiteral("edFecHasta")))
-    , chkIncAnulados(CreateComponent<TCheckBox>(QStringLiteral("chkIncAnulados")))
     , cbReportes(CreateComponent<TLookupComboBox>(QStringLiteral("cbReportes")))
-    , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
-    , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular Comprobante")))
     , acGenerateFile(CreateAction(QStringLiteral("acGenerateFile"), QStringLiteral("Generar Archivo")))
     , acDebAgendar(CreateAction(QStringLiteral("acDebAgendar"), QStringLiteral("Agendar Debitos")))
     , acDebAnular(CreateAction(QStringLiteral("acDebAnular"), QStringLiteral("Cancelar Debitos")))
     , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Vista Previa")))
 {
-    tbCbtesCli->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
-    tbCbtesCli->SetProviderName(QStringLiteral("prCbtesCliUsr"));
     tbCbtesCli->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
     tbCbtesCli->Params().CreateParam(ftSmallint, QStringLiteral("USR_ID"), TParamType::Input);
-    declareFields();
-    tbCbtesCli->OnCalcFields = [this](TClientDataSet& DataSet) { tbCbtesCliCalcFields(DataSet); };
-    dsCbtesCli->SetDataSet(tbCbtesCli);
-    grdBrowser()->SetDataSource(dsCbtesCli);
-    for (const auto& listed : CliCbtesLiquidacionUnit::Fields) {
-        if (!*listed.caption)
-            continue;
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(listed.name);
-        column.caption = QString::fromUtf8(listed.caption);
-        column.visible = listed.visible;
-        grdBrowser()->AddColumn(column);
-    }
-    grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
-        DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
-    });
     tbReportes->SetRemoteServer(&MDR().shcMDR());
     tbReportes->SetProviderName(QStringLiteral("prReportes"));
     tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
@@ -132,25 +95,11 @@ TwndCliCbtesLiquidacion::TwndCliCbtesLiquidacion(QWidget* owner)
     cbReportes->SetListSource(reports);
     cbReportes->SetKeyFieldNames(QStringLiteral("REP_SYS_ID"));
     cbReportes->SetListFieldNames(QStringLiteral("REP_SYS"));
-    chkIncAnulados->setText(QStringLiteral(" Incluir Cbtes. Anulados"));
     addActions();
-}
-
-void TwndCliCbtesLiquidacion::declareFields()
-{
-    for (const auto& declared : CliCbtesLiquidacionUnit::Fields) {
-        TField* field = tbCbtesCli->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
-        if (*declared.caption)
-            field->SetDisplayLabel(QString::fromUtf8(declared.caption));
-        if (declared.type == ftBCD)
-            field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    }
-    tbCbtesCli->AddField(QStringLiteral("CbteDscrNro"), ftString, 80, fkInternalCalc);
 }
 
 void TwndCliCbtesLiquidacion::addActions()
 {
-    acConsultar->SetOnExecute([this](TAction&) { acConsultarExecute(); });
     acInsert()->SetOnExecute([this](TAction&) { acInsertExecute(); });
     acEdit()->SetOnExecute([this](TAction&) { acEditExecute(); });
     acEdit()->SetOnUpdate([this](TAction& action) {
@@ -165,8 +114,6 @@ void TwndCliCbtesLiquidacion::addActions()
     acGenerateFile->SetOnExecute([this](TAction&) { acGenerateFileExecute(); });
     acGenerateFile->SetOnUpdate([this](TAction& action) { action.SetEnabled(hasRows()); });
     acCbteAnular->SetOnExecute([this](TAction&) { acCbteAnularExecute(); });
-    acCbteAnular->SetOnUpdate(
-        [this](TAction& action) { action.SetEnabled(hasRows() && ::UserSession().CanAnnul()); });
     acDebAgendar->SetOnExecute([this](TAction&) { acDebAgendarExecute(); });
     acDebAgendar->SetOnUpdate([this](TAction& action) {
         const int state = rowInt("CBTE_EST_ID");
@@ -179,17 +126,7 @@ void TwndCliCbtesLiquidacion::addActions()
                           && tbCbtesCli->FieldByName(QStringLiteral("CONV_CLI_PAGO_DIGITAL"))->AsString() == u"S");
     });
 
-    TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
-    InsertComponent(tools, QStringLiteral("nbHerramientas"));
-    for (TAction* action : {acCbteAnular, acGenerateFile, acDebAgendar, acDebAnular})
-        tools->AddLink(action);
-    TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
-    InsertComponent(query, QStringLiteral("nbConsulta"));
-    QFormLayout* fields = AddNavGroupFields(query);
-    fields->addRow(QStringLiteral("Desde :"), edFecDesde);
-    fields->addRow(QStringLiteral("Hasta :"), edFecHasta);
-    fields->addRow(chkIncAnulados);
-    query->AddLink(acConsultar);
+    AddNavGroups({acCbteAnular, acGenerateFile, acDebAgendar, acDebAnular});
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));
     AddNavGroupFields(listings)->addRow(QStringLiteral("Reporte :"), cbReportes);
@@ -198,14 +135,7 @@ void TwndCliCbtesLiquidacion::addActions()
 
 void TwndCliCbtesLiquidacion::FormCreate()
 {
-    TSearchBrowser::FormCreate();
-    SetCaption(QStringLiteral("Comprobantes de liquidación"));
-    // New liquidations and the edit of saved ones stay on the bar.
-    acDelete()->SetVisible(false);
-    acView()->SetVisible(false);
-    const QString today = DateToStr(::UserSession().GetWorkDate());
-    edFecDesde->setText(today);
-    edFecHasta->setText(today);
+    TwndCustomCbtesLiquidacion::FormCreate();
     tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(CliCbtesLiquidacionUnit::LiquidationProcess);
     tbReportes->Open();
     cbReportes->RefreshList();
@@ -216,58 +146,16 @@ void TwndCliCbtesLiquidacion::FormCreate()
 
 void TwndCliCbtesLiquidacion::FormClose(TCloseAction& Action)
 {
-    TSearchBrowser::FormClose(Action);
-    tbCbtesCli->ClearConditions();
-    tbCbtesCli->Close();
+    TwndCustomCbtesLiquidacion::FormClose(Action);
     tbReportes->Close();
 }
 
-int TwndCliCbtesLiquidacion::rowInt(const char* Field) const
-{
-    if (!hasRows())
-        return 0;
-    const TField* field = tbCbtesCli->FieldByName(QString::fromLatin1(Field));
-    return field->IsNull() ? 0 : field->AsInteger();
-}
-
-bool TwndCliCbtesLiquidacion::hasRows() const { return tbCbtesCli->Active() && !tbCbtesCli->IsEmpty(); }
-
-void TwndCliCbtesLiquidacion::tbCbtesCliBeforeOpen()
+void TwndCliCbtesLiquidacion::BeforeQuery()
 {
     using namespace CliCbtesLiquidacionUnit;
     tbCbtesCli->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(Members);
     tbCbtesCli->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(::UserSession().UsrID);
     tbCbtesCli->AddCondition(QStringLiteral("VW_CBTES.CBTEDEF_ID"), LiquidationDefinition, coEqual, false);
-}
-
-void TwndCliCbtesLiquidacion::tbCbtesCliCalcFields(TClientDataSet& DataSet)
-{
-    if (DataSet.State() != dsInternalCalc)
-        return;
-    const auto text = [&DataSet](const char* name) { return DataSet.FieldByName(QString::fromLatin1(name))->AsString(); };
-    DataSet.FieldByName(QStringLiteral("CbteDscrNro"))
-        ->SetAsString(QStringLiteral("%1 %2-%3-%4").arg(text("CBTE_DSCR"), text("CBTE_PTOVTA"), text("CBTE_NRO"),
-                                                        text("CBTE_LETRA")));
-}
-
-QString TwndCliCbtesLiquidacion::CbteDscrNro() const
-{
-    return hasRows() ? tbCbtesCli->FieldByName(QStringLiteral("CbteDscrNro"))->AsString() : QString();
-}
-
-void TwndCliCbtesLiquidacion::acConsultarExecute()
-{
-    using namespace CliCbtesLiquidacionUnit;
-    const TDateTime from = DateFromOrMin(TypedDate(edFecDesde->text()));
-    const TDateTime to = DateToOrMax(TypedDate(edFecHasta->text()));
-    tbCbtesCli->Close();
-    tbCbtesCli->ClearConditions();
-    tbCbtesCli->AddCondition(QStringLiteral("FEC_EMISION"), Variant::arrayOf({Variant(from), Variant(to)}), coBetween,
-                             false);
-    if (!chkIncAnulados->isChecked())
-        tbCbtesCli->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coGreater, false);
-    tbCbtesCliBeforeOpen();
-    tbCbtesCli->Open();
 }
 
 void TwndCliCbtesLiquidacion::acInsertExecute()
