@@ -13,7 +13,6 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/purchases/uProvLiqComision.h"
@@ -76,22 +75,7 @@ const char* const Info =
 } // namespace ProvCbteLiqEditUnit
 
 TdlgProvCbteLiqEdit::TdlgProvCbteLiqEdit(QWidget* owner)
-    : TDataBaseDialog(owner)
-    , tbCbteDatos(LiqDialogParts::OwnDataSet(*this, "tbCbteDatos", MDC().shcMDC(), "prCbteDatos", true))
-    , tbCbteEstados(LiqDialogParts::OwnDataSet(*this, "tbCbteEstados", RequireModule<TMDL>().shcMDL(),
-                                                    "prCbteEstados", false))
-    , edRzSoc(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), ClientArea(),
-                                                BoundControls::SourceOf(*this, QStringLiteral("dsCbteDatos"), tbCbteDatos),
-                                                "RZ_SOC"))
-    , edDom(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edDom"), ClientArea(),
-                                              findChild<TDataSource*>(QStringLiteral("dsCbteDatos")), "DOMICILIO"))
-    , edFecEmision(CreateComponent<TTextEdit>(QStringLiteral("edFecEmision"), ClientArea()))
-    , cbCbteEst(BoundControls::BoundLookup(*this, QStringLiteral("cbCbteEst"), ClientArea(),
-                                           BoundControls::SourceOf(*this, QStringLiteral("dsCbte"), MDC().tbCbte),
-                                           "CBTE_EST_ID",
-                                           BoundControls::SourceOf(*this, QStringLiteral("dsCbteEstados"), tbCbteEstados),
-                                           QStringLiteral("CBTE_EST_ID"), QStringLiteral("CBTE_ESTADO")))
-    , edFecPagos(CreateComponent<TDateEdit>(QStringLiteral("edFecPagos"), ClientArea()))
+    : TLiqEditHeaderDialog(owner)
     , pcCbteDet(CreateComponent<TPageControl>(QStringLiteral("pcCbteDet"), ClientArea()))
     , tvCbteDet(CreateComponent<GridTableView>(QStringLiteral("tvCbteDet")))
     , tvCbtePie(CreateComponent<GridTableView>(QStringLiteral("tvCbtePie")))
@@ -103,23 +87,9 @@ TdlgProvCbteLiqEdit::TdlgProvCbteLiqEdit(QWidget* owner)
     using namespace ProvCbteLiqEditUnit;
     using BoundControls::BuddyLabel;
     using LiqDialogParts::Column;
-    edRzSoc->SetReadOnly(true);
-    edDom->SetReadOnly(true);
-    edFecEmision->SetReadOnly(true);
     edComision->SetReadOnly(true);
 
-    auto* header = new QWidget(ClientArea());
-    auto* grid = new QGridLayout(header);
-    grid->addWidget(BuddyLabel(header, QStringLiteral("Convenio :"), edRzSoc), 0, 0);
-    grid->addWidget(edRzSoc, 0, 1, 1, 3);
-    grid->addWidget(BuddyLabel(header, QStringLiteral("Dom.:"), edDom), 1, 0);
-    grid->addWidget(edDom, 1, 1, 1, 3);
-    grid->addWidget(BuddyLabel(header, QStringLiteral("Fecha :"), edFecEmision), 2, 0);
-    grid->addWidget(edFecEmision, 2, 1);
-    grid->addWidget(BuddyLabel(header, QStringLiteral("Estado :"), cbCbteEst), 2, 2);
-    grid->addWidget(cbCbteEst, 2, 3);
-    grid->addWidget(BuddyLabel(header, QStringLiteral("Fec. Pagos :"), edFecPagos), 3, 0);
-    grid->addWidget(edFecPagos, 3, 1);
+    QWidget* header = NewHeaderPanel(QStringLiteral("Convenio :"), QStringLiteral("Dom.:"), QStringLiteral("Fecha :"));
 
     auto* detail = new TTabSheet(pcCbteDet, QStringLiteral("Detalle de Liquidación"));
     detail->setObjectName(QStringLiteral("tsDetalle"));
@@ -234,9 +204,7 @@ void TdlgProvCbteLiqEdit::BeforeShow()
         if (!Sender.IsNull() && Sender.AsCurrency() < Currency())
             Sender.SetAsCurrency(Currency());
     };
-    tbCbteDatos->Close();
-    tbCbteDatos->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteID);
-    tbCbteDatos->Open();
+    OpenCbteDatos(CbteID);
     if (!header.IsEditing())
         header.Edit();
     edFecPagos->setText(DateToStr(::UserSession().GetWorkDate()));

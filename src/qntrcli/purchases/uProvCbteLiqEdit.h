@@ -2,15 +2,11 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
-#include "qntrcli/core/uDataBaseDialog.h"
+#include "qntrcli/services/LiqEditHeaderDialog.h"
 
 class GridTableView;
 class TAction;
 class TButton;
-class TDBLookupComboBox;
-class TDBTextEdit;
-class TDateEdit;
-class TFBClientDataSet;
 class TMemo;
 class TPageControl;
 class TTextEdit;
@@ -21,7 +17,7 @@ class TTextEdit;
 // final, the server confirms the payments on the payments date with the
 // commission, and the liquidation can no longer be edited. Opened with
 // [2 (edit), 1, CBTE_ID].
-class TdlgProvCbteLiqEdit : public TDataBaseDialog
+class TdlgProvCbteLiqEdit : public TLiqEditHeaderDialog
 {
     Q_OBJECT
 
@@ -33,13 +29,6 @@ public:
     int CbteID = -1;
     int ComisionArtID = -1;
 
-    TFBClientDataSet* const tbCbteDatos;
-    TFBClientDataSet* const tbCbteEstados;
-    TDBTextEdit* const edRzSoc;
-    TDBTextEdit* const edDom;
-    TTextEdit* const edFecEmision;
-    TDBLookupComboBox* const cbCbteEst;
-    TDateEdit* const edFecPagos;
     TPageControl* const pcCbteDet;
     GridTableView* const tvCbteDet;
     GridTableView* const tvCbtePie;

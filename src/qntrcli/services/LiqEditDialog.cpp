@@ -12,7 +12,6 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/files/uFileSection.h"
@@ -70,22 +69,7 @@ void openStates(TFBClientDataSet& states, std::initializer_list<Variant> offered
 } // namespace LiqEditDialogUnit
 
 TLiqEditDialog::TLiqEditDialog(QWidget* owner)
-    : TDataBaseDialog(owner)
-    , tbCbteDatos(LiqDialogParts::OwnDataSet(*this, "tbCbteDatos", MDC().shcMDC(), "prCbteDatos", true))
-    , tbCbteEstados(
-          LiqDialogParts::OwnDataSet(*this, "tbCbteEstados", RequireModule<TMDL>().shcMDL(), "prCbteEstados", false))
-    , edRzSoc(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), ClientArea(),
-                                                BoundControls::SourceOf(*this, QStringLiteral("dsCbteDatos"), tbCbteDatos),
-                                                "RZ_SOC"))
-    , edDom(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edDom"), ClientArea(),
-                                              findChild<TDataSource*>(QStringLiteral("dsCbteDatos")), "DOMICILIO"))
-    , edFecEmision(CreateComponent<TTextEdit>(QStringLiteral("edFecEmision"), ClientArea()))
-    , cbCbteEst(BoundControls::BoundLookup(*this, QStringLiteral("cbCbteEst"), ClientArea(),
-                                           BoundControls::SourceOf(*this, QStringLiteral("dsCbte"), MDC().tbCbte),
-                                           "CBTE_EST_ID",
-                                           BoundControls::SourceOf(*this, QStringLiteral("dsCbteEstados"), tbCbteEstados),
-                                           QStringLiteral("CBTE_EST_ID"), QStringLiteral("CBTE_ESTADO")))
-    , edFecPagos(CreateComponent<TDateEdit>(QStringLiteral("edFecPagos"), ClientArea()))
+    : TLiqEditHeaderDialog(owner)
     , chkAplicar(CreateComponent<TCheckBox>(QStringLiteral("chkAplicar"), pnlBottom()))
     , pcCbteDet(CreateComponent<TPageControl>(QStringLiteral("pcCbteDet"), ClientArea()))
     , tsLiquidacion(new TTabSheet(pcCbteDet, QStringLiteral("Liquidación")))
@@ -102,25 +86,12 @@ TLiqEditDialog::TLiqEditDialog(QWidget* owner)
     using namespace BoundControls;
     using LiqDialogParts::Column;
     tsLiquidacion->setObjectName(QStringLiteral("tsLiquidacion"));
-    edRzSoc->SetReadOnly(true);
-    edDom->SetReadOnly(true);
-    edFecEmision->SetReadOnly(true);
     chkAplicar->setText(QStringLiteral(" Realizar cierre parcial"));
     if (auto* bottom = qobject_cast<QBoxLayout*>(pnlBottom()->layout()))
         bottom->insertWidget(0, chkAplicar);
 
-    m_header = new QWidget(ClientArea());
-    auto* header = new QGridLayout(m_header);
-    header->addWidget(BuddyLabel(m_header, QStringLiteral("Razón Social :"), edRzSoc), 0, 0);
-    header->addWidget(edRzSoc, 0, 1, 1, 3);
-    header->addWidget(BuddyLabel(m_header, QStringLiteral("Domicilio :"), edDom), 1, 0);
-    header->addWidget(edDom, 1, 1, 1, 3);
-    header->addWidget(BuddyLabel(m_header, QStringLiteral("Fec. Emisión :"), edFecEmision), 2, 0);
-    header->addWidget(edFecEmision, 2, 1);
-    header->addWidget(BuddyLabel(m_header, QStringLiteral("Estado :"), cbCbteEst), 2, 2);
-    header->addWidget(cbCbteEst, 2, 3);
-    header->addWidget(BuddyLabel(m_header, QStringLiteral("Fec. Pagos :"), edFecPagos), 3, 0);
-    header->addWidget(edFecPagos, 3, 1);
+    m_header = NewHeaderPanel(QStringLiteral("Razón Social :"), QStringLiteral("Domicilio :"),
+                              QStringLiteral("Fec. Emisión :"));
 
     m_filePanel = new QWidget;
     m_filePanel->setObjectName(QStringLiteral("pnlArchivo"));
@@ -215,9 +186,7 @@ void TLiqEditDialog::BeforeShow()
     if (FCbteEstIni == Draft)
         openStates(*tbCbteEstados, {Draft, Confirmed});
     cbCbteEst->RefreshList();
-    tbCbteDatos->Close();
-    tbCbteDatos->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(FCbteID);
-    tbCbteDatos->Open();
+    OpenCbteDatos(FCbteID);
     if (!header.IsEditing())
         header.Edit();
     InitImportProgress(0);

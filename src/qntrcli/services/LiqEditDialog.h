@@ -2,7 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
-#include "qntrcli/core/uDataBaseDialog.h"
+#include "qntrcli/services/LiqEditHeaderDialog.h"
 
 #include <QStringList>
 
@@ -12,9 +12,6 @@ class QWidget;
 class TButton;
 class TCheckBox;
 class TClientDataSet;
-class TDBLookupComboBox;
-class TDBTextEdit;
-class TDateEdit;
 class TFBClientDataSet;
 class TLabel;
 class TMemo;
@@ -31,7 +28,7 @@ struct TFileSection;
 // preview. Opened with [2 (edit), 1, CBTE_ID]. Nothing reaches the server
 // before OK: a draft or confirmed liquidation is saved with its rows in one
 // apply, a final one through the server's call that applies its payments.
-class TLiqEditDialog : public TDataBaseDialog
+class TLiqEditDialog : public TLiqEditHeaderDialog
 {
     Q_OBJECT
 
@@ -48,14 +45,6 @@ public:
     // The agreement collects by automatic debit.
     bool FPagoDigital = false;
 
-    TFBClientDataSet* const tbCbteDatos;
-    TFBClientDataSet* const tbCbteEstados;
-
-    TDBTextEdit* const edRzSoc;
-    TDBTextEdit* const edDom;
-    TTextEdit* const edFecEmision;
-    TDBLookupComboBox* const cbCbteEst;
-    TDateEdit* const edFecPagos;
     TCheckBox* const chkAplicar;
     TPageControl* const pcCbteDet;
     TTabSheet* const tsLiquidacion;
