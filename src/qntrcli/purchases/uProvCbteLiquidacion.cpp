@@ -337,13 +337,7 @@ void TdlgProvCbteLiquidacion::BeforeShow()
 {
     using namespace ProvCbteLiquidacionUnit;
     TMDC& mdc = MDC();
-    {
-        mdc.tbCbte->DisableControls();
-        const auto enable = qScopeGuard([&mdc] { mdc.tbCbte->EnableControls(); });
-        mdc.tbCbte->Close();
-        mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
-        mdc.tbCbte->Open();
-    }
+    LiqDialogParts::OpenEmptyCbte(*mdc.tbCbte);
     TdlgCustomCbteProv::BeforeShow();
     if (mdc.tbCbte->IsEditing() && CbteDef)
         fieldOf(*mdc.tbCbte, "CBTEDEF_ID")->SetAsInteger(CbteDef->CbteDefID);

@@ -89,6 +89,15 @@ QList<int> LiqDialogParts::SelectedCbtes(GridTableView& Grid, TClientDataSet& Li
     return ids;
 }
 
+void LiqDialogParts::OpenEmptyCbte(TFBClientDataSet& Cbte)
+{
+    Cbte.DisableControls();
+    const auto enable = qScopeGuard([&Cbte] { Cbte.EnableControls(); });
+    Cbte.Close();
+    Cbte.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    Cbte.Open();
+}
+
 void LiqDialogParts::SetTotalPie(TClientDataSet& Cbte, TClientDataSet& Pie, Currency Total)
 {
     const auto field = [](TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QLatin1String(Name)); };

@@ -33,6 +33,10 @@ void SetFecPeriodo(TComboBox& Meses, TSpinEdit& Anos, TDateTime Fecha);
 TFBClientDataSet* OwnDataSet(TForm& Form, const char* Name, TSharedConnection& Connection, const char* Provider,
                              bool ByLiquidation);
 
+// The voucher reopened empty (CBTE_ID -1) with its nested details, its
+// controls quiet meanwhile.
+void OpenEmptyCbte(TFBClientDataSet& Cbte);
+
 // A liquidation's footer is one row "Total" with Total, and the voucher's
 // amount is Total.
 void SetTotalPie(TClientDataSet& Cbte, TClientDataSet& Pie, Currency Total);

@@ -400,13 +400,7 @@ void TdlgCliCbteLiquidacion::BeforeShow()
 {
     using namespace CliCbteLiquidacionUnit;
     TMDC& mdc = MDC();
-    {
-        mdc.tbCbte->DisableControls();
-        const auto enable = qScopeGuard([&mdc] { mdc.tbCbte->EnableControls(); });
-        mdc.tbCbte->Close();
-        mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
-        mdc.tbCbte->Open();
-    }
+    LiqDialogParts::OpenEmptyCbte(*mdc.tbCbte);
     TdlgCustomCbteCli::BeforeShow();
     fieldOf(*mdc.tbCbte, "CBTEDEF_ID")->SetAsInteger(CbteDef->CbteDefID);
     mdc.tbCbteAux->Close();
