@@ -83,8 +83,9 @@ TEST_F(FactElecTestTest, ConnectsWithTheOnlyWebServiceAndListsEachPointOfSaleOnc
     for (const auto& [pointOfSale, webService] : {std::pair{3, 1}, {3, 1}, {5, 1}, {4, 0}})
         exec(insertBook, {pointOfSale, webService});
     run(1, [&](TdlgFactElecTest& dialog) {
-        // 6, 8 and 84 are the demo's electronic books (84 the rent invoices').
-        EXPECT_EQ(pointsOfSale(dialog), (QStringList{u"3"_qs, u"5"_qs, u"6"_qs, u"8"_qs, u"84"_qs}));
+        // 6, 8, 84 and 85 are the demo's electronic books (84 the rent
+        // invoices', 85 the service invoices').
+        EXPECT_EQ(pointsOfSale(dialog), (QStringList{u"3"_qs, u"5"_qs, u"6"_qs, u"8"_qs, u"84"_qs, u"85"_qs}));
         EXPECT_EQ(dialog.windowTitle(), u"Testear conexión"_qs);
         EXPECT_FALSE(dialog.pnlOpciones()->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.cbWebServices()->EditValue().toInt(), 1);

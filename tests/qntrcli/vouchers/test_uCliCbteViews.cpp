@@ -103,8 +103,8 @@ TEST_F(CliCbteViewsTest, AnInvoiceShowsTheDepositItsStockLeft)
     });
 }
 
-// A payment order opens on the vouchers it paid (their server is not there
-// yet); a row's subtotal is its capital less refinancing and withholdings.
+// A payment order opens on the vouchers it paid, read from the server; a
+// row's subtotal is its capital less refinancing and withholdings.
 TEST_F(CliCbteViewsTest, APaymentOrderShowsTheSubtotalOfEachVoucher)
 {
     definition(207, 1, 7);
@@ -113,7 +113,8 @@ TEST_F(CliCbteViewsTest, APaymentOrderShowsTheSubtotalOfEachVoucher)
         auto& shown = as<TdlgCliOrdenDePagoView>(viewer);
         EXPECT_EQ(shown.pcCbteDet->ActivePage(), shown.tsComprobantes);
         EXPECT_FALSE(shown.tsCbteCancel->TabVisible());
-        EXPECT_FALSE(shown.tbCbteRetenc->Active());
+        ASSERT_TRUE(shown.tbCbteRetenc->Active());
+        EXPECT_EQ(shown.tbCbteRetenc->RecordCount(), 0);
         loadPacket(*shown.tbCbteRetenc, 1, [](TClientDataSet& row, int) {
             row.FieldByName(u"IMP_CBTE"_qs)->SetAsCurrency(Currency::parse(u"1000.00"));
             row.FieldByName(u"IMP_REFINANC"_qs)->SetAsCurrency(Currency::parse(u"200.00"));
