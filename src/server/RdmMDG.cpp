@@ -218,6 +218,9 @@ void RdmMDG::declareRights()
     });
     // Script functions run with the server's rights: administrators keep them.
     declareWriteRights({{u"prExtFunction"_qs, WriteRight::inGroups(AdministratorGroups)}});
+    // A user's voucher books at a computer are the user administrators', as
+    // in the users window.
+    declareWriteRights({{u"prPcUsrTal"_qs, WriteRight::inGroups(AdministratorGroups)}});
     // Alerts run their statements on the server for every user they reach.
     declareWriteRights({{u"prAlerta"_qs, WriteRight::inGroups({SysAdminGroup})}});
     // Each user marks his own executions read from his inbox.

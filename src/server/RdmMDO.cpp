@@ -25,6 +25,8 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/TransferProviders.h"
 #include "server/treasury/ValueViewerProviders.h"
+#include "server/treasury/ReconciledMovementsView.h"
+#include "server/treasury/VoucherValueListProvider.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
 #include "server/vouchers/CompanyViewerProviders.h"
@@ -121,6 +123,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(ServiceSettlementViewProvider());
     for (const auto& provider : VoucherLinkObjectProviders())
         addProvider(provider);
+    addProvider(VoucherValueListProvider());
+    addProvider(ReconciledMovementsView());
 }
 
 const QList<int>& RdmMDO::PendingCalls()

@@ -1348,6 +1348,53 @@ const QStringList& VoucherDatasets()
     return datasets;
 }
 
+// A voucher's stored header, its relations as an origin and the due dates
+// set on it read back by the voucher they belong to, and only through
+// their owners' saves are they written.
+TEST_P(RdmMDCTest, AVouchersHeaderRelationsAndDueDatesReadByTheirVoucher)
+{
+    const int owed = owedVoucher(money(u"1000"));
+    const int other = owedVoucher(money(u"20"));
+    const int later = owedVoucher(money(u"5"));
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1), (?, ?, 1)"_qs,
+              {later, owed, owed, other});
+    for (const int voucher : {owed, other}) {
+        const int dueDate = db().insertReturning(u"INSERT INTO CBTE_VENC (CBTE_ID, NRO_VENC, FECHA, IMPORTE, PACTADO) "
+                                                 "VALUES (?, 1, '2026-06-01', 1050, 'N')"_qs,
+                                                 {voucher}, u"CBTE_VENC_ID"_qs)
+                                .toInt();
+        db().exec(u"INSERT INTO CBTE_VENC_DET (CBTE_VENC_ID, ART_ID, IMPORTE) VALUES (?, 5, 50)"_qs, {dueDate});
+    }
+    const struct
+    {
+        const char16_t* provider;
+        const char16_t* param;
+        const char16_t* column;
+        QStringList values;
+    } cases[] = {
+        {u"prCbteUpd", u"CBTE_ID", u"SALDO", {u"1000"_qs}},
+        {u"prCbteRelUpd", u"CBTE_ORIG_ID", u"CBTE_ID", {QString::number(later)}},
+        {u"prCbteCancelVenc", u"CBTE_ID", u"IMPORTE", {u"1050"_qs}},
+    };
+    ProviderEngine engine(db());
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.provider);
+        SCOPED_TRACE(name.toStdString());
+        const DataPacket rows = decodePacket(
+            engine
+                .getRecords(provider(name), -1,
+                            Variant(VariantArray{Variant::arrayOf({QString::fromUtf16(c.param), owed})}),
+                            RequestEnvelope(Variant()))
+                .packet);
+        EXPECT_EQ(ColumnTexts(rows, QString::fromUtf16(c.column)), c.values);
+        EXPECT_TRUE(provider(name).updateTable.isEmpty());
+        if (name == u"prCbteCancelVenc") {
+            ASSERT_EQ(rows.levels.size(), 2);
+            EXPECT_EQ(rows.levels[1].store.rowCount(), 1);
+        }
+    }
+}
+
 TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
 {
     const RdmMDC module;

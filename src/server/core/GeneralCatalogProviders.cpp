@@ -19,6 +19,7 @@
 #include "server/core/TaxActivitiesSchema.h"
 #include "server/core/UserAdminRules.h"
 #include "server/Session.h"
+#include "server/vouchers/VouchersSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace GeneralCatalogProvidersDetail {
@@ -206,13 +207,13 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prImprFiscal", Tables::ImprFiscales()).build(),
         record(u"prIIBBActividad", Tables::IibbActividades()).build(),
         record(u"prTarjeta", Tables::Tarjetas()).build(),
+        record(u"prPcUsrTal", Tables::PcUsrTal()).build(),
     };
 }
 
 const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
-        u"prPcUsrTal"_qs,
     };
     return pending;
 }

@@ -219,7 +219,6 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prGtiaTipos"_qs,
     };
     return pending;
 }

@@ -111,8 +111,6 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
 const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
-        u"prCbteValores"_qs,
-        u"prCtasMovConcilView"_qs,
     };
     return pending;
 }

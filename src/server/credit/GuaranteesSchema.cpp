@@ -19,6 +19,16 @@ const TableDecl& Tables::FzaGrupos()
     return table;
 }
 
+const TableDecl& Tables::GtiaTipos()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"GTIA_TIPOS", {
+        GivenKey(u"GTIA_TIPO_ID", ftSmallint),
+        Text(u"GTIA_TIPO", 50).required(),
+    }};
+    return table;
+}
+
 void AddGuaranteesMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -30,7 +40,12 @@ void AddGuaranteesMigrations(Migrations& migrations)
         u"INSERT INTO FZA_GRUPOS (FZA_GRP_ID, FZA_GRUPO) VALUES (1, 'Garante'), (2, 'Seguro de caución'), "
         "(3, 'Hipotecaria'), (4, 'Prendaria')"_qs,
     };
-    migrations.add(u"guarantees"_qs, {schema});
+    // The kinds a guarantee names in GTIA_TIPO_ID, which each association
+    // keeps its own: none are given.
+    MigrationStep kinds;
+    kinds.version = 2;
+    kinds.tables = {&Tables::GtiaTipos()};
+    migrations.add(u"guarantees"_qs, {schema, kinds});
 }
 
 QList<std::shared_ptr<ProviderDecl>> GuaranteeLookupProviders()
@@ -38,5 +53,6 @@ QList<std::shared_ptr<ProviderDecl>> GuaranteeLookupProviders()
     return {ProviderBuilder(u"prFzaGrupos", Tables::FzaGrupos(), u"FZA_GRUPOS")
                 .take({u"FZA_GRP_ID", u"FZA_GRUPO"})
                 .readOnly()
-                .build()};
+                .build(),
+            ProviderBuilder(u"prGtiaTipos", Tables::GtiaTipos(), u"GTIA_TIPOS").takeAll().readOnly().build()};
 }

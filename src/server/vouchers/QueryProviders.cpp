@@ -153,6 +153,124 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
     return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
 }
 
+// One row per voucher of the entity that raises what it owes, with each
+// receipt applied to it in a row of its own (a voucher nothing paid has one
+// row with empty receipt columns): what a bank debit note picks the
+// receipts it reverses from. Imputations recorded by a reversal are not
+// payments and are left out.
+std::shared_ptr<ProviderDecl> receiptApplications()
+{
+    const QString receiptPayment = LiveImputation.arg(u"I"_qs)
+                                   + u" AND NOT EXISTS (SELECT 1 FROM CBTES RV WHERE RV.CBTE_ID = I.CBTE_ID AND "
+                                     "I.CBTE_ID <> I.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1)"_qs.arg(ReversalCbteDefID);
+    ProviderBuilder provider(u"prCbteImputRecInt", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
+        .join(u"LEFT JOIN CBTE_IMPUT I ON I.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs + receiptPayment)
+        .join(u"LEFT JOIN CBTES A ON A.CBTE_ID = I.CBTE_APLIC_ID "_qs
+              + definitionJoins(u"A"_qs, u"A"_qs, u"LEFT JOIN"_qs))
+        .join(u"LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = C.CONV_CLI_ID "_qs)
+        .join(parentJoin());
+    const QString anyPayment = u"(CASE WHEN EXISTS (SELECT 1 FROM CBTE_IMPUT I WHERE I.CBTE_CANCEL_ID = C.CBTE_ID "
+                               "AND "_qs + receiptPayment + u") THEN 1 ELSE 0 END)"_qs;
+    // The keys lead, in the order the rows come: a voucher's rows together.
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
+        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"ID", u"C.ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CUOTAS", u"C.CUOTAS", ftSmallint},
+        {u"FEC_PAGO", VoucherPaymentDate(u"C"_qs), ftDate},
+        {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
+        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+        {u"CBTE_PARENT_FEC_EMISION", u"P.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
+        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
+        {u"CBTE_APLIC_FEC_IMPUT", u"A.FEC_IMPUT", ftDate},
+        {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
+        {u"CONV_CLI_ID", u"C.CONV_CLI_ID", ftInteger},
+        {u"CONV_CLI", u"CONV.CONV_DSCR", ftString, 50},
+        {u"TIENE_IMPUT", anyPayment, ftInteger},
+    });
+    provider.where(EntityVouchersInPeriod);
+    entityPeriodParams(provider);
+    return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"CBTEIMPUT_ID"}).readOnly().build();
+}
+
+// The instalments a voucher paid, a row per line of each (capital, service
+// rate, expenses) with what was paid of it and what it still owed.
+std::shared_ptr<ProviderDecl> instalmentsPaid()
+{
+    ProviderBuilder provider(u"prCbteCuotas", Tables::CbteImputDet(), u"ID_");
+    provider.join(u"JOIN CBTE_IMPUT I ON I.CBTEIMPUT_ID = ID_.CBTEIMPUT_ID "
+                  "JOIN CBTES Q ON Q.CBTE_ID = I.CBTE_CANCEL_ID "
+                  "JOIN CBTE_DET L ON L.CBTEDET_ID = ID_.CBTEDET_ID "
+                  "LEFT JOIN CBTES PL ON PL.CBTE_ID = I.CBTE_PARENT_ID");
+    const auto lineOfClass = [](int artClass) {
+        return u"(CASE WHEN L.ART_CLASIF_ID = %1 THEN ID_.MONTO_IMPUT ELSE 0 END)"_qs.arg(artClass);
+    };
+    computedColumns(provider, {
+        {u"CBTEIMPUTDET_ID", u"ID_.CBTEIMPUTDET_ID", ftInteger},
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"CBTE_CANCEL_ID", u"I.CBTE_ID", ftInteger},
+        {u"CBTE_ID", u"Q.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_ID", u"I.CBTE_PARENT_ID", ftInteger},
+        {u"NRO_CUOTA", u"(SELECT MIN(CQ.NRO_CUOTA) FROM CBTE_CUOTA CQ WHERE CQ.CBTE_ID = I.CBTE_PARENT_ID "
+                       "AND CQ.FEC_VENC = Q.FEC_VENC)", ftSmallint},
+        {u"FEC_VENC", u"Q.FEC_VENC", ftDate},
+        {u"CBTEDET_ID", u"ID_.CBTEDET_ID", ftInteger},
+        {u"ART_ID", u"ID_.ART_ID", ftInteger},
+        {u"DESCRIPCION", u"L.DESCRIPCION", ftString, 150},
+        {u"CAPITAL", lineOfClass(1), ftBCD},
+        {u"INTERES", lineOfClass(2), ftBCD},
+        {u"GASTOS", lineOfClass(3), ftBCD},
+        {u"IMP_DTO", u"COALESCE(ID_.MONTO_DTO, 0)", ftBCD},
+        {u"IMP_RGO", u"COALESCE(I.IMP_RGO, 0)", ftBCD},
+        {u"SALDO", u"ID_.SALDO", ftBCD},
+        {u"MONTO_IMPUT", u"ID_.MONTO_IMPUT", ftBCD},
+        {u"SALDO_DIF", u"COALESCE(ID_.SALDO, 0) - ID_.MONTO_IMPUT", ftBCD},
+        {u"PORC_INTERES", u"PL.PORC_INTERES", ftBCD},
+    });
+    return provider.where(u"I.CBTE_ID = :CBTE_CANCEL_ID")
+        .param(u"CBTE_CANCEL_ID")
+        .keys({u"CBTEIMPUTDET_ID"})
+        .readOnly()
+        .build();
+}
+
 // The current-account table the client builds: its shape, never a row.
 std::shared_ptr<ProviderDecl> currentAccountShape()
 {
@@ -343,13 +461,14 @@ QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
         clientStatementDetail(),
         vouchersInFavour(),
         definitionProperties(),
+        receiptApplications(),
+        instalmentsPaid(),
     };
 }
 
 const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
-        u"prCbteCuotas"_qs,
     };
     return pending;
 }

@@ -414,6 +414,39 @@ std::shared_ptr<ProviderDecl> dueDates()
         .build();
 }
 
+// A voucher's stored header, its relations as the origin of later vouchers
+// and the new due dates a receipt gave the vouchers it cancelled, read as
+// they are: what changes them goes through the save of the voucher that
+// owns them, never through these.
+std::shared_ptr<ProviderDecl> storedHeader()
+{
+    return wholeTable(u"prCbteUpd", Tables::Cbtes())
+        .where(u"CBTES.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> relationsAsOrigin()
+{
+    return wholeTable(u"prCbteRelUpd", Tables::CbteCbte())
+        .where(u"CBTE_CBTE.CBTE_REL_ID = :CBTE_ORIG_ID")
+        .param(u"CBTE_ORIG_ID")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> cancelledDueDates()
+{
+    return wholeTable(u"prCbteCancelVenc", Tables::CbteVenc())
+        .detail(u"qrCbteCancelVencDet", wholeTable(u"qrCbteCancelVencDet", Tables::CbteVencDet()).readOnly().build(),
+                {u"CBTE_VENC_ID"}, {u"CBTE_VENC_ID"})
+        .where(u"CBTE_VENC.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .readOnly()
+        .build();
+}
+
 // The discounts and surcharges of imputations, keyed by the clerk's own
 // row number; they are written through a voucher's or receipt's save. The
 // client builds them empty, so a read names the voucher that granted them
@@ -500,14 +533,15 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
         bookAssignments(),
         processLog(u"prPrcLogs"),
         processLog(u"prCbtePrcLogs"),
+        storedHeader(),
+        relationsAsOrigin(),
+        cancelledDueDates(),
     };
 }
 
 const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
-        u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
-        u"prCbteCancelVenc"_qs,
     };
     return pending;
 }
