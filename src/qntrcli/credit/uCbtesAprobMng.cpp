@@ -67,19 +67,21 @@ struct TrayDef
     int state; // 0: a list of the process's states
     Filter filter;
     Selec selec;
+    // The rows grouped by "Razón Social", each client's total at its foot.
+    bool byRazonSocial = false;
 };
 
 const TrayDef Trays[] = {
     {"Clientes", "Cbtes. Pend. de Aprobar", "[Clientes] - Comprobantes Pendientes de Aprobar", ClientObject, 0,
      Filter::AidTypes, Selec::Shown},
     {"Clientes", "Cbtes. Aprobados", "[Clientes] - Comprobantes Aprobados", ClientObject, 0, Filter::AidTypes,
-     Selec::Shown},
+     Selec::Shown, true},
     {"Clientes", "Cbtes. Pend. de Pagar", "[Clientes] - Comprobantes Pendientes de Pagar", ClientObject, PendingPayment,
      Filter::AidTypes, Selec::Hidden},
     {"Clientes", "Cbtes. Rechazados", "[Clientes] - Comprobantes Rechazados", ClientObject, Rejected, Filter::AidTypes,
      Selec::Hidden},
     {"Proveedores", "Cbtes. Recibidos", "[Proveedores] - Comprobantes Recibidos", ProviderObject, 0, Filter::AidTypes,
-     Selec::Shown},
+     Selec::Shown, true},
     {"Proveedores", "Cbtes. Pend. de Pagar", "[Proveedores] - Comprobantes Pendientes de Pagar", ProviderObject,
      PendingPayment, Filter::AidTypes, Selec::Hidden},
     {"Proveedores", "Cbtes. Pend. de Aprobar", "[Proveedores] - Comprobantes Pendientes de Aprobar", ProviderObject, 0,
@@ -266,6 +268,12 @@ TwndCbtesAprobMng::TwndCbtesAprobMng(QWidget* owner)
         acciones->AddLink(action);
     TNavBarGroup* tesoreria = nbNavBar()->AddGroup(QStringLiteral("Tesorería"));
     tesoreria->AddLink(acQuery);
+    m_listados = std::make_unique<LoanReportsNavGroup>(*this);
+    m_listados->acPrint->SetOnExecute([this](TAction&) {
+        m_listados->Preview(tbCbtes->Active() ? LoanReportsNavGroup::VoucherIds(*tbCbtes, SelectedBookmarks())
+                                              : Variant(VariantArray()));
+    });
+    grdBrowser()->SetMultiSelect(true);
 
     lbBandeja = new QLabel(QStringLiteral(" Comprobantes"), pnlData());
     lbBandeja->setObjectName(QStringLiteral("lbBandeja"));
@@ -291,6 +299,7 @@ void TwndCbtesAprobMng::FormCreate()
     const QString today = DateToStr(::UserSession().GetWorkDate());
     edDesde->setText(today);
     edHasta->setText(today);
+    m_listados->Open(::UserSession().GetWorkDate());
     m_approved = Variant(0);
     m_received = Variant(0);
     m_pending = GetCbteService().GetPrcFilterIds(ApprovalProcess, StatesList);
@@ -309,6 +318,7 @@ void TwndCbtesAprobMng::FormClose(TCloseAction& action)
     }
     tbCbtes->Close();
     tbCbtesEmpresa->Close();
+    m_listados->Close();
 }
 
 bool TwndCbtesAprobMng::onInbox() const
@@ -355,7 +365,19 @@ void TwndCbtesAprobMng::SetBandeja(int Bandeja)
     const bool selec = tray.selec == Selec::Shown
                        || (tray.selec == Selec::WithApprovalVouchers && ParamSys().UsaCbteAprobacion);
     grdBrowser()->SetColumnVisible(grdBrowser()->ColumnByFieldName(QStringLiteral("SELEC")), selec);
+    groupByRazonSocial(tray.byRazonSocial);
     pcData()->setCurrentWidget(tsData());
+}
+
+void TwndCbtesAprobMng::groupByRazonSocial(bool Grouped)
+{
+    GridTableView& grid = *grdBrowser();
+    const int name = grid.ColumnByFieldName(QStringLiteral("RZ_SOC"));
+    grid.SetColumnVisible(name, !Grouped);
+    grid.ViewOptions().groupFooters = Grouped ? 2 : 0;
+    grid.SetGroupSummary(grid.ColumnByFieldName(QStringLiteral("IMPORTE")),
+                         Grouped ? TcxSummaryKind::skSum : TcxSummaryKind::skNone);
+    grid.SetGroupFields(Grouped ? QStringList{QStringLiteral("RZ_SOC")} : QStringList());
 }
 
 void TwndCbtesAprobMng::ReloadBandeja(const Variant& States)

@@ -3,6 +3,9 @@
 #include "common/Currency.h"
 #include "common/Variant.h"
 #include "qntrcli/core/uSearchBrowser.h"
+#include "qntrcli/credit/LoanReportsNavGroup.h"
+
+#include <memory>
 
 class QLabel;
 class TAction;
@@ -56,6 +59,8 @@ public:
     void ToggleSelec();
     Currency GetTotalSelec() const;
     const Variant& Pendientes() const { return m_pending; }
+    // "Listados": the loan reports over the rows selected in the inbox.
+    LoanReportsNavGroup& Listados() const { return *m_listados; }
 
     TFBClientDataSet* const tbCbtes;
     TDataSource* const dsCbtes;
@@ -88,10 +93,12 @@ private:
     QList<int> markedIds(int* FirstEntity, int* FirstPtoVta, int OnlyEntity, int OnlyType) const;
     void openMarked(const QList<int>& Ids);
     void showTotalSelec();
+    void groupByRazonSocial(bool Grouped);
 
     int m_bandeja = Ninguna;
     int m_bzoID = 1;
     Variant m_pending;
     Variant m_approved;
     Variant m_received;
+    std::unique_ptr<LoanReportsNavGroup> m_listados;
 };

@@ -31,6 +31,7 @@
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/KeyControl.h"

@@ -41,10 +41,7 @@
 
 namespace CliCbtesAECUnit {
 
-constexpr int LoanReportsPrc = 12;
 constexpr int LoanClassType = 6;
-constexpr int ArrearsReport = 18;
-constexpr int BalancesReport = 45;
 // Only users of this group see the instalment balances and the loan states.
 constexpr int UserAdministrators = 2;
 
@@ -84,12 +81,6 @@ TLookupComboBox* lookup(TCustomWinForm& Form, const char* Name, QWidget* Parent,
     box->SetListFieldNames(QString::fromLatin1(List));
     box->SetClearKey(Qt::Key_Delete);
     return box;
-}
-
-Variant keyOrNull(const TLookupComboBox* Box)
-{
-    const Variant key = Box->EditValue();
-    return key.isEmptyOrNull() ? Variant::null() : key;
 }
 
 } // namespace CliCbtesAECUnit
@@ -211,14 +202,6 @@ TwndCliCbtesAEC::TwndCliCbtesAEC(QWidget* owner)
     , dsCuotasAECSaldos(CreateComponent<TDataSource>(QStringLiteral("dsCuotasAECSaldos")))
     , tbAEC_Estados(CreateComponent<TFBClientDataSet>(QStringLiteral("tbAEC_Estados")))
     , dsAEC_Estados(CreateComponent<TDataSource>(QStringLiteral("dsAEC_Estados")))
-    , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
-    , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
-    , tbConvenioCli(CreateComponent<TFBClientDataSet>(QStringLiteral("tbConvenioCli")))
-    , dsConvenioCli(CreateComponent<TDataSource>(QStringLiteral("dsConvenioCli")))
-    , tbCbteEstados(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteEstados")))
-    , dsCbteEstados(CreateComponent<TDataSource>(QStringLiteral("dsCbteEstados")))
-    , tbCbteGrupos(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteGrupos")))
-    , dsCbteGrupos(CreateComponent<TDataSource>(QStringLiteral("dsCbteGrupos")))
     , acConsulta(CreateAction(QStringLiteral("acConsulta"), QStringLiteral("Consultar")))
     , acAnularCbte(CreateAction(QStringLiteral("acAnularCbte"), QStringLiteral("Anular Comprobante")))
     , acRePrint(CreateAction(QStringLiteral("acRePrint"), QStringLiteral("Reimpresión")))
@@ -226,10 +209,7 @@ TwndCliCbtesAEC::TwndCliCbtesAEC(QWidget* owner)
     , acDelAsiento(CreateAction(QStringLiteral("acDelAsiento"), QStringLiteral("Borrar Asiento")))
     , acCuotasSaldos(CreateAction(QStringLiteral("acCuotasSaldos"), QStringLiteral("Consultar saldos")))
     , acAEC_Estados(CreateAction(QStringLiteral("acAEC_Estados"), QStringLiteral("Consultar")))
-    , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Vista Previa")))
     , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
-    , m_shcMDL(MD().SharedConnectionParent(), QStringLiteral("rdmMDL"))
-    , m_shcMDR(MD().SharedConnectionParent(), QStringLiteral("rdmMDR"))
 {
     using namespace CliCbtesAECUnit;
     bind(*tbCliCbteAEC, *dsCliCbteAEC, &m_shcMDQ, "prCbteAEC");
@@ -277,11 +257,6 @@ TwndCliCbtesAEC::TwndCliCbtesAEC(QWidget* owner)
         OwnerData = !chkSaldoCero->isChecked();
     };
     bind(*tbAEC_Estados, *dsAEC_Estados, nullptr, "");
-    bind(*tbReportes, *dsReportes, &m_shcMDR, "prReportes");
-    tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
-    bind(*tbConvenioCli, *dsConvenioCli, &m_shcMDL, "prConvenioCli");
-    bind(*tbCbteEstados, *dsCbteEstados, &m_shcMDL, "prCbteEstados");
-    bind(*tbCbteGrupos, *dsCbteGrupos, &m_shcMDL, "prCbteGrupos");
     createDataTab();
     createViews();
     createNavGroups();
@@ -394,22 +369,7 @@ void TwndCliCbtesAEC::createNavGroups()
     dates->addRow(chkIncAnulados);
     query->AddLink(acConsulta);
 
-    TNavBarGroup* lists = nbNavBar()->AddGroup(QStringLiteral("Listados"));
-    InsertComponent(lists, QStringLiteral("nbListados"));
-    QFormLayout* report = AddNavGroupFields(lists);
-    edFecDesde = CreateComponent<TDateEdit>(QStringLiteral("edFecDesde"), lists);
-    edFecHasta = CreateComponent<TDateEdit>(QStringLiteral("edFecHasta"), lists);
-    cbConvenio = lookup(*this, "cbConvenio", lists, dsConvenioCli, "CONV_ID", "CONV_DSCR");
-    cbReportes = lookup(*this, "cbReportes", lists, dsReportes, "REP_SYS_ID", "REP_SYS");
-    cbCbteEstados = lookup(*this, "cbCbteEstados", lists, dsCbteEstados, "CBTE_EST_ID", "CBTE_ESTADO");
-    cbCbteGrupos = lookup(*this, "cbCbteGrupos", lists, dsCbteGrupos, "CBTEGRP_ID", "GRP_DSCR");
-    report->addRow(QStringLiteral("Desde :"), edFecDesde);
-    report->addRow(QStringLiteral("Hasta :"), edFecHasta);
-    report->addRow(QStringLiteral("Convenio :"), cbConvenio);
-    report->addRow(QStringLiteral("Reporte :"), cbReportes);
-    report->addRow(QStringLiteral("Estado :"), cbCbteEstados);
-    report->addRow(QStringLiteral("Grupo :"), cbCbteGrupos);
-    lists->AddLink(acPrint);
+    m_listados = std::make_unique<LoanReportsNavGroup>(*this);
 }
 
 bool TwndCliCbtesAEC::onData() const
@@ -458,13 +418,8 @@ void TwndCliCbtesAEC::wireActions()
             [this](TAction& Sender) { Sender.SetEnabled(onData() && CblService().CanManageAsientos()); });
     acCuotasSaldos->SetOnExecute([this](TAction&) { CuotasSaldos(); });
     acAEC_Estados->SetOnExecute([this](TAction&) { AEC_Estados(); });
-    acPrint->SetOnExecute([this](TAction&) {
-        const Variant report = cbReportes->EditValue();
-        if (report.isEmptyOrNull())
-            return;
-        TVariables variables;
-        ReportVariables(report.toInt(), variables);
-        MDR().RunSysReport(report.toInt(), variables);
+    m_listados->acPrint->SetOnExecute([this](TAction&) {
+        m_listados->Preview(LoanReportsNavGroup::VoucherIds(*tbCliCbteAEC, SelectedBookmarks()));
     });
     for (TAction* action : {acAnularCbte, acRePrint, acCblAsiento, acDelAsiento})
         nbData()->AddLink(action);
@@ -477,7 +432,7 @@ void TwndCliCbtesAEC::FormCreate()
     SetCaption(QStringLiteral("Préstamos - Consultas"));
     SetReadOnly(true);
     const TDateTime today = ::UserSession().GetWorkDate();
-    for (TDateEdit* date : {edFecDesde, edFecHasta, edFecIni, edFecFin, edFecConsCuota, edFecConsAEC})
+    for (TDateEdit* date : {edFecIni, edFecFin, edFecConsCuota, edFecConsAEC})
         date->setText(DateToStr(today));
     cbFilterVencCuota->setCurrentIndex(0);
     cbFilterVencAEC->setCurrentIndex(1);
@@ -492,35 +447,23 @@ void TwndCliCbtesAEC::FormCreate()
 
 void TwndCliCbtesAEC::openLookups()
 {
-    using namespace CliCbtesAECUnit;
-    tbReportes->Close();
-    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetValue(LoanReportsPrc);
-    tbReportes->Open();
-    tbConvenioCli->Close();
-    tbConvenioCli->Open();
+    m_listados->Open(::UserSession().GetWorkDate());
     // A local "none" choice, never saved.
-    tbConvenioCli->Append();
-    tbConvenioCli->FieldByName(QStringLiteral("CONV_ID"))->SetAsInteger(0);
-    for (const char* name : {"CONVENIO_TIPO"})
-        if (TField* type = tbConvenioCli->FindField(QString::fromLatin1(name)))
-            type->SetAsString(QStringLiteral("1"));
+    TFBClientDataSet& agreements = *m_listados->tbConvenioCli;
+    agreements.Append();
+    agreements.FieldByName(QStringLiteral("CONV_ID"))->SetAsInteger(0);
+    if (TField* type = agreements.FindField(QStringLiteral("CONVENIO_TIPO")))
+        type->SetAsString(QStringLiteral("1"));
     for (const char* name : {"RZ_SOC", "CONV_DSCR"})
-        if (TField* text = tbConvenioCli->FindField(QString::fromLatin1(name)))
+        if (TField* text = agreements.FindField(QString::fromLatin1(name)))
             text->SetAsString(QStringLiteral("NINGUNO..."));
-    tbConvenioCli->Post();
-    tbCbteGrupos->Close();
-    tbCbteGrupos->Open();
-    tbCbteEstados->Close();
-    tbCbteEstados->ClearConditions();
-    tbCbteEstados->AddCondition(QStringLiteral("CBTE_EST_ID"), Variant::arrayOf({0, 5, 7, 8, 9, 10}), coInList, false);
-    tbCbteEstados->Open();
+    agreements.Post();
 }
 
 void TwndCliCbtesAEC::FormClose(TCloseAction& action)
 {
-    tbConvenioCli->CancelUpdates();
-    for (TFBClientDataSet* dataSet : {tbConvenioCli, tbCbteEstados, tbCbteGrupos, tbCuotasAECSaldos, tbAEC_Estados,
-                                      tbReportes, tbCliCbteAEC})
+    m_listados->Close();
+    for (TFBClientDataSet* dataSet : {tbCuotasAECSaldos, tbAEC_Estados, tbCliCbteAEC})
         dataSet->Close();
     TSearchBrowser::FormClose(action);
 }
@@ -606,28 +549,10 @@ void TwndCliCbtesAEC::AEC_Estados()
 
 void TwndCliCbtesAEC::ReportVariables(int RepSysID, TVariables& variables) const
 {
-    using namespace CliCbtesAECUnit;
-    variables.SetValue(QStringLiteral("FEC_DESDE"), typedDate(*edFecDesde));
-    variables.SetValue(QStringLiteral("FEC_HASTA"), typedDate(*edFecHasta));
-    const Variant agreement = keyOrNull(cbConvenio);
-    variables.SetValue(QStringLiteral("CONV_CLI_ID"), agreement.isNull() ? Variant(-1) : agreement);
-    variables.SetValue(QStringLiteral("CONVENIO"), cbConvenio->currentText());
-    const Variant state = keyOrNull(cbCbteEstados);
-    variables.SetValue(QStringLiteral("CBTE_EST_ID"), state.isNull() ? Variant(-1) : state);
-    const Variant group = keyOrNull(cbCbteGrupos);
-    variables.SetValue(QStringLiteral("CBTEGRP_ID"), group.isNull() ? Variant(-1) : group);
-    VariantArray loans;
-    for (const TBookmark& row : SelectedBookmarks()) {
-        TClientDataSet clone;
-        clone.CloneCursor(tbCliCbteAEC, true);
-        clone.GotoBookmark(row);
-        loans.append(clone.FieldByName(QStringLiteral("CBTE_ID"))->Value());
-    }
-    variables.SetValue(QStringLiteral("CBTES"), Variant(loans));
-    if (RepSysID == ArrearsReport)
-        variables.SetValue(QStringLiteral("SALDOS"), 1);
-    else if (RepSysID == BalancesReport)
-        variables.SetValue(QStringLiteral("SALDOS"), -1);
+    m_listados->ReportVariables(RepSysID, LoanReportsNavGroup::VoucherIds(*tbCliCbteAEC, SelectedBookmarks()),
+                                variables);
+    // The loan reports also print the agreement's name.
+    variables.SetValue(QStringLiteral("CONVENIO"), m_listados->cbConvenio->currentText());
 }
 
 #include "moc_uCliCbtesAEC.cpp"

@@ -4,6 +4,9 @@
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uBaseDialog.h"
 #include "qntrcli/core/uSearchBrowser.h"
+#include "qntrcli/credit/LoanReportsNavGroup.h"
+
+#include <memory>
 
 class GridTableView;
 class TAction;
@@ -64,14 +67,6 @@ public:
     TDataSource* const dsCuotasAECSaldos;
     TFBClientDataSet* const tbAEC_Estados;
     TDataSource* const dsAEC_Estados;
-    TFBClientDataSet* const tbReportes;
-    TDataSource* const dsReportes;
-    TFBClientDataSet* const tbConvenioCli;
-    TDataSource* const dsConvenioCli;
-    TFBClientDataSet* const tbCbteEstados;
-    TDataSource* const dsCbteEstados;
-    TFBClientDataSet* const tbCbteGrupos;
-    TDataSource* const dsCbteGrupos;
 
     TAction* const acConsulta;
     TAction* const acAnularCbte;
@@ -80,7 +75,6 @@ public:
     TAction* const acDelAsiento;
     TAction* const acCuotasSaldos;
     TAction* const acAEC_Estados;
-    TAction* const acPrint;
 
     TDateEdit* edFecIni = nullptr;
     TDateEdit* edFecFin = nullptr;
@@ -95,12 +89,8 @@ public:
     TDateEdit* edFecConsAEC = nullptr;
     TComboBox* cbFilterVencAEC = nullptr;
     GridTableView* tvAEC_Estados = nullptr;
-    TDateEdit* edFecDesde = nullptr;
-    TDateEdit* edFecHasta = nullptr;
-    TLookupComboBox* cbConvenio = nullptr;
-    TLookupComboBox* cbReportes = nullptr;
-    TLookupComboBox* cbCbteEstados = nullptr;
-    TLookupComboBox* cbCbteGrupos = nullptr;
+    // "Listados": the loan reports.
+    LoanReportsNavGroup& Listados() const { return *m_listados; }
 
     void Consulta();
     void CustomSearch();
@@ -124,6 +114,5 @@ private:
     bool onData() const;
 
     TSharedConnection m_shcMDQ;
-    TSharedConnection m_shcMDL;
-    TSharedConnection m_shcMDR;
+    std::unique_ptr<LoanReportsNavGroup> m_listados;
 };

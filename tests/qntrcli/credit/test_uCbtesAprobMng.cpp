@@ -1,14 +1,21 @@
 #include "AyudaEconFixture.h"
 
+#include "common/Conversions.h"
 #include "midas/Field.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/credit/uCbtesAprobMng.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QLabel>
 
 namespace CbtesAprobMngTests {
@@ -82,6 +89,73 @@ TEST_F(CbtesAprobMngTest, MarksAddUpAndAnOrderNeedsOne)
         refusal = error.message();
     }
     EXPECT_EQ(refusal, u"Debe seleccionar al menos un comprobante !!"_qs);
+}
+
+// The approved and received trays group their rows by client with each
+// client's total at its foot, the others list them flat; "Vista Previa"
+// prints the chosen loan report over the rows selected in the inbox.
+TEST_F(CbtesAprobMngTest, ApprovedTraysGroupByClientAndTheListingsPrintTheSelectedRows)
+{
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 8 WHERE CBTEDEF_ID = 33 AND CBTE_NRO = 9002"_qs);
+    exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) SELECT 18, 'Préstamos en mora', 'Mora' "
+         "WHERE NOT EXISTS (SELECT 1 FROM REP_SYS WHERE REP_SYS_ID = 18)"_qs);
+    exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) SELECT 18, 12 "
+         "WHERE NOT EXISTS (SELECT 1 FROM REP_SYS_PRC WHERE REP_SYS_ID = 18 AND PRC_ID = 12)"_qs);
+    std::unique_ptr<TMDR> mdr(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    int printed = 0;
+    QHash<QString, Variant> sent;
+    mdr->OnRunSysReport = [&](int report, const TVariables& variables) {
+        printed = report;
+        for (const char16_t* name : {u"CBTES", u"SALDOS", u"CBTE_EST_ID", u"FEC_DESDE"})
+            sent.insert(QString::fromUtf16(name), variables.GetValue(QString::fromUtf16(name)));
+    };
+    mdr->ReportOutput = [](TDBReport&) {};
+    auto trays = CreateUnownedForm<TwndCbtesAprobMng>();
+    GridTableView& grid = *trays->grdBrowser();
+    const int name = grid.ColumnByFieldName(u"RZ_SOC"_qs);
+    const struct
+    {
+        int tray;
+        bool grouped;
+    } cases[] = {
+        {TwndCbtesAprobMng::AecAprobadas, true},
+        {TwndCbtesAprobMng::AecConfeccionadas, false},
+        {TwndCbtesAprobMng::ProvEntrada, true},
+        {TwndCbtesAprobMng::AecRechazadas, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tray);
+        trays->Bandejas[c.tray]->Execute();
+        EXPECT_EQ(grid.GroupFields(), c.grouped ? QStringList{u"RZ_SOC"_qs} : QStringList());
+        EXPECT_EQ(grid.Columns()[name].visible, !c.grouped);
+        EXPECT_EQ(grid.ViewOptions().groupFooters, c.grouped ? 2 : 0);
+    }
+
+    trays->Bandejas[TwndCbtesAprobMng::AecAprobadas]->Execute();
+    ASSERT_EQ(listed(*trays), (QList<int>{9002, 9003}));
+    trays->tbCbtes->First();
+    const QString client = trays->tbCbtes->FieldByName(u"RZ_SOC"_qs)->AsString();
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+    const QString heading = grid.model()->index(0, 0).data().toString();
+    EXPECT_TRUE(heading.startsWith(u"Razón Social : "_qs + client)) << heading.toStdString();
+    EXPECT_TRUE(heading.contains(u"223.200,00"_qs)) << heading.toStdString();
+
+    grid.SelectAllRows();
+    trays->Listados().cbReportes->SetEditValue(18);
+    trays->UpdateActions();
+    trays->Listados().acPrint->trigger();
+    EXPECT_EQ(printed, 18);
+    EXPECT_EQ(sent.value(u"CBTES"_qs).count(), 2);
+    EXPECT_EQ(sent.value(u"SALDOS"_qs).toInt(), 1);
+    EXPECT_EQ(sent.value(u"CBTE_EST_ID"_qs).toInt(), -1);
+    EXPECT_EQ(DateToStr(sent.value(u"FEC_DESDE"_qs).toDateTime()), DateToStr(::UserSession().GetWorkDate()));
+
+    // Without a report chosen nothing prints.
+    printed = 0;
+    trays->Listados().cbReportes->SetEditValue(Variant());
+    trays->Listados().acPrint->trigger();
+    EXPECT_EQ(printed, 0);
 }
 
 } // namespace CbtesAprobMngTests

@@ -82,7 +82,7 @@ TEST_F(CliCbtesAECTest, TheReportTakesTheSelectedLoans)
 {
     open();
     window->acConsulta->Execute();
-    window->cbConvenio->SetEditValue(Variant());
+    window->Listados().cbConvenio->SetEditValue(Variant());
     TVariables variables;
     window->ReportVariables(18, variables);
     EXPECT_EQ(variables.GetValue(u"SALDOS"_qs).toInt(), 1);

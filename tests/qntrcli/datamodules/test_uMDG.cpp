@@ -150,7 +150,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 47);
+    EXPECT_EQ(served, 48);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();

@@ -165,6 +165,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbInmuebleUnidad, "INMUEBLE_UNIDAD_ID"},
         {mdo->tbValChqEdit, "VAL_CHQ_ID"},
         {mdo->tbValTrfEdit, "VAL_TRF_ID"},
+        {mdo->tbCbteValores, "CTA_MOV_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -190,13 +191,18 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
     for (const QString& name : unserved)
         EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
     // A pending provider is refused in Spanish.
-    try {
-        mdo->tbCbteValores->Open();
-        ADD_FAILURE() << "prCbteValores abrió";
-    } catch (const std::exception& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prCbteValores"_qs)) << error.what();
+    for (const QString& name : pending) {
+        TFBClientDataSet waiting;
+        waiting.SetRemoteServer(&mdo->shcMDO());
+        waiting.SetProviderName(name);
+        try {
+            waiting.Open();
+            ADD_FAILURE() << name.toStdString() << " abrió";
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(name)) << error.what();
+        }
+        EXPECT_FALSE(waiting.Active());
     }
-    EXPECT_FALSE(mdo->tbCbteValores->Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,
