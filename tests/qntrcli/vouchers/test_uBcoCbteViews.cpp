@@ -33,8 +33,9 @@ TEST_F(BcoCbteViewsTest, AnAccountSummaryShowsItsLinesAsDebitsAndCredits)
 }
 
 // A card settlement names the card and the cash box of its first coupon;
-// a reconciliation shows its period and both balances. Their lists belong to
-// subsystems this server does not hold yet: the pages stay empty until then.
+// a reconciliation shows its period and both balances. The settlement's list
+// belongs to a subsystem this server does not hold yet: its page stays empty
+// until then; a reconciliation that took no movement lists none.
 TEST_F(BcoCbteViewsTest, CardSettlementsAndReconciliationsReadWhatTheirListsHold)
 {
     definition(70, 4, 21);
@@ -57,7 +58,8 @@ TEST_F(BcoCbteViewsTest, CardSettlementsAndReconciliationsReadWhatTheirListsHold
          {reconciliation});
     view(reconciliation, [](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgBcoCbteConcilView>(viewer);
-        EXPECT_FALSE(shown.tbCtasMovConcilView->Active());
+        EXPECT_TRUE(shown.tbCtasMovConcilView->Active());
+        EXPECT_EQ(shown.tbCtasMovConcilView->RecordCount(), 0);
         const auto header = [&](const char* field) {
             return shown.findChild<QLineEdit*>(u"edHdr"_qs + QLatin1String(field))->text();
         };
