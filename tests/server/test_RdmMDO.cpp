@@ -66,6 +66,58 @@ TEST_P(RdmMDOTest, WhatTheServerCannotServeYetIsRefused)
     }
 }
 
+// A voucher's values are its own movements, not a value's further
+// accounts; a reconciliation lists the movements it took, each with the
+// state it has now and the one it had before, under the voucher that made it.
+TEST_P(RdmMDOTest, AVouchersValuesAndAReconciliationsMovementsReadByTheirVoucher)
+{
+    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    const auto voucher = [&] {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+                             "VALUES (1, 1, 1, '2026-03-02', 250, 0, ?)"_qs,
+                             {clerk}, u"CBTE_ID"_qs)
+            .toInt();
+    };
+    const int paid = voucher();
+    const int reconciliation = voucher();
+    const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM VW_CTAS"_qs).toInt();
+    const int value = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) SELECT MIN(VAL_TIPO_ID), 250 "
+                                           "FROM VAL_TIPOS"_qs,
+                                           {}, u"VAL_ID"_qs)
+                          .toInt();
+    const auto move = [&](int direction, const QVariant& item) {
+        return db()
+            .insertReturning(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "
+                             "IMPORTE, FP_ITEM_ID) VALUES (?, ?, ?, ?, 5, '2026-03-02', 250, ?)"_qs,
+                             {account, paid, value, direction, item}, u"CTA_MOV_ID"_qs)
+            .toInt();
+    };
+    const int moved = move(1, QVariant());
+    move(2, 1);
+    db().exec(u"INSERT INTO CBTE_BCO_CONCIL (CBTE_ID, CTA_MOV_ID, CTAMOV_EST_ID) VALUES (?, ?, 1)"_qs,
+              {reconciliation, moved});
+
+    ProviderEngine engine(db());
+    const auto rows = [&](const QString& provider, int cbteId) {
+        return decodePacket(engine
+                                .getRecords(m_modules->find(u"rdmMDO"_qs).providers().find(provider), -1,
+                                            Variant(VariantArray{Variant::arrayOf({u"CBTE_ID"_qs, cbteId})}),
+                                            RequestEnvelope(Variant()))
+                                .packet);
+    };
+    const DataPacket values = rows(u"prCbteValores"_qs, paid);
+    EXPECT_EQ(ColumnTexts(values, u"CTA_MOV_ID"_qs), QStringList{QString::number(moved)});
+    EXPECT_EQ(ColumnTexts(values, u"CTAMOV_ESTADO"_qs), QStringList{u"Conciliado provisorio"_qs});
+    const DataPacket reconciled = rows(u"prCtasMovConcilView"_qs, reconciliation);
+    EXPECT_EQ(ColumnTexts(reconciled, u"CTA_MOV_ID"_qs), QStringList{QString::number(moved)});
+    EXPECT_EQ(ColumnTexts(reconciled, u"CBTE_ID"_qs), QStringList{QString::number(paid)});
+    EXPECT_EQ(ColumnTexts(reconciled, u"CTAMOV_ESTADO_PREVIOUS"_qs), QStringList{u"Normal"_qs});
+    EXPECT_EQ(ColumnTexts(reconciled, u"ImpCredito"_qs).constFirst().toDouble(), 250.0);
+    EXPECT_EQ(ColumnTexts(reconciled, u"ImpDebito"_qs).constFirst().toDouble(), 0.0);
+    EXPECT_TRUE(ColumnTexts(rows(u"prCtasMovConcilView"_qs, paid), u"CTA_MOV_ID"_qs).isEmpty());
+}
+
 // A value of the object's own, else the property's default only when the
 // flag asks for it; the kinds keep their values apart.
 TEST_P(RdmMDOTest, APropertyValueFallsBackToItsDefaultOnlyWithTheFlag)

@@ -1,5 +1,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 
+#include "qntrcli/core/uCustomWinForm.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/PageControl.h"
 
 #include <QComboBox>
@@ -68,4 +70,15 @@ QString CtrlModeCaption(const QString& Mode)
     if (Mode == QLatin1String("N"))
         return QStringLiteral("Sin control");
     return {};
+}
+
+TLookupComboBox* CreateLookupCombo(TCustomWinForm& Form, const QString& Name, QWidget* Parent, TDataSource* Source,
+                                   const QString& Key, const QString& List)
+{
+    auto* box = Form.CreateComponent<TLookupComboBox>(Name, Parent);
+    box->SetListSource(Source);
+    box->SetKeyFieldNames(Key);
+    box->SetListFieldNames(List);
+    box->SetClearKey(Qt::Key_Delete);
+    return box;
 }

@@ -4,6 +4,9 @@
 
 class QComboBox;
 class QWidget;
+class TCustomWinForm;
+class TDataSource;
+class TLookupComboBox;
 class TPageControl;
 class TTabSheet;
 
@@ -23,3 +26,8 @@ void FillCtrlModeCombo(QComboBox* Combo);
 void FillCtaTipoCombo(QComboBox* Combo);
 // "Estricto", "Flexible" or "Sin control"; empty for any other mode.
 QString CtrlModeCaption(const QString& Mode);
+
+// A lookup combo owned by Form over Source, keyed by Key and listing List
+// (field names separated by ";"); Delete clears it.
+TLookupComboBox* CreateLookupCombo(TCustomWinForm& Form, const QString& Name, QWidget* Parent, TDataSource* Source,
+                                   const QString& Key, const QString& List);

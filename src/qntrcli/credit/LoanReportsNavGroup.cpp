@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uCustomBrowser.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -36,12 +37,8 @@ TFBClientDataSet* list(TCustomBrowser& Form, const char* Name, TDataSource*& Sou
 TLookupComboBox* lookup(TCustomBrowser& Form, const char* Name, QWidget* Parent, TDataSource* Source, const char* Key,
                         const char* List)
 {
-    auto* box = Form.CreateComponent<TLookupComboBox>(QString::fromLatin1(Name), Parent);
-    box->SetListSource(Source);
-    box->SetKeyFieldNames(QString::fromLatin1(Key));
-    box->SetListFieldNames(QString::fromLatin1(List));
-    box->SetClearKey(Qt::Key_Delete);
-    return box;
+    return CreateLookupCombo(Form, QString::fromLatin1(Name), Parent, Source, QString::fromLatin1(Key),
+                             QString::fromLatin1(List));
 }
 
 TDateTime typedDate(const TDateEdit& Edit)

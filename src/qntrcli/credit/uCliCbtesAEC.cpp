@@ -75,12 +75,8 @@ GridColumn column(const char* field, const QString& caption = {}, bool visible =
 TLookupComboBox* lookup(TCustomWinForm& Form, const char* Name, QWidget* Parent, TDataSource* Source, const char* Key,
                         const char* List)
 {
-    auto* box = Form.CreateComponent<TLookupComboBox>(QString::fromLatin1(Name), Parent);
-    box->SetListSource(Source);
-    box->SetKeyFieldNames(QString::fromLatin1(Key));
-    box->SetListFieldNames(QString::fromLatin1(List));
-    box->SetClearKey(Qt::Key_Delete);
-    return box;
+    return CreateLookupCombo(Form, QString::fromLatin1(Name), Parent, Source, QString::fromLatin1(Key),
+                             QString::fromLatin1(List));
 }
 
 } // namespace CliCbtesAECUnit

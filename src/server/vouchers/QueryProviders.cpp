@@ -46,6 +46,52 @@ QString parentJoin()
            + definitionJoins(u"P"_qs, u"P"_qs, u"LEFT JOIN"_qs);
 }
 
+// What an imputation under alias I records: the voucher that recorded it,
+// the one applied and the one cancelled, and its amounts.
+ProviderBuilder& imputationColumns(ProviderBuilder& provider)
+{
+    return computedColumns(provider, {
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
+        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+    });
+}
+
+// The principal voucher of parentJoin.
+ProviderBuilder& parentColumns(ProviderBuilder& provider)
+{
+    return computedColumns(provider, {
+        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+    });
+}
+
+// The voucher an imputation applied, under alias A with its definition joins.
+ProviderBuilder& appliedColumns(ProviderBuilder& provider)
+{
+    return computedColumns(provider, {
+        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
+        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
+    });
+}
+
 // An imputation counts while neither the voucher that pays it nor the one
 // that records it (a reversal) is annulled.
 const QString LiveImputation = u"NOT EXISTS (SELECT 1 FROM CBTES LA WHERE LA.CBTE_ID IN (%1.CBTE_ID, %1.CBTE_APLIC_ID) "
@@ -97,14 +143,9 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
         {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
         {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
         {u"IMPUT_FEC_EMISION", u"I.FEC_EMISION", ftDate},
-        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
-        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
-        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
-        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
-        {u"SALDO", u"I.SALDO", ftBCD},
-        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
-        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
-        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+    });
+    imputationColumns(provider);
+    computedColumns(provider, {
         {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
         {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
         {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
@@ -116,22 +157,10 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
         {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
         {u"IMPORTE", u"C.IMPORTE", ftBCD},
         {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
-        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
-        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
-        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
-        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
-        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
-        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
-        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
-        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
-        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
-        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
-        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
-        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
-        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
-        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
-        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
-        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
+    });
+    parentColumns(provider);
+    appliedColumns(provider);
+    computedColumns(provider, {
         {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
         {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
         {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
@@ -176,14 +205,9 @@ std::shared_ptr<ProviderDecl> receiptApplications()
     computedColumns(provider, {
         {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
         {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
-        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
-        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
-        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
-        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
-        {u"SALDO", u"I.SALDO", ftBCD},
-        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
-        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
-        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+    });
+    imputationColumns(provider);
+    computedColumns(provider, {
         {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
         {u"ID", u"C.ID", ftInteger},
         {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
@@ -201,24 +225,12 @@ std::shared_ptr<ProviderDecl> receiptApplications()
         {u"CUOTAS", u"C.CUOTAS", ftSmallint},
         {u"FEC_PAGO", VoucherPaymentDate(u"C"_qs), ftDate},
         {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
-        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
-        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
-        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
-        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
-        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
-        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
-        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+    });
+    parentColumns(provider);
+    appliedColumns(provider);
+    computedColumns(provider, {
         {u"CBTE_PARENT_FEC_EMISION", u"P.FEC_EMISION", ftDate},
-        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
-        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
-        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
         {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
-        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
-        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
-        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
-        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
-        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
-        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
         {u"CBTE_APLIC_FEC_IMPUT", u"A.FEC_IMPUT", ftDate},
         {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
         {u"CONV_CLI_ID", u"C.CONV_CLI_ID", ftInteger},
