@@ -107,40 +107,6 @@ TEST_P(RdmMDQTest, TheCurrentAccountGroupsEachVoucherWithItsImputations)
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_APLIC_DSCR"_qs).constFirst(), u"Recibo"_qs);
 }
 
-// The receipts a bank debit note may reverse: each paid voucher with every
-// receipt applied to it in a row of its own, as they were applied, never a reversal's or an
-// annulled receipt's imputation; a voucher nothing paid keeps one row and
-// is flagged as such.
-TEST_P(RdmMDQTest, ReceiptApplicationsListEachLiveReceiptUnderTheVoucherItPaid)
-{
-    const int later = voucher(1, u"2026-03-10"_qs, 50, 50);
-    const int invoice = voucher(1, u"2026-03-01"_qs, 100, 30);
-    const int lastReceipt = voucher(4, u"2026-03-20"_qs, 40, 0);
-    const int firstReceipt = voucher(4, u"2026-03-05"_qs, 30, 0);
-    const int annulled = voucher(4, u"2026-03-06"_qs, 10, 0, 0);
-    const int reversal = voucher(72, u"2026-03-25"_qs, 40, 0);
-    impute(invoice, firstReceipt, 30);
-    impute(invoice, annulled, 10);
-    impute(invoice, lastReceipt, 40);
-    impute(invoice, lastReceipt, 40, reversal);
-
-    const DataPacket rows = records(u"prCbteImputRecInt"_qs, {{u"CBTEREL_CLASIF_ID"_qs, 2},
-                                                              {u"BZO_ID"_qs, 1},
-                                                              {u"ID"_qs, Client},
-                                                              {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 1, 1)},
-                                                              {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 12, 31)}});
-    const QString i = QString::number(invoice);
-    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList({i, i, QString::number(later)}));
-    EXPECT_EQ(ColumnTexts(rows, u"CBTE_CANCEL_ID"_qs), QStringList({i, i, QString()}));
-    EXPECT_EQ(ColumnTexts(rows, u"CBTE_APLIC_CBTE_ID"_qs),
-              QStringList({QString::number(firstReceipt), QString::number(lastReceipt), QString()}));
-    EXPECT_EQ(ColumnTexts(rows, u"MONTO_IMPUT"_qs).first().toDouble(), 30.0);
-    EXPECT_EQ(ColumnTexts(rows, u"TIENE_IMPUT"_qs), QStringList({u"1"_qs, u"1"_qs, u"0"_qs}));
-    EXPECT_EQ(ColumnTexts(rows, u"CBTE_APLIC_DSCR"_qs).first(), u"Recibo"_qs);
-    EXPECT_EQ(ColumnTexts(rows, u"ID"_qs), QStringList({QString::number(Client), QString::number(Client),
-                                                         QString::number(Client)}));
-}
-
 // The lines of the instalments a receipt paid: what it paid of each and
 // what each still owed, split by the kind of line.
 TEST_P(RdmMDQTest, InstalmentsPaidSplitTheirLinesByKind)

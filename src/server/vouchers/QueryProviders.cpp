@@ -182,66 +182,6 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
     return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
 }
 
-// One row per voucher of the entity that raises what it owes, with each
-// receipt applied to it in a row of its own (a voucher nothing paid has one
-// row with empty receipt columns): what a bank debit note picks the
-// receipts it reverses from. Imputations recorded by a reversal are not
-// payments and are left out.
-std::shared_ptr<ProviderDecl> receiptApplications()
-{
-    const QString receiptPayment = LiveImputation.arg(u"I"_qs)
-                                   + u" AND NOT EXISTS (SELECT 1 FROM CBTES RV WHERE RV.CBTE_ID = I.CBTE_ID AND "
-                                     "I.CBTE_ID <> I.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1)"_qs.arg(ReversalCbteDefID);
-    ProviderBuilder provider(u"prCbteImputRecInt", Tables::Cbtes(), u"C");
-    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
-        .join(u"LEFT JOIN CBTE_IMPUT I ON I.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs + receiptPayment)
-        .join(u"LEFT JOIN CBTES A ON A.CBTE_ID = I.CBTE_APLIC_ID "_qs
-              + definitionJoins(u"A"_qs, u"A"_qs, u"LEFT JOIN"_qs))
-        .join(u"LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = C.CONV_CLI_ID "_qs)
-        .join(parentJoin());
-    const QString anyPayment = u"(CASE WHEN EXISTS (SELECT 1 FROM CBTE_IMPUT I WHERE I.CBTE_CANCEL_ID = C.CBTE_ID "
-                               "AND "_qs + receiptPayment + u") THEN 1 ELSE 0 END)"_qs;
-    // The keys lead, in the order the rows come: a voucher's rows together.
-    computedColumns(provider, {
-        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
-        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
-    });
-    imputationColumns(provider);
-    computedColumns(provider, {
-        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
-        {u"ID", u"C.ID", ftInteger},
-        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
-        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
-        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
-        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
-        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
-        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
-        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
-        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
-        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
-        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
-        {u"IMPORTE", u"C.IMPORTE", ftBCD},
-        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
-        {u"CUOTAS", u"C.CUOTAS", ftSmallint},
-        {u"FEC_PAGO", VoucherPaymentDate(u"C"_qs), ftDate},
-        {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
-    });
-    parentColumns(provider);
-    appliedColumns(provider);
-    computedColumns(provider, {
-        {u"CBTE_PARENT_FEC_EMISION", u"P.FEC_EMISION", ftDate},
-        {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
-        {u"CBTE_APLIC_FEC_IMPUT", u"A.FEC_IMPUT", ftDate},
-        {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
-        {u"CONV_CLI_ID", u"C.CONV_CLI_ID", ftInteger},
-        {u"CONV_CLI", u"CONV.CONV_DSCR", ftString, 50},
-        {u"TIENE_IMPUT", anyPayment, ftInteger},
-    });
-    provider.where(EntityVouchersInPeriod);
-    entityPeriodParams(provider);
-    return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"CBTEIMPUT_ID"}).readOnly().build();
-}
-
 // The instalments a voucher paid, a row per line of each (capital, service
 // rate, expenses) with what was paid of it and what it still owed.
 std::shared_ptr<ProviderDecl> instalmentsPaid()
@@ -473,7 +413,6 @@ QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
         clientStatementDetail(),
         vouchersInFavour(),
         definitionProperties(),
-        receiptApplications(),
         instalmentsPaid(),
     };
 }
