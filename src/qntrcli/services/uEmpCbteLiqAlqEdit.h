@@ -1,20 +1,14 @@
 #pragma once
 
-#include "qntrcli/core/uDataBaseDialog.h"
-#include "qntrcli/services/RentSettlementLines.h"
+#include "qntrcli/services/uEmpCbteLiqEditBase.h"
 
 class GridTableView;
-class TAction;
-class TDBLookupComboBox;
 class TDBMemo;
-class TFBClientDataSet;
 class TPageControl;
-class TTextEdit;
 
-// A saved rental liquidation while it is a draft (state 11): its lines'
-// texts, amounts and notes corrected, lines dropped, and the liquidation
-// saved again as a draft or made final (12), header and lines in one apply.
-class TdlgEmpCbteLiqAlqEdit : public TDataBaseDialog
+// A saved rental liquidation while it is a draft: its lines' texts, amounts
+// and notes corrected (MDC.tbCbteLiqAlq), and a note on the liquidation.
+class TdlgEmpCbteLiqAlqEdit : public TdlgEmpCbteLiqEditBase
 {
     Q_OBJECT
 
@@ -23,32 +17,12 @@ public:
 
     static int EditCbte(int CBTE_ID);
 
-    int CbteID = -1;
-    TFBClientDataSet* const tbCbteDatos;
-    TFBClientDataSet* const tbCbteEstados;
-    TTextEdit* edEmpresa = nullptr;
-    TTextEdit* edPeriodo = nullptr;
-    TTextEdit* edFecha = nullptr;
-    TDBLookupComboBox* cbEstado = nullptr;
     GridTableView* tvCbtesLiqAlq = nullptr;
     TPageControl* pcFooter = nullptr;
-    GridTableView* tvCbtePie = nullptr;
     TDBMemo* mmNota = nullptr;
-    TAction* acEdit = nullptr;
-    TAction* acDelete = nullptr;
-
-    // The lines' sum into the footer's row and the header's amounts.
-    void UpdateTotales();
 
 protected:
-    void SetParams(const Variant& Params) override;
     void InitForm() override;
-    void BeforeShow() override;
-    void AfterShow() override;
-    void PostData() override;
-    void ApplyData(bool& Handled) override;
-
-private:
-    bool hasLines() const;
-    RentSettlementLines::TPostWatch m_watch;
+    Currency LinesTotal() override;
+    bool EditLine() override;
 };

@@ -59,7 +59,7 @@ constexpr const char* CopiedFields[] = {
 } // namespace EmpCbteLiqAlqInsertUnit
 
 TdlgEmpCbteLiqAlq::TdlgEmpCbteLiqAlq(QWidget* owner)
-    : TdlgCustomCbteInt(owner)
+    : TdlgEmpCbteLiqInsertBase(*MDC().tbCbteLiqAlq, owner)
     , tbAlqCptosPeriodo(CreateComponent<TFBClientDataSet>(QStringLiteral("tbAlqCptosPeriodo")))
 {
     tbAlqCptosPeriodo->SetRemoteServer(&MDC().shcMDC());
@@ -78,19 +78,6 @@ void TdlgEmpCbteLiqAlq::createActions()
 {
     using namespace EmpCbteLiqAlqInsertUnit;
     const auto withLines = [this](TAction& action) { action.SetEnabled(hasLines()); };
-    // The buttons show their actions' captions whenever the actions change.
-    acQuery = ShortcutAction(*this, QStringLiteral("acQuery"), QStringLiteral("..."), QKeySequence());
-    acQuery->SetHint(QStringLiteral("Obtener conceptos en período"));
-    acQuery->SetOnExecute([this](TAction&) { acQueryExecute(); });
-    acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
-    acEdit->SetHint(QStringLiteral("Editar registro seleccionado"));
-    acEdit->SetOnExecute([this](TAction&) { acEditExecute(); });
-    acEdit->SetOnUpdate(withLines);
-    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Borrar"),
-                              QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    acDelete->SetHint(QStringLiteral("Borrar registro seleccionado"));
-    acDelete->SetOnExecute([this](TAction&) { acDeleteExecute(); });
-    acDelete->SetOnUpdate(withLines);
     acUndoTxt = ShortcutAction(*this, QStringLiteral("acUndoTxt"), QStringLiteral("Reestablecer texto"), QKeySequence());
     acUndoTxt->SetHint(QStringLiteral("Reestablecer texto inicial a conceptos seleccionados"));
     acUndoTxt->SetOnExecute([this](TAction&) { RestoreTextos(); });
@@ -104,27 +91,12 @@ void TdlgEmpCbteLiqAlq::createActions()
     });
     acConcatPeriodo->SetOnUpdate(
         [this](TAction& action) { action.SetEnabled(hasLines() && !edPeriodoTxt->text().trimmed().isEmpty()); });
-    acTalonario = ShortcutAction(*this, QStringLiteral("acTalonario"), QString(), QKeySequence());
-    acTalonario->SetOnExecute([this](TAction&) {
-        SelectTalonario();
-        showCbteNro();
-    });
 }
 
 void TdlgEmpCbteLiqAlq::createControls()
 {
     using namespace EmpCbteLiqAlqInsertUnit;
-    TMDC& mdc = MDC();
     const int row = lyCbteHeader->rowCount();
-    edCbteNroText = CreateComponent<TButtonEdit>(QStringLiteral("edCbteNroText"), pnlCbteHeader);
-    edCbteNroText->SetReadOnly(true);
-    edCbteNroText->setAlignment(Qt::AlignCenter);
-    edCbteNroText->OnButtonClick = [this](TButtonEdit&, int) { acTalonario->Execute(); };
-    cbMeses = CreateComponent<TComboBox>(QStringLiteral("cbMeses"), pnlCbteHeader);
-    seAnos = CreateComponent<TSpinEdit>(QStringLiteral("seAnos"), pnlCbteHeader);
-    LiqDialogParts::SetUpPeriodo(*cbMeses, *seAnos);
-    auto* btnQuery = CreateComponent<TButton>(QStringLiteral("btnQuery"), pnlCbteHeader);
-    btnQuery->SetAction(acQuery);
     edPeriodoTxt = CreateComponent<TTextEdit>(QStringLiteral("edPeriodoTxt"), pnlCbteHeader);
     edPeriodoTxt->setMaxLength(PeriodTextSize);
     auto* btnConcat = CreateComponent<TButton>(QStringLiteral("btnConcatPeriodo"), pnlCbteHeader);
@@ -143,76 +115,28 @@ void TdlgEmpCbteLiqAlq::createControls()
     lyCbteHeader->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Texto período :"), edPeriodoTxt), row + 1, 2);
     lyCbteHeader->addLayout(periodText, row + 1, 3);
 
-    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
-    auto* bar = new QToolBar(ClientArea());
-    bar->setObjectName(QStringLiteral("barCbtesLiqAlq"));
-    for (TAction* action : {acEdit, acDelete, acUndoTxt})
-        bar->addAction(action);
-    area->insertWidget(1, bar);
+    barLines->setObjectName(QStringLiteral("barCbtesLiqAlq"));
+    barLines->addAction(acUndoTxt);
     tvCbtesLiqAlq = CreateComponent<GridTableView>(QStringLiteral("tvCbtesLiqAlq"), ClientArea());
-    tvCbtesLiqAlq->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqAlq"), mdc.tbCbteLiqAlq));
+    tvCbtesLiqAlq->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqAlq"), &Lines()));
     RentSettlementLines::SetUpGrid(*tvCbtesLiqAlq);
     WireGridMouse(*tvCbtesLiqAlq);
-    area->insertWidget(2, tvCbtesLiqAlq, 1);
+    PlaceLinesGrid(*tvCbtesLiqAlq);
 
-    QObject::connect(cbMeses, &QComboBox::currentIndexChanged, this, [this] { periodChanged(); });
-    QObject::connect(seAnos, &QSpinBox::valueChanged, this, [this] { periodChanged(); });
+    QObject::connect(cbMeses, &QComboBox::currentIndexChanged, this, [this] { showPeriodoTxt(); });
+    QObject::connect(seAnos, &QSpinBox::valueChanged, this, [this] { showPeriodoTxt(); });
 }
 
 void TdlgEmpCbteLiqAlq::FormCreate()
 {
-    using namespace EmpCbteLiqAlqInsertUnit;
-    TdlgCustomCbteInt::FormCreate();
-    TMDC& mdc = MDC();
-    SetDataSet(mdc.tbCbte);
-    // The footer's one row, on the totals page.
-    TTabSheet* totals = qobject_cast<TTabSheet*>(pcCbteFooter()->widget(0));
-    auto* totalsLayout = totals->layout() ? totals->layout() : new QVBoxLayout(totals);
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), totals);
-    tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns({LiqDialogParts::Column("TEXTO", QStringLiteral("Concepto")),
-                           LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
-    totalsLayout->addWidget(tvCbtePie);
-
+    TdlgEmpCbteLiqInsertBase::FormCreate();
     LiqDialogParts::SetFecPeriodo(*cbMeses, *seAnos, ::UserSession().GetWorkDate());
-    periodChanged();
+    showPeriodoTxt();
 }
 
-bool TdlgEmpCbteLiqAlq::linesOpen() const { return MDC().tbCbteLiqAlq->Active(); }
-bool TdlgEmpCbteLiqAlq::hasLines() const { return linesOpen() && !MDC().tbCbteLiqAlq->IsEmpty(); }
-
-TDateTime TdlgEmpCbteLiqAlq::GetPeriodo() const { return LiqDialogParts::GetFecPeriodo(*cbMeses, *seAnos); }
-
-void TdlgEmpCbteLiqAlq::periodChanged()
-{
-    edPeriodoTxt->setText(FormatDateTime(QStringLiteral("mm/yyyy"), GetPeriodo()));
-    if (!hasLines())
-        return;
-    TFBClientDataSet& lines = *MDC().tbCbteLiqAlq;
-    const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-    lines.DeleteAll();
-}
-
-void TdlgEmpCbteLiqAlq::showCbteNro() { edCbteNroText->setText(FormatCbteNro()); }
-
-void TdlgEmpCbteLiqAlq::CheckTalonario()
-{
-    TdlgCustomCbteInt::CheckTalonario();
-    if (HasTalonario())
-        edCbteNroText->SetButtonsVisible(Talonario->GetCandidatosHighBound() > 0);
-}
+void TdlgEmpCbteLiqAlq::showPeriodoTxt() { edPeriodoTxt->setText(FormatDateTime(QStringLiteral("mm/yyyy"), GetPeriodo())); }
 
 // ---- the lines -------------------------------------------------------------------
-
-void TdlgEmpCbteLiqAlq::acQueryExecute()
-{
-    if (hasLines()
-        && AskWarning(QStringLiteral("Al obtener nuevamente los conceptos se perderán los cambios que hubiese "
-                                     "realizado.\r\n¿Desea continuar igualmente?"))
-               != mrYes)
-        return;
-    GetConceptosPeriodo();
-}
 
 void TdlgEmpCbteLiqAlq::GetConceptosPeriodo()
 {
@@ -271,34 +195,11 @@ void TdlgEmpCbteLiqAlq::GetConceptosPeriodo()
     }
 }
 
-void TdlgEmpCbteLiqAlq::UpdateTotales()
-{
-    TFBClientDataSet& cbte = *MDC().tbCbte;
-    if (!cbte.Active())
-        return;
-    const Currency total = RentSettlementLines::Total(*MDC().tbCbteLiqAlq);
-    MDC().SetCbtePieTotal(total);
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-}
+Currency TdlgEmpCbteLiqAlq::LinesTotal() { return RentSettlementLines::Total(Lines()); }
 
-void TdlgEmpCbteLiqAlq::acEditExecute()
-{
-    if (hasLines() && TdlgEmpCbteLiqAlqDet::EditConcepto() == mrOk)
-        UpdateTotales();
-}
+bool TdlgEmpCbteLiqAlq::EditLine() { return TdlgEmpCbteLiqAlqDet::EditConcepto() == mrOk; }
 
-void TdlgEmpCbteLiqAlq::acDeleteExecute()
-{
-    if (!hasLines() || !RentSettlementLines::ConfirmDelete())
-        return;
-    {
-        const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-        MDC().tbCbteLiqAlq->Delete();
-    }
-    UpdateTotales();
-}
+int TdlgEmpCbteLiqAlq::CountCbtesPeriodo(TDateTime Periodo) { return MDC().CountCbteLiqAlqPeriodo(Periodo); }
 
 void TdlgEmpCbteLiqAlq::forSelectedLines(const std::function<void(TClientDataSet&)>& Change)
 {
@@ -339,86 +240,10 @@ void TdlgEmpCbteLiqAlq::RestoreTextos()
     });
 }
 
-// ---- showing and saving ---------------------------------------------------------
-
-void TdlgEmpCbteLiqAlq::BeforeShow()
-{
-    TMDC& mdc = MDC();
-    mdc.ReopenEmpty(*mdc.tbCbte);
-    TdlgCustomCbteInt::BeforeShow();
-    DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
-    if (!UsaTalonario() || !HasTalonario())
-        edCbteNroText->SetButtonsVisible(false);
-    showCbteNro();
-    mdc.ReopenEmpty(*mdc.tbCbteLiqAlq);
-    m_watch.Attach(*mdc.tbCbteLiqAlq, [this] { UpdateTotales(); });
-    UpdateTotales();
-}
-
-void TdlgEmpCbteLiqAlq::PostData()
-{
-    TMDC& mdc = MDC();
-    if (!linesOpen())
-        Abort();
-    if (mdc.tbCbteLiqAlq->IsEditing())
-        mdc.tbCbteLiqAlq->Post();
-    if (mdc.tbCbteLiqAlq->IsEmpty())
-        RaiseCliError(QStringLiteral("No puede emitir una liquidación sin conceptos"));
-    const TDateTime periodo = GetPeriodo();
-    if (mdc.CountCbteLiqAlqPeriodo(periodo) > 0
-        && AskConfirm(QStringLiteral("Ya existe al menos una liquidación en el período: %1\r\n¿Desea guardar igualmente?")
-                          .arg(FormatDateTime(QStringLiteral("mmmm \"de\" yyyy"), periodo).toUpper()))
-               != mrYes)
-        Abort();
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("FEC_IMPUT"))->SetAsDateTime(periodo);
-    cbte.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(Currency());
-    UpdateTotales();
-    StoreNota();
-    TdlgCustomCbteInt::PostData();
-}
-
-void TdlgEmpCbteLiqAlq::ApplyData(bool& Handled)
-{
-    TMDC& mdc = MDC();
-    Handled = true;
-    try {
-        // The lines name the liquidation by the key it has until the server gives it one.
-        const Variant header = mdc.tbCbte->FieldByName(QStringLiteral("CBTE_ID"))->Value();
-        {
-            const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-            TFBClientDataSet& lines = *mdc.tbCbteLiqAlq;
-            for (lines.First(); !lines.Eof(); lines.Next())
-                if (lines.FieldByName(QStringLiteral("CBTE_ID"))->AsInteger() != header.toInt()) {
-                    lines.Edit();
-                    lines.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header);
-                    lines.Post();
-                }
-        }
-        TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteLiqAlq}, data);
-        TdlgCustomCbteInt::ApplyData(Handled);
-    } catch (...) {
-        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
-            mdc.tbCbte->Edit();
-        throw;
-    }
-}
-
 void TdlgEmpCbteLiqAlq::AfterShow()
 {
-    m_watch.Release();
-    if (TMDC* mdc = TCustomDM::Find<TMDC>()) {
-        if (mdc->tbCbteLiqAlq->Active())
-            mdc->tbCbteLiqAlq->CancelUpdates();
-        mdc->tbCbteLiqAlq->Close();
-        mdc->tbCbte->Close();
-    }
     tbAlqCptosPeriodo->Close();
-    TdlgCustomCbteInt::AfterShow();
+    TdlgEmpCbteLiqInsertBase::AfterShow();
 }
 
 #include "moc_uEmpCbteLiqAlqInsert.cpp"

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "common/DateTime.h"
-#include "qntrcli/services/RentSettlementLines.h"
-#include "qntrcli/vouchers/uCustomCbteInt.h"
+#include "qntrcli/services/uEmpCbteLiqInsertBase.h"
+
+#include <functional>
 
 class GridTableView;
 class TAction;
-class TButtonEdit;
-class TComboBox;
+class TClientDataSet;
 class TFBClientDataSet;
-class TSpinEdit;
 class TTextEdit;
 
 // The monthly rental liquidation of the own company (process 97): the
@@ -18,7 +16,7 @@ class TTextEdit;
 // days in force when the concept asks for it). Texts and amounts may be
 // corrected and lines dropped before the liquidation and its lines are saved
 // in one request.
-class TdlgEmpCbteLiqAlq : public TdlgCustomCbteInt
+class TdlgEmpCbteLiqAlq : public TdlgEmpCbteLiqInsertBase
 {
     Q_OBJECT
 
@@ -28,48 +26,28 @@ public:
     static int NewCbte(int PRC_ID);
 
     TFBClientDataSet* const tbAlqCptosPeriodo;
-    TComboBox* cbMeses = nullptr;
-    TSpinEdit* seAnos = nullptr;
     TTextEdit* edPeriodoTxt = nullptr;
-    TButtonEdit* edCbteNroText = nullptr;
     GridTableView* tvCbtesLiqAlq = nullptr;
-    GridTableView* tvCbtePie = nullptr;
 
-    TAction* acQuery = nullptr;
-    TAction* acEdit = nullptr;
-    TAction* acDelete = nullptr;
     TAction* acUndoTxt = nullptr;
     TAction* acConcatPeriodo = nullptr;
-    TAction* acTalonario = nullptr;
 
-    TDateTime GetPeriodo() const;
-    void GetConceptosPeriodo();
-    // The footer's one row "Total" and the header's amount, from the lines.
-    void UpdateTotales();
+    void GetConceptosPeriodo() override;
     void ConcatPeriodo(const QString& Texto);
     void RestoreTextos();
 
 protected:
     void FormCreate() override;
-    void BeforeShow() override;
     void AfterShow() override;
-    void PostData() override;
-    void ApplyData(bool& Handled) override;
-    void CheckTalonario() override;
+    Currency LinesTotal() override;
+    bool EditLine() override;
+    int CountCbtesPeriodo(TDateTime Periodo) override;
 
 private:
     void createControls();
     void createActions();
-    bool linesOpen() const;
-    bool hasLines() const;
-    void periodChanged();
-    void showCbteNro();
-    void acQueryExecute();
-    void acEditExecute();
-    void acDeleteExecute();
+    void showPeriodoTxt();
     // Runs Change on each selected line, found by its concept, then goes back
     // to the line that was current.
     void forSelectedLines(const std::function<void(TClientDataSet&)>& Change);
-
-    RentSettlementLines::TPostWatch m_watch;
 };

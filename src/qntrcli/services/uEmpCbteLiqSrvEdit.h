@@ -1,19 +1,14 @@
 #pragma once
 
-#include "qntrcli/core/uDataBaseDialog.h"
-#include "qntrcli/services/RentSettlementLines.h"
+#include "qntrcli/services/uEmpCbteLiqEditBase.h"
 
 class GridTableView;
-class TAction;
-class TDBLookupComboBox;
-class TFBClientDataSet;
 class TTextEdit;
 
 // "Editar Liquidación de servicios": a saved service liquidation while it is
-// a draft (state 11): its lines' amounts and taxes corrected, lines dropped,
-// and the liquidation saved again as a draft or made final (12), header and
-// lines with their taxes in one apply.
-class TdlgEmpCbteLiqSrvEdit : public TDataBaseDialog
+// a draft, its lines' amounts and taxes corrected (MDC.tbCbteLiqSrv with
+// their tax rows), saved with the lines' totals, taxes included.
+class TdlgEmpCbteLiqSrvEdit : public TdlgEmpCbteLiqEditBase
 {
     Q_OBJECT
 
@@ -22,32 +17,14 @@ public:
 
     static int EditCbte(int CBTE_ID);
 
-    int CbteID = -1;
-    TFBClientDataSet* const tbCbteDatos;
-    TFBClientDataSet* const tbCbteEstados;
-    TTextEdit* edEmpresa = nullptr;
-    TTextEdit* edPeriodo = nullptr;
-    TTextEdit* edFecha = nullptr;
     TTextEdit* edFecVenc = nullptr;
     TTextEdit* edBuscar = nullptr;
-    TDBLookupComboBox* cbEstado = nullptr;
     GridTableView* tvCbtesLiqSrv = nullptr;
-    GridTableView* tvCbtePie = nullptr;
-    TAction* acEdit = nullptr;
-    TAction* acDelete = nullptr;
-
-    // The lines' totals, taxes included, into the footer's row and the header's amounts.
-    void UpdateTotales();
 
 protected:
-    void SetParams(const Variant& Params) override;
     void InitForm() override;
-    void BeforeShow() override;
-    void AfterShow() override;
-    void PostData() override;
-    void ApplyData(bool& Handled) override;
-
-private:
-    bool hasLines() const;
-    RentSettlementLines::TPostWatch m_watch;
+    Currency LinesTotal() override;
+    bool EditLine() override;
+    void LinesOpened() override;
+    void LinePosted() override;
 };

@@ -81,7 +81,7 @@ Currency serviceAmount(const TClientDataSet& Service)
 } // namespace EmpCbteLiqSrvInsertUnit
 
 TdlgEmpCbteLiqSrv::TdlgEmpCbteLiqSrv(QWidget* owner)
-    : TdlgCustomCbteInt(owner)
+    : TdlgEmpCbteLiqInsertBase(*MDC().tbCbteLiqSrv, owner)
     , tbSrvCptosPeriodo(LiqDialogParts::OwnDataSet(*this, "tbSrvCptosPeriodo", MDC().shcMDC(), "prSrvCptosPeriodo", false))
     , tbSrvCptosImptosPeriodo(
           LiqDialogParts::OwnDataSet(*this, "tbSrvCptosImptosPeriodo", MDC().shcMDC(), "prSrvCptosImptosPeriodo", false))
@@ -93,44 +93,17 @@ TdlgEmpCbteLiqSrv::TdlgEmpCbteLiqSrv(QWidget* owner)
     tbSrvCptosPeriodo->Params().CreateParam(ftString, QStringLiteral("PERIODO_STR"), TParamType::Input);
     tbSrvCptosPeriodo->Params().CreateParam(ftInteger, QStringLiteral("CBTEDEF_ID"), TParamType::Input);
     tbSrvCptosImptosPeriodo->Params().CreateParam(ftInteger, QStringLiteral("ART_ID"), TParamType::Input);
-    createActions();
+    acTalonario->SetCaption(QStringLiteral("Talonario"));
     createControls();
 }
 
 int TdlgEmpCbteLiqSrv::NewCbte(int PRC_ID) { return Execute<TdlgEmpCbteLiqSrv>({int(dmInsert), 0, PRC_ID}); }
-
-void TdlgEmpCbteLiqSrv::createActions()
-{
-    using namespace EmpCbteLiqSrvInsertUnit;
-    const auto withLines = [this](TAction& action) { action.SetEnabled(hasLines()); };
-    acQuery = ShortcutAction(*this, QStringLiteral("acQuery"), QString(), QKeySequence());
-    acQuery->SetHint(QStringLiteral("Obtener conceptos en período"));
-    acQuery->SetOnExecute([this](TAction&) { acQueryExecute(); });
-    acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
-    acEdit->SetHint(QStringLiteral("Editar registro seleccionado"));
-    acEdit->SetOnExecute([this](TAction&) { acEditExecute(); });
-    acEdit->SetOnUpdate(withLines);
-    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Borrar"),
-                              QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    acDelete->SetHint(QStringLiteral("Borrar registro seleccionado"));
-    acDelete->SetOnExecute([this](TAction&) { acDeleteExecute(); });
-    acDelete->SetOnUpdate(withLines);
-    acTalonario = ShortcutAction(*this, QStringLiteral("acTalonario"), QStringLiteral("Talonario"), QKeySequence());
-    acTalonario->SetOnExecute([this](TAction&) {
-        SelectTalonario();
-        showCbteNro();
-    });
-}
 
 void TdlgEmpCbteLiqSrv::createControls()
 {
     using namespace EmpCbteLiqSrvInsertUnit;
     TMDC& mdc = MDC();
     const int row = lyCbteHeader->rowCount();
-    edCbteNroText = CreateComponent<TButtonEdit>(QStringLiteral("edCbteNroText"), pnlCbteHeader);
-    edCbteNroText->SetReadOnly(true);
-    edCbteNroText->setAlignment(Qt::AlignCenter);
-    edCbteNroText->OnButtonClick = [this](TButtonEdit&, int) { acTalonario->Execute(); };
     cbCbteDef = CreateComponent<TLookupComboBox>(QStringLiteral("cbCbteDef"), pnlCbteHeader);
     cbCbteDef->SetListSource(SourceOf(*this, QStringLiteral("dsCliCbteDef"),
                                       PersonsModules::MDL().List(QStringLiteral("tbCliCbteDef"))));
@@ -140,12 +113,6 @@ void TdlgEmpCbteLiqSrv::createControls()
     cbCategoria->SetListSource(SourceOf(*this, QStringLiteral("dsArtCategServ"), tbArtCategServ));
     cbCategoria->SetKeyFieldNames(QStringLiteral("ART_CATEG_ID"));
     cbCategoria->SetListFieldNames(QStringLiteral("ART_CATEG"));
-    cbMeses = CreateComponent<TComboBox>(QStringLiteral("cbMeses"), pnlCbteHeader);
-    seAnos = CreateComponent<TSpinEdit>(QStringLiteral("seAnos"), pnlCbteHeader);
-    LiqDialogParts::SetUpPeriodo(*cbMeses, *seAnos);
-    btnQuery = CreateComponent<TButton>(QStringLiteral("btnQuery"), pnlCbteHeader);
-    btnQuery->SetAction(acQuery);
-    btnQuery->setText(QStringLiteral("..."));
     TDataSource* header = SourceOf(*this, QStringLiteral("dsCbteSrv"), mdc.tbCbte);
     cbGrupo = BoundLookup(*this, QStringLiteral("cbGrupo"), pnlCbteHeader, header, "CBTEGRP_ID",
                           SourceOf(*this, QStringLiteral("dsCbteGruposPrc"),
@@ -175,49 +142,28 @@ void TdlgEmpCbteLiqSrv::createControls()
     lyCbteHeader->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Buscar :"), edBuscar), row + 3, 0);
     lyCbteHeader->addWidget(edBuscar, row + 3, 1);
 
-    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
-    auto* bar = new QToolBar(ClientArea());
-    bar->setObjectName(QStringLiteral("barCbtesLiqSrv"));
-    for (TAction* action : {acEdit, acDelete})
-        bar->addAction(action);
-    area->insertWidget(1, bar);
+    barLines->setObjectName(QStringLiteral("barCbtesLiqSrv"));
     tvCbtesLiqSrv = CreateComponent<GridTableView>(QStringLiteral("tvCbtesLiqSrv"), ClientArea());
-    tvCbtesLiqSrv->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqSrv"), mdc.tbCbteLiqSrv));
+    tvCbtesLiqSrv->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqSrv"), &Lines()));
     WireGridMouse(*tvCbtesLiqSrv);
-    area->insertWidget(2, tvCbtesLiqSrv, 1);
+    PlaceLinesGrid(*tvCbtesLiqSrv);
 
     QObject::connect(cbCbteDef, &QComboBox::currentIndexChanged, this, [this] { definitionChanged(); });
-    QObject::connect(cbMeses, &QComboBox::currentIndexChanged, this, [this] { periodChanged(); });
-    QObject::connect(seAnos, &QSpinBox::valueChanged, this, [this] { periodChanged(); });
 }
 
 void TdlgEmpCbteLiqSrv::InitForm()
 {
-    TdlgCustomCbteInt::InitForm();
+    TdlgEmpCbteLiqInsertBase::InitForm();
     // The form's permissions may have left the category box disabled.
     m_categoryUsable = cbCategoria->isEnabled();
 }
 
 void TdlgEmpCbteLiqSrv::FormCreate()
 {
-    TdlgCustomCbteInt::FormCreate();
-    TMDC& mdc = MDC();
-    SetDataSet(mdc.tbCbte);
-    TTabSheet* totals = qobject_cast<TTabSheet*>(pcCbteFooter()->widget(0));
-    auto* totalsLayout = totals->layout() ? totals->layout() : new QVBoxLayout(totals);
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), totals);
-    tvCbtePie->SetDataSource(BoundControls::SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns({LiqDialogParts::Column("TEXTO", QStringLiteral("Concepto")),
-                           LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
-    totalsLayout->addWidget(tvCbtePie);
+    TdlgEmpCbteLiqInsertBase::FormCreate();
     // With manual VAT an amount changes only in the concept dialog.
     ServiceSettlementLines::SetUpGrid(*tvCbtesLiqSrv, !ParamSys().UsaLiqServIVAManual);
 }
-
-bool TdlgEmpCbteLiqSrv::linesOpen() const { return MDC().tbCbteLiqSrv->Active(); }
-bool TdlgEmpCbteLiqSrv::hasLines() const { return linesOpen() && !MDC().tbCbteLiqSrv->IsEmpty(); }
-
-TDateTime TdlgEmpCbteLiqSrv::GetPeriodo() const { return LiqDialogParts::GetFecPeriodo(*cbMeses, *seAnos); }
 
 int TdlgEmpCbteLiqSrv::CbteDefID() const
 {
@@ -247,35 +193,7 @@ void TdlgEmpCbteLiqSrv::definitionChanged()
     cbCategoria->setEnabled(true);
 }
 
-void TdlgEmpCbteLiqSrv::periodChanged()
-{
-    if (!hasLines())
-        return;
-    const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-    MDC().tbCbteLiqSrv->DeleteAll();
-    UpdateTotales();
-}
-
-void TdlgEmpCbteLiqSrv::showCbteNro() { edCbteNroText->setText(FormatCbteNro()); }
-
-void TdlgEmpCbteLiqSrv::CheckTalonario()
-{
-    TdlgCustomCbteInt::CheckTalonario();
-    if (HasTalonario())
-        edCbteNroText->SetButtonsVisible(Talonario->GetCandidatosHighBound() > 0);
-}
-
 // ---- the lines -------------------------------------------------------------------
-
-void TdlgEmpCbteLiqSrv::acQueryExecute()
-{
-    if (hasLines()
-        && AskWarning(QStringLiteral("Al obtener nuevamente los conceptos se perderán los cambios que hubiese "
-                                     "realizado.\r\n¿Desea continuar igualmente?"))
-               != mrYes)
-        return;
-    GetConceptosPeriodo();
-}
 
 void TdlgEmpCbteLiqSrv::GetConceptosPeriodo()
 {
@@ -372,32 +290,14 @@ void TdlgEmpCbteLiqSrv::GetConceptosPeriodo()
     UpdateTotales();
 }
 
-void TdlgEmpCbteLiqSrv::UpdateTotales()
-{
-    TFBClientDataSet& cbte = *MDC().tbCbte;
-    if (!cbte.Active())
-        return;
-    const Currency total = ServiceSettlementLines::Total(*MDC().tbCbteLiqSrv);
-    MDC().SetCbtePieTotal(total);
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-}
+Currency TdlgEmpCbteLiqSrv::LinesTotal() { return ServiceSettlementLines::Total(Lines()); }
 
-void TdlgEmpCbteLiqSrv::acEditExecute()
-{
-    if (hasLines() && ServiceSettlementLines::EditLine(m_watch))
-        UpdateTotales();
-}
+bool TdlgEmpCbteLiqSrv::EditLine() { return ServiceSettlementLines::EditLine(m_watch); }
 
-void TdlgEmpCbteLiqSrv::acDeleteExecute()
+void TdlgEmpCbteLiqSrv::LinePosted()
 {
-    if (!hasLines() || !RentSettlementLines::ConfirmDelete())
-        return;
-    {
-        const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-        MDC().tbCbteLiqSrv->Delete();
-    }
+    const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
+    ServiceSettlementLines::AmountPosted();
     UpdateTotales();
 }
 
@@ -414,7 +314,6 @@ void TdlgEmpCbteLiqSrv::searchServicio()
 void TdlgEmpCbteLiqSrv::BeforeShow()
 {
     using namespace EmpCbteLiqSrvInsertUnit;
-    TMDC& mdc = MDC();
     LiqDialogParts::SetFecPeriodo(*cbMeses, *seAnos, ::UserSession().GetWorkDate());
     edBuscar->clear();
     edBuscar->setEnabled(false);
@@ -429,9 +328,13 @@ void TdlgEmpCbteLiqSrv::BeforeShow()
     cbCbteDef->setEnabled(definitions.Active() && definitions.RecordCount() > 1);
     definitionChanged();
 
-    mdc.ReopenEmpty(*mdc.tbCbte);
-    TdlgCustomCbteInt::BeforeShow();
-    DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
+    TdlgEmpCbteLiqInsertBase::BeforeShow();
+    DataSet()->FieldByName(QStringLiteral("FEC_IMPUT"))->SetAsDateTime(GetPeriodo());
+}
+
+void TdlgEmpCbteLiqSrv::HeaderOpened()
+{
+    using namespace EmpCbteLiqSrvInsertUnit;
     TFBClientDataSet& groups = *PersonsModules::MDL().List(QStringLiteral("tbCbteGruposPrc"));
     groups.Close();
     groups.Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(PrcID);
@@ -440,84 +343,15 @@ void TdlgEmpCbteLiqSrv::BeforeShow()
         groups.First();
         DataSet()->FieldByName(QStringLiteral("CBTEGRP_ID"))->SetValue(col(groups, "CBTEGRP_ID")->Value());
     }
-    if (!UsaTalonario() || !HasTalonario())
-        edCbteNroText->SetButtonsVisible(false);
-    showCbteNro();
-    mdc.ReopenEmpty(*mdc.tbCbteLiqSrv);
-    m_watch.Attach(*mdc.tbCbteLiqSrv, [this] {
-        const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-        ServiceSettlementLines::AmountPosted();
-        UpdateTotales();
-    });
-    UpdateTotales();
-    DataSet()->FieldByName(QStringLiteral("FEC_IMPUT"))->SetAsDateTime(GetPeriodo());
 }
 
-void TdlgEmpCbteLiqSrv::PostData()
-{
-    TMDC& mdc = MDC();
-    if (!linesOpen())
-        Abort();
-    if (mdc.tbCbteLiqSrv->IsEditing())
-        mdc.tbCbteLiqSrv->Post();
-    if (mdc.tbCbteLiqSrv->IsEmpty())
-        RaiseCliError(QStringLiteral("No puede emitir una liquidación sin conceptos"));
-    const TDateTime periodo = GetPeriodo();
-    if (mdc.CountCbteLiqSrvPeriodo(periodo) > 0
-        && AskConfirm(QStringLiteral("Ya existe al menos una liquidación en el período: %1\r\n¿Desea guardar igualmente?")
-                          .arg(FormatDateTime(QStringLiteral("mmmm \"de\" yyyy"), periodo).toUpper()))
-               != mrYes)
-        Abort();
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("FEC_IMPUT"))->SetAsDateTime(periodo);
-    cbte.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(Currency());
-    UpdateTotales();
-    StoreNota();
-    TdlgCustomCbteInt::PostData();
-}
-
-void TdlgEmpCbteLiqSrv::ApplyData(bool& Handled)
-{
-    TMDC& mdc = MDC();
-    Handled = true;
-    try {
-        // The lines name the liquidation by the key it has until the server gives it one.
-        const Variant header = mdc.tbCbte->FieldByName(QStringLiteral("CBTE_ID"))->Value();
-        {
-            const RentSettlementLines::TPostWatch::Suspend quiet(m_watch);
-            TFBClientDataSet& lines = *mdc.tbCbteLiqSrv;
-            for (lines.First(); !lines.Eof(); lines.Next())
-                if (lines.FieldByName(QStringLiteral("CBTE_ID"))->AsInteger() != header.toInt()) {
-                    lines.Edit();
-                    lines.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header);
-                    lines.Post();
-                }
-        }
-        TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteLiqSrv}, data);
-        TdlgCustomCbteInt::ApplyData(Handled);
-    } catch (...) {
-        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
-            mdc.tbCbte->Edit();
-        throw;
-    }
-}
+int TdlgEmpCbteLiqSrv::CountCbtesPeriodo(TDateTime Periodo) { return MDC().CountCbteLiqSrvPeriodo(Periodo); }
 
 void TdlgEmpCbteLiqSrv::AfterShow()
 {
-    m_watch.Release();
-    if (TMDC* mdc = TCustomDM::Find<TMDC>()) {
-        if (mdc->tbCbteLiqSrv->Active())
-            mdc->tbCbteLiqSrv->CancelUpdates();
-        mdc->tbCbteLiqSrv->Close();
-        mdc->tbCbte->Close();
-    }
     tbSrvCptosPeriodo->Close();
     tbArtCategServ->Close();
-    TdlgCustomCbteInt::AfterShow();
+    TdlgEmpCbteLiqInsertBase::AfterShow();
 }
 
 #include "moc_uEmpCbteLiqSrvInsert.cpp"
