@@ -203,7 +203,7 @@ const std::initializer_list<Submenu> DemoMenu{
       {u"acCajaCbtes", u"C&omprobantes de caja", true}, {u"acCajaCptos", u"Co&nceptos de caja"},
       {u"acCbteCajaFF", u"&Fondo fijo"}, {u"acCbtesCajaFF", u"Com&probantes de fondo fijo"},
       {u"acCliCbteReintegro", u"&Reintegro"}, {u"acCbteLiqReintegro", u"&Liquidación de reintegro"},
-      {u"acCbtesLiqReintegro", u"Li&quidaciones de reintegros"}, Separator, {u"acCuentas", u"C&uentas"},
+      {u"acCbtesLiqReintegro", u"Li&quidación de reintegros"}, Separator, {u"acCuentas", u"C&uentas"},
       {u"acCtasMov", u"Mo&vimientos de cuentas"}, {u"acChequeras", u"C&hequeras"}, {u"acValoresView", u"V&alores"},
       {u"acValTransf", u"&Transferencias de valores"}, {u"acValEstEvol", u"Evolución &de valores"},
       {u"acCanjeValores", u"Can&je de valores"}, {u"acChqPropioCobro", u"Co&bro de cheque propio"},

@@ -8,6 +8,8 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QApplication>
 
@@ -25,6 +27,17 @@ QKeySequence sequenceOf(const QKeyEvent& key)
     const int code = key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key();
     const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(code)));
+}
+
+// Ctrl+F4 closes the active MDI child, as the platform's MDI frame does for
+// every child window, whether or not the child has an action of its own.
+bool closesMdiChild(TForm& mainForm, const QKeyEvent& key)
+{
+    if (sequenceOf(key) != QKeySequence(Qt::CTRL | Qt::Key_F4) || !mainForm.MdiArea()
+        || !mainForm.MdiArea()->currentSubWindow())
+        return false;
+    mainForm.MdiArea()->closeActiveSubWindow();
+    return true;
 }
 
 } // namespace ShortcutDispatcherUnit
@@ -76,7 +89,9 @@ bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
     const QPointer<TForm> active = application->ActiveForm();
     if (active && FormHandlesShortCut(*active, key))
         return true;
-    return mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key);
+    if (mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key))
+        return true;
+    return mainForm && ShortcutDispatcherUnit::closesMdiChild(*mainForm, key);
 }
 
 bool FormHandlesShortCut(TForm& form, const QKeyEvent& key)

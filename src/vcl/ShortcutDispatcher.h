@@ -9,7 +9,8 @@ class TForm;
 // The one place where action shortcuts are served: a key goes to the modal
 // form when one runs, else to the active form (the active MDI child, or a
 // modeless window of its own) and then to the main form. The first of them
-// with an enabled action for the key executes it. An open drop-down list or
+// with an enabled action for the key executes it; Ctrl+F4 that none takes
+// closes the active MDI child. An open drop-down list or
 // menu keeps its keys, and a button edit with the focus its picking key.
 class TShortcutDispatcher : public QObject
 {

@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include "common/Exceptions.h"
+#include "vcl/ShortcutDispatcher.h"
 #include "vcl/TextEdits.h"
 
 #include <QComboBox>
@@ -176,4 +177,25 @@ TEST_F(ShortcutDispatcherTest, AButtonEditWithTheFocusKeepsF4)
     focusChild(first);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     EXPECT_EQ(actionCount, 2);
+}
+
+// Ctrl+F4 closes the child that has the focus, browser or not, and only it,
+// whatever the platform's own key bindings for closing are.
+TEST_F(ShortcutDispatcherTest, CtrlF4ClosesTheActiveMdiChild)
+{
+    QPointer<QMdiSubWindow> firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    QPointer<QMdiSubWindow> secondFrame = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+    TShortcutDispatcher dispatcher;
+    const QKeyEvent ctrlF4(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+
+    focusChild(second);
+    EXPECT_TRUE(dispatcher.Dispatch(ctrlF4));
+    EXPECT_FALSE(secondFrame->isVisible());
+    EXPECT_TRUE(firstFrame->isVisible());
+
+    focusChild(first);
+    EXPECT_TRUE(dispatcher.Dispatch(ctrlF4));
+    EXPECT_FALSE(firstFrame->isVisible());
+    // With no child left the key is nobody's.
+    EXPECT_FALSE(dispatcher.Dispatch(ctrlF4));
 }

@@ -137,8 +137,8 @@ void TwndTalonarios::addAssignmentsPage()
     pcData()->tabBar()->show();
     m_tsPcUsrTal =
         AddBrowserPage(*this, QStringLiteral("tsPcUsrTal"), pcData(), QStringLiteral("Pc - Usuario - Talonario"));
-    m_grdPcUsrTal =
-        AddPageGrid(*this, QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal, dsPcUsrTal, TPageGridEdit::Editable);
+    // The assignments are kept with the users and computers; here they are only listed.
+    m_grdPcUsrTal = AddPageGrid(*this, QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal, dsPcUsrTal);
     AddCaptionedColumns(*m_grdPcUsrTal, {
                                             {"PC_USR_TAL_ID", "Id."},
                                             {"PC_NOMBRE", "PC"},
