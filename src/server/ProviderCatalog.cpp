@@ -16,8 +16,11 @@ namespace ProviderCatalogDetail {
 void checkDeclaration(const ProviderDecl& provider)
 {
     static const QRegularExpression writableExpression(u"^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"_qs);
-    if (provider.name.isEmpty() || provider.from.trimmed().isEmpty() || provider.columns.isEmpty())
+    const bool computed = bool(provider.computedRows);
+    if (provider.name.isEmpty() || (provider.from.trimmed().isEmpty() && !computed) || provider.columns.isEmpty())
         invalid(provider, u"le falta el nombre, el origen o las columnas"_qs);
+    if (computed && (!provider.from.isEmpty() || !provider.updateTable.isEmpty() || !provider.details.isEmpty()))
+        invalid(provider, u"calcula sus filas y también las lee o las guarda en la base"_qs);
     QSet<QString> names;
     bool hasKey = false;
     for (const ProviderColumn& column : provider.columns) {
@@ -33,7 +36,7 @@ void checkDeclaration(const ProviderDecl& provider)
             invalid(provider, u"la columna %1 se guarda pero no es una columna de la tabla"_qs.arg(column.name));
     }
     // Every ORDER BY ends with the key, or paging by offset could skip or repeat rows.
-    if (!hasKey)
+    if (!hasKey && !computed)
         invalid(provider, u"no declara una clave"_qs);
     for (const ProviderDetail& detail : provider.details) {
         if (!detail.provider || detail.fieldName.isEmpty())

@@ -186,4 +186,9 @@ struct ProviderDecl
     // parameter that holds a password); reader is null when no session reads.
     std::function<void(RecordStore& store, quint32 row, const SessionUser* reader)> withhold;
     ProviderReadCache readCache;
+    // Rows the server computes instead of selecting them (a simulation that
+    // writes nothing): one value per declared column, in their order, for the
+    // request's parameters and the session that reads (null: none). Such a
+    // provider has no FROM, takes no conditions or orders and no changes.
+    std::function<QList<VariantArray>(Database&, const Variant& params, const SessionUser* reader)> computedRows;
 };

@@ -1,6 +1,7 @@
 #include "server/ProviderEngine.h"
 
 #include "server/ApplyEngine.h"
+#include "server/ComputedRowsProvider.h"
 #include "server/Database.h"
 #include "common/DateTime.h"
 #include "packet/PacketCodec.h"
@@ -520,6 +521,8 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
 {
     const Variant params = withServerParams(provider, requestParams, m_reader, ownerData);
     const RecordsRequest request = RecordsRequest::read(provider, ownerData);
+    if (provider.computedRows)
+        return ComputedRecords(provider, m_database, params, request, count, m_reader);
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
     RecordsReply reply;

@@ -272,7 +272,7 @@ Variant GetCblAsiAgrupCbtes(CallContext& context)
 Variant GetCblAsiAgrupDet(CallContext& context)
 {
     return answerOut(context, 5,
-                     Variant(GroupingPreview::Rows(context.database, intArg(context, 1), dateArg(context, 2),
+                     Variant(GroupingPreview::Packet(context.database, intArg(context, 1), dateArg(context, 2),
                                                    dateArg(context, 3), intArg(context, 4))));
 }
 
@@ -372,6 +372,7 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     for (const auto& provider : LedgerTotalsProviders())
         addProvider(provider);
     addMenuActionProvider(InstanceAssignmentsProvider(), u"acCblBzo"_qs);
+    addProvider(GroupingPreview::Provider());
     const QString sid = u"SessionID"_qs;
     const QString year = u"CblEjerID"_qs;
     const QString account = u"CblID"_qs;

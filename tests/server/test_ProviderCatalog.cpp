@@ -35,6 +35,10 @@ TEST(ProviderCatalog, BrokenDeclarationsAreRefusedWhenAdded)
         broken([](ProviderDecl& p) { p.details[0].masterKeys = {u"NO_HAY"_qs}; }),
         broken([](ProviderDecl& p) { p.details[0].detailKeys = {u"CLI_ID"_qs, u"TEXTO"_qs}; }),
         broken([](ProviderDecl& p) { p.from.clear(); }),
+        // Rows computed by the server are neither selected nor written.
+        broken([](ProviderDecl& p) { p.computedRows = [](Database&, const Variant&, const SessionUser*) {
+            return QList<VariantArray>();
+        }; }),
     };
     for (const auto& provider : cases) {
         ProviderCatalog catalog;

@@ -516,6 +516,8 @@ TEST_P(JournalEntryTest, GroupingEntriesTakeTheDaysVouchersWithoutEntry)
 // The journal book's simulation: per voucher and account what the grouping
 // entries of the period would book, by day or by month, numbered by period
 // and then definition; each number sums to the entry the builder then makes.
+// The journal book's tab reads it through call 37, the grouped entries
+// report through its provider: the same rows.
 TEST_P(JournalEntryTest, TheGroupingSimulationShowsWhatTheBuilderBooks)
 {
     const TDateTime first = TDateTime::encodeDate(2026, 9, 1);
@@ -523,9 +525,20 @@ TEST_P(JournalEntryTest, TheGroupingSimulationShowsWhatTheBuilderBooks)
     voucher(u"2026-09-01"_qs, u"121", u"100", u"21");
     voucher(u"2026-09-02"_qs, u"242", u"200", u"42");
     voucher(u"2026-09-02"_qs, u"60.5", u"50", u"10.5", 3);
+    const ProviderDecl& provider = m_modules->find(u"rdmMDB"_qs).providers().find(u"prCblAsiAgrupDet"_qs);
+    const auto served = [&](int type, const Variant& paging) {
+        const Variant params = Variant::arrayOf({Variant::arrayOf({u"CBL_EJER_ID"_qs, DemoAccounting::EjercicioActual}),
+                                                 Variant::arrayOf({u"FEC_INI"_qs, Variant(first)}),
+                                                 Variant::arrayOf({u"FEC_FIN"_qs, Variant(second)}),
+                                                 Variant::arrayOf({u"CBL_ASI_GRP_TYPE_ID"_qs, type})});
+        ProviderEngine engine(db());
+        return engine.getRecords(provider, -1, params, RequestEnvelope(paging));
+    };
     const auto simulate = [&](int type) {
-        return decodePacket(
-            mdb(37, {DemoAccounting::EjercicioActual, Variant(first), Variant(second), type, Variant()}).toBytes());
+        const QByteArray called =
+            mdb(37, {DemoAccounting::EjercicioActual, Variant(first), Variant(second), type, Variant()}).toBytes();
+        EXPECT_EQ(served(type, Variant()).packet, called) << "the report reads what the journal book shows";
+        return decodePacket(called);
     };
     // "code debit credit" of each simulated entry, netted per account and sorted.
     const auto entriesOf = [&](const DataPacket& packet) {
@@ -560,6 +573,15 @@ TEST_P(JournalEntryTest, TheGroupingSimulationShowsWhatTheBuilderBooks)
 
     const QMap<int, QStringList> daily = entriesOf(simulate(0));
     ASSERT_EQ(daily.keys(), (QList<int>{1, 2, 3}));
+    // A paged read takes the rows after those it has, without repeating any.
+    const int total = simulate(0).levels.front().store.rowCount();
+    ASSERT_GT(total, 2);
+    const RecordsReply firstPage = served(0, Paging(0, 2));
+    const RecordsReply rest = served(0, Paging(2, total));
+    EXPECT_EQ(firstPage.recsOut, 2);
+    EXPECT_TRUE(firstPage.hasMore);
+    EXPECT_EQ(rest.recsOut, total - 2);
+    EXPECT_FALSE(rest.hasMore);
     // The builder books the same lines, day by day and definition by definition.
     const struct
     {
@@ -574,7 +596,10 @@ TEST_P(JournalEntryTest, TheGroupingSimulationShowsWhatTheBuilderBooks)
         booked.sort();
         EXPECT_EQ(booked, daily.value(entry.number)) << entry.number;
     }
-    EXPECT_TRUE(entriesOf(simulate(0)).isEmpty()) << "vouchers with an entry are not simulated again";
+    const DataPacket none = simulate(0);
+    EXPECT_TRUE(entriesOf(none).isEmpty()) << "vouchers with an entry are not simulated again";
+    EXPECT_EQ(none.levels.front().store.fields()[none.levels.front().store.indexOf(u"IMP_DEBE")].type, ftBCD)
+        << "an empty simulation keeps the amounts' type for the report's sums";
 
     // A voucher the builder would refuse is named with its cause.
     voucher(u"2026-09-02"_qs, u"121", u"100", u"21");

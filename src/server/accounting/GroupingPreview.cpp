@@ -2,10 +2,13 @@
 
 #include "common/Variant.h"
 #include "server/Database.h"
-#include "server/ReadOnlyRunner.h"
+#include "server/ComputedRowsProvider.h"
+#include "server/ProviderSql.h"
+#include "server/TableDecl.h"
+#include "server/accounting/AccountingSchema.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
-#include "server/core/RecordSetQuery.h"
+#include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
 #include <QMap>
@@ -34,19 +37,35 @@ Account accountOf(Database& database, QHash<int, Account>& known, int cblId)
     return account;
 }
 
+int intParam(const Variant& params, const QString& name)
+{
+    const Variant value = RequestParamValue(params, name);
+    return value.isEmptyOrNull() ? 0 : value.toInt();
+}
+
+TDateTime dateParam(const Variant& params, const QString& name)
+{
+    const Variant value = RequestParamValue(params, name);
+    return value.isEmptyOrNull() ? TDateTime() : value.toDateTime();
+}
+
+// A column shown as the table keeps it.
+ComputedColumn asStored(const TableDecl& table, QStringView name)
+{
+    const TableColumn& stored = table.column(name);
+    return {stored.name, stored.type, stored.size};
+}
+
 } // namespace GroupingPreviewDetail
 
-QByteArray GroupingPreview::Rows(Database& database, int cblEjerId, TDateTime first, TDateTime last, int groupType)
+QList<VariantArray> GroupingPreview::Rows(Database& database, int cblEjerId, TDateTime first, TDateTime last,
+                                          int groupType)
 {
     using namespace GroupingPreviewDetail;
-    ReadOnlyRows rows;
-    rows.columns = {u"CBTEDEF_ID"_qs, u"OBJ_NAME"_qs,    u"CBTE_DSCR"_qs,   u"CBTE_CLASIF"_qs,
-                    u"COMPROBANTE"_qs, u"CBL_ID"_qs,     u"CBL_CODCTA"_qs,  u"CBL_COD"_qs,
-                    u"CBL_DSCR"_qs,   u"FECHA"_qs,       u"IMP_DEBE"_qs,    u"IMP_HABER"_qs,
-                    u"CBL_EJER_ID"_qs, u"FEC_INI_QRY"_qs, u"FEC_FIN_QRY"_qs, u"NRO_ASI"_qs};
+    QList<VariantArray> rows;
     const auto year = LedgerQueries::YearBounds(database, cblEjerId);
     if (!year)
-        return ReadOnlyRowsPacket(rows);
+        return rows;
     const TDateTime from = qMax(first, year->first);
     const TDateTime to = qMin(last, year->second);
     const bool monthly = groupType == 1;
@@ -80,11 +99,48 @@ QByteArray GroupingPreview::Rows(Database& database, int cblEjerId, TDateTime fi
         for (const JournalEntries::PostingLine& line :
              JournalEntries::VoucherPostings(database, voucher.cbteId, cblEjerId)) {
             const Account account = accountOf(database, accounts, line.cblId);
-            rows.rows.append({voucher.cbteDefId, entity, voucher.definition, voucher.classification, description,
-                              line.cblId, account.code, account.internalCode, account.description,
-                              Variant(voucher.date), Variant(line.debit), Variant(line.credit), cblEjerId,
-                              Variant(from), Variant(to), numbers.value(groupOf(voucher))});
+            rows.append({voucher.cbteDefId, entity, voucher.definition, voucher.classification, description,
+                         line.cblId, account.code, account.internalCode, account.description, Variant(voucher.date),
+                         Variant(line.debit), Variant(line.credit), cblEjerId, Variant(from), Variant(to),
+                         numbers.value(groupOf(voucher))});
         }
     }
-    return ReadOnlyRowsPacket(rows);
+    return rows;
+}
+
+QByteArray GroupingPreview::Packet(Database& database, int cblEjerId, TDateTime first, TDateTime last, int groupType)
+{
+    return ComputedRowsPacket(*Provider(), Rows(database, cblEjerId, first, last, groupType));
+}
+
+std::shared_ptr<const ProviderDecl> GroupingPreview::Provider()
+{
+    using namespace GroupingPreviewDetail;
+    static const std::shared_ptr<const ProviderDecl> provider = ComputedRowsProvider(
+        u"prCblAsiAgrupDet"_qs,
+        {{u"CBTEDEF_ID"_qs, ftInteger},
+         {u"OBJ_NAME"_qs, ftString, 170},
+         asStored(Tables::CbteDef(), u"CBTE_DSCR"),
+         asStored(Tables::CbtesClasif(), u"CBTE_CLASIF"),
+         {u"COMPROBANTE"_qs, ftString, 200},
+         {u"CBL_ID"_qs, ftInteger},
+         asStored(Tables::Cbls(), u"CBL_CODCTA"),
+         asStored(Tables::Cbls(), u"CBL_COD"),
+         asStored(Tables::Cbls(), u"CBL_DSCR"),
+         {u"FECHA"_qs, ftDateTime},
+         {u"IMP_DEBE"_qs, ftBCD},
+         {u"IMP_HABER"_qs, ftBCD},
+         {u"CBL_EJER_ID"_qs, ftInteger},
+         {u"FEC_INI_QRY"_qs, ftDateTime},
+         {u"FEC_FIN_QRY"_qs, ftDateTime},
+         {u"NRO_ASI"_qs, ftInteger}},
+        {{u"CBL_EJER_ID"_qs, ftInteger},
+         {u"FEC_INI"_qs, ftDate},
+         {u"FEC_FIN"_qs, ftDate},
+         {u"CBL_ASI_GRP_TYPE_ID"_qs, ftInteger}},
+        [](Database& database, const Variant& params, const SessionUser*) {
+            return Rows(database, intParam(params, u"CBL_EJER_ID"_qs), dateParam(params, u"FEC_INI"_qs),
+                        dateParam(params, u"FEC_FIN"_qs), intParam(params, u"CBL_ASI_GRP_TYPE_ID"_qs));
+        });
+    return provider;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <memory>
 
 class Database;
+struct ProviderDecl;
 
 // The grouping entries the generation wizard would book for the vouchers
 // still without an entry, from first to last within the year, one per
@@ -14,6 +19,11 @@ class Database;
 // an Exception naming it and why.
 namespace GroupingPreview {
 
-QByteArray Rows(Database& database, int cblEjerId, TDateTime first, TDateTime last, int groupType);
+QList<VariantArray> Rows(Database& database, int cblEjerId, TDateTime first, TDateTime last, int groupType);
+// The rows as the journal book's grouping tab reads them.
+QByteArray Packet(Database& database, int cblEjerId, TDateTime first, TDateTime last, int groupType);
+// "prCblAsiAgrupDet": the same rows for the parameters CBL_EJER_ID, FEC_INI,
+// FEC_FIN and CBL_ASI_GRP_TYPE_ID, as the grouped entries report reads them.
+std::shared_ptr<const ProviderDecl> Provider();
 
 } // namespace GroupingPreview

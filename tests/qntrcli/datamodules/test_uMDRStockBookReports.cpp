@@ -97,16 +97,14 @@ TEST_F(MDRStockBookReports, EachReportSendsItsParametersConditionsAndOrder)
     EXPECT_EQ(variables.value(u"CBL_EJER_DSCR"_qs).toString(), u"Ejercicio 2026"_qs);
 }
 
-// The grouped entries go to the accounting module with their four parameters.
+// The grouped entries come from the accounting module, asked with their four
+// parameters, and print.
 TEST_F(MDRStockBookReports, GroupedEntriesAskTheAccountingModule)
 {
     const Bag bag{{u"FEC_INI"_qs, March1}, {u"FEC_FIN"_qs, March31}, {u"CBL_EJER_ID"_qs, 3},
                   {u"CBL_ASI_GRP_TYPE_ID"_qs, 4}};
-    try {
-        run(108, bag);
-    } catch (const Exception&) {
-        // Whether the accounting module serves it yet is not this routine's business.
-    }
+    run(108, bag);
+    EXPECT_EQ(shown, std::vector<int>{108});
     const auto* sent = request(u"prCblAsiAgrupDet"_qs);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(param(sent->params, "CBL_ASI_GRP_TYPE_ID"), u"4"_qs);
