@@ -234,9 +234,12 @@ void StoreBankLiquidationRows(Database& database, qint64 cbteId, const DataPacke
             stored.insert(u"FEC_PAGOS"_qs, Variant(day));
             total += row.debited;
         } else if (voucher.state != D::AnnulledState && row.creditNote) {
-            throw Exception(u"Este servidor aún no genera notas de crédito a favor: el comprobante %1 no tiene saldo y "
-                            "su fila pide una. La liquidación no se guardó."_qs.arg(
-                                DescribeVoucher(database, row.voucher)));
+            // No rule here says what a note in the member's favour holds (its
+            // definition, concept, amount, imputation), so none is made up:
+            // the clerk issues it apart.
+            throw Exception(u"El comprobante %1 no tiene saldo: la liquidación bancaria no genera la nota de crédito "
+                            "a favor. Destilde \"Generar NCR\" en su fila y emita la nota aparte. La liquidación no "
+                            "se guardó."_qs.arg(DescribeVoucher(database, row.voucher)));
         }
         InsertTableRow(database, Tables::CbteLiq(), stored);
     }

@@ -24,6 +24,9 @@
 
 namespace VoucherProvidersDetail {
 
+// The business object whose rows are vouchers.
+constexpr int VoucherObject = 15;
+
 // A field the client keeps in its rows (a total, a flag of its dialogs, a
 // value of a table this server does not keep yet): read as its default,
 // never written.
@@ -495,7 +498,9 @@ std::shared_ptr<ProviderDecl> bookAssignments()
         .build();
 }
 
-// Process-log rows: the session's user wrote them, at the server's time.
+// Process-log rows: the session's user wrote them, at the server's time. A
+// row about a voucher saved in the same apply names it by its temporary key
+// (the bank liquidation's file log), which becomes the voucher's own.
 std::shared_ptr<ProviderDecl> processLog(QStringView name)
 {
     return wholeTable(name, Tables::PrcLogs())
@@ -506,6 +511,13 @@ std::shared_ptr<ProviderDecl> processLog(QStringView name)
                 return;
             WriteSessionUser(row);
             row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
+            const Variant id = row.values.value(u"ID"_qs);
+            if (row.values.value(u"BZO_ID"_qs).toInt() == VoucherObject && id.isNumeric() && id.toInt64() < 0
+                && row.resolveKey) {
+                const Variant saved = row.resolveKey(u"CBTE_ID"_qs, id);
+                if (!saved.isUnassigned())
+                    row.values.insert(u"ID"_qs, saved);
+            }
         })
         .build();
 }
@@ -537,11 +549,4 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
         relationsAsOrigin(),
         cancelledDueDates(),
     };
-}
-
-const QStringList& PendingVoucherProviders()
-{
-    static const QStringList pending{
-    };
-    return pending;
 }

@@ -168,6 +168,10 @@ TEST_F(BcoCbteLiquidacionTest, TheSavedLiquidationPaysByInternalReceiptsAndItsAn
                     .toString()
                     .toStdString(),
                 ::testing::HasSubstr("Registros agregados a la liquidación: 2"));
+    // The file's log names the liquidation it was saved with.
+    EXPECT_EQ(scalar(u"SELECT ID FROM PRCLOGS WHERE PRC_ID = 106 AND BZO_ID = 15 AND LOG_DESCRIPCION = 'debitos.txt'"_qs)
+                  .toInt(),
+              liquidation);
 
     loginWithGroups({1, 8});
     QString refusal;

@@ -131,7 +131,8 @@ TEST_P(BankDebitsTest, FiguresThatDisagreeWithTheStoredRowsAreRefused)
     EXPECT_THAT(reverse(900).toStdString(), ::testing::HasSubstr("pagó 1000"));
     EXPECT_THAT(liquidate(80, 100).toStdString(), ::testing::HasSubstr("no es el de los débitos"));
     db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_owing});
-    EXPECT_THAT(liquidate(50, 50, u"S"_qs).toStdString(), ::testing::HasSubstr("aún no genera notas de crédito"));
+    EXPECT_THAT(liquidate(50, 50, u"S"_qs).toStdString(),
+                ::testing::HasSubstr("no genera la nota de crédito a favor. Destilde \"Generar NCR\""));
     EXPECT_EQ(saldo(m_invoice), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_REVER"_qs).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_LIQ l JOIN CBTES c ON c.CBTE_ID = l.CBTE_ID JOIN CBTE_DEF d "
