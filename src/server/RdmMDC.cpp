@@ -43,7 +43,6 @@
 #include "server/vouchers/DepositAssignmentCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
-#include "server/vouchers/PendingVoucherCalls.h"
 #include "server/treasury/AccountTypeBalanceCall.h"
 #include "server/vouchers/VoucherViewerCalls.h"
 #include "server/vouchers/PricingCalls.h"
@@ -123,7 +122,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
-    AddPendingVoucherCalls(*this);
     AddDigitalPaymentCalls(*this);
     AddLiquidationEditCalls(*this);
     AddProviderLiquidationCalls(*this);

@@ -59,28 +59,6 @@
 //                            client's line in one request (ClientLineArticleCall)
 //   13 GetCtaTipoSaldo       date, account type: the balance of the type's accounts (AccountTypeBalanceCall)
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
-//
-// The calls whose tables come with other subsystems refuse to run
-// (PendingVoucherCalls): 1 GetChequeraIDByNroChq,
-// 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
-// user at its computer, checked here once accounts are on this server),
-// reconciliations
-// (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
-// (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
-// 38 ExistsCtaMovsAnteriores, 78 GetBzoTitularPerID,
-// 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado),
-// 49 IsChqAecConSaldo,
-// 56 FindCliCbteEnPeriodo,
-// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
-// 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes,
-// 120 GetCuotaCbteAyudaID),
-// 84 CountCbteLiqSrvPeriodo, 85 FindSrvCbteEnPeriodo, 90 FindLegalizacionFact,
-// 93 NotifyCbteLegCFNA, 94 GetCbteImputados, 95 GetCbteImputFecMin,
-// 97 ExistsLegalizacion, 99 GetUsrPcTalIDByRep, 100 FindCbteByText,
-// 101 GetCbteAsocData, 102 GetCbteIDByNro, 104 AcceptCbteFCE,
-// 111 ScheduleDebitoAut, 113 SaveDebitoAutResult, 114 GetDebitoAutFecha,
-// 115 CancelDebitoAut, 116 GetLiqDebitos, 121 IsCbteValConfirmado,
-// 123 GenCbteVEP.
 class RdmMDC : public ServerModule
 {
 public:

@@ -39,19 +39,6 @@
 #include "server/fiscal/PersonProfileProviders.h"
 #include "server/fiscal/RiskMatrixProviders.h"
 
-namespace RdmMDODetail {
-
-const char16_t* callName(int number)
-{
-    switch (number) {
-    case 5: return u"CheckValCode";
-    case 6: return u"CheckValCodeEdit";
-    }
-    return u"";
-}
-
-} // namespace RdmMDODetail
-
 RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
@@ -105,14 +92,6 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
                         {u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})},
                         // The viewers read a voucher's documents here; the voucher windows attach them.
                         {u"prBzoDocumentos"_qs, WriteRight::menu(WindowActions::Vouchers)}});
-    for (int number : PendingCalls()) {
-        const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
-        addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(
-                         u"La llamada %1 de rdmMDO no está disponible: este servidor aún no tiene sus tablas."_qs.arg(
-                             name));
-                 }});
-    }
     addProvider(RentInvoicesProvider());
     addProvider(TransferEditProvider());
     addProvider(TransferListProvider());
@@ -125,10 +104,4 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     addProvider(VoucherValueListProvider());
     addProvider(ReconciledMovementsView());
-}
-
-const QList<int>& RdmMDO::PendingCalls()
-{
-    static const QList<int> pending{};
-    return pending;
 }

@@ -2,8 +2,6 @@
 
 #include "server/ServerModule.h"
 
-#include <QList>
-
 // Child module rdmMDO: one object, or a short list, by its key or its code,
 // for the client's pickers and voucher dialogs.
 //
@@ -18,12 +16,8 @@
 // 11 GetConvGrillaID   CONV_ID: the agreement's active instalment grid, -1 for none
 //
 // Kind 6 (voucher definitions) keeps its values apart from the other kinds'.
-// The cheque tables calls 5 and 6 read are not on this server yet:
-// PendingCalls() lists those calls and they refuse to run.
 class RdmMDO : public ServerModule
 {
 public:
     RdmMDO();
-
-    static const QList<int>& PendingCalls();
 };

@@ -29,13 +29,6 @@ QStringList args(std::initializer_list<QString> names)
     return list;
 }
 
-const char16_t* pendingCallName(int number)
-{
-    switch (number) {
-    }
-    return u"";
-}
-
 } // namespace RdmMDPDetail
 
 RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
@@ -98,14 +91,6 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     call(26, u"AddSyncQueue"_qs, args({u"Tabla"_qs, u"ID"_qs, u"Operacion"_qs, u"Tipo"_qs}), AddSyncQueue);
     call(27, u"GetCliIDByClave"_qs, args({u"Clave"_qs, u"Valor"_qs}), GetCliIDByClave);
     declareRights();
-    for (int number : PendingCalls()) {
-        const QString name = QString::fromUtf16(pendingCallName(number));
-        addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(
-                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene las "
-                         "liquidaciones de servicios."_qs.arg(name));
-                 }});
-    }
 }
 
 // Persons are kept from the window of each of their roles.
@@ -149,10 +134,4 @@ void RdmMDP::declareRights()
         {19, WriteRight::menu({u"acCliUifMatrices"_qs, u"acAfiliados"_qs})},
         {23, WriteRight::menu({u"acCliUifMatrices"_qs, u"acAfiliados"_qs})},
     });
-}
-
-const QList<int>& RdmMDP::PendingCalls()
-{
-    static const QList<int> pending{};
-    return pending;
 }

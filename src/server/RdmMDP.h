@@ -2,8 +2,6 @@
 
 #include "server/ServerModule.h"
 
-#include <QList>
-
 // Child module rdmMDP: persons and the roles they take (clients and
 // members, providers, banks, companies, staff), accounts and images of an
 // entity, person views; their providers are in persons/PersonsProviders.
@@ -28,16 +26,10 @@
 // 25 ExistsCuit         kind, PER_ID, CUIT: True when another person of the kind has it
 // 26 AddSyncQueue       table, id, operation, kind: queues the row for synchronisation
 // 27 GetCliIDByClave    key name, key value: CLI_ID of the member, -1 for none
-//
-// The risk matrices, transactional profiles and service settlements are not
-// on this server yet: PendingCalls() lists 17, 18, 19, 20 and 23, which
-// refuse to run.
 class RdmMDP : public ServerModule
 {
 public:
     RdmMDP();
-
-    static const QList<int>& PendingCalls();
 
 private:
     void declareRights();

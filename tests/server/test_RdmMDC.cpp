@@ -11,7 +11,6 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
-#include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -1322,8 +1321,6 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     // The log row is the session user's, not the one the client names.
     mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM PRCLOGS WHERE ID = ?"_qs, {cbteId}).toInt(), m_clerk);
-    for (int number : PendingVoucherCalls())
-        EXPECT_TRUE(refusalOf(number, {1, 2, 3, 4, 5, 6, 7, 8}).contains(u"no está disponible"_qs)) << number;
 }
 
 // The client's top-level voucher datasets: each reads "pr" and its name
@@ -1395,7 +1392,7 @@ TEST_P(RdmMDCTest, AVouchersHeaderRelationsAndDueDatesReadByTheirVoucher)
     }
 }
 
-TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
+TEST(RdmMDC, EveryVoucherDatasetIsServed)
 {
     const RdmMDC module;
     QStringList served = module.providers().names();
@@ -1405,9 +1402,6 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
                                  : dataset == u"tbCliServicios" ? dataset
                                                                 : u"pr"_qs + dataset.mid(2);
         wanted.append(provider);
-        EXPECT_NE(served.contains(provider, Qt::CaseInsensitive),
-                  PendingVoucherProviders().contains(provider, Qt::CaseInsensitive))
-            << provider.toStdString();
     }
     // The smart search bar's voucher picker reads its own list from this module.
     wanted.append(u"prVwCbtesSmart"_qs);
@@ -1431,10 +1425,9 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     // And the service liquidation's pending services of a month and their articles' taxes.
     wanted.append(u"prSrvCptosPeriodo"_qs);
     wanted.append(u"prSrvCptosImptosPeriodo"_qs);
-    QStringList both = served + PendingVoucherProviders();
-    both.sort(Qt::CaseInsensitive);
+    served.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(both, wanted);
+    EXPECT_EQ(served, wanted);
     EXPECT_TRUE(module.findCall(ApplyUpdatesMultiCall));
 }
 

@@ -152,7 +152,7 @@ protected:
     int m_set = 0;
 };
 
-TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
+TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKey)
 {
     const ProviderCatalog& providers = m_modules->find(u"rdmMDG"_qs).providers();
     QStringList unserved;
@@ -182,10 +182,7 @@ TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
                 nested.append(field.name);
         EXPECT_EQ(nested, dataset.nested);
     }
-    QStringList pending = PendingGeneralCatalogProviders();
-    pending.sort();
-    unserved.sort();
-    EXPECT_EQ(unserved, pending);
+    EXPECT_EQ(unserved, QStringList());
 }
 
 TEST_P(RdmMDGTest, RecordsCarryTheFieldsTheirDialogsEdit)

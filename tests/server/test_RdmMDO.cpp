@@ -9,7 +9,6 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
-#include "server/core/SingleObjectProviders.h"
 
 namespace RdmMDOTests {
 
@@ -48,22 +47,6 @@ TEST_P(RdmMDOTest, QualifiedAndQuotedNamesPickTheirColumns)
               db().scalar(u"SELECT COUNT(*) FROM USR_SUC WHERE USR_ID = ?"_qs, {admin}).toInt());
     EXPECT_EQ(rowsWhere(u"prUsrSuc"_qs, u"SUCURSALES.NRO_SUC"_qs, -1), 0);
     EXPECT_THROW(rowsWhere(u"prLocalidad"_qs, u"PROVINCIAS.LOC_ID"_qs, rosario), Exception);
-}
-
-// The providers and calls whose tables the server lacks are refused in Spanish.
-TEST_P(RdmMDOTest, WhatTheServerCannotServeYetIsRefused)
-{
-    const ProviderCatalog& providers = m_modules->find(u"rdmMDO"_qs).providers();
-    for (const QString& name : PendingSingleObjectProviders())
-        EXPECT_FALSE(providers.contains(name)) << name.toStdString();
-    for (int number : RdmMDO::PendingCalls()) {
-        try {
-            call(u"rdmMDO"_qs, number, {m_sessionId, 1, 2, 3, 4});
-            ADD_FAILURE() << number;
-        } catch (const Exception& error) {
-            EXPECT_NE(error.message().indexOf(u"no está disponible"_qs), -1) << number;
-        }
-    }
 }
 
 // A voucher's values are its own movements, not a value's further

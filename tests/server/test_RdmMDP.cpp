@@ -10,7 +10,6 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
-#include "server/persons/PersonsProviders.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/persons/ServicePasswords.h"
 
@@ -606,21 +605,6 @@ TEST_P(RdmMDPTest, FamilyGroupsAndAccountRatesAnswerForTheRowsNamed)
     EXPECT_EQ(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 1);
     EXPECT_FALSE(call(12, {perez}).toBool());
-}
-
-TEST_P(RdmMDPTest, WhatTheServerCannotServeYetIsRefused)
-{
-    const ProviderCatalog& providers = m_modules->find(u"rdmMDP"_qs).providers();
-    for (const QString& name : PendingPersonsProviders())
-        EXPECT_FALSE(providers.contains(name)) << name.toStdString();
-    for (int number : RdmMDP::PendingCalls()) {
-        try {
-            call(number, {1, 2, 3, 4, 5, 6, 7});
-            ADD_FAILURE() << number;
-        } catch (const Exception& error) {
-            EXPECT_NE(error.message().indexOf(u"no está disponible"_qs), -1) << number;
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDPTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -10,8 +10,6 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
-#include "server/vouchers/QueryCalls.h"
-#include "server/vouchers/QueryProviders.h"
 
 #include <tuple>
 
@@ -214,21 +212,6 @@ TEST_P(RdmMDQTest, TheValueKindCallsAnswerNoneForAnUnknownKey)
     EXPECT_EQ(call(u"rdmMDQ"_qs, 7, {m_sessionId, cheque + 1}).toInt(), -1);
     EXPECT_EQ(call(u"rdmMDQ"_qs, 3, {m_sessionId, 2}).toString(), u"Cheque de terceros"_qs);
     EXPECT_EQ(call(u"rdmMDQ"_qs, 3, {m_sessionId, 99}).toString(), QString());
-}
-
-TEST_P(RdmMDQTest, WhatTheServerCannotServeYetIsRefusedInSpanish)
-{
-    const ProviderCatalog& providers = m_modules->find(u"rdmMDQ"_qs).providers();
-    for (const QString& name : PendingQueryProviders())
-        EXPECT_FALSE(providers.contains(name)) << name.toStdString();
-    for (int number : PendingQueryCalls()) {
-        try {
-            call(u"rdmMDQ"_qs, number, {m_sessionId, 1, 2, 3});
-            ADD_FAILURE() << number;
-        } catch (const Exception& error) {
-            EXPECT_NE(error.message().indexOf(u"no está disponible"_qs), -1) << number;
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDQTest, testing::ValuesIn(TestBackends()), BackendName);

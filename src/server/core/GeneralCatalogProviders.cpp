@@ -210,10 +210,3 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prPcUsrTal", Tables::PcUsrTal()).build(),
     };
 }
-
-const QStringList& PendingGeneralCatalogProviders()
-{
-    static const QStringList pending{
-    };
-    return pending;
-}

@@ -216,13 +216,6 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
     };
 }
 
-const QStringList& PendingLookupProviders()
-{
-    static const QStringList pending{
-    };
-    return pending;
-}
-
 std::shared_ptr<const ProviderDecl> ScriptFunctionsListProvider(QStringView name)
 {
     return LookupProvidersDetail::scriptFunctionsProvider(name);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -19,9 +18,3 @@ std::shared_ptr<const ProviderDecl> FileFormatsProvider();
 // The script functions with their category's name, under name; their text
 // only for system administrators.
 std::shared_ptr<const ProviderDecl> ScriptFunctionsListProvider(QStringView name);
-
-// The client's lookup lists whose tables this server does not hold yet
-// (voucher types and definitions, accounts, credit lines, articles and
-// deposits, ledger data, companies, clients' agreements...). A request for
-// one is refused as for any provider the module lacks.
-const QStringList& PendingLookupProviders();

@@ -107,10 +107,3 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         lineTaxesProvider(),
     };
 }
-
-const QStringList& PendingSingleObjectProviders()
-{
-    static const QStringList pending{
-    };
-    return pending;
-}

@@ -421,12 +421,6 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
     };
 }
 
-const QStringList& PendingPersonsProviders()
-{
-    static const QStringList pending{};
-    return pending;
-}
-
 // The names TMDO's conditions use: each role read under its table's own
 // name (the client, under CLI), with its person's name, CUIT and VAT class.
 QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()

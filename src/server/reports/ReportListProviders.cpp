@@ -181,12 +181,3 @@ QList<std::shared_ptr<const ProviderDecl>> ReportListProviders()
     using namespace ReportListProvidersDetail;
     return {reportsOfProcess(), clients(), clientRecord(), familyGroups(), instalments(), serviceVouchers()};
 }
-
-const QStringList& PendingReportProviders()
-{
-    static const QStringList pending{
-        // grouped entries (rdmMDB)
-        u"prCblAsiAgrupDet"_qs,
-    };
-    return pending;
-}

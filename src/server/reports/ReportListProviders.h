@@ -3,7 +3,6 @@
 #include "server/ProviderDecl.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <memory>
 
@@ -12,8 +11,3 @@
 // columns carry the names the report routines filter and order by ("CLI.",
 // "PER.", "PLANES.", "VW_CBTES.", "VW_CUOTASOC.").
 QList<std::shared_ptr<const ProviderDecl>> ReportListProviders();
-// The report datasets the client names that the server does not serve yet:
-// voucher printing and mail; the statements, current accounts and stock
-// valuation; and those of
-// rdmMDQ and rdmMDB the tax and accounting reports read.
-const QStringList& PendingReportProviders();

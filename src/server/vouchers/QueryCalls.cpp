@@ -36,11 +36,6 @@ Variant GetValTiposSaldos(CallContext& context)
     return Variant(engine.getRecords(*AccountHoldingsProvider(), -1, Variant(params), Variant()).packet);
 }
 
-const char16_t* pendingCallName(int)
-{
-    return u"";
-}
-
 } // namespace QueryCallsDetail
 
 void AddQueryCalls(ServerModule& module)
@@ -56,18 +51,4 @@ void AddQueryCalls(ServerModule& module)
                     InaesAnnexes::GenInaesAnexo});
     module.addCall({10, u"IsInaesAnexoGenerado"_qs, {Sid, u"Anexo"_qs, u"Periodo"_qs}, CallSession::FirstArgument, -1,
                     InaesAnnexes::IsInaesAnexoGenerado});
-    for (int number : PendingQueryCalls()) {
-        const QString name = QString::fromUtf16(pendingCallName(number));
-        module.addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                            throw Exception(u"La llamada %1 de rdmMDQ no está disponible: este servidor aún no tiene "
-                                            "los saldos de valores ni los estados de las ayudas económicas."_qs
-                                                .arg(name));
-                        }});
-    }
-}
-
-const QList<int>& PendingQueryCalls()
-{
-    static const QList<int> pending{};
-    return pending;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 class ServerModule;
 
 // The numbered calls of rdmMDQ (the session id first in each):
@@ -10,9 +8,4 @@ class ServerModule;
 //  3 GetValTipoDscr  value kind: its description, empty for none
 //  7 GetValTipoID    value: its kind, -1 for none
 //  6, 9, 10          the INAES pre-annexes (server/fiscal/InaesAnnexes.h)
-//
-// PendingQueryCalls() lists the numbers that need tables of later work and
-// refuse to run; none is left.
 void AddQueryCalls(ServerModule& module);
-
-const QList<int>& PendingQueryCalls();

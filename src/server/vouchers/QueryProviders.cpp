@@ -417,13 +417,6 @@ QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
     };
 }
 
-const QStringList& PendingQueryProviders()
-{
-    static const QStringList pending{
-    };
-    return pending;
-}
-
 QString VoucherPaymentDate(const QString& Voucher)
 {
     using QueryProvidersDetail::LiveImputation;

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -14,12 +13,6 @@ struct ProviderDecl;
 // client-built current-account table, the property values of a voucher
 // definition, a process's sections and one process-log row.
 QList<std::shared_ptr<const ProviderDecl>> QueryProviders();
-
-// The query module's providers whose tables belong to later work (credits,
-// cheques and values, account movements, rents, services, savings accounts,
-// members' quotas, the cashier's transfers). A request for one is refused as
-// for any provider the module lacks.
-const QStringList& PendingQueryProviders();
 
 // The voucher definition of a reversal: a voucher of it that records an
 // imputation takes back what the applying voucher paid.

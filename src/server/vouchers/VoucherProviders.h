@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 
 #include <memory>
 
@@ -12,8 +11,3 @@ struct ProviderDecl;
 // counterparty data, notes, imputations, due dates, discounts and
 // surcharges, the definitions of a process and the books assigned to users.
 QList<std::shared_ptr<const ProviderDecl>> VoucherProviders();
-
-// The providers rdmMDC's datasets name whose tables come with their own
-// subsystems (values, settlements, credits...): a request for one is refused
-// in Spanish.
-const QStringList& PendingVoucherProviders();

@@ -1320,20 +1320,14 @@ TEST_F(MDCFixture, DisplayTextsNameTheirRows)
     }
 }
 
-} // namespace MDCTest
-
-#include "server/vouchers/VoucherProviders.h"
-
-namespace MDCTest {
-
-// Every dataset the server's voucher module serves opens empty with the
-// fields the module declares for it; the rest are on the server's pending list.
+// Every dataset of the voucher module opens empty with the fields the module
+// declares for it.
 TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
 {
     QStringList failures;
     for (const TMDCDataSetDecl& decl : MDCDataSets()) {
         const QString provider = QString::fromUtf16(decl.provider);
-        if (provider.isEmpty() || PendingVoucherProviders().contains(provider))
+        if (provider.isEmpty())
             continue;
         TFBClientDataSet* dataSet = mdc->DataSet(QString::fromUtf16(decl.name));
         for (int i = 0; i < dataSet->Params().Count(); ++i)

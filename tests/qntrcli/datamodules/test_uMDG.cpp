@@ -8,7 +8,6 @@
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
 #include "server/TransportTestSupport.h"
-#include "server/core/GeneralCatalogProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -120,12 +119,9 @@ protected:
 };
 
 // Every dataset with a provider opens a record by its one parameter, which
-// is the packet's key; the providers the server does not serve yet are
-// exactly those on its pending list.
-TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
+// is the packet's key.
+TEST_F(MDGServer, EveryDatasetOpensItsRecordByItsKey)
 {
-    const QStringList& pending = PendingGeneralCatalogProviders();
-    QStringList unserved;
     int served = 0;
     for (QObject* component : mdg->Components().Components()) {
         auto* dataSet = qobject_cast<TFBClientDataSet*>(component);
@@ -135,10 +131,6 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         SCOPED_TRACE(dataSet->objectName().toStdString());
         ASSERT_EQ(dataSet->Params().Count(), 1);
         const QString key = dataSet->Params().Items(0).Name();
-        if (pending.contains(dataSet->ProviderName())) {
-            unserved.append(dataSet->ProviderName());
-            continue;
-        }
         ++served;
         dataSet->Params().Items(0).SetAsInteger(-1);
         dataSet->Open();
@@ -151,10 +143,6 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         dataSet->Close();
     }
     EXPECT_EQ(served, 48);
-    unserved.sort();
-    QStringList expected = pending;
-    expected.sort();
-    EXPECT_EQ(unserved, expected);
 
     // A record comes with its fields by the key.
     const int rosario = scalar(u"SELECT LOC_ID FROM LOCALIDADES WHERE LOCALIDAD = 'Rosario'"_qs).toInt();

@@ -4,7 +4,6 @@
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
-#include "server/core/LookupProviders.h"
 
 #include <QSet>
 
@@ -79,9 +78,8 @@ protected:
     std::unique_ptr<TMDL> mdl;
 };
 
-// Every list whose provider is served opens; the providers refused are
-// exactly the pending list, each with a clear error.
-TEST_F(MDLServer, EveryServedListOpensAndTheRestArePending)
+// Every list opens; a refusal would name its provider.
+TEST_F(MDLServer, EveryListOpens)
 {
     QSet<QString> unserved;
     QSet<QString> served;
@@ -99,8 +97,7 @@ TEST_F(MDLServer, EveryServedListOpensAndTheRestArePending)
             unserved.insert(dataSet->ProviderName());
         }
     }
-    const QStringList& pending = PendingLookupProviders();
-    EXPECT_EQ(unserved, QSet<QString>(pending.begin(), pending.end()));
+    EXPECT_EQ(unserved, QSet<QString>());
     EXPECT_FALSE(served.isEmpty());
     EXPECT_THROW(mdl->List(u"tbNoExiste"_qs), Exception);
 }

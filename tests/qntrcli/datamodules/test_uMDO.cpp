@@ -9,7 +9,6 @@
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
 #include "server/TransportTestSupport.h"
-#include "server/core/SingleObjectProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -185,24 +184,19 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         if (dataSet && !servedNames.contains(dataSet->ProviderName()))
             unserved.append(dataSet->ProviderName());
     }
-    // Viewers' own lists on this module may wait on tables too, so the
-    // pending list holds more than this module's datasets.
-    const QStringList& pending = PendingSingleObjectProviders();
-    for (const QString& name : unserved)
-        EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
-    // A pending provider is refused in Spanish.
-    for (const QString& name : pending) {
-        TFBClientDataSet waiting;
-        waiting.SetRemoteServer(&mdo->shcMDO());
-        waiting.SetProviderName(name);
-        try {
-            waiting.Open();
-            ADD_FAILURE() << name.toStdString() << " abrió";
-        } catch (const std::exception& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(name)) << error.what();
-        }
-        EXPECT_FALSE(waiting.Active());
+    EXPECT_EQ(unserved, QStringList());
+    // A provider the server does not have is refused, naming it.
+    TFBClientDataSet unknown;
+    unknown.SetRemoteServer(&mdo->shcMDO());
+    unknown.SetProviderName(u"prNoExiste"_qs);
+    try {
+        unknown.Open();
+        ADD_FAILURE() << "prNoExiste abrió";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"No existe el proveedor \"prNoExiste\""_qs))
+            << error.what();
     }
+    EXPECT_FALSE(unknown.Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,

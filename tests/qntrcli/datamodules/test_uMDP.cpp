@@ -10,7 +10,6 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "server/AppServerModules.h"
 #include "server/ServerModules.h"
-#include "server/persons/PersonsProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +133,9 @@ protected:
     std::unique_ptr<TMDP> mdp;
 };
 
-// Every dataset with a provider names one the server serves, or one on its
-// pending list; the nested datasets travel in their masters' packets.
-TEST_F(MDPServer, EveryDatasetNamesAServedOrPendingProvider)
+// Every dataset with a provider names one the server serves; the nested
+// datasets travel in their masters' packets.
+TEST_F(MDPServer, EveryDatasetNamesAServedProvider)
 {
     const std::unique_ptr<ServerModules> modules = MakeAppServerModules();
     const ProviderCatalog& served = modules->find(u"rdmMDP"_qs).providers();
@@ -147,10 +146,7 @@ TEST_F(MDPServer, EveryDatasetNamesAServedOrPendingProvider)
             continue;
         ++withProvider;
         const QString name = dataSet->ProviderName();
-        EXPECT_TRUE(served.contains(name) || PendingPersonsProviders().contains(name))
-            << dataSet->objectName().toStdString() << " " << name.toStdString();
-        if (!served.contains(name))
-            continue;
+        ASSERT_TRUE(served.contains(name)) << dataSet->objectName().toStdString() << " " << name.toStdString();
         // Opened on no object, each takes its parameters and gives no rows.
         SCOPED_TRACE(dataSet->objectName().toStdString());
         for (int i = 0; i < dataSet->Params().Count(); ++i)

@@ -9,7 +9,6 @@
 #include "midas/Params.h"
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
-#include "server/vouchers/QueryProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -69,21 +68,14 @@ std::optional<double> amountOf(const TClientDataSet& dataSet, const char* name)
     return field->AsCurrency().toDouble();
 }
 
-// Every served dataset opens with the fields it declares; the providers the
-// server does not serve yet are exactly those on its pending list.
-TEST_F(MDQServer, EveryServedDatasetOpensAndThePendingOnesAreListed)
+// Every dataset opens with the fields it declares.
+TEST_F(MDQServer, EveryDatasetOpens)
 {
-    QStringList unserved;
     for (QObject* component : mdq->Components().Components()) {
         auto* dataSet = qobject_cast<TFBClientDataSet*>(component);
         if (!dataSet || dataSet->ProviderName().isEmpty())
             continue;
         SCOPED_TRACE(dataSet->objectName().toStdString());
-        if (PendingQueryProviders().contains(dataSet->ProviderName())) {
-            unserved.append(dataSet->ProviderName());
-            EXPECT_ANY_THROW(dataSet->Open());
-            continue;
-        }
         dataSet->Open();
         // The batch generations' lists show the demo's members and accounts
         // unasked, and the orders to pay by transfer the demo's orders.
@@ -92,10 +84,6 @@ TEST_F(MDQServer, EveryServedDatasetOpensAndThePendingOnesAreListed)
             EXPECT_EQ(dataSet->RecordCount(), 0);
         dataSet->Close();
     }
-    unserved.sort();
-    QStringList expected = PendingQueryProviders();
-    expected.sort();
-    EXPECT_EQ(unserved, expected);
 }
 
 // The statement of the module's rules, fed by the server in its own order:
