@@ -200,13 +200,19 @@ protected:
         return ApplyResult::fromVariant(reply.result);
     }
 
-    // Call 3000 as SaveCbte and SaveRecibo make it; the error count.
+    // Call 3000 as SaveCbte and SaveRecibo make it, with a further dataset
+    // of the module saved after the voucher when given; the error count.
     int applyMulti(const ProviderDelta& delta, const Variant& callerData, Variant* result = nullptr,
-                   const QString& providerName = u"prCbte"_qs)
+                   const QString& providerName = u"prCbte"_qs, const ProviderDelta* further = nullptr,
+                   const QString& furtherProvider = QString())
     {
-        VariantArray arguments{Variant::arrayOf({Variant(encodePacket(delta.packet))}),
-                               Variant::arrayOf({Variant::arrayOf({u"rdmMDC"_qs, providerName})}),
-                               SessionEnvelope(m_sessionId, callerData)};
+        VariantArray deltas{Variant(encodePacket(delta.packet))};
+        VariantArray providers{Variant::arrayOf({u"rdmMDC"_qs, providerName})};
+        if (further) {
+            deltas.append(Variant(encodePacket(further->packet)));
+            providers.append(Variant::arrayOf({u"rdmMDC"_qs, furtherProvider}));
+        }
+        VariantArray arguments{Variant(deltas), Variant(providers), SessionEnvelope(m_sessionId, callerData)};
         CallContext context{db(), m_session, *m_modules, arguments};
         const int errors = m_modules->find(u"rdmMDC"_qs).call(ApplyUpdatesMultiCall, context).toInt();
         if (result)
@@ -854,13 +860,20 @@ TEST_P(RdmMDCTest, ACreditNoteImputesNoMoreThanItsConcepts)
     }
 }
 
+// A process-log row saved with the voucher names it by its temporary key
+// and is stored under the voucher's own.
 TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)
 {
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
+    ProviderDelta log(provider(u"prCbtePrcLogs"_qs));
+    log.add(0, rsInserted,
+            {{u"PRC_LOG_ID"_qs, -1}, {u"PRC_ID"_qs, 106}, {u"BZO_ID"_qs, 15}, {u"ID"_qs, -1},
+             {u"LOG_DESCRIPCION"_qs, u"debitos.txt"_qs}, {u"LOG_MSG"_qs, u"Registros procesados: 1"_qs},
+             {u"IS_COMPRESSED"_qs, u"N"_qs}});
     Variant result;
     ASSERT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}, 777),
-                         Variant(emptyEnvelope()), &result),
+                         Variant(emptyEnvelope()), &result, u"prCbte"_qs, &log, u"prCbtePrcLogs"_qs),
               0);
     const ApplyResult outcome = ApplyResult::fromVariant(result);
     EXPECT_FALSE(outcome.rolledBack);
@@ -870,6 +883,7 @@ TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKey
     const int lineLevel = levelOf(voucherDelta(InvoiceDefinition, InvoicesA, issued, {}).packet, 0, u"qrCbteDet"_qs);
     EXPECT_EQ(changedValue(outcome, lineLevel, 0, u"CBTE_ID"_qs).toInt(), cbteId);
     EXPECT_GT(changedValue(outcome, lineLevel, 0, u"CBTEDET_ID"_qs).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT ID FROM PRCLOGS WHERE LOG_DESCRIPCION = 'debitos.txt'"_qs).toInt(), cbteId);
 }
 
 TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
