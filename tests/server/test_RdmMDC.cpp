@@ -442,7 +442,7 @@ TEST_P(RdmMDCTest, ASerialNumberNoLongerInStockIsRefused)
     EXPECT_EQ(sell(u"A15-0003"_qs), u"El número de serie A15-0003 ya no está en stock."_qs);
 }
 
-TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWholeSave)
+TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndARefusedPositionRefusesTheWholeSave)
 {
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     CompanionPacket value(provider(u"prCbteDatos"_qs));
@@ -454,10 +454,11 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
     {
         const char* road;
         int positions;
-        int pending; // a position not kept yet
+        int pending; // a position this voucher refuses
         QString refusal;
     } cases[] = {
-        {"SaveCbte", 11, 4, u"las liquidaciones del comprobante"_qs},
+        // An invoice takes no settlement rows.
+        {"SaveCbte", 11, 4, u"no llevan filas de liquidación"_qs},
         // A values packet whose value names no type refuses the save as well.
         {"SaveCbte", 11, 1, u"Debe ingresar el tipo de valor."_qs},
         {"SaveRecibo", 2, 1, u"Debe ingresar el tipo de valor."_qs},

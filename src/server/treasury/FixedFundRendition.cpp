@@ -70,7 +70,7 @@ void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& row
                             database.dialect().fromSqlValue(row.value(2), ftBCD, u"IMPORTE"_qs).toCurrency();
                     });
     if (rendition.process != CashProcess::FixedFundRendition)
-        throw Exception(u"Este servidor aún no graba las liquidaciones del comprobante: el comprobante no se guardó."_qs);
+        throw Exception(u"Los comprobantes de este proceso no llevan filas de liquidación: el comprobante no se guardó."_qs);
     if (rendition.fund <= 0)
         throw Exception(u"Debe seleccionar la cuenta de Fondo Fijo."_qs);
     Currency total;

@@ -37,5 +37,5 @@ void StoreSettlementRows(Database& database, qint64 cbteId, const DataPacket& ro
         StoreBankLiquidationRows(database, cbteId, rows, request);
         return;
     }
-    throw Exception(u"Este servidor aún no graba las liquidaciones del comprobante: el comprobante no se guardó."_qs);
+    throw Exception(u"Los comprobantes de este proceso no llevan filas de liquidación: el comprobante no se guardó."_qs);
 }

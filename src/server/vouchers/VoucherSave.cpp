@@ -133,36 +133,29 @@ enum class Position {
     Settlements,
     Withholdings,
     Reversals,
-    Unused,
-    Pending
+    Unused
 };
 
-struct PositionRule
+const QList<Position>& voucherPositions()
 {
-    Position handling;
-    const char16_t* what; // for a pending position: what this server does not keep yet
-};
-
-const QList<PositionRule>& voucherPositions()
-{
-    static const QList<PositionRule> positions{
-        {Position::Counterparty, u""},
-        {Position::Values, u""},
-        {Position::VoucherSet, u""},
-        {Position::Guarantees, u""},
-        {Position::Settlements, u""},
-        {Position::Imputations, u""},
-        {Position::DueDates, u""},
-        {Position::Reversals, u""},
-        {Position::Legalization, u""},
-        {Position::ImputationDiscounts, u""},
-        {Position::Discounts, u""},
-        {Position::ExtraData, u""},
+    static const QList<Position> positions{
+        Position::Counterparty,
+        Position::Values,
+        Position::VoucherSet,
+        Position::Guarantees,
+        Position::Settlements,
+        Position::Imputations,
+        Position::DueDates,
+        Position::Reversals,
+        Position::Legalization,
+        Position::ImputationDiscounts,
+        Position::Discounts,
+        Position::ExtraData,
     };
     return positions;
 }
 
-QList<PositionRule> envelopeShape(int count)
+QList<Position> envelopeShape(int count)
 {
     switch (count) {
     case 12:
@@ -170,17 +163,12 @@ QList<PositionRule> envelopeShape(int count)
     case 11:
         return voucherPositions().mid(0, 11);
     case 5:
-        return {{Position::Counterparty, u""},
-                {Position::Values, u""},
-                {Position::ImputationDiscounts, u""},
-                {Position::Withholdings, u""},
-                {Position::CancelledDueDates, u""}};
+        return {Position::Counterparty, Position::Values, Position::ImputationDiscounts, Position::Withholdings,
+                Position::CancelledDueDates};
     case 3:
-        return {{Position::Counterparty, u""},
-                {Position::Values, u""},
-                {Position::ExtraData, u""}};
+        return {Position::Counterparty, Position::Values, Position::ExtraData};
     case 2:
-        return {{Position::Counterparty, u""}, {Position::Values, u""}};
+        return {Position::Counterparty, Position::Values};
     }
     throw Exception(u"Los datos que acompañan al comprobante no tienen una forma conocida (%1 elementos)."_qs.arg(count));
 }
@@ -215,15 +203,15 @@ bool isEmptyPosition(const Variant& value)
     return value.toBytes().isEmpty() || !hasRows(packetOf(value));
 }
 
-// The set of vouchers a loan produces travels with a companion this server
-// does not keep yet.
+// The set of vouchers a loan produces travels as a pair whose second
+// element the client always sends empty.
 DataPacket voucherSetOf(const Variant& position)
 {
     Variant set = position;
     if (position.isArray()) {
         if (position.count() > 1 && !isEmptyPosition(position[1]))
-            throw Exception(u"Este servidor aún no graba el complemento del conjunto de comprobantes: el comprobante no "
-                            "se guardó."_qs);
+            throw Exception(u"El conjunto de comprobantes trae un complemento que no se guarda: el comprobante no se "
+                            "guardó."_qs);
         set = position.count() > 0 ? position[0] : Variant();
     }
     if (isEmptyPosition(set))
@@ -233,15 +221,15 @@ DataPacket voucherSetOf(const Variant& position)
     return packetOf(set);
 }
 
-// A voucher sends its values with a second, detail packet beside them, which
-// this server does not keep yet; a receipt and a cash voucher send the values
-// alone.
+// A voucher sends its values as a pair whose second element the client
+// always sends empty; a receipt and a cash voucher send the values alone.
 DataPacket valuesOf(const Variant& position)
 {
     Variant values = position;
     if (position.isArray()) {
         if (position.count() > 1 && !isEmptyPosition(position[1]))
-            throw Exception(u"Este servidor aún no graba el detalle de los valores: el comprobante no se guardó."_qs);
+            throw Exception(u"Los valores del comprobante traen un detalle que no se guarda: el comprobante no se "
+                            "guardó."_qs);
         values = position.count() > 0 ? position[0] : Variant();
     }
     if (isEmptyPosition(values))
@@ -573,14 +561,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
     }
     if (!envelope.isArray())
         throw Exception(u"Los datos que acompañan al comprobante no son una lista."_qs);
-    const QList<PositionRule> shape = envelopeShape(envelope.count());
-    // Every position is checked before anything is stored.
+    const QList<Position> shape = envelopeShape(envelope.count());
+    // The values are checked before anything is stored.
     for (int i = 0; i < shape.size(); ++i)
-        if (shape[i].handling == Position::Pending && !isEmptyPosition(envelope[i]))
-            throw Exception(u"Este servidor aún no graba %1: el comprobante no se guardó."_qs.arg(
-                QString::fromUtf16(shape[i].what)));
-    for (int i = 0; i < shape.size(); ++i)
-        if (shape[i].handling == Position::Values) {
+        if (shape[i] == Position::Values) {
             const DataPacket values = valuesOf(envelope[i]);
             CheckVoucherValues(values);
             CheckValueAccounts(companions.database, values, companions.request);
@@ -592,10 +576,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
     CompanionWriter writer(companions, cbteId);
     for (int i = 0; i < shape.size(); ++i) {
         const Variant& value = envelope[i];
-        if (shape[i].handling == Position::ExtraData || shape[i].handling == Position::Unused
+        if (shape[i] == Position::ExtraData || shape[i] == Position::Unused
             || isEmptyPosition(value))
             continue;
-        if (shape[i].handling == Position::Values) {
+        if (shape[i] == Position::Values) {
             if (IsBankValueManagement(companions.database, cbteId))
                 StoreBankValueManagement(companions.database, cbteId, valuesOf(value), companions.request.userId,
                                          companions.request.computerName);
@@ -603,14 +587,14 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
                 StoreVoucherValues(companions.database, cbteId, valuesOf(value));
             continue;
         }
-        if (shape[i].handling == Position::VoucherSet) {
+        if (shape[i] == Position::VoucherSet) {
             StoreVoucherSet(companions, cbteId, voucherSetOf(value));
             continue;
         }
         if (value.type() != VarType::Bytes)
             throw Exception(u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
         const DataPacket packet = packetOf(value);
-        switch (shape[i].handling) {
+        switch (shape[i]) {
         case Position::Counterparty:
             writer.store(packet, {&Tables::CbteDatos(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
             break;
@@ -665,7 +649,6 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         case Position::VoucherSet:
         case Position::ExtraData:
         case Position::Unused:
-        case Position::Pending:
             break;
         }
     }
