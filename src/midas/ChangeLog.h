@@ -6,16 +6,16 @@
 
 enum class ChangeKind : quint8 { Insert, Modify, Delete };
 
-// One posted change. A modification keeps the row's values from before it in
-// a version row of its level, so undo copies them back; every entry of a row
-// links to the row's previous entry, so the first one tells what the row was
-// when the log last merged.
+// One posted change. A modification keeps the cells it changed, as they were
+// before it, in a version of its level, so undo writes them back; every entry
+// of a row links to the row's previous entry, so the chain tells what the row
+// was when the log last merged.
 struct ChangeEntry
 {
     int level = 0;
     quint32 row = 0;
     ChangeKind kind = ChangeKind::Insert;
-    quint32 previousVersion = 0xFFFFFFFFu; // Modify: the version row with the values before this change
+    quint32 previousVersion = 0xFFFFFFFFu; // Modify: the version with the cells before this change
     qint32 previousEntry = -1;             // the row's entry before this one
     bool cascaded = false;                 // part of the deletion of its master row
     bool voided = false;                   // merged or reverted out of the log
@@ -37,7 +37,7 @@ public:
     const ChangeEntry& at(int index) const;
     // A partly merged row's first pending entry becomes the start of its chain.
     void startChainAt(int index) { held(index).previousEntry = -1; }
-    // The version row of a modification moved (its level's versions were compacted).
+    // The version of a modification moved (its level's versions were compacted).
     void moveVersion(int index, quint32 version) { held(index).previousVersion = version; }
 
     int append(const ChangeEntry& entry);

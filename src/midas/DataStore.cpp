@@ -36,7 +36,6 @@ DataStore::DataStore(DataPacket packet)
                 QStringLiteral("El paquete de datos tiene un nivel anidado sin nivel superior válido."));
         Level& level = m_levels[size_t(i)];
         level.store = std::move(source.store);
-        level.versions = RecordStore(level.store.fields());
         level.compactArenaSize = level.store.arenaSize();
         level.parentLevel = i == 0 ? -1 : source.parentLevel;
         level.parentField = i == 0 ? -1 : source.parentField;
@@ -125,7 +124,6 @@ void DataStore::addColumns(int index, const FieldDescs& columns)
 {
     Level& level = m_levels[size_t(index)];
     level.store = DataStoreUnit::widened(level.store, columns);
-    level.versions = DataStoreUnit::widened(level.versions, columns);
     level.compactArenaSize = level.store.arenaSize();
     level.changed();
 }
@@ -233,18 +231,7 @@ void DataStore::modifyRow(int index, RowId row, RowId newValues)
 {
     QNTR_ASSERT(isLive(index, row), QStringLiteral("Se modificó un registro que no está vigente"));
     Level& level = m_levels[size_t(index)];
-    // The versions grow by edits alone, never loaded to a known size: room
-    // doubled at each power of two keeps a long run of edits to one copy of
-    // what it wrote, where the stores' usual growth would copy it eight times.
-    const int versions = level.versions.rowCount();
-    if (versions >= 64 && (versions & (versions - 1)) == 0) {
-        // A pass that edits every row once (a running balance) needs as many
-        // versions as rows: room beyond that would be a further copy of them all.
-        const int rows = level.store.rowCount();
-        level.versions.reserve(versions < rows ? std::min(versions * 2, rows) : versions * 2);
-    }
-    const RowId version = level.versions.appendRow();
-    CopyRow(level.store, row, level.versions, version);
+    const quint32 version = level.versions.keepChanged(level.store, row, newValues);
     level.store.copyValues(newValues, row);
     logChange(index, row, ChangeKind::Modify, version, false);
 }
@@ -282,7 +269,7 @@ void DataStore::undoEntry(const ChangeEntry& entry)
         level.kill(entry.row);
         break;
     case ChangeKind::Modify:
-        restoreVersion(entry.level, entry.previousVersion, entry.row);
+        level.versions.restore(entry.previousVersion, level.store, entry.row);
         break;
     case ChangeKind::Delete:
         level.setKind(entry.row, RowKind::Live);
@@ -327,6 +314,10 @@ void DataStore::revertRow(int index, RowId row)
     int first = -1;
     for (int e = level.latestEntry(row); e >= 0; e = m_log.at(e).previousEntry) {
         first = e;
+        // Latest first: each modification puts back the cells it changed, so
+        // the earliest one leaves the values the row had before them all.
+        if (m_log.at(e).kind == ChangeKind::Modify)
+            level.versions.restore(m_log.at(e).previousVersion, level.store, row);
         if (m_log.at(e).kind == ChangeKind::Delete && !m_log.at(e).cascaded) {
             // Bring back the details its deletion took with it.
             for (int d = e - 1; d >= 0 && m_log.at(d).cascaded; --d) {
@@ -344,7 +335,6 @@ void DataStore::revertRow(int index, RowId row)
         level.kill(row);
         break;
     case ChangeKind::Modify:
-        restoreVersion(index, entry.previousVersion, row);
         level.setKind(row, RowKind::Live);
         break;
     case ChangeKind::Delete:
@@ -373,12 +363,6 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
     else
         level.setLatestEntry(row, -1);
     ++level.merges;
-}
-
-void DataStore::restoreVersion(int index, RowId version, RowId row)
-{
-    Level& level = m_levels[size_t(index)];
-    CopyRow(level.versions, version, level.store, row);
 }
 
 void DataStore::mergeAll()
@@ -480,17 +464,17 @@ void DataStore::compactVersions()
     }
     for (size_t i = 0; i < m_levels.size(); ++i) {
         Level& level = m_levels[i];
-        if (level.versions.rowCount() == int(modifications[i].size()))
+        if (level.versions.count() == int(modifications[i].size()))
             continue; // every version is still needed
-        RecordStore kept(level.versions.fields());
+        std::vector<quint32> kept;
+        kept.reserve(modifications[i].size());
         for (int e : modifications[i]) {
-            const RowId version = kept.appendRow();
-            CopyRow(level.versions, m_log.at(e).previousVersion, kept, version);
-            m_log.moveVersion(e, version);
+            kept.push_back(m_log.at(e).previousVersion);
+            m_log.moveVersion(e, quint32(kept.size() - 1));
         }
-        // Swapped, not moved: a string moved from an empty one keeps its own
-        // buffer, and the old versions' text would stay allocated.
-        std::swap(level.versions, kept);
+        level.versions.keepOnly(kept);
+        // The row values were put back together in goes too.
+        level.before = RecordStore();
     }
 }
 
@@ -544,14 +528,40 @@ TUpdateStatus DataStore::updateStatus(int index, RowId row) const
 
 DataStore::RowValues DataStore::originalValues(int index, RowId row) const
 {
-    const Level& level = m_levels[size_t(index)];
     const int first = firstEntryOf(index, row);
-    if (first < 0)
-        return {&level.store, row};
-    const ChangeEntry& entry = m_log.at(first);
-    if (entry.kind == ChangeKind::Insert)
+    if (first >= 0 && m_log.at(first).kind == ChangeKind::Insert)
         return {};
-    if (entry.kind == ChangeKind::Modify)
-        return {&level.versions, entry.previousVersion};
-    return {&level.store, row};
+    return rebuiltBefore(index, row, first);
+}
+
+DataStore::RowValues DataStore::valuesBefore(int entry) const
+{
+    const ChangeEntry& change = m_log.at(entry);
+    return rebuiltBefore(change.level, change.row, entry);
+}
+
+DataStore::RowValues DataStore::rebuiltBefore(int index, RowId row, int until) const
+{
+    const Level& level = m_levels[size_t(index)];
+    bool modified = false;
+    for (int e = level.latestEntry(row); e >= until && e >= 0 && !modified; e = m_log.at(e).previousEntry)
+        modified = m_log.at(e).kind == ChangeKind::Modify;
+    if (!modified)
+        return {&level.store, row};
+    RecordStore& before = level.before;
+    // Each rebuild appends the row's text (long values beside the arena): the
+    // row starts afresh once that may add up.
+    constexpr qsizetype MostText = 1 << 16;
+    constexpr quint32 MostRebuilds = 256;
+    if (before.rowCount() == 0 || before.fieldCount() != level.store.fieldCount() || before.arenaSize() > MostText ||
+        ++level.rebuilds % MostRebuilds == 0) {
+        before = RecordStore(level.store.fields());
+        before.appendRow();
+    }
+    CopyRow(level.store, row, before, 0);
+    for (int e = level.latestEntry(row); e >= until && e >= 0; e = m_log.at(e).previousEntry) {
+        if (m_log.at(e).kind == ChangeKind::Modify)
+            level.versions.restore(m_log.at(e).previousVersion, before, 0);
+    }
+    return {&before, 0};
 }

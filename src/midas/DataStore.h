@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midas/CellVersions.h"
 #include "midas/ChangeLog.h"
 #include "packet/DataPacket.h"
 #include "midas/DataSetTypes.h"
@@ -12,8 +13,8 @@
 
 // The rows of a root dataset and of all its nested levels, with their one
 // change log. The root dataset, its nested datasets and every clone share it.
-// Rows keep their ids for life: an edit copies the old values into a version
-// row of the level's version store and writes the new ones in place, so
+// Rows keep their ids for life: an edit keeps the old values of the cells it
+// changes in the level's versions and writes the new ones in place, so
 // parents, indexes and bookmarks stay valid; a deleted row stays in its place,
 // dead, so undo puts it back there. Versions no log entry can bring back are
 // let go when the log merges or an apply is reconciled.
@@ -28,8 +29,12 @@ public:
     struct Level
     {
         RecordStore store;
-        // The values rows had before their logged modifications.
-        RecordStore versions;
+        // The cells rows had before their logged modifications.
+        CellVersions versions;
+        // One row where a row's values before some of its changes are put
+        // back together for whoever asks next.
+        mutable RecordStore before;
+        mutable quint32 rebuilds = 0;
         int parentLevel = -1;
         int parentField = -1;
         // A row's kind and its latest log entry (-1: none) live in its row
@@ -148,8 +153,12 @@ public:
 
     TUpdateStatus updateStatus(int level, RowId row) const;
     // The values the row had when the log last merged: the row itself when
-    // unchanged, none for a new row.
+    // unchanged, none for a new row. Values put back together stay until the
+    // next call of this or of valuesBefore.
     RowValues originalValues(int level, RowId row) const;
+    // The values the row of a pending modification had just before it, the
+    // same way.
+    RowValues valuesBefore(int entry) const;
     // The first entry of the row's chain, -1 when the row is unchanged.
     int firstEntryOf(int level, RowId row) const;
 
@@ -157,7 +166,9 @@ private:
     RowId appendRow(int level, RowId parent, RowKind kind);
     void deleteRowAndDetails(int level, RowId row, bool cascaded);
     void undoEntry(const ChangeEntry& entry);
-    void restoreVersion(int level, RowId version, RowId row);
+    // The row's values before its pending entries from the latest down to
+    // until, in the level's before row.
+    RowValues rebuiltBefore(int level, RowId row, int until) const;
     void compactVersions();
     void compactArenas();
     int logChange(int level, RowId row, ChangeKind kind, RowId previousVersion, bool cascaded);

@@ -99,9 +99,10 @@ bool FoldedAggregate::catchUp(const View& view)
         // A row counts once: as it was before its first change since, as it is after its last.
         if (change.previousEntry < m_logLength) {
             const bool wasShown = change.kind != ChangeKind::Insert;
-            const RecordStore& before = change.kind == ChangeKind::Modify ? rows.versions : rows.store;
-            const DataStore::RowId beforeRow = change.kind == ChangeKind::Modify ? change.previousVersion : change.row;
-            if (wasShown && !m_folded->remove(FoldedAggregateUnit::rowReader(m_columns, before, beforeRow)))
+            const DataStore::RowValues before = change.kind == ChangeKind::Modify
+                                                    ? data.valuesBefore(e)
+                                                    : DataStore::RowValues{&rows.store, change.row};
+            if (wasShown && !m_folded->remove(FoldedAggregateUnit::rowReader(m_columns, *before.store, before.row)))
                 return false;
         }
         if (rows.latestEntry(change.row) == e && data.isLive(view.level, change.row))
