@@ -405,15 +405,20 @@ struct PacketCopy
     Variant data() const { return Variant(encodePacket(packet)); }
 };
 
+// Appends the row the cursor Copy reads from stands on.
+void copyRow(PacketCopy& Copy)
+{
+    RecordStore& store = Copy.packet.levels.front().store;
+    const RecordStore::RowId row = store.appendRow();
+    for (const auto& [from, to] : Copy.columns)
+        store.setValue(row, to, from->Value());
+}
+
 // Appends every row of a cursor no one else watches, walking it.
 void copyRows(TClientDataSet& Rows, PacketCopy& Copy)
 {
-    RecordStore& store = Copy.packet.levels.front().store;
-    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-        const RecordStore::RowId row = store.appendRow();
-        for (const auto& [from, to] : Copy.columns)
-            store.setValue(row, to, from->Value());
-    }
+    for (Rows.First(); !Rows.Eof(); Rows.Next())
+        copyRow(Copy);
 }
 
 // The rows of Rows (a nested dataset's are those of its master's current row)
@@ -431,27 +436,43 @@ Variant rowsPacket(TClientDataSet& Rows, const QStringList& Only = {})
     return packet.data();
 }
 
-// The tax rows of every line, each naming its line by CBTEDET_ID: the
-// nested dataset shows one line's at a time. The lines are walked on a cursor
-// of their own, in the order and through the filter the clerk's cursor has,
-// so no grid follows the walk.
-Variant taxesOfAllLines(TClientDataSet& Lines, TClientDataSet& Taxes)
+// The lines (Only their columns named, when any) and the tax rows of every
+// line, each naming its line by CBTEDET_ID, as two standalone packets; Null
+// for a closed dataset. One walk over a cursor of their own serves both, so
+// no grid follows it and a line still being edited is posted first, whatever
+// packet is read first. The nested dataset shows one line's taxes at a time.
+struct LinesAndTaxes
 {
-    if (!Lines.Active() || !Taxes.Active())
-        return Variant::null();
-    TClientDataSet copy;
-    createLike(Taxes, copy);
+    Variant lines;
+    Variant taxes;
+};
+
+LinesAndTaxes linesAndTaxes(TClientDataSet& Lines, TClientDataSet& Taxes, const QStringList& Only = {})
+{
+    if (!Lines.Active())
+        return {Variant::null(), Variant::null()};
     Lines.CheckBrowseMode();
+    TClientDataSet linesCopy;
+    createLike(Lines, linesCopy, Only);
+    TClientDataSet lines;
+    lines.CloneCursor(&Lines, true);
+    PacketCopy linesPacket(lines, linesCopy);
+    if (!Taxes.Active()) {
+        copyRows(lines, linesPacket);
+        return {linesPacket.data(), Variant::null()};
+    }
     TDataSetField* nested = Taxes.DataSetField();
     if (!nested || nested->DataSet() != &Lines)
         RaiseCliError(QStringLiteral("Los impuestos no son un detalle de las líneas del comprobante."));
-    TClientDataSet lines;
-    lines.CloneCursor(&Lines, false);
+    TClientDataSet taxesCopy;
+    createLike(Taxes, taxesCopy);
     TClientDataSet& taxes = *static_cast<TDataSetField*>(lines.FieldByName(nested->FieldName()))->NestedDataSet();
-    PacketCopy packet(taxes, copy);
-    for (lines.First(); !lines.Eof(); lines.Next())
-        copyRows(taxes, packet);
-    return packet.data();
+    PacketCopy taxesPacket(taxes, taxesCopy);
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        copyRow(linesPacket);
+        copyRows(taxes, taxesPacket);
+    }
+    return {linesPacket.data(), taxesPacket.data()};
 }
 
 // A reply's data packet, or an error for a reply that is none: the line must
@@ -558,7 +579,8 @@ void RecalcCbteDet(TMDC& MDC, int CantDec)
     TClientDataSet reply;
     lines.DisableControls();
     const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
-    loadReply(reply, MDC.CalcCbteDetDtoRgo(rowsPacket(lines), taxesOfAllLines(lines, taxes), factor, CantDec));
+    const LinesAndTaxes sent = linesAndTaxes(lines, taxes);
+    loadReply(reply, MDC.CalcCbteDetDtoRgo(sent.lines, sent.taxes, factor, CantDec));
     TClientDataSet* replyTaxes = nestedTaxes(reply);
     for (reply.First(); !reply.Eof(); reply.Next()) {
         const Variant lineId = field(reply, u"CBTEDET_ID")->Value();
@@ -616,7 +638,8 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
                  bool Opcion1, bool Opcion2, bool MostrarImptos)
 {
     using namespace BizCliUnit;
-    calcCbtePie(MDC, rowsPacket(Det, footerColumns), taxesOfAllLines(Det, DetImpto), DtoRgo, CantDec, Opcion1, Opcion2,
+    const LinesAndTaxes sent = linesAndTaxes(Det, DetImpto, footerColumns);
+    calcCbtePie(MDC, sent.lines, sent.taxes, DtoRgo, CantDec, Opcion1, Opcion2,
                 MostrarImptos);
 }
 
@@ -626,12 +649,11 @@ void CopyCbteDetRows(TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataS
     using namespace BizCliUnit;
     DetCopy.Close();
     DetImptoCopy.Close();
-    const Variant lines = rowsPacket(Det);
-    const Variant taxes = taxesOfAllLines(Det, DetImpto);
-    if (!lines.isEmptyOrNull())
-        DetCopy.SetData(lines);
-    if (!taxes.isEmptyOrNull())
-        DetImptoCopy.SetData(taxes);
+    const LinesAndTaxes copied = linesAndTaxes(Det, DetImpto);
+    if (!copied.lines.isEmptyOrNull())
+        DetCopy.SetData(copied.lines);
+    if (!copied.taxes.isEmptyOrNull())
+        DetImptoCopy.SetData(copied.taxes);
 }
 
 void CalcCbtePieRows(TMDC& MDC, TClientDataSet& DetRows, TClientDataSet& DetImptoRows, TClientDataSet& DtoRgo,

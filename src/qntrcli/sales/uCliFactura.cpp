@@ -426,10 +426,13 @@ bool TdlgCliFactura::hasLines() const
     return lines->Active() && !lines->IsEmpty();
 }
 
+// The lines keep their total as rows are posted, so that reading it after
+// each line costs that line, not every line.
 Currency TdlgCliFactura::GetTotalDet() const
 {
-    TFBClientDataSet* lines = MDC().tbCbteDet;
-    return lines->Active() ? lines->SumField(QStringLiteral("IMPORTE")) : Currency();
+    const TFBClientDataSet& lines = *MDC().tbCbteDet;
+    const TField* total = lines.Active() ? lines.FindField(QStringLiteral("Total")) : nullptr;
+    return total && !total->IsNull() ? total->AsCurrency() : Currency();
 }
 
 Currency TdlgCliFactura::GetPercepcion() const
