@@ -36,6 +36,12 @@ TField* field(const TClientDataSet& DataSet, const char* name)
     return DataSet.FieldByName(QString::fromLatin1(name));
 }
 
+// The column of a dataset's field in a packet of its rows; raises for a field it lacks.
+int column(const TClientDataSet& DataSet, const RecordStore& Rows, const char* name)
+{
+    return Rows.indexOf(field(DataSet, name)->FieldName());
+}
+
 Currency amountOf(const TClientDataSet& DataSet, const char* name)
 {
     const TField* f = field(DataSet, name);
@@ -325,13 +331,13 @@ void TInputFileServicios::addMembers()
     clients.SetProviderName(QStringLiteral("prCliente"));
     clients.SetPacketRecords(-1);
     QHash<int, TBookmark> records;
-    std::optional<PreviewRow> row;
+    std::optional<PreviewRows> rows;
     if (!found.isEmpty()) {
         clients.AddCondition(QStringLiteral("CLI_ID"), Variant(found), coInList, false);
         clients.Open();
         for (clients.First(); !clients.Eof(); clients.Next())
             records.insert(InputFileUnit::field(clients, "CLI_ID")->AsInteger(), clients.GetBookmark());
-        row.emplace(clients, *Preview);
+        rows.emplace(clients, *Preview, int(m_pending.size()));
     }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         const auto record = records.constFind(i < members.size() ? members[i] : -1);
@@ -342,30 +348,34 @@ void TInputFileServicios::addMembers()
             continue;
         }
         clients.GotoBookmark(*record);
-        addMember(m_pending[i], record.key(), *row);
+        addMember(m_pending[i], record.key(), *rows);
     }
+    if (rows)
+        Preview->LoadFromPacket(std::move(rows->packet));
 }
 
-TInputFileServicios::PreviewRow::PreviewRow(const TClientDataSet& Client, TClientDataSet& Preview)
-    : preview(Preview)
-    , auxID(InputFileUnit::field(Preview, "AUX_ID"))
-    , importe(InputFileUnit::field(Preview, "IMPORTE"))
-    , selec(InputFileUnit::field(Preview, "SELEC"))
-    , selectable(InputFileUnit::field(Preview, "SELECTABLE"))
+TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, const TClientDataSet& Preview, int Adding)
+    : packet(Preview.DataPacketSnapshot())
+    , store(packet.levels.front().store)
+    , auxID(InputFileUnit::column(Preview, store, "AUX_ID"))
+    , importe(InputFileUnit::column(Preview, store, "IMPORTE"))
+    , selec(InputFileUnit::column(Preview, store, "SELEC"))
+    , selectable(InputFileUnit::column(Preview, store, "SELECTABLE"))
     , fecBaja(InputFileUnit::field(Client, "FEC_BAJA"))
 {
+    store.reserve(store.rowCount() + Adding);
     for (const auto& [from, to] : InputFileUnit::MemberColumns)
-        if (TField* value = Client.FindField(QString::fromLatin1(from)))
-            copied.append(std::make_pair(value, InputFileUnit::field(Preview, to)));
+        if (const TField* value = Client.FindField(QString::fromLatin1(from)))
+            copied.append(std::make_pair(value, InputFileUnit::column(Preview, store, to)));
 }
 
-void TInputFileServicios::addMember(const PendingLine& Line, int Member, PreviewRow& Row)
+void TInputFileServicios::addMember(const PendingLine& Line, int Member, PreviewRows& Rows)
 {
     const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(Line.index).arg(Line.clave);
     const Currency amount = Line.amount;
     ++FoundCount;
     const QString found = prefix + QStringLiteral("Se encontró el socio [CLI_ID %1].").arg(Member);
-    const bool left = !Row.fecBaja->IsNull();
+    const bool left = !Rows.fecBaja->IsNull();
     const bool selected = amount > Currency() && !left;
     if (amount <= Currency())
         Log[Line.logLine] = found + QStringLiteral(" El importe es $0.");
@@ -373,19 +383,19 @@ void TInputFileServicios::addMember(const PendingLine& Line, int Member, Preview
         Log[Line.logLine] = found + QStringLiteral(" Tiene fecha de baja.");
     else
         Log[Line.logLine] = found;
-    Row.preview.Append();
-    Row.auxID->SetAsInteger(FoundCount);
-    for (const auto& [from, to] : Row.copied)
-        to->SetValue(from->Value());
-    Row.importe->SetAsCurrency(amount);
+    RecordStore& store = Rows.store;
+    const RecordStore::RowId row = store.appendRow();
+    store.setValue(row, Rows.auxID, FoundCount);
+    for (const auto& [from, to] : Rows.copied)
+        store.setValue(row, to, from->Value());
+    store.setValue(row, Rows.importe, amount);
     if (selected) {
         ++SelectedCount;
-        Row.selec->SetAsString(QStringLiteral("S"));
-        Row.selectable->SetAsString(QStringLiteral("S"));
+        store.setValue(row, Rows.selec, QStringLiteral("S"));
+        store.setValue(row, Rows.selectable, QStringLiteral("S"));
     }
     if (amount <= Currency())
-        Row.selectable->SetAsString(QStringLiteral("N"));
-    Row.preview.Post();
+        store.setValue(row, Rows.selectable, QStringLiteral("N"));
 }
 
 void TInputFileServicios::AfterImport()

@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "packet/DataPacket.h"
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/files/uFileTXTImport.h"
 
@@ -115,20 +116,24 @@ private:
         Currency amount;
         qsizetype logLine = 0;
     };
-    // The preview's fields and the member's they are copied from, found once.
-    struct PreviewRow
+    // The preview's rows, those it had and those the file adds, gathered in a
+    // packet the preview opens on at the end: an import of many thousand
+    // members is not posted row by row. The preview's columns and the
+    // member's fields they are copied from are found once.
+    struct PreviewRows
     {
-        PreviewRow(const TClientDataSet& Client, TClientDataSet& Preview);
-        TClientDataSet& preview;
-        TField* auxID;
-        TField* importe;
-        TField* selec;
-        TField* selectable;
-        TField* fecBaja;
-        QList<std::pair<TField*, TField*>> copied;
+        PreviewRows(const TClientDataSet& Client, const TClientDataSet& Preview, int Adding);
+        DataPacket packet;
+        RecordStore& store;
+        int auxID;
+        int importe;
+        int selec;
+        int selectable;
+        const TField* fecBaja;
+        QList<std::pair<const TField*, int>> copied;
     };
     void addMembers();
-    void addMember(const PendingLine& Line, int Member, PreviewRow& Row);
+    void addMember(const PendingLine& Line, int Member, PreviewRows& Rows);
 
     QList<PendingLine> m_pending;
 };
