@@ -22,8 +22,6 @@ namespace BlockingSocketUnit {
 // A read may wait this much longer than the time given it, so that the
 // descriptor's wait is not set again on every call.
 constexpr int ReadTimeoutSlackMs = 20;
-// A reply is usually one frame: read it with its header in one call.
-constexpr qint64 MinRead = qint64(64) << 10;
 constexpr qint64 MaxRead = qint64(4) << 20;
 
 int remainingMs(const QDeadlineTimer& deadline)
@@ -172,28 +170,35 @@ void BlockingSocket::close()
 bool BlockingSocket::receive(qint64 wanted, int timeoutMs, QByteArray& arrived)
 {
     using namespace BlockingSocketUnit;
-    if (m_descriptor < 0)
-        return false;
-    const bool waits = timeoutMs > 0;
-    if (waits && !setReadTimeout(timeoutMs))
-        return false;
+    // A reply is usually one frame: read it with its header in one call.
     const qint64 room = std::clamp(wanted, MinRead, MaxRead);
     const qsizetype before = arrived.size();
     arrived.resize(before + room);
-    const ssize_t got = ::recv(m_descriptor, arrived.data() + before, size_t(room), waits ? 0 : MSG_DONTWAIT);
+    const qint64 got = receiveInto(arrived.data() + before, room, timeoutMs);
+    arrived.resize(before + std::max<qint64>(0, got));
+    return got >= 0;
+}
+
+qint64 BlockingSocket::receiveInto(char* data, qint64 size, int timeoutMs)
+{
+    if (m_descriptor < 0)
+        return -1;
+    const bool waits = timeoutMs > 0;
+    if (waits && !setReadTimeout(timeoutMs))
+        return -1;
+    const ssize_t got = ::recv(m_descriptor, data, size_t(size), waits ? 0 : MSG_DONTWAIT);
     const int error = errno;
-    arrived.resize(before + std::max<qsizetype>(0, got));
     if (got > 0)
-        return true;
+        return got;
     if (got == 0)
-        return false; // the peer closed
+        return -1; // the peer closed
     if (error == EINTR)
-        return true;
+        return 0;
     // Out of time: the wait set is never shorter than the one given.
     if (error == EAGAIN || error == EWOULDBLOCK)
-        return false;
+        return -1;
     fail(error);
-    return false;
+    return -1;
 }
 
 bool BlockingSocket::setReadTimeout(int timeoutMs)

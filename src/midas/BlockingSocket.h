@@ -36,6 +36,12 @@ public:
     // peer closed or the connection failed; true with nothing arrived when the
     // wait was cut short and may be tried again.
     bool receive(qint64 wanted, int timeoutMs, QByteArray& arrived);
+    // The same straight into data, at most size bytes: how many arrived, 0
+    // when the wait was cut short, -1 when the time ran out, the peer closed
+    // or the connection failed.
+    qint64 receiveInto(char* data, qint64 size, int timeoutMs);
+    // Below this a read takes what else arrived too (receive's room).
+    static constexpr qint64 MinRead = qint64(64) << 10;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -120,13 +120,14 @@ Reply RemoteConnection::exchange(quint32 messageId, const QByteArray& message)
 {
     const QDeadlineTimer deadline(m_replyTimeoutMs);
     send(messageId, message, deadline);
-    const FrameMessage received = receive(deadline);
+    FrameMessage received = receive(deadline);
     if (received.id != messageId) {
         dropDevice();
         throw EConnectionError(QStringLiteral("El servidor de aplicaciones respondió a otro pedido."));
     }
     try {
-        return decodeReply(received.data);
+        // A large packet keeps the message's memory rather than a copy of it.
+        return decodeReply(std::move(received.data));
     } catch (const EPacketError& error) {
         dropDevice();
         throw EConnectionError(error.message());
@@ -155,39 +156,51 @@ void RemoteConnection::send(quint32 messageId, const QByteArray& message, QDeadl
 
 FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
 {
-    using namespace RemoteConnectionUnit;
     for (;;) {
         if (std::optional<FrameMessage> message = m_decoder->takeMessage())
             return std::move(*message);
-        const qint64 available = m_device->bytesAvailable();
-        // Emptied, not released: its room serves the next read.
-        m_arriving.resize(0);
-        if (available <= 0) {
-            if (!waitForBytes(m_decoder->bytesWanted(), remainingMs(deadline)))
-                connectionLost(deadline);
-            if (m_arriving.isEmpty())
-                continue;
-        } else {
-            m_arriving = m_device->read(std::min(available, m_decoder->bytesWanted()));
-        }
+        bool arrived = false;
         try {
-            m_decoder->feed(m_arriving);
+            arrived = receiveSome(deadline);
         } catch (const EFrameError& error) {
             connectionLost(deadline, error.message());
         }
-        // A large reply's room is not kept for the connection's life.
-        if (m_arriving.capacity() > MaxKeptArrivingBytes)
-            m_arriving = QByteArray();
+        if (!arrived)
+            connectionLost(deadline);
     }
 }
 
-bool RemoteConnection::waitForBytes(qint64 wanted, int timeoutMs)
+bool RemoteConnection::receiveSome(QDeadlineTimer deadline)
 {
-    // A plain TCP connection waits in its read; any other device through Qt,
-    // keeping the bytes in its buffer.
-    if (auto* socket = qobject_cast<BlockingSocket*>(m_device.get()))
-        return socket->receive(wanted, timeoutMs, m_arriving);
-    return m_device->waitForReadyRead(timeoutMs);
+    using namespace RemoteConnectionUnit;
+    const qint64 wanted = m_decoder->bytesWanted();
+    // A plain TCP connection waits in its read. Small reads take what else
+    // arrived as well; a large frame goes straight into its message.
+    if (auto* socket = qobject_cast<BlockingSocket*>(m_device.get())) {
+        if (wanted >= BlockingSocket::MinRead) {
+            const qint64 got = socket->receiveInto(m_decoder->room(), wanted, remainingMs(deadline));
+            if (got > 0)
+                m_decoder->received(got);
+            return got >= 0;
+        }
+        // Emptied, not released: its room serves the next read.
+        m_arriving.resize(0);
+        if (!socket->receive(wanted, remainingMs(deadline), m_arriving))
+            return false;
+        m_decoder->feed(m_arriving);
+        // A large reply's room is not kept for the connection's life.
+        if (m_arriving.capacity() > MaxKeptArrivingBytes)
+            m_arriving = QByteArray();
+        return true;
+    }
+    // Any other device through Qt, keeping the bytes in its buffer until they
+    // are read into the decoder's room.
+    if (m_device->bytesAvailable() <= 0)
+        return m_device->waitForReadyRead(remainingMs(deadline));
+    const qint64 got = m_device->read(m_decoder->room(), std::min(m_device->bytesAvailable(), wanted));
+    if (got > 0)
+        m_decoder->received(got);
+    return got >= 0;
 }
 
 void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QString& reason)

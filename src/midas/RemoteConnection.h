@@ -74,9 +74,9 @@ private:
     void openIfNeeded();
     void send(quint32 messageId, const QByteArray& message, QDeadlineTimer deadline);
     FrameMessage receive(QDeadlineTimer deadline);
-    // Waits for bytes on a device whose buffer is empty; false when the time
-    // ran out, the peer closed or the device failed.
-    bool waitForBytes(qint64 wanted, int timeoutMs);
+    // Waits for bytes and reads what arrived into the decoder; false when the
+    // time ran out, the peer closed or the device failed.
+    bool receiveSome(QDeadlineTimer deadline);
     Reply exchange(quint32 messageId, const QByteArray& message);
     [[noreturn]] void connectionLost(const QDeadlineTimer& deadline, const QString& reason = QString());
 

@@ -1,10 +1,12 @@
 #include "packet/Frame.h"
 
+#include "common/QntrAssert.h"
 #include "common/ZlibHelpers.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace FrameUnit {
 
@@ -38,69 +40,149 @@ quint32 getUInt32(const char* in)
     throw EFrameError(QStringLiteral("El mensaje supera el tamaño máximo permitido (%1 bytes).").arg(limit));
 }
 
-void appendFrame(QByteArray& out, quint32 messageId, quint8 flags, QByteArrayView payload,
-                 qint64 dataLength)
+QByteArray frameHeader(quint32 messageId, quint8 flags, qint64 payloadLength, qint64 dataLength)
 {
-    char header[FrameHeaderSize];
-    header[0] = Magic0;
-    header[1] = Magic1;
-    header[2] = char(FrameVersion);
-    header[3] = char(flags);
-    putUInt32(header + 4, messageId);
-    putUInt32(header + 8, quint32(payload.size()));
-    putUInt32(header + 12, quint32(dataLength));
-    out.append(header, FrameHeaderSize);
-    out.append(payload);
+    QByteArray header(FrameHeaderSize, Qt::Uninitialized);
+    char* out = header.data();
+    out[0] = Magic0;
+    out[1] = Magic1;
+    out[2] = char(FrameVersion);
+    out[3] = char(flags);
+    putUInt32(out + 4, messageId);
+    putUInt32(out + 8, quint32(payloadLength));
+    putUInt32(out + 12, quint32(dataLength));
+    return header;
 }
+
+// Walks the pieces of a message a frame's length at a time.
+class PieceCursor
+{
+public:
+    explicit PieceCursor(std::span<const QByteArrayView> pieces) : m_pieces(pieces) {}
+
+    // Hands the next length bytes to write, a slice of a piece at a time.
+    void pass(qint64 length, const std::function<void(QByteArrayView)>& write)
+    {
+        while (length > 0) {
+            const QByteArrayView piece = m_pieces[m_piece];
+            const qint64 step = std::min(length, piece.size() - m_offset);
+            if (step > 0)
+                write(piece.sliced(m_offset, step));
+            length -= step;
+            m_offset += step;
+            if (m_offset == piece.size()) {
+                ++m_piece;
+                m_offset = 0;
+            }
+        }
+    }
+
+    QByteArray gather(qint64 length)
+    {
+        QByteArray bytes;
+        bytes.reserve(length);
+        pass(length, [&bytes](QByteArrayView slice) { bytes.append(slice); });
+        return bytes;
+    }
+
+private:
+    std::span<const QByteArrayView> m_pieces;
+    size_t m_piece = 0;
+    qint64 m_offset = 0;
+};
 
 } // namespace FrameUnit
 
 QByteArray encodeFrames(quint32 messageId, QByteArrayView message, bool compress, qint64 maxMessageSize)
 {
-    using namespace FrameUnit;
-    if (message.size() > maxMessageSize)
-        raiseTooLarge(maxMessageSize);
     QByteArray out;
-    out.reserve(message.size() + FrameHeaderSize * (message.size() / MaxFrameData + 1));
+    if (message.size() <= maxMessageSize)
+        out.reserve(message.size() + FrameHeaderSize * (message.size() / MaxFrameData + 1));
+    writeFrames(messageId, {&message, 1}, compress, maxMessageSize, [&out](QByteArrayView bytes) { out.append(bytes); });
+    return out;
+}
+
+void writeFrames(quint32 messageId, std::span<const QByteArrayView> message, bool compress, qint64 maxMessageSize,
+                 const std::function<void(QByteArrayView)>& write)
+{
+    using namespace FrameUnit;
+    qint64 size = 0;
+    for (const QByteArrayView piece : message)
+        size += piece.size();
+    if (size > maxMessageSize)
+        raiseTooLarge(maxMessageSize);
+    PieceCursor cursor(message);
     qint64 offset = 0;
     do {
-        const qint64 length = std::min<qint64>(MaxFrameData, message.size() - offset);
-        const QByteArrayView chunk = message.sliced(offset, length);
+        const qint64 length = std::min<qint64>(MaxFrameData, size - offset);
         offset += length;
-        const quint8 continued = offset < message.size() ? FrameContinued : 0;
+        const quint8 continued = offset < size ? FrameContinued : 0;
         if (compress && length >= MinCompressedFrame) {
-            const QByteArray deflated = DeflateBytes(chunk.toByteArray(), ZlibFormat::Raw, CompressionLevel);
-            if (deflated.size() < length) {
-                appendFrame(out, messageId, FrameCompressed | continued, deflated, length);
-                continue;
-            }
+            const QByteArray chunk = cursor.gather(length);
+            const QByteArray deflated = DeflateBytes(chunk, ZlibFormat::Raw, CompressionLevel);
+            const bool shrinks = deflated.size() < length;
+            const QByteArray& payload = shrinks ? deflated : chunk;
+            write(frameHeader(messageId, (shrinks ? FrameCompressed : 0) | continued, payload.size(), length));
+            write(payload);
+            continue;
         }
-        appendFrame(out, messageId, continued, chunk, length);
-    } while (offset < message.size());
-    return out;
+        write(frameHeader(messageId, continued, length, length));
+        cursor.pass(length, write);
+    } while (offset < size);
 }
 
 FrameDecoder::FrameDecoder(qint64 maxMessageSize) : m_maxMessageSize(maxMessageSize) {}
 
 void FrameDecoder::feed(QByteArrayView bytes)
 {
-    m_pending.append(bytes);
-    for (;;) {
-        if (!m_haveHeader) {
-            if (m_pending.size() < FrameHeaderSize)
-                return;
-            parseHeader();
-        }
-        if (m_pending.size() < m_payloadLength)
-            return;
-        finishFrame();
+    while (!bytes.isEmpty()) {
+        const qint64 step = std::min(bytesWanted(), bytes.size());
+        std::memcpy(room(), bytes.data(), size_t(step));
+        received(step);
+        bytes = bytes.sliced(step);
     }
+}
+
+char* FrameDecoder::room()
+{
+    if (!m_haveHeader)
+        return m_header + m_headerFill;
+    // The room is made when the payload starts to arrive, not when its header
+    // merely claims it.
+    if (compressed()) {
+        if (m_deflated.size() != m_payloadLength)
+            m_deflated.resize(m_payloadLength);
+        return m_deflated.data() + m_payloadFill;
+    }
+    // Growing by reallocation moves a large message's pages instead of copying them.
+    if (m_current.data.size() == m_frameStart)
+        m_current.data.resize(m_frameStart + m_dataLength);
+    return m_current.data.data() + m_frameStart + m_payloadFill;
+}
+
+void FrameDecoder::received(qint64 count)
+{
+    QNTR_ASSERT(count >= 0 && count <= bytesWanted(), "more bytes than the frame decoder asked for");
+    if (!m_haveHeader) {
+        m_headerFill += count;
+        if (m_headerFill < FrameHeaderSize)
+            return;
+        parseHeader();
+        if (m_payloadLength > 0)
+            return;
+    } else {
+        m_payloadFill += count;
+        if (m_payloadFill < m_payloadLength)
+            return;
+    }
+    finishFrame();
 }
 
 void FrameDecoder::parseHeader()
 {
     using namespace FrameUnit;
-    const char* header = m_pending.constData();
+    const char* header = m_header;
+    m_headerFill = 0;
     if (header[0] != Magic0 || header[1] != Magic1)
         throw EFrameError(QStringLiteral("Los datos recibidos no pertenecen al protocolo del servidor de "
                                          "aplicaciones."));
@@ -114,9 +196,8 @@ void FrameDecoder::parseHeader()
         raiseDamaged();
     if (m_payloadLength > MaxFrameData || m_dataLength > MaxFrameData)
         throw EFrameError(QStringLiteral("La trama recibida supera el tamaño máximo permitido."));
-    const bool compressed = (m_flags & FrameCompressed) != 0;
     // A deflate stream is never empty, and stored data has its own length.
-    if (compressed ? m_payloadLength == 0 : m_payloadLength != m_dataLength)
+    if (compressed() ? m_payloadLength == 0 : m_payloadLength != m_dataLength)
         raiseDamaged();
     // An empty continued frame carries nothing but keeps a message open.
     if ((m_flags & FrameContinued) && m_dataLength == 0)
@@ -126,38 +207,33 @@ void FrameDecoder::parseHeader()
     const qint64 received = m_inMessage ? m_current.data.size() : 0;
     if (received + m_dataLength > m_maxMessageSize)
         raiseTooLarge(m_maxMessageSize);
-    m_pending.remove(0, FrameHeaderSize);
+    if (!m_inMessage) {
+        m_current = FrameMessage{m_frameId, {}};
+        m_inMessage = true;
+    }
+    m_frameStart = received;
+    m_payloadFill = 0;
     m_haveHeader = true;
 }
 
 void FrameDecoder::finishFrame()
 {
     using namespace FrameUnit;
-    if (!m_inMessage) {
-        m_current = FrameMessage{m_frameId, {}};
-        m_inMessage = true;
-    }
-    if (m_flags & FrameCompressed) {
+    if (compressed()) {
         QByteArray data;
         try {
             // Bounded by the declared length: a small frame that would expand
             // far beyond it is refused after at most that many bytes.
-            data = InflateBytes(m_pending.left(m_payloadLength), ZlibFormat::Raw, m_dataLength);
+            data = InflateBytes(m_deflated, ZlibFormat::Raw, m_dataLength);
         } catch (const ECompressionError& error) {
             throw EFrameError(error.message());
         }
         if (data.size() != m_dataLength)
             raiseDamaged();
-        m_current.data.reserve(m_current.data.size() + m_dataLength);
         m_current.data.append(data);
-    } else {
-        m_current.data.reserve(m_current.data.size() + m_dataLength);
-        m_current.data.append(m_pending.constData(), m_payloadLength);
+        // A whole frame's room is not kept between frames.
+        m_deflated = QByteArray();
     }
-    m_pending.remove(0, m_payloadLength);
-    // Removing from the front keeps the capacity of a whole frame.
-    if (m_pending.isEmpty())
-        m_pending = QByteArray();
     m_haveHeader = false;
     if (!(m_flags & FrameContinued)) {
         m_ready.push_back(std::move(m_current));
@@ -178,8 +254,8 @@ std::optional<FrameMessage> FrameDecoder::takeMessage()
 qint64 FrameDecoder::bytesWanted() const
 {
     if (!m_haveHeader)
-        return FrameHeaderSize - m_pending.size();
-    return m_payloadLength - m_pending.size();
+        return FrameHeaderSize - m_headerFill;
+    return m_payloadLength - m_payloadFill;
 }
 
 qint64 FrameDecoder::bytesCommitted() const
@@ -187,14 +263,15 @@ qint64 FrameDecoder::bytesCommitted() const
     qint64 total = 0;
     for (const FrameMessage& message : m_ready)
         total += message.data.size();
-    // Growing the message copies what it holds; the frame's payload and its
+    // Growing the message may copy what it holds; the frame's payload and its
     // inflated data exist side by side for a moment.
-    total += 2 * m_current.data.size();
+    const qint64 received = m_haveHeader ? m_frameStart : m_current.data.size();
+    total += 2 * received;
     total += m_haveHeader ? m_payloadLength + m_dataLength : FrameHeaderSize;
     return total;
 }
 
 bool FrameDecoder::isPartial() const
 {
-    return m_haveHeader || m_inMessage || !m_pending.isEmpty();
+    return m_haveHeader || m_inMessage || m_headerFill > 0;
 }

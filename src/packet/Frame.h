@@ -7,7 +7,9 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <span>
 
 // The wire frames requests and replies travel in. Each frame starts with a
 // 16-byte little-endian header:
@@ -49,6 +51,12 @@ struct FrameMessage
 // Raises EFrameError when the message exceeds maxMessageSize.
 QByteArray encodeFrames(quint32 messageId, QByteArrayView message, bool compress,
                         qint64 maxMessageSize);
+// The same frames for a message given in consecutive pieces, handed to write
+// as they are cut (a header, then the slices of the pieces its payload spans):
+// no buffer ever holds the whole message. The size is checked before anything
+// is written.
+void writeFrames(quint32 messageId, std::span<const QByteArrayView> message, bool compress,
+                 qint64 maxMessageSize, const std::function<void(QByteArrayView)>& write);
 
 // Reassembles messages from bytes as they arrive. Every length is checked
 // against the limits before anything is allocated; compressed data inflates
@@ -64,6 +72,12 @@ public:
     // Raises EFrameError with a Spanish message; after that the decoder is
     // unusable and the connection must be closed.
     void feed(QByteArrayView bytes);
+    // Where the next bytesWanted() bytes of the stream go: a reader that reads
+    // straight into it spares feed's copy, and a frame's data lands in its
+    // message at once. Tell received() how many were written; it raises as
+    // feed does.
+    char* room();
+    void received(qint64 count);
 
     bool hasMessage() const { return !m_ready.empty(); }
     std::optional<FrameMessage> takeMessage();
@@ -80,14 +94,21 @@ public:
 private:
     void parseHeader();
     void finishFrame();
+    bool compressed() const { return (m_flags & FrameCompressed) != 0; }
 
     qint64 m_maxMessageSize;
-    QByteArray m_pending;
+    char m_header[FrameHeaderSize];
+    qint64 m_headerFill = 0;
     bool m_haveHeader = false;
     quint8 m_flags = 0;
     quint32 m_frameId = 0;
     qint64 m_payloadLength = 0;
     qint64 m_dataLength = 0;
+    // The payload's bytes received; a compressed payload waits whole in
+    // m_deflated, a stored one is read into its message from m_frameStart.
+    qint64 m_payloadFill = 0;
+    qint64 m_frameStart = 0;
+    QByteArray m_deflated;
     bool m_inMessage = false;
     FrameMessage m_current;
     std::deque<FrameMessage> m_ready;

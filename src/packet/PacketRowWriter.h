@@ -8,7 +8,6 @@
 #include <QByteArrayView>
 
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +17,8 @@
 class PacketRowWriter
 {
 public:
-    explicit PacketRowWriter(const FieldDescs& fields);
+    // head: encodePacketHead of the same fields.
+    PacketRowWriter(const FieldDescs& fields, QByteArrayView head);
 
     void beginRow();
     // The 8-byte value a RecordStore slot holds for the field's cell
@@ -31,7 +31,7 @@ public:
         if (kind == CellKind::None)
             markNull(field);
         else
-            m_used = size_t(WriteSlotCellAt(room(MaxSlotCellBytes), kind, raw) - m_rows.data());
+            m_used = size_t(WriteSlotCellAt(room(MaxSlotCellBytes), kind, raw) - m_data);
     }
     // A text (UTF-8) or binary cell.
     void bytes(int field, std::string_view value)
@@ -41,7 +41,7 @@ public:
         m_textBytes += value.size();
         char* out = WriteVarintAt(room(MaxVarintBytes + value.size()), value.size());
         std::memcpy(out, value.data(), value.size());
-        m_used = size_t(out - m_rows.data()) + value.size();
+        m_used = size_t(out - m_data) + value.size();
     }
     void null(int field)
     {
@@ -50,8 +50,8 @@ public:
     }
     int rowCount() const { return m_rowCount; }
 
-    // head: encodePacketHead of the same fields.
-    QByteArray finish(QByteArrayView head);
+    // The packet, in the bytes the rows were written to.
+    QByteArray finish();
 
 private:
     // Fields passed over are null.
@@ -64,14 +64,14 @@ private:
         skipToLater(field);
     }
     void skipToLater(int field);
-    void markNull(int field) { m_rows[m_bitmapAt + size_t(field / 8)] |= char(1 << (field % 8)); }
+    void markNull(int field) { m_data[m_bitmapAt + size_t(field / 8)] |= char(1 << (field % 8)); }
     // Where the next bytes go, with room for at least count of them: cells
     // are written in place, not appended piece by piece.
     char* room(size_t count)
     {
-        if (m_rows.size() - m_used < count)
+        if (m_capacity - m_used < count)
             grow(count);
-        return m_rows.data() + m_used;
+        return m_data + m_used;
     }
     void grow(size_t count);
 
@@ -81,7 +81,13 @@ private:
     quint64 m_textBytes = 0;
     size_t m_bitmapAt = 0;
     int m_nextField = 0;
-    // Written bytes are the first m_used; the rest is room.
-    std::string m_rows;
+    QByteArray m_head;
+    // The head and the two counts go in front of the rows once the counts are
+    // known, so the rows are never copied into the packet. The rows start at
+    // m_rowsAt; written bytes end at m_used, the rest up to m_capacity is room.
+    QByteArray m_rows;
+    char* m_data = nullptr;
+    size_t m_capacity = 0;
+    size_t m_rowsAt = 0;
     size_t m_used = 0;
 };

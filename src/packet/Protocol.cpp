@@ -19,6 +19,41 @@ const VariantArray& arrayOf(const Variant& value, int minimumCount, const QStrin
     return value.array();
 }
 
+Variant replyMessage(const Reply& reply)
+{
+    if (!reply.ok)
+        return Variant::arrayOf({false, reply.errorMessage});
+    VariantArray changed;
+    changed.reserve(reply.changedArguments.size());
+    for (const auto& [index, value] : reply.changedArguments)
+        changed << Variant::arrayOf({index, value});
+    return Variant::arrayOf({true, reply.result, changed});
+}
+
+Reply replyOf(const Variant& message)
+{
+    const QString what = QStringLiteral("La respuesta del servidor no tiene la forma esperada.");
+    const VariantArray& items = arrayOf(message, 2, what);
+    if (items[0].type() != VarType::Boolean)
+        raiseMalformed(what);
+    if (!items[0].toBool()) {
+        if (!items[1].isString())
+            raiseMalformed(what);
+        return Reply::failure(items[1].toString());
+    }
+    if (items.size() < 3 || !items[2].isArray())
+        raiseMalformed(what);
+    Reply reply;
+    reply.result = items[1];
+    for (const Variant& pair : items[2].array()) {
+        const VariantArray& entry = arrayOf(pair, 2, what);
+        if (entry[0].type() != VarType::Integer || entry[0].toInt() < 0)
+            raiseMalformed(what);
+        reply.changedArguments.append({entry[0].toInt(), entry[1]});
+    }
+    return reply;
+}
+
 } // namespace ProtocolUnit
 
 bool Request::isNumberedCall() const
@@ -87,37 +122,21 @@ Request decodeRequest(QByteArrayView data)
 
 QByteArray encodeReply(const Reply& reply)
 {
-    if (!reply.ok)
-        return encodeVariant(Variant::arrayOf({false, reply.errorMessage}));
-    VariantArray changed;
-    changed.reserve(reply.changedArguments.size());
-    for (const auto& [index, value] : reply.changedArguments)
-        changed << Variant::arrayOf({index, value});
-    return encodeVariant(Variant::arrayOf({true, reply.result, changed}));
+    return encodeVariant(ProtocolUnit::replyMessage(reply));
+}
+
+QList<QByteArray> encodeReplyPieces(const Reply& reply)
+{
+    return encodeVariantPieces(ProtocolUnit::replyMessage(reply));
 }
 
 Reply decodeReply(QByteArrayView data)
 {
-    using namespace ProtocolUnit;
-    const QString what = QStringLiteral("La respuesta del servidor no tiene la forma esperada.");
-    const Variant message = decodeVariant(data);
-    const VariantArray& items = arrayOf(message, 2, what);
-    if (items[0].type() != VarType::Boolean)
-        raiseMalformed(what);
-    if (!items[0].toBool()) {
-        if (!items[1].isString())
-            raiseMalformed(what);
-        return Reply::failure(items[1].toString());
-    }
-    if (items.size() < 3 || !items[2].isArray())
-        raiseMalformed(what);
-    Reply reply;
-    reply.result = items[1];
-    for (const Variant& pair : items[2].array()) {
-        const VariantArray& entry = arrayOf(pair, 2, what);
-        if (entry[0].type() != VarType::Integer || entry[0].toInt() < 0)
-            raiseMalformed(what);
-        reply.changedArguments.append({entry[0].toInt(), entry[1]});
-    }
-    return reply;
+    return ProtocolUnit::replyOf(decodeVariant(data));
+}
+
+Reply decodeReply(QByteArray&& data)
+{
+    DecodeBudget unlimited;
+    return ProtocolUnit::replyOf(decodeVariantInPlace(std::move(data), unlimited));
 }

@@ -75,4 +75,10 @@ QByteArray encodeRequest(const Request& request);
 Request decodeRequest(QByteArrayView data, DecodeBudget& budget);
 Request decodeRequest(QByteArrayView data);
 QByteArray encodeReply(const Reply& reply);
+// encodeReply's bytes in pieces that share a large result's bytes (see
+// encodeVariantPieces).
+QList<QByteArray> encodeReplyPieces(const Reply& reply);
 Reply decodeReply(QByteArrayView data);
+// The same for a message nobody else holds: a large result keeps its memory
+// instead of a copy (see decodeVariantInPlace).
+Reply decodeReply(QByteArray&& data);

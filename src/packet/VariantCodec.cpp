@@ -2,6 +2,8 @@
 
 #include "packet/WireFormat.h"
 
+#include <utility>
+
 
 
 namespace VariantCodecUnit {
@@ -21,8 +23,50 @@ constexpr quint64 ContainerOverhead = 32;
 QString truncatedMessage() { return QStringLiteral("Los datos recibidos están incompletos."); }
 QString corruptMessage() { return QStringLiteral("Los datos recibidos están dañados."); }
 
-void encodeValue(WireWriter& out, const Variant& value, int depth)
+// Where encoded bytes go: one buffer, or pieces when large byte values are
+// to be shared.
+struct EncodeOutput
 {
+    QByteArray buffer;
+    WireWriter out{buffer};
+    QList<QByteArray>* pieces = nullptr;
+
+    void sharedBytes(const QByteArray& bytes)
+    {
+        out.varint(quint64(bytes.size()));
+        pieces->append(std::exchange(buffer, QByteArray()));
+        pieces->append(bytes);
+    }
+};
+
+// Decoding in place: the bytes being decoded, when a large byte value may
+// share them.
+struct InPlaceSource
+{
+    const QByteArray* whole = nullptr;
+    // The end of the value that shares them, which needs its terminator once
+    // everything after it was read.
+    const char* sharedEnd = nullptr;
+
+    bool takes(std::string_view bytes) const
+    {
+        return whole && !sharedEnd && qsizetype(bytes.size()) >= SharedPieceBytes
+            && qsizetype(bytes.size()) >= whole->size() / 2;
+    }
+    QByteArray share(std::string_view bytes)
+    {
+        QByteArray part = *whole;
+        QByteArray::DataPointer& pointer = part.data_ptr();
+        pointer.ptr = const_cast<char*>(bytes.data());
+        pointer.size = qsizetype(bytes.size());
+        sharedEnd = bytes.data() + bytes.size();
+        return part;
+    }
+};
+
+void encodeValue(EncodeOutput& output, const Variant& value, int depth)
+{
+    WireWriter& out = output.out;
     out.byte(quint8(value.type()));
     switch (value.type()) {
     case VarType::Unassigned:
@@ -49,7 +93,10 @@ void encodeValue(WireWriter& out, const Variant& value, int depth)
         return;
     case VarType::Bytes: {
         const QByteArray bytes = value.toBytes();
-        out.bytes(std::string_view(bytes.constData(), size_t(bytes.size())));
+        if (output.pieces && bytes.size() >= SharedPieceBytes)
+            output.sharedBytes(bytes);
+        else
+            out.bytes(std::string_view(bytes.constData(), size_t(bytes.size())));
         return;
     }
     case VarType::Array: {
@@ -59,7 +106,7 @@ void encodeValue(WireWriter& out, const Variant& value, int depth)
         const VariantArray& items = value.array();
         out.varint(quint64(items.size()));
         for (const Variant& item : items)
-            encodeValue(out, item, depth + 1);
+            encodeValue(output, item, depth + 1);
         return;
     }
     case VarType::Object:
@@ -68,7 +115,7 @@ void encodeValue(WireWriter& out, const Variant& value, int depth)
     throw EPacketError(QStringLiteral("Un objeto no puede enviarse como valor."));
 }
 
-Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget)
+Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget, InPlaceSource& source)
 {
     const quint8 tag = in.byte();
     switch (VarType(tag)) {
@@ -113,6 +160,8 @@ Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget)
     case VarType::Bytes: {
         const std::string_view bytes = in.bytes();
         budget.charge(ContainerOverhead + quint64(bytes.size()));
+        if (source.takes(bytes))
+            return Variant(source.share(bytes));
         return Variant(QByteArray(bytes.data(), qsizetype(bytes.size())));
     }
     case VarType::Array: {
@@ -124,7 +173,7 @@ Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget)
         VariantArray items;
         items.reserve(qsizetype(count));
         for (quint64 i = 0; i < count; ++i)
-            items.append(decodeValue(in, depth + 1, budget));
+            items.append(decodeValue(in, depth + 1, budget, source));
         return Variant(items);
     }
     case VarType::Object:
@@ -133,17 +182,14 @@ Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget)
     in.corrupt();
 }
 
-QByteArray encode(const Variant& value)
+void encode(EncodeOutput& output, const Variant& value)
 {
-    QByteArray result;
-    WireWriter out(result);
-    out.raw(std::string_view(Magic, sizeof Magic));
-    out.byte(Version);
-    encodeValue(out, value, 0);
-    return result;
+    output.out.raw(std::string_view(Magic, sizeof Magic));
+    output.out.byte(Version);
+    encodeValue(output, value, 0);
 }
 
-Variant decode(QByteArrayView data, DecodeBudget& budget)
+Variant decode(QByteArrayView data, DecodeBudget& budget, InPlaceSource& source)
 {
     if (data.isEmpty())
         throw EPacketError(QStringLiteral("No se recibieron datos."));
@@ -153,7 +199,7 @@ Variant decode(QByteArrayView data, DecodeBudget& budget)
     if (version != Version)
         throw EPacketError(QStringLiteral("La versión %1 de los datos recibidos no está soportada.").arg(version));
     WireReader in(data.sliced(sizeof Magic + 1), truncatedMessage(), corruptMessage());
-    Variant value = decodeValue(in, 0, budget);
+    Variant value = decodeValue(in, 0, budget, source);
     if (!in.atEnd())
         throw EPacketError(QStringLiteral("Los datos recibidos tienen bytes sobrantes al final."));
     return value;
@@ -163,16 +209,44 @@ Variant decode(QByteArrayView data, DecodeBudget& budget)
 
 QByteArray encodeVariant(const Variant& value)
 {
-    return VariantCodecUnit::encode(value);
+    VariantCodecUnit::EncodeOutput output;
+    VariantCodecUnit::encode(output, value);
+    return std::move(output.buffer);
+}
+
+QList<QByteArray> encodeVariantPieces(const Variant& value)
+{
+    QList<QByteArray> pieces;
+    VariantCodecUnit::EncodeOutput output;
+    output.pieces = &pieces;
+    VariantCodecUnit::encode(output, value);
+    if (!output.buffer.isEmpty())
+        pieces.append(std::move(output.buffer));
+    return pieces;
 }
 
 Variant decodeVariant(QByteArrayView data, DecodeBudget& budget)
 {
-    return VariantCodecUnit::decode(data, budget);
+    VariantCodecUnit::InPlaceSource copies;
+    return VariantCodecUnit::decode(data, budget, copies);
 }
 
 Variant decodeVariant(QByteArrayView data)
 {
     DecodeBudget unlimited;
-    return VariantCodecUnit::decode(data, unlimited);
+    return decodeVariant(data, unlimited);
+}
+
+Variant decodeVariantInPlace(QByteArray&& data, DecodeBudget& budget)
+{
+    const QByteArray owned = std::move(data);
+    if (!owned.isDetached())
+        return decodeVariant(owned, budget);
+    VariantCodecUnit::InPlaceSource source{&owned};
+    Variant value = VariantCodecUnit::decode(owned, budget, source);
+    // Everything after the shared value was read: its first byte may become
+    // the value's terminator, as any QByteArray's data has one.
+    if (source.sharedEnd)
+        *const_cast<char*>(source.sharedEnd) = '\0';
+    return value;
 }

@@ -229,18 +229,18 @@ void ConnectionWorker::serve(const FrameMessage& message)
 
 void ConnectionWorker::send(quint32 messageId, const Reply& reply)
 {
-    QByteArray frames;
-    try {
-        frames = encodeFrames(messageId, encodeReply(reply), m_compress, MaxReplySize);
-    } catch (const EPacketError& error) {
-        // A reply too large or holding what cannot travel: the client gets the
-        // reason instead of a broken connection.
-        ServerLog(QStringLiteral("Conexión %1: no se pudo enviar la respuesta: %2").arg(m_info.id).arg(error.message()));
-        frames = encodeFrames(messageId, encodeReply(Reply::failure(error.message())), m_compress, MaxReplySize);
-    }
     // Out now rather than on the next turn of the event loop: the client is
     // waiting for it. A refused write shows as the socket's error.
-    WriteFramesNow(m_device, frames);
+    try {
+        WriteMessageNow(m_device, messageId, encodeReplyPieces(reply), m_compress, MaxReplySize);
+        return;
+    } catch (const EPacketError& error) {
+        // A reply too large or holding what cannot travel: nothing of it went
+        // out, and the client gets the reason instead of a broken connection.
+        ServerLog(QStringLiteral("Conexión %1: no se pudo enviar la respuesta: %2").arg(m_info.id).arg(error.message()));
+        WriteFramesNow(m_device,
+                       encodeFrames(messageId, encodeReply(Reply::failure(error.message())), m_compress, MaxReplySize));
+    }
 }
 
 void ConnectionWorker::closeAfterReply(const QString& reason)

@@ -555,14 +555,14 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     };
     if (writesStraight(provider, m_database)) {
         const std::shared_ptr<const PacketHead> head = packetHead(provider);
-        PacketRowWriter writer(head->fields);
+        PacketRowWriter writer(head->fields, head->bytes);
         ScratchRow rowValues(head->fields);
         const int read = reader.writeRows(provider, select(), writer, wanted, rowValues, termColumns);
         reply.hasMore = wanted >= 0 && read > wanted;
         reply.recsOut = writer.rowCount();
         if (!termColumns.isEmpty())
             rememberLastRow(rowValues.store(), 0);
-        reply.packet = writer.finish(head->bytes);
+        reply.packet = writer.finish();
         reply.ownerData = request.replyEnvelope();
         return reply;
     }

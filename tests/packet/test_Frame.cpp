@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 namespace FrameTest {
 
 QByteArray randomBytes(qsizetype size)
@@ -41,20 +43,28 @@ QString feedError(const QByteArray& bytes, qint64 maxMessageSize = MaxRequestSiz
     return QStringLiteral("(sin error)");
 }
 
-// Feeds as a socket reader does: never more than the decoder asks for.
+// Reads as a socket reader does: straight into the decoder's room, never
+// more than it asks for, sometimes less.
 FrameMessage decodeInSteps(const QByteArray& frames, qint64 maxMessageSize)
 {
     FrameDecoder decoder(maxMessageSize);
     qint64 offset = 0;
-    while (!decoder.hasMessage()) {
-        const qint64 step = std::min(decoder.bytesWanted(), frames.size() - offset);
+    const qint64 arrivals[] = {5, 4096, MaxFrameData};
+    for (int turn = 0; !decoder.hasMessage(); ++turn) {
+        const qint64 step = std::min({decoder.bytesWanted(), frames.size() - offset, arrivals[turn % 3]});
         EXPECT_GT(step, 0);
-        decoder.feed(QByteArrayView(frames).sliced(offset, step));
+        std::memcpy(decoder.room(), frames.constData() + offset, size_t(step));
+        decoder.received(step);
         offset += step;
     }
     EXPECT_EQ(offset, frames.size());
     EXPECT_FALSE(decoder.isPartial());
     return *decoder.takeMessage();
+}
+
+std::span<const QByteArrayView> spanOf(const QList<QByteArrayView>& pieces)
+{
+    return {pieces.constData(), size_t(pieces.size())};
 }
 
 } // namespace FrameTest
@@ -82,6 +92,42 @@ TEST(Frame, MessagesOfEverySizeRoundTripWithAndWithoutCompression)
             EXPECT_EQ(decoded.data, item.message);
         }
     }
+}
+
+TEST(Frame, FramesWrittenFromPiecesAreThoseOfTheWholeMessage)
+{
+    using namespace FrameTest;
+    const QByteArray message = QByteArray("pieza ").repeated(int(MaxFrameData / 6) + 1000);
+    const QByteArrayView whole(message);
+    const struct {
+        const char* name;
+        QList<qint64> cuts; // where one piece ends and the next begins
+    } cases[] = {
+        {"one piece", {}},
+        {"a small piece first", {3}},
+        {"a piece across the frames' boundary", {MaxFrameData - 2, MaxFrameData + 2}},
+        {"empty pieces", {0, 0, 100, 100}},
+    };
+    for (const auto& item : cases) {
+        QList<QByteArrayView> pieces;
+        qint64 from = 0;
+        for (const qint64 cut : item.cuts) {
+            pieces.append(whole.sliced(from, cut - from));
+            from = cut;
+        }
+        pieces.append(whole.sliced(from));
+        for (const bool compress : {false, true}) {
+            SCOPED_TRACE(std::string(item.name) + (compress ? " compressed" : " plain"));
+            QByteArray written;
+            writeFrames(5, spanOf(pieces), compress, MaxReplySize,
+                        [&](QByteArrayView bytes) { written.append(bytes); });
+            EXPECT_EQ(written, encodeFrames(5, message, compress, MaxReplySize));
+        }
+    }
+    int writes = 0;
+    const QList<QByteArrayView> tooLarge{whole.first(600), whole.sliced(600, 500)};
+    EXPECT_THROW(writeFrames(1, spanOf(tooLarge), false, 1000, [&](QByteArrayView) { ++writes; }), EFrameError);
+    EXPECT_EQ(writes, 0);
 }
 
 TEST(Frame, CompressionShrinksRepetitiveDataButNeverGrowsRandomData)

@@ -13,7 +13,7 @@ namespace PacketRowWriterTest {
 // when skipNulls) are null too.
 QByteArray writtenStraight(const RecordStore& store, bool skipNulls)
 {
-    PacketRowWriter writer(store.fields());
+    PacketRowWriter writer(store.fields(), encodePacketHead(store.fields()));
     for (int r = 0; r < store.rowCount(); ++r) {
         const auto row = RecordStore::RowId(r);
         writer.beginRow();
@@ -28,7 +28,7 @@ QByteArray writtenStraight(const RecordStore& store, bool skipNulls)
             }
         }
     }
-    return writer.finish(encodePacketHead(store.fields()));
+    return writer.finish();
 }
 
 // Rows of every storable type whose cells are drawn from each type's two
@@ -55,7 +55,8 @@ DataPacket drawnPacket(unsigned seed, int rows)
 TEST(PacketRowWriter, WritesTheBytesEncodePacketGivesForTheSameRows)
 {
     for (const unsigned seed : {1u, 7u, 42u, 1234u, 99991u}) {
-        for (const int rows : {0, 1, 40}) {
+        // Enough rows to outgrow the first room several times.
+        for (const int rows : {0, 1, 40, 3000}) {
             const DataPacket packet = drawnPacket(seed, rows);
             const QByteArray expected = encodePacket(packet);
             EXPECT_EQ(writtenStraight(packet.levels[0].store, false), expected) << "seed " << seed << ", " << rows;

@@ -35,6 +35,21 @@ TEST(Protocol, HelloRequestAndReplyRoundTrip)
     EXPECT_EQ(failure.errorMessage, QStringLiteral("Sesión inválida."));
 }
 
+TEST(Protocol, ALargeResultGoesOutInPiecesAndComesBackInPlace)
+{
+    Reply reply;
+    reply.result = QByteArray(SharedPieceBytes * 2, 'p');
+    reply.changedArguments = {{2, 40}, {6, Variant::arrayOf({u"SID"_qs, u"abc"_qs})}};
+    QByteArray message;
+    for (const QByteArray& piece : encodeReplyPieces(reply))
+        message += piece;
+    EXPECT_EQ(message, encodeReply(reply));
+    const Reply decoded = decodeReply(std::move(message));
+    EXPECT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.result, reply.result);
+    EXPECT_EQ(decoded.changedArguments, reply.changedArguments);
+}
+
 TEST(Protocol, ValuesOfTheWrongShapeAreRefusedInSpanish)
 {
     const QByteArray notAnArray = encodeVariant(5);

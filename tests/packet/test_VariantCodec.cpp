@@ -27,6 +27,23 @@ Variant nestedArrays(int depth)
     return value;
 }
 
+QByteArray joined(const QList<QByteArray>& pieces)
+{
+    QByteArray bytes;
+    for (const QByteArray& piece : pieces)
+        bytes += piece;
+    return bytes;
+}
+
+// A reply's shape: a large packet between small values.
+Variant largeReply(qsizetype packetSize)
+{
+    QByteArray packet(packetSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < packetSize; ++i)
+        packet[i] = char(i * 7);
+    return Variant::arrayOf({true, packet, Variant::arrayOf({Variant::arrayOf({2, QByteArray("corto")})})});
+}
+
 } // namespace VariantCodecTest
 
 TEST(VariantCodec, EveryKindRoundTripsExactly)
@@ -161,5 +178,64 @@ TEST(VariantCodec, DecodedSizeIsChargedBeforeAnythingIsReserved)
         EXPECT_GT(enough.used(), 0);
         DecodeBudget tight(item.refused);
         EXPECT_THROW(decodeVariant(item.data, tight), EPacketError);
+    }
+}
+
+TEST(VariantCodec, PiecesAreTheEncodedBytesWithLargeByteValuesShared)
+{
+    using namespace VariantCodecTest;
+    const Variant reply = largeReply(SharedPieceBytes);
+    const Variant values[] = {
+        reply,
+        Variant::arrayOf({reply, QByteArray(SharedPieceBytes - 1, 'x'), reply}),
+        Variant(QByteArray(SharedPieceBytes * 2, 'y')),
+        Variant::arrayOf({1, u"sin bytes"_qs}),
+    };
+    for (const Variant& value : values) {
+        const QList<QByteArray> pieces = encodeVariantPieces(value);
+        EXPECT_EQ(joined(pieces), encodeVariant(value));
+    }
+    // The packet travels as the very bytes the reply holds.
+    const QList<QByteArray> pieces = encodeVariantPieces(reply);
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(pieces[1].constData(), reply[1].toBytes().constData());
+}
+
+TEST(VariantCodec, DecodingInPlaceGivesTheSameValuesWithoutCopyingALargeOne)
+{
+    using namespace VariantCodecTest;
+    const Variant reply = largeReply(SharedPieceBytes * 3);
+    const QByteArray encoded = encodeVariant(reply);
+    DecodeBudget budget;
+
+    QByteArray message(encoded.constData(), encoded.size());
+    const char* const begin = message.constData();
+    Variant decoded = decodeVariantInPlace(std::move(message), budget);
+    EXPECT_EQ(decoded, reply);
+    QByteArray packet = decoded[1].toBytes();
+    EXPECT_GE(packet.constData(), begin);
+    EXPECT_LE(packet.constData() + packet.size(), begin + encoded.size());
+    EXPECT_EQ(packet.constData()[packet.size()], '\0');
+    // Once the message is gone the packet is an ordinary array of its own.
+    decoded = Variant();
+    packet.append("fin");
+    EXPECT_EQ(packet, reply[1].toBytes() + "fin");
+
+    // A message someone else holds is only read, never written.
+    const QByteArray held = encoded;
+    EXPECT_EQ(decodeVariantInPlace(QByteArray(held), budget), reply);
+    EXPECT_EQ(held, encoded);
+
+    // Two values, neither most of the message: each is copied, so neither
+    // keeps the other's bytes alive.
+    const Variant pair = Variant::arrayOf({QByteArray(SharedPieceBytes, 'a'), QByteArray(SharedPieceBytes, 'b')});
+    const QByteArray pairBytes = encodeVariant(pair);
+    QByteArray pairMessage(pairBytes.constData(), pairBytes.size());
+    const char* const pairBegin = pairMessage.constData();
+    const Variant pairDecoded = decodeVariantInPlace(std::move(pairMessage), budget);
+    EXPECT_EQ(pairDecoded, pair);
+    for (int i = 0; i < 2; ++i) {
+        const char* data = pairDecoded[i].toBytes().constData();
+        EXPECT_TRUE(data < pairBegin || data >= pairBegin + pairBytes.size());
     }
 }
