@@ -17,14 +17,34 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <iterator>
+
 namespace CbteAnulacionUnit {
 
 // The electronic credit invoice, and the other definitions a reversal serves.
 constexpr int CreditInvoice = 107;
 constexpr int RevertibleDefinitions[] = {8, 34, 81, CreditInvoice};
+// Invoices and debit notes of any other definition (a rent invoice, a
+// service invoice) are reverted too: the server checks they are electronic.
+constexpr int RevertibleTypes[] = {1, 2};
 // The processes whose vouchers revert a credit invoice and the others.
 constexpr int CreditInvoiceReversal = 145;
 constexpr int VoucherReversal = 72;
+
+template <std::size_t N>
+bool oneOf(const int (&values)[N], int value)
+{
+    return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
+
+bool revertible(const TFBClientDataSet& DataSet, int definitionId)
+{
+    if (oneOf(RevertibleDefinitions, definitionId))
+        return true;
+    const TField* type = DataSet.FindField(QStringLiteral("CBTETIPO_ID"));
+    return type && !type->IsNull() && oneOf(RevertibleTypes, type->AsInteger());
+}
 
 TMDN& annulment()
 {
@@ -144,14 +164,9 @@ void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& D
     using namespace CbteAnulacionUnit;
     TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
     const int definitionId = definition && !definition->IsNull() ? definition->AsInteger() : -1;
-    if (definition) {
-        bool revertible = false;
-        for (const int allowed : RevertibleDefinitions)
-            revertible = revertible || definitionId == allowed;
-        if (!revertible)
-            RaiseCliError(QStringLiteral("Por el momento, esta opción solo permite revertir facturas de crédito "
-                                         "electrónicas, notas de débito, recibos y facturas fiscales."));
-    }
+    if (definition && !revertible(DataSet, definitionId))
+        RaiseCliError(QStringLiteral("Por el momento, esta opción solo permite revertir facturas de crédito "
+                                     "electrónicas, notas de débito, recibos y facturas fiscales."));
     bool started = false;
     int cid = -1;
     auto tell = [&] {

@@ -25,6 +25,7 @@ bool LiberarCheque(int ValId, const QString& Pregunta);
 
 // Reverts an electronic voucher by a new voucher the server issues: a credit
 // invoice (definition 107) with the reversal dialog's data, the others after
-// Pregunta. Tells the outcome; with Refrescar a reversal done reads DataSet's
+// Pregunta. Refused at once unless the row is an invoice or debit note by its
+// type (CBTETIPO_ID) or of definition 8, 34, 81 or 107. Tells the outcome; with Refrescar a reversal done reads DataSet's
 // rows again. A server error reaches the caller after the failure notice.
 void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar);

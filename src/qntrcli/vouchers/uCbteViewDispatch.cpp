@@ -3,10 +3,12 @@
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "qntrcli/datamodules/uCbteService.h"
 
 #include <QHash>
 
 #include <initializer_list>
+#include <optional>
 
 namespace CbteViewDispatchUnit {
 
@@ -14,13 +16,19 @@ constexpr int Any = -1000;
 
 // One row of the table: the first row whose business object, type and
 // definition match wins; Any matches everything, an empty class opens nothing.
+// A row with a process takes the definitions of that process whatever their
+// number, as the liquidations' browsers list them.
 struct ViewRow
 {
     int bzoId;
     std::initializer_list<int> types;
     std::initializer_list<int> definitions;
     const char* viewer;
+    int process = 0;
 };
+
+constexpr int RentalSettlementProcess = 97;
+constexpr int ServiceSettlementProcess = 120;
 
 bool matches(std::initializer_list<int> values, int value)
 {
@@ -68,6 +76,8 @@ const ViewRow Rows[] = {
     {5, {20}, {Any}, "TdlgEmpCbteAprobView"},
     {5, {21}, {78}, "TdlgEmpCbteLiqAlqView"},
     {5, {21}, {94}, "TdlgEmpCbteLiqSrvView"},
+    {5, {21}, {Any}, "TdlgEmpCbteLiqAlqView", RentalSettlementProcess},
+    {5, {21}, {Any}, "TdlgEmpCbteLiqSrvView", ServiceSettlementProcess},
     {5, {21}, {Any}, "TdlgEmpCbteLiqView"},
     {5, {29}, {Any}, "TdlgEmpCbteRetView"},
 };
@@ -171,9 +181,20 @@ bool HasCbteView(const QString& ViewerClass) { return CbteViewDispatchUnit::open
 QString CbteViewClass(int BzoId, int CbteTipoId, int CbteDefId)
 {
     using namespace CbteViewDispatchUnit;
-    for (const ViewRow& row : Rows)
-        if (row.bzoId == BzoId && matches(row.types, CbteTipoId) && matches(row.definitions, CbteDefId))
-            return QString::fromLatin1(row.viewer);
+    std::optional<int> process; // asked of the server once, when a row needs it
+    for (const ViewRow& row : Rows) {
+        if (row.bzoId != BzoId || !matches(row.types, CbteTipoId) || !matches(row.definitions, CbteDefId))
+            continue;
+        if (row.process != 0) {
+            if (CbteDefId <= 0)
+                continue;
+            if (!process)
+                process = GetCbteService().GetCbteDefPrcId(CbteDefId);
+            if (*process != row.process)
+                continue;
+        }
+        return QString::fromLatin1(row.viewer);
+    }
     return QString();
 }
 

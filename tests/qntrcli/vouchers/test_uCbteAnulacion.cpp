@@ -171,7 +171,7 @@ TEST_F(CbteAnulacionTest, ARefusalListsTheBlockingVoucherWhichCanBeAnnulledThere
 TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
 {
     const int withoutCode = insert(8, 910);
-    const int otherDefinition = insert(1, 911, u"70000000000001"_qs);
+    const int deliveryNote = insert(5, 911, u"70000000000001"_qs);
     const int accepted = insert(107, 912, u"70000000000002"_qs, 1);
     const int electronic = insert(8, 913, u"70000000000003"_qs);
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 19 WHERE CBTE_ID = ?"_qs, {accepted});
@@ -180,7 +180,7 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     select(withoutCode);
     EXPECT_FALSE(window->acFE_CbteAnular->Enabled());
     EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"Esta opción es válida solo para comprobantes con C.A.E."_qs);
-    select(otherDefinition);
+    select(deliveryNote);
     EXPECT_TRUE(window->acFE_CbteAnular->Enabled());
     EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }),
               u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas de débito, "
@@ -229,6 +229,26 @@ TEST_F(CbteAnulacionTest, AnElectronicInvoiceIsRevertedOnceByACreditNote)
     ASSERT_EQ(boxes.boxes.size(), 2);
     EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
     EXPECT_EQ(lastCreditNote(), note);
+}
+
+// An invoice of a definition of its own, as the demo's rent invoice, is
+// reverted as any electronic invoice.
+TEST_F(CbteAnulacionTest, ARentInvoiceIsRevertedByACreditNote)
+{
+    const int invoice = insert(8400, 920, u"70000000000004"_qs);
+    exec(u"UPDATE CBTES SET TAL_ID = (SELECT MIN(t.TAL_ID) FROM TALONARIOS t JOIN TALONARIO_CBTEDEF d "
+         "ON d.TAL_ID = t.TAL_ID WHERE d.CBTEDEF_ID = 8400 AND t.LETRA_CBTE = 'A') WHERE CBTE_ID = ?"_qs,
+         {invoice});
+    consult();
+    select(invoice);
+    ASSERT_TRUE(window->acFE_CbteAnular->Enabled());
+
+    window->acFE_CbteAnular->trigger();
+    const int note = lastCreditNote();
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[1].text,
+              u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));
+    EXPECT_EQ(state(invoice), 14);
 }
 
 // The demo's credit invoice asks for the annulment code and the note, not a

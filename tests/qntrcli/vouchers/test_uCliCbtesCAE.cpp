@@ -206,18 +206,19 @@ TEST_F(CliCbtesCAETest, AnAuthorisationMovesTheVoucherToTheAuthorisedList)
     EXPECT_EQ(window->tbCliCbtesCAE->FieldByName(u"CAE"_qs)->AsString(), cae);
 }
 
-// Reverting wants a C.A.E. on the row and one of the definitions that revert;
+// Reverting wants a C.A.E. on the row and an invoice or debit note (or one
+// of the definitions named for it), not a delivery note;
 // annulling a pending voucher is the annulment group's, judged by the server.
 TEST_F(CliCbtesCAETest, RevertWantsACodeAndAnnulTheServersGroup)
 {
     const int withCode = add({.number = 60, .cae = u"71234567890123"_qs});
-    const int otherDefinition = add({.definition = 1, .number = 61, .cae = u"71234567890124"_qs});
+    const int deliveryNote = add({.definition = 5, .number = 61, .cae = u"71234567890124"_qs});
     const int withoutCode = add({.number = 62});
     auto window = open();
     window->Consultar();
     select(*window, *window->tbCliCbtesCAE, window->tsData(), withCode);
     EXPECT_TRUE(window->acFE_CbteAnular->Enabled());
-    select(*window, *window->tbCliCbtesCAE, window->tsData(), otherDefinition);
+    select(*window, *window->tbCliCbtesCAE, window->tsData(), deliveryNote);
     EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }),
               u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas de débito, "
               "recibos y facturas fiscales."_qs);

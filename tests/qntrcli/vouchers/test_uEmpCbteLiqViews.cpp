@@ -138,6 +138,19 @@ TEST_F(EmpCbteLiqViewsTest, RentAndServiceSettlementsReadTheirUnitsAndServices)
     });
 }
 
+// A liquidation is told by its definition's process, whatever the number:
+// the demo's rental liquidation opens the rent viewer, and a definition of
+// the service liquidations' process the service viewer.
+TEST_F(EmpCbteLiqViewsTest, LiquidationsOpenTheViewerOfTheirDefinitionsProcess)
+{
+    EXPECT_EQ(view(insert(8401, 812)), u"TdlgEmpCbteLiqAlqView"_qs);
+    definition(322, 5, 21);
+    exec(u"UPDATE CBTE_DEF SET PRC_ID = 120 WHERE CBTEDEF_ID = 322"_qs);
+    EXPECT_EQ(view(insert(322, 813)), u"TdlgEmpCbteLiqSrvView"_qs);
+    definition(323, 5, 21);
+    EXPECT_EQ(view(insert(323, 814)), u"TdlgEmpCbteLiqView"_qs);
+}
+
 // A withholding names the voucher it was made on, with its class when that
 // is not the first; a company cash movement names the account it moved.
 TEST_F(EmpCbteLiqViewsTest, WithholdingsAndCashMovementsNameWhatTheyTouched)
