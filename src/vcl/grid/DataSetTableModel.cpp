@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QMetaObject>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -404,8 +405,31 @@ void DataSetTableModel::RememberPersistentRows()
     }
 }
 
+void DataSetTableModel::UpdateData()
+{
+    TClientDataSet* dataSet = DataSet();
+    const bool editing = dataSet && dataSet->State() == dsEdit;
+    m_postedRow = editing ? dataSet->GetBookmark() : TBookmark();
+    m_logBeforePost = editing ? dataSet->SavePoint() : -1;
+}
+
+bool DataSetTableModel::onlyPostedRowChanged() const
+{
+    // The first change announced after a post began takes its note, so a
+    // change of other rows in between (an after-post handler's) came with its
+    // own. The log grown by one entry tells that the post noted is the one
+    // announced, not one that failed before rows changed out of sight.
+    const TClientDataSet* dataSet = DataSet();
+    return m_postedRow.isValid() && dataSet->SavePoint() == m_logBeforePost + 1
+           && dataSet->GetBookmark() == m_postedRow;
+}
+
 void DataSetTableModel::DataSetChanged()
 {
+    const auto forgetPost = qScopeGuard([this] {
+        m_postedRow = {};
+        m_logBeforePost = -1;
+    });
     // A pending order applied as the dataset opens: the reset under way reads the rows.
     if (m_applyingPendingOrder)
         return;
@@ -415,7 +439,10 @@ void DataSetTableModel::DataSetChanged()
     }
     // An edit posted in place (or several while controls were off): every
     // text is read again, but no row needs placing, which over a long list
-    // cost a pass over all its rows for each tick of a check box.
+    // cost a pass over all its rows for each tick of a check box. Group rows
+    // keep their places too; only their summaries are read again.
+    if (m_rowMap.Grouped())
+        summarizeGroupsAgain(onlyPostedRowChanged());
     forgetCachedRows();
     if (m_rowCount > 0 && !m_columns.isEmpty())
         emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
@@ -433,10 +460,13 @@ void DataSetTableModel::rowsPlaced()
 bool DataSetTableModel::rowsInPlace() const
 {
     const TClientDataSet* dataSet = DataSet();
-    // Group rows and detail levels depend on the rows' values.
-    return dataSet && Active() && m_placedWhileBrowsing && dataSet->State() == dsBrowse
-           && !m_rowMap.HasInsertedRows() && dataSet->ViewOrderStamp() == m_viewStamp
-           && dataSet->RecordCount() == m_dataSetRows;
+    if (!dataSet || !Active() || !m_placedWhileBrowsing || dataSet->State() != dsBrowse
+        || dataSet->ViewOrderStamp() != m_viewStamp || dataSet->RecordCount() != m_dataSetRows)
+        return false;
+    // Detail levels follow their masters' keys. The group fields lead the
+    // grid's own index, so while it orders the rows an unchanged order means
+    // no row changed a group's value.
+    return !m_rowMap.HasDetailRows() && (!m_rowMap.Grouped() || m_sortIndex.Orders(*dataSet));
 }
 
 int DataSetTableModel::rowsToShow(int positionToReach)

@@ -153,6 +153,7 @@ protected:
     void RecordChanged(TField* field) override;
     void DataSetScrolled(int distance) override;
     void LayoutChanged() override;
+    void UpdateData() override;
 
 private:
     void resetFromDataSet();
@@ -175,7 +176,12 @@ private:
     int rowsToShow(int positionToReach);
     void showPositions(int positions);
     std::vector<GridGroupRow> readGroups() const;
-    void addGroupSummaries(std::vector<GridGroupRow>& groups) const;
+    // The columns with a group summary their field allows.
+    std::vector<int> groupSummaryColumns() const;
+    QString groupSummaries(const GridGroupRow& group, const std::vector<int>& columns) const;
+    // After values changed in place: the groups of the row a post wrote, or
+    // every group when the rows changed are not known.
+    void summarizeGroupsAgain(bool onlyPostedRow);
     QVariant groupData(const GridGroupRow& group, int column, int role) const;
     TField* orderableField(const QString& fieldName) const;
     void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
@@ -186,6 +192,8 @@ private:
     void rowsPlaced();
     // The rows stand where they were placed: only their texts may differ.
     bool rowsInPlace() const;
+    // The change announced is the post of the row noted when it began.
+    bool onlyPostedRowChanged() const;
 
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndexes; // per column; -1 when unbound
@@ -197,6 +205,9 @@ private:
     // browsing then (no row being inserted).
     quint64 m_viewStamp = 0;
     bool m_placedWhileBrowsing = false;
+    // The row a post under way writes and the change log's length before it.
+    TBookmark m_postedRow;
+    int m_logBeforePost = -1;
     int m_rowLimit = 0;
     bool m_fetchPending = false;
     int m_currentRow = -1;

@@ -185,7 +185,7 @@ QVariant DataSetTableModel::groupData(const GridGroupRow& group, int column, int
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString(group.level * 4, QLatin1Char(' ')) + group.text;
+        return QString(group.level * 4, QLatin1Char(' ')) + group.text + group.summaries;
     case Qt::FontRole: {
         QFont font;
         font.setBold(true);
@@ -212,32 +212,59 @@ std::vector<GridGroupRow> DataSetTableModel::readGroups() const
         captions.push_back(column >= 0 ? columnCaption(column) : field->DisplayLabel());
     }
     std::vector<GridGroupRow> groups = BuildGridGroups(*dataSet, fieldIndexes, captions);
-    addGroupSummaries(groups);
+    const std::vector<int> columns = groupSummaryColumns();
+    for (GridGroupRow& group : groups)
+        group.summaries = groupSummaries(group, columns);
     return groups;
 }
 
-void DataSetTableModel::addGroupSummaries(std::vector<GridGroupRow>& groups) const
+std::vector<int> DataSetTableModel::groupSummaryColumns() const
 {
-    TClientDataSet* dataSet = DataSet();
-    for (GridGroupRow& group : groups) {
-        QStringList summaries;
-        std::vector<int> rows;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const TcxSummaryKind kind = m_columns[c].groupSummary;
-            TField* field = FieldOf(c);
-            if (kind == TcxSummaryKind::skNone || !field || !SummaryKindAllowed(field->DataType(), kind))
-                continue;
-            if (rows.empty()) {
-                for (int position = group.start; position <= group.end; ++position)
-                    rows.push_back(position);
-            }
-            const Variant value = ComputeSummary(*dataSet, *field, kind, (m_summaryOptions & soNullIgnore) != 0, &rows);
-            summaries.append(QStringLiteral("%1 %2 = %3")
-                                 .arg(SummaryKindCaption(kind), columnCaption(c), SummaryText(*field, kind, value)));
-        }
-        if (!summaries.isEmpty())
-            group.text += QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    std::vector<int> columns;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const TcxSummaryKind kind = m_columns[c].groupSummary;
+        const TField* field = FieldOf(c);
+        if (kind != TcxSummaryKind::skNone && field && SummaryKindAllowed(field->DataType(), kind))
+            columns.push_back(c);
     }
+    return columns;
+}
+
+QString DataSetTableModel::groupSummaries(const GridGroupRow& group, const std::vector<int>& columns) const
+{
+    if (columns.empty())
+        return {};
+    TClientDataSet* dataSet = DataSet();
+    std::vector<int> rows;
+    rows.reserve(size_t(group.end - group.start + 1));
+    for (int position = group.start; position <= group.end; ++position)
+        rows.push_back(position);
+    QStringList summaries;
+    for (int c : columns) {
+        const TcxSummaryKind kind = m_columns[c].groupSummary;
+        TField* field = FieldOf(c);
+        const Variant value = ComputeSummary(*dataSet, *field, kind, (m_summaryOptions & soNullIgnore) != 0, &rows);
+        summaries.append(
+            QStringLiteral("%1 %2 = %3").arg(SummaryKindCaption(kind), columnCaption(c), SummaryText(*field, kind, value)));
+    }
+    return QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void DataSetTableModel::summarizeGroupsAgain(bool onlyPostedRow)
+{
+    const std::vector<int> columns = groupSummaryColumns();
+    if (columns.empty())
+        return;
+    const auto summarize = [&](int group) {
+        m_rowMap.SetGroupSummaries(group, groupSummaries(m_rowMap.Groups()[size_t(group)], columns));
+    };
+    if (onlyPostedRow) {
+        for (int group : m_rowMap.GroupsOf(DataSet()->RecNo() - 1))
+            summarize(group);
+        return;
+    }
+    for (int group = 0; group < int(m_rowMap.Groups().size()); ++group)
+        summarize(group);
 }
 
 void DataSetTableModel::SetSummaryOptions(TcxSummaryOptions options)

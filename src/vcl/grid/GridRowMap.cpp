@@ -12,6 +12,32 @@ void GridRowMap::SetGroups(std::vector<GridGroupRow> groups)
     merge();
 }
 
+void GridRowMap::SetGroupSummaries(int group, QString summaries)
+{
+    m_groups[size_t(group)].summaries = std::move(summaries);
+}
+
+std::vector<int> GridRowMap::GroupsOf(int position) const
+{
+    std::vector<int> found;
+    if (position < 0)
+        return found;
+    // Groups run by start, outer first: walking back from the last one that
+    // starts by the position, the first of each level that reaches it holds it.
+    const auto after = std::upper_bound(m_groups.begin(), m_groups.end(), position,
+                                        [](int value, const GridGroupRow& group) { return value < group.start; });
+    for (int k = int(after - m_groups.begin()) - 1; k >= 0; --k) {
+        const GridGroupRow& group = m_groups[size_t(k)];
+        if (group.end < position || (!found.empty() && group.level >= m_groups[size_t(found.back())].level))
+            continue;
+        found.push_back(k);
+        if (group.level == 0)
+            break;
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
 void GridRowMap::SetDetails(std::vector<GridDetailRows> details)
 {
     m_details = std::move(details);
@@ -134,7 +160,7 @@ std::vector<GridGroupRow> BuildGridGroups(TClientDataSet& dataSet, const std::ve
                     groups[open[size_t(level)]].end = position - 1;
                 const QString text = dataSet.Fields(fieldIndexes[size_t(level)])->DisplayText();
                 open[size_t(level)] = groups.size();
-                groups.push_back(GridGroupRow{level, position, count - 1, captions[size_t(level)] + QStringLiteral(" : ") + text});
+                groups.push_back(GridGroupRow{level, position, count - 1, captions[size_t(level)] + QStringLiteral(" : ") + text, {}});
             }
             previous = std::move(values);
         });

@@ -8,13 +8,15 @@ class TClientDataSet;
 
 // One group row of a grouped grid: the rows of the dataset's view from
 // start to end (inclusive) share the values of the first level + 1 group
-// fields; text is what the group row shows.
+// fields; the group row shows text ("Localidad : Rosario"), then summaries
+// over its rows ("  (Suma Importe = 30,00)", empty without any).
 struct GridGroupRow
 {
     int level = 0;
     int start = 0;
     int end = 0;
     QString text;
+    QString summaries;
 };
 
 // The detail rows of one expanded master row: positions in the detail
@@ -44,9 +46,14 @@ class GridRowMap
 public:
     bool Grouped() const { return !m_groups.empty(); }
     bool HasInsertedRows() const { return !m_inserted.empty(); }
+    bool HasDetailRows() const { return !m_details.empty(); }
     const std::vector<GridGroupRow>& Groups() const { return m_groups; }
     // Groups in the order the view shows them: by start, outer level first.
     void SetGroups(std::vector<GridGroupRow> groups);
+    // The group's rows changed their values, not their places.
+    void SetGroupSummaries(int group, QString summaries);
+    // The groups holding a dataset position, one a level, as indexes into Groups().
+    std::vector<int> GroupsOf(int position) const;
     // Masters in the order of their positions.
     void SetDetails(std::vector<GridDetailRows> details);
 

@@ -37,3 +37,8 @@ void GridSortIndex::Apply(TClientDataSet& dataSet, const QStringList& fields, co
     if (!previous.isEmpty())
         dataSet.DeleteIndex(previous);
 }
+
+bool GridSortIndex::Orders(const TClientDataSet& dataSet) const
+{
+    return !m_name.isEmpty() && dataSet.IndexName().compare(m_name, Qt::CaseInsensitive) == 0;
+}

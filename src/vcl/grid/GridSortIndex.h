@@ -18,6 +18,8 @@ public:
     // The dataset is another one: the name held belongs to the previous.
     void Forget() { m_name.clear(); }
     bool Active() const { return !m_name.isEmpty(); }
+    // The dataset is in this index's order now (no other index took its place).
+    bool Orders(const TClientDataSet& dataSet) const;
 
 private:
     QString m_name;

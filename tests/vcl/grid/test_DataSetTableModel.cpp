@@ -1,14 +1,17 @@
 #include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridCaptions.h"
 #include "GridFixture.h"
+#include "midas/DataSetErrors.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
 #include <memory>
+#include <utility>
 
 namespace DataSetTableModelTest {
 
@@ -364,6 +367,99 @@ TEST_F(DataSetTableModelTest, GroupRowsShowTheSummariesOfTheirRows)
     model.SetSummaryOptions(soNullIgnore);
     EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Promedio Importe = 15,00)"));
     EXPECT_ANY_THROW(model.SetGroupSummary(0, TcxSummaryKind::skSum));
+}
+
+TEST_F(DataSetTableModelTest, AnEditInPlaceUpdatesItsGroupsSumAndAnEditOfTheGroupMovesTheRow)
+{
+    field("IMPORTE")->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    model.SetGroupFields({QStringLiteral("ACTIVO")});
+    model.SetGroupSummary(2, TcxSummaryKind::skSum);
+    // 0 N (30): 1 Gómez; 2 S (70): 3 Pérez 10, 4 Álvarez 20, 5 Díaz 40
+    const auto setAmount = [this](int id, int amount) {
+        table.Locate(QStringLiteral("ID"), Variant(id));
+        table.Edit();
+        field("IMPORTE")->SetAsInteger(amount);
+        table.Post();
+    };
+    const QPersistentModelIndex diaz(model.index(5, 0));
+    model.RememberPersistentRows();
+    QSignalSpy relaidOut(&model, &QAbstractItemModel::layoutChanged);
+
+    setAmount(2, 25); // Álvarez
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 75,00)"));
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 30,00)"));
+    EXPECT_EQ(text(4, 2), QStringLiteral("25,00"));
+    EXPECT_EQ(model.CurrentRow(), 4);
+    EXPECT_EQ(diaz.row(), 5);
+    EXPECT_EQ(relaidOut.count(), 0) << "no row changed its place";
+
+    // Posts while controls are off name no row: every group is summed again.
+    table.DisableControls();
+    setAmount(3, 35); // Gómez
+    setAmount(4, 45); // Díaz
+    table.EnableControls();
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 35,00)"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 80,00)"));
+
+    // Nor does a post whose after-post handler changes another row out of sight.
+    bool handling = false;
+    table.AfterPost = [&](TClientDataSet&) {
+        if (std::exchange(handling, true))
+            return;
+        const TBookmark posted = table.GetBookmark();
+        table.DisableControls();
+        setAmount(3, 0); // Gómez
+        table.GotoBookmark(posted);
+        table.EnableControls();
+        handling = false;
+    };
+    setAmount(1, 15); // Pérez
+    table.AfterPost = nullptr;
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 0,00)"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 85,00)"));
+
+    // Nor a post refused before it wrote, then made with others out of sight.
+    table.BeforePost = [](TClientDataSet&) { RaiseDataSetError(QStringLiteral("Importe inválido")); };
+    table.Edit();
+    field("IMPORTE")->SetAsInteger(20);
+    EXPECT_ANY_THROW(table.Post());
+    table.BeforePost = nullptr;
+    table.DisableControls();
+    table.Post(); // Pérez
+    setAmount(3, 5); // Gómez
+    table.Locate(QStringLiteral("ID"), Variant(1));
+    table.EnableControls();
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 5,00)"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 90,00)"));
+    EXPECT_EQ(relaidOut.count(), 0);
+
+    table.Locate(QStringLiteral("ID"), Variant(1)); // Pérez leaves the active ones
+    table.Edit();
+    field("ACTIVO")->SetAsString(QStringLiteral("N"));
+    table.Post();
+    // 0 N (25): 1 Gómez 5, 2 Pérez 20; 3 S (70): 4 Álvarez 25, 5 Díaz 45
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 25,00)"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("Pérez"));
+    EXPECT_EQ(text(3, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 70,00)"));
+    EXPECT_EQ(model.CurrentRow(), 2);
+    EXPECT_EQ(diaz.row(), 5);
+    EXPECT_EQ(diaz.data().toString(), QStringLiteral("Díaz"));
+}
+
+TEST_F(DataSetTableModelTest, GroupsOverAnotherIndexAreBuiltAgainAfterAnEditOfTheirField)
+{
+    model.SetGroupFields({QStringLiteral("ACTIVO")});
+    // The form orders the rows its own way: the groups follow the runs of values.
+    table.SetIndexFieldNames(QStringLiteral("ID"));
+    // S: Pérez, Álvarez; N: Gómez; S: Díaz
+    ASSERT_EQ(model.rowCount(), 7);
+    table.Locate(QStringLiteral("ID"), Variant(3));
+    table.Edit();
+    field("ACTIVO")->SetAsString(QStringLiteral("S")); // no key of the dataset's index changes
+    table.Post();
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : S"));
+    EXPECT_EQ(text(3, 0), QStringLiteral("Gómez"));
 }
 
 } // namespace DataSetTableModelTest

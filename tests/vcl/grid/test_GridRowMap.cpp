@@ -11,7 +11,7 @@ namespace GridRowMapTest {
 GridRowMap twoLevelMap()
 {
     GridRowMap map;
-    map.SetGroups({{0, 0, 2, "A"}, {1, 0, 1, "A1"}, {1, 2, 2, "A2"}, {0, 3, 4, "B"}, {1, 3, 4, "B1"}});
+    map.SetGroups({{0, 0, 2, "A", {}}, {1, 0, 1, "A1", {}}, {1, 2, 2, "A2", {}}, {0, 3, 4, "B", {}}, {1, 3, 4, "B1", {}}});
     return map;
 }
 
@@ -34,11 +34,23 @@ TEST(GridRowMap, GroupRowsComeBeforeTheirFirstDataRow)
     EXPECT_EQ(map.RowOf(-1), -1);
 }
 
+TEST(GridRowMap, APositionBelongsToOneGroupALevelOuterFirst)
+{
+    const GridRowMap map = twoLevelMap();
+    const std::vector<int> groupsOf[] = {{0, 1}, {0, 1}, {0, 2}, {3, 4}, {3, 4}};
+    for (int position = 0; position < 5; ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(map.GroupsOf(position), groupsOf[position]);
+    }
+    EXPECT_TRUE(map.GroupsOf(-1).empty());
+    EXPECT_TRUE(GridRowMap().GroupsOf(0).empty());
+}
+
 TEST(GridRowMap, AMastersDetailLevelComesRightAfterItBeforeTheNextGroup)
 {
     // rows: group A, 0, 1, caption of 1's details, detail 10, detail 11, group B, 2, 3
     GridRowMap map;
-    map.SetGroups({{0, 0, 1, "A"}, {0, 2, 3, "B"}});
+    map.SetGroups({{0, 0, 1, "A", {}}, {0, 2, 3, "B", {}}});
     map.SetDetails({{1, {10, 11}}});
     ASSERT_EQ(map.RowCount(4), 9);
     const int positionAt[] = {-1, 0, 1, -1, -1, -1, -1, 2, 3};
