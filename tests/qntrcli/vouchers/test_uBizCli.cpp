@@ -558,6 +558,35 @@ TEST_F(ServerPricing, ARebuildBehindHiddenTaxRowsLeavesEachTaxOnce)
     EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("315"));
 }
 
+// The footer of the voucher in hand, whether the vouchers' table holds it alone or beside another.
+TEST_F(ServerPricing, TheFooterCountsOnlyTheLinesAndTaxesOfTheVoucherInHand)
+{
+    addLine(Mate, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("210")) << "alone";
+    mdc->tbCbte->Post();
+    const Variant first = get(mdc->tbCbte, "CBTE_ID");
+
+    mdc->tbCbte->Append();
+    set(mdc->tbCbte, "CBTEDEF_ID", 1);
+    set(mdc->tbCbte, "CBTE_EST_ID", 1);
+    set(mdc->tbCbte, "DISCRIMINA_IVA", u"S"_qs);
+    set(mdc->tbCbte, "FEC_EMISION", TDateTime::encodeDate(2026, 12, 10));
+    mdc->tbCbte->Post();
+    mdc->tbCbte->Edit();
+    addLine(4, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("105")) << "the second one: 10.5 % of 1000";
+    mdc->tbCbte->Post();
+
+    ASSERT_TRUE(mdc->tbCbte->Locate(u"CBTE_ID"_qs, first));
+    mdc->tbCbte->Edit();
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("210")) << "the first one: 21 % of 1000";
+    mdc->tbCbtePie->SetFiltered(false);
+    EXPECT_EQ(mdc->tbCbtePie->RecordCount(), 3) << "subtotal, total and its one tax";
+}
+
 TEST_F(ServerPricing, AClientVoucherAskingForThePerceptionGetsRowOneAtTheDemoRate)
 {
     addLine(Mate, "1000", 1);
