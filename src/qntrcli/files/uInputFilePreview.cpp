@@ -13,10 +13,11 @@ TField* field(const TClientDataSet& DataSet, const QString& name)
     return DataSet.FieldByName(name);
 }
 
+Currency amountOf(const TField* f) { return f->IsNull() ? Currency() : f->AsCurrency(); }
+
 Currency amountOf(const TClientDataSet& DataSet, const char* name)
 {
-    const TField* f = DataSet.FieldByName(QString::fromLatin1(name));
-    return f->IsNull() ? Currency() : f->AsCurrency();
+    return amountOf(DataSet.FieldByName(QString::fromLatin1(name)));
 }
 
 bool isWholeNumber(TFieldType type)
@@ -33,6 +34,13 @@ qint64 wholeOrMinusOne(const QString& key)
 }
 
 const QChar PairSeparator(0x1F);
+
+// A column looked up once that may be missing: its absence is refused only
+// where it is written, by name.
+TField* required(TField* cached, const TClientDataSet& DataSet, const QString& name)
+{
+    return cached ? cached : DataSet.FieldByName(name);
+}
 
 } // namespace InputFilePreviewUnit
 
@@ -70,18 +78,25 @@ void TSettlementKeys::Build(TClientDataSet& DataSet, const QString& Field, const
         DataSet.GotoBookmark(here);
 }
 
-QList<TBookmark> TSettlementKeys::Find(const QString& Key, const QString& Key2) const
+const QList<TBookmark>& TSettlementKeys::Find(const QString& Key, const QString& Key2) const
 {
+    static const QList<TBookmark> none;
+    // A text key is looked up as the file gives it, without a copy.
+    if (!m_pair && !InputFilePreviewUnit::isWholeNumber(m_types[0])) {
+        const auto found = m_rows.constFind(Key);
+        return found == m_rows.constEnd() ? none : *found;
+    }
     std::optional<QString> key = normalized(0, Key);
     if (!key)
-        return {};
+        return none;
     if (m_pair) {
         const std::optional<QString> second = normalized(1, Key2);
         if (!second)
-            return {};
+            return none;
         *key += InputFilePreviewUnit::PairSeparator + *second;
     }
-    return m_rows.value(*key);
+    const auto found = m_rows.constFind(*key);
+    return found == m_rows.constEnd() ? none : *found;
 }
 
 // ---- TInputFilePreview
@@ -112,14 +127,25 @@ void TInputFilePreview::BeforeImport()
     ImputDataSet->DisableControls();
     if (Agrupado) {
         m_searched = GroupedDataSet;
+        m_search = TSearch::Grouped;
         m_keys.Build(*GroupedDataSet, Section.SearchField);
     } else if (Section.SearchField == u"CBTE_ID") {
         m_searched = ImputDataSet;
+        m_search = TSearch::ByCbte;
         m_keys.Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
     } else {
         m_searched = ImputDataSet;
+        m_search = Section.HasSearchField2 ? TSearch::ByPair : TSearch::ByKey;
         m_keys.Build(*ImputDataSet, Section.SearchField, Section.HasSearchField2 ? Section.SearchField2 : QString());
     }
+    const TClientDataSet& preview = *PreviewDataSet;
+    m_codigo = preview.FieldByName(QStringLiteral("CODIGO"));
+    m_codigoAlter = preview.FindField(QStringLiteral("CODIGO_ALTER"));
+    m_rzSoc = preview.FindField(QStringLiteral("RZ_SOC"));
+    m_importe = preview.FindField(QStringLiteral("IMPORTE"));
+    m_codRech = preview.FieldByName(QStringLiteral("COD_RECH"));
+    m_valido = preview.FieldByName(QStringLiteral("VALIDO"));
+    m_searchedRzSoc = m_searched->FindField(QStringLiteral("RZ_SOC"));
     TCustomFileTXTImport::BeforeImport();
 }
 
@@ -142,36 +168,41 @@ void TInputFilePreview::AddPreviewRow(const QString& Key, const QString& Key2, c
     using namespace InputFilePreviewUnit;
     TClientDataSet& row = *PreviewDataSet;
     row.Append();
-    QList<TBookmark> found;
-    if (Agrupado) {
-        field(row, u"CODIGO"_qs)->SetAsString(Key);
-        found = m_keys.Find(Key);
-    } else if (Section.SearchField == u"CBTE_ID") {
+    const QList<TBookmark>* found = nullptr;
+    switch (m_search) {
+    case TSearch::ByCbte: {
         const QString number = QString::number(wholeOrMinusOne(Key));
-        field(row, u"CODIGO"_qs)->SetAsString(number);
-        found = m_keys.Find(number);
-    } else if (Section.HasSearchField2) {
-        const QString number = QString::number(wholeOrMinusOne(Key2));
-        field(row, u"CODIGO"_qs)->SetAsString(Key);
-        field(row, u"CODIGO_ALTER"_qs)->SetAsString(number);
-        found = m_keys.Find(Key, number);
-    } else {
-        field(row, u"CODIGO"_qs)->SetAsString(Key);
-        found = m_keys.Find(Key);
+        m_codigo->SetAsString(number);
+        found = &m_keys.Find(number);
+        break;
     }
-    if (!found.isEmpty()) {
-        const TBookmark here = m_searched->GetBookmark();
-        m_searched->GotoBookmark(found.constFirst());
-        field(row, u"RZ_SOC"_qs)->SetValue(field(*m_searched, u"RZ_SOC"_qs)->Value());
-        if (m_searched->BookmarkValid(here))
-            m_searched->GotoBookmark(here);
+    case TSearch::ByPair: {
+        const QString number = QString::number(wholeOrMinusOne(Key2));
+        m_codigo->SetAsString(Key);
+        required(m_codigoAlter, row, u"CODIGO_ALTER"_qs)->SetAsString(number);
+        found = &m_keys.Find(Key, number);
+        break;
+    }
+    case TSearch::Grouped:
+    case TSearch::ByKey:
+        m_codigo->SetAsString(Key);
+        found = &m_keys.Find(Key);
+        break;
+    }
+    if (!found->isEmpty()) {
+        // Read where it stands: moving the searched sheet would scroll it.
+        const TBookmark first = found->constFirst();
+        const int position = m_searched->positionOf(first);
+        if (position < 0)
+            m_searched->GotoBookmark(first); // refuses a row no longer there
+        const TField* name = required(m_searchedRzSoc, *m_searched, u"RZ_SOC"_qs);
+        required(m_rzSoc, row, u"RZ_SOC"_qs)->SetValue(m_searched->withRecord(position, [name] { return name->Value(); }));
     }
     if (Amount)
-        field(row, u"IMPORTE"_qs)->SetAsCurrency(*Amount);
-    field(row, u"COD_RECH"_qs)->SetAsString(Code);
-    const QString stored = field(row, u"COD_RECH"_qs)->AsString();
-    if (!found.isEmpty() && Amount && stored == Section.CodAceptado)
-        field(row, u"VALIDO"_qs)->SetAsString(QStringLiteral("S"));
+        required(m_importe, row, u"IMPORTE"_qs)->SetAsCurrency(*Amount);
+    m_codRech->SetAsString(Code);
+    if (!found->isEmpty() && Amount && m_codRech->AsString() == Section.CodAceptado)
+        m_valido->SetAsString(QStringLiteral("S"));
     row.Post();
 }
 
@@ -203,13 +234,27 @@ void TFilePreviewImport::BeforeImport()
     m_running = hasRows();
     if (!m_running)
         return;
+    m_byCbte = Section.SearchField == u"CBTE_ID";
+    const TClientDataSet& preview = *PreviewDataSet;
+    m_codigo = preview.FieldByName(QStringLiteral("CODIGO"));
+    m_codRech = preview.FieldByName(QStringLiteral("COD_RECH"));
+    m_importe = preview.FieldByName(QStringLiteral("IMPORTE"));
+    if (Agrupado) {
+        const TClientDataSet& member = *GroupedDataSet;
+        m_memberImput = member.FindField(QStringLiteral("MONTO_IMPUT"));
+        m_memberKept = member.FindField(Opcion == 0 ? QStringLiteral("IMPUT_CUOTA") : QStringLiteral("IMPUT_SERVICIOS"));
+        m_memberCleared = member.FindField(Opcion == 0 ? QStringLiteral("IMPUT_SERVICIOS") : QStringLiteral("IMPUT_CUOTA"));
+        m_memberExacto = member.FindField(QStringLiteral("IMPUT_MONTO_EXACTO"));
+    }
     if (Agrupado) {
         GroupedDataSet->DisableControls();
         m_groupedKeys.Build(*GroupedDataSet, Section.SearchField);
+        if (!Acumula)
+            m_memberVouchers.Build(*ImputDataSet, QStringLiteral("ID"));
     }
     ImputDataSet->DisableControls();
     if (!Agrupado) {
-        if (Section.SearchField == u"CBTE_ID")
+        if (m_byCbte)
             m_imputKeys.Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
         else
             m_imputKeys.Build(*ImputDataSet, Section.SearchField,
@@ -261,8 +306,7 @@ void TFilePreviewImport::ImportRows()
 void TFilePreviewImport::ImportRow()
 {
     using namespace InputFilePreviewUnit;
-    const TClientDataSet& row = *PreviewDataSet;
-    if (field(row, u"COD_RECH"_qs)->AsString() != Section.CodAceptado || amountOf(row, "IMPORTE") <= Currency())
+    if (m_codRech->AsString() != Section.CodAceptado || amountOf(m_importe) <= Currency())
         return;
     if (Agrupado)
         ImputeGrouped();
@@ -275,35 +319,37 @@ void TFilePreviewImport::ImportRow()
 void TFilePreviewImport::ImputeGrouped()
 {
     using namespace InputFilePreviewUnit;
-    const QList<TBookmark> found = m_groupedKeys.Find(field(*PreviewDataSet, u"CODIGO"_qs)->AsString());
+    const QList<TBookmark>& found = m_groupedKeys.Find(m_codigo->AsString());
     if (found.isEmpty()) {
         ++NoImputadas;
         return;
     }
     TClientDataSet& member = *GroupedDataSet;
     member.GotoBookmark(found.constFirst());
-    const Currency amount = amountOf(*PreviewDataSet, "IMPORTE");
+    const Currency amount = amountOf(m_importe);
     if (!Acumula)
         ClearImputGuardada();
     member.Edit();
     if (!Acumula)
-        field(member, u"MONTO_IMPUT"_qs)->SetAsCurrency(Currency());
+        required(m_memberImput, member, u"MONTO_IMPUT"_qs)->SetAsCurrency(Currency());
     const QString kept = Opcion == 0 ? u"IMPUT_CUOTA"_qs : u"IMPUT_SERVICIOS"_qs;
     const QString cleared = Opcion == 0 ? u"IMPUT_SERVICIOS"_qs : u"IMPUT_CUOTA"_qs;
-    field(member, cleared)->SetAsCurrency(Currency());
-    field(member, kept)->SetAsCurrency(amountOf(member, Opcion == 0 ? "IMPUT_CUOTA" : "IMPUT_SERVICIOS") + amount);
-    field(member, u"IMPUT_MONTO_EXACTO"_qs)->SetAsCurrency(amount);
+    required(m_memberCleared, member, cleared)->SetAsCurrency(Currency());
+    TField* keptField = required(m_memberKept, member, kept);
+    keptField->SetAsCurrency(amountOf(keptField) + amount);
+    required(m_memberExacto, member, u"IMPUT_MONTO_EXACTO"_qs)->SetAsCurrency(amount);
     member.Post();
 }
 
 void TFilePreviewImport::ClearImputGuardada()
 {
     using namespace InputFilePreviewUnit;
-    const qint64 member = field(*GroupedDataSet, u"ID"_qs)->AsLargeInt();
+    // Found by key: a walk over every voucher for each line made a file
+    // of a whole agreement cost the square of its members.
+    const QList<TBookmark>& rows = m_memberVouchers.Find(field(*GroupedDataSet, u"ID"_qs)->AsString());
     TClientDataSet& vouchers = *ImputDataSet;
-    for (vouchers.First(); !vouchers.Eof(); vouchers.Next()) {
-        if (field(vouchers, u"ID"_qs)->AsLargeInt() != member)
-            continue;
+    for (const TBookmark& row : rows) {
+        vouchers.GotoBookmark(row);
         vouchers.Edit();
         field(vouchers, u"IMPUT_GUARDADA"_qs)->SetAsCurrency(Currency());
         vouchers.Post();
@@ -313,11 +359,11 @@ void TFilePreviewImport::ClearImputGuardada()
 void TFilePreviewImport::ImputeByCbte()
 {
     using namespace InputFilePreviewUnit;
-    const QString key = field(*PreviewDataSet, u"CODIGO"_qs)->AsString();
-    const Currency amount = amountOf(*PreviewDataSet, "IMPORTE");
+    const QString key = m_codigo->AsString();
+    const Currency amount = amountOf(m_importe);
     TClientDataSet& vouchers = *ImputDataSet;
-    if (Section.SearchField == u"CBTE_ID") {
-        const QList<TBookmark> found = m_imputKeys.Find(key);
+    if (m_byCbte) {
+        const QList<TBookmark>& found = m_imputKeys.Find(key);
         if (found.isEmpty()) {
             ++NoImputadas;
             return;
@@ -332,7 +378,7 @@ void TFilePreviewImport::ImputeByCbte()
         vouchers.Post();
         return;
     }
-    const QList<TBookmark> rows =
+    const QList<TBookmark>& rows =
         Section.HasSearchField2 ? m_imputKeys.Find(key, field(*PreviewDataSet, u"CODIGO_ALTER"_qs)->AsString())
                                 : m_imputKeys.Find(key);
     if (rows.isEmpty()) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class TField;
+
 // The rows of a settlement dataset by the value of one or two columns, the
 // file's keys compared with each column as its type reads them: a key that
 // cannot be that column's value finds nothing. Built once, so a file of any
@@ -20,8 +22,9 @@ class TSettlementKeys
 {
 public:
     void Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2 = QString());
-    // The rows, in the dataset's order, whose columns equal the keys.
-    QList<TBookmark> Find(const QString& Key, const QString& Key2 = QString()) const;
+    // The rows, in the dataset's order, whose columns equal the keys; valid
+    // until the next Build.
+    const QList<TBookmark>& Find(const QString& Key, const QString& Key2 = QString()) const;
 
 private:
     std::optional<QString> normalized(int column, const QString& key) const;
@@ -55,8 +58,18 @@ protected:
     void AddPreviewRow(const QString& Key, const QString& Key2, const QString& Code, std::optional<Currency> Amount);
 
 private:
+    enum class TSearch { Grouped, ByCbte, ByPair, ByKey };
     TSettlementKeys m_keys;
     TClientDataSet* m_searched = nullptr;
+    TSearch m_search = TSearch::ByKey;
+    // Looked up once per file: every line writes them.
+    TField* m_codigo = nullptr;
+    TField* m_codigoAlter = nullptr;
+    TField* m_rzSoc = nullptr;
+    TField* m_importe = nullptr;
+    TField* m_codRech = nullptr;
+    TField* m_valido = nullptr;
+    TField* m_searchedRzSoc = nullptr;
 };
 
 // Applies the accepted rows of a preview to the settlement: on the sheet
@@ -107,6 +120,17 @@ private:
     bool hasRows() const;
 
     bool m_running = false;
+    bool m_byCbte = false;
     TSettlementKeys m_groupedKeys;
     TSettlementKeys m_imputKeys;
+    // The vouchers of each member, for clearing a member's saved imputation.
+    TSettlementKeys m_memberVouchers;
+    // Looked up once per import: every row reads or writes them.
+    TField* m_codigo = nullptr;
+    TField* m_codRech = nullptr;
+    TField* m_importe = nullptr;
+    TField* m_memberImput = nullptr;
+    TField* m_memberKept = nullptr;    // the concept the amount goes to (Opcion)
+    TField* m_memberCleared = nullptr; // and the other one
+    TField* m_memberExacto = nullptr;
 };

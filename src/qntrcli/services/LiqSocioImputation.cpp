@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 
 #include <optional>
+#include <vector>
 
 namespace LiqSocioImputationUnit {
 
@@ -14,55 +15,134 @@ constexpr int CuotaSocialDef = 1;
 
 TField* field(const TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QLatin1String(Name)); }
 
-Currency amount(const TClientDataSet& DataSet, const char* Name)
+Currency amount(const TField* Field) { return Field->IsNull() ? Currency() : Field->AsCurrency(); }
+
+int integer(const TField* Field) { return Field->IsNull() ? 0 : Field->AsInteger(); }
+
+// The voucher columns the spreading reads, looked up once per member: a
+// file import spreads every member of the liquidation.
+struct Columns
 {
-    const TField* f = field(DataSet, Name);
-    return f->IsNull() ? Currency() : f->AsCurrency();
+    explicit Columns(const TClientDataSet& Vouchers)
+        : id(field(Vouchers, "ID")), cancel(field(Vouchers, "CBTE_CANCEL_ID")),
+          definition(field(Vouchers, "CBTEDEF_ID")), due(field(Vouchers, "FEC_VENC")),
+          importe(field(Vouchers, "IMPORTE")), imput(field(Vouchers, "MONTO_IMPUT")),
+          guardada(field(Vouchers, "IMPUT_GUARDADA")), state(field(Vouchers, "CBTE_EST_ID"))
+    {
+    }
+    TField* id;
+    TField* cancel;
+    TField* definition;
+    TField* due;
+    TField* importe;
+    TField* imput;
+    TField* guardada;
+    TField* state;
+};
+
+// A member's voucher as read once; imput follows what the spreading posts.
+struct SocioVoucher
+{
+    TBookmark row;
+    int cancelId = 0;
+    int definition = 0;
+    TDateTime due;
+    Currency importe;
+    Currency guardada;
+    std::optional<Currency> imput; // empty while Null
+    bool annulled = false;
+
+    Currency imputed() const { return imput.value_or(Currency()); }
+    // The part the row keeps from before, which no new amount changes.
+    Currency savedBase() const { return qMin(guardada, importe); }
+    bool partial() const { return imputed() > Currency() && importe > imputed(); }
+};
+
+SocioVoucher read(const TClientDataSet& Vouchers, const Columns& C)
+{
+    SocioVoucher v;
+    v.row = Vouchers.GetBookmark();
+    v.cancelId = integer(C.cancel);
+    v.definition = integer(C.definition);
+    v.due = C.due->AsDateTime();
+    v.importe = amount(C.importe);
+    v.guardada = amount(C.guardada);
+    if (!C.imput->IsNull())
+        v.imput = C.imput->AsCurrency();
+    v.annulled = integer(C.state) == 0;
+    return v;
 }
 
-int integer(const TClientDataSet& DataSet, const char* Name)
+// The member's rows in the current order, each read in the one walk that
+// finds them: a search under "CliFecVenc", every row under any other order.
+std::vector<SocioVoucher> socioVouchers(TClientDataSet& Vouchers, int SocioID, const Columns& C)
 {
-    const TField* f = field(DataSet, Name);
-    return f->IsNull() ? 0 : f->AsInteger();
+    std::vector<SocioVoucher> rows;
+    if (!Vouchers.Active())
+        return rows;
+    if (Vouchers.IndexName() == IndexName) {
+        if (!Vouchers.Locate(QStringLiteral("ID"), SocioID))
+            return rows;
+        for (; !Vouchers.Eof() && integer(C.id) == SocioID; Vouchers.Next())
+            rows.push_back(read(Vouchers, C));
+        return rows;
+    }
+    for (Vouchers.First(); !Vouchers.Eof(); Vouchers.Next())
+        if (integer(C.id) == SocioID)
+            rows.push_back(read(Vouchers, C));
+    return rows;
 }
 
-void setImput(TClientDataSet& Vouchers, Currency Value)
+// A post costs a version of the row: an unchanged one is left alone.
+void setImput(TClientDataSet& Vouchers, const Columns& C, SocioVoucher& Voucher, Currency Value)
 {
-    // A post costs a version of the row: an unchanged one is left alone.
-    const TField* current = field(Vouchers, "MONTO_IMPUT");
-    if (!current->IsNull() && current->AsCurrency() == Value)
+    if (Voucher.imput == Value)
         return;
+    Vouchers.GotoBookmark(Voucher.row);
     Vouchers.Edit();
-    field(Vouchers, "MONTO_IMPUT")->SetAsCurrency(Value);
+    C.imput->SetAsCurrency(Value);
     Vouchers.Post();
+    Voucher.imput = Value;
 }
 
-// The part a row keeps from before, which no new amount changes.
-Currency savedBase(const TClientDataSet& Vouchers)
+void checkCbteAnulado(TClientDataSet& Vouchers, const SocioVoucher& Voucher, const QString& RzSoc)
 {
-    return qMin(amount(Vouchers, "IMPUT_GUARDADA"), amount(Vouchers, "IMPORTE"));
-}
-
-void checkCbteAnulado(const TClientDataSet& Vouchers, const QString& RzSoc)
-{
-    if (integer(Vouchers, "CBTE_EST_ID") == 0)
-        RaiseCliError(QStringLiteral("Falló la imputación.\r\nEl comprobante %1 de %2 está ANULADO!!!")
-                          .arg(field(Vouchers, "CbteDscr")->AsString(), RzSoc));
+    if (!Voucher.annulled)
+        return;
+    Vouchers.GotoBookmark(Voucher.row);
+    RaiseCliError(QStringLiteral("Falló la imputación.\r\nEl comprobante %1 de %2 está ANULADO!!!")
+                      .arg(field(Vouchers, "CbteDscr")->AsString(), RzSoc));
 }
 
 // The row takes what it lacks over its saved part while Rest lasts.
-void imputeRow(TClientDataSet& Vouchers, const QString& RzSoc, Currency& Rest)
+void imputeRow(TClientDataSet& Vouchers, const Columns& C, SocioVoucher& Voucher, const QString& RzSoc, Currency& Rest)
 {
-    checkCbteAnulado(Vouchers, RzSoc);
-    const Currency base = savedBase(Vouchers);
-    const Currency open = amount(Vouchers, "IMPORTE") - base;
+    checkCbteAnulado(Vouchers, Voucher, RzSoc);
+    const Currency base = Voucher.savedBase();
+    const Currency open = Voucher.importe - base;
     if (open > Rest) {
-        setImput(Vouchers, base + Rest);
+        setImput(Vouchers, C, Voucher, base + Rest);
         Rest = Currency();
     } else {
-        setImput(Vouchers, amount(Vouchers, "IMPORTE"));
+        setImput(Vouchers, C, Voucher, Voucher.importe);
         Rest = Rest - open;
     }
+}
+
+// The earliest social-quota voucher of the rows; 0 when none.
+int cuotaSocial(const std::vector<SocioVoucher>& Rows)
+{
+    int found = 0;
+    std::optional<TDateTime> earliest;
+    for (const SocioVoucher& v : Rows) {
+        if (v.definition != CuotaSocialDef)
+            continue;
+        if (!earliest || v.due < *earliest) {
+            earliest = v.due;
+            found = v.cancelId;
+        }
+    }
+    return found;
 }
 
 } // namespace LiqSocioImputationUnit
@@ -81,45 +161,27 @@ QList<TBookmark> LiqSocioImputation::SocioRows(TClientDataSet& Vouchers, int Soc
     QList<TBookmark> rows;
     if (!Vouchers.Active())
         return rows;
-    if (Vouchers.IndexName() == IndexName) {
-        if (!Vouchers.Locate(QStringLiteral("ID"), SocioID))
-            return rows;
-        for (; !Vouchers.Eof() && integer(Vouchers, "ID") == SocioID; Vouchers.Next())
-            rows.append(Vouchers.GetBookmark());
-        return rows;
-    }
-    for (Vouchers.First(); !Vouchers.Eof(); Vouchers.Next())
-        if (integer(Vouchers, "ID") == SocioID)
-            rows.append(Vouchers.GetBookmark());
+    for (const SocioVoucher& v : socioVouchers(Vouchers, SocioID, Columns(Vouchers)))
+        rows.append(v.row);
     return rows;
 }
 
 int LiqSocioImputation::FindCbteCuotaSocial(TClientDataSet& Vouchers, int SocioID)
 {
     using namespace LiqSocioImputationUnit;
-    int found = 0;
-    std::optional<TDateTime> earliest;
-    for (const TBookmark& row : SocioRows(Vouchers, SocioID)) {
-        Vouchers.GotoBookmark(row);
-        if (integer(Vouchers, "CBTEDEF_ID") != CuotaSocialDef)
-            continue;
-        const TDateTime due = field(Vouchers, "FEC_VENC")->AsDateTime();
-        if (!earliest || due < *earliest) {
-            earliest = due;
-            found = integer(Vouchers, "CBTE_CANCEL_ID");
-        }
-    }
-    return found;
+    if (!Vouchers.Active())
+        return 0;
+    return cuotaSocial(socioVouchers(Vouchers, SocioID, Columns(Vouchers)));
 }
 
 int LiqSocioImputation::FindCbteMontoExacto(TClientDataSet& Vouchers, int SocioID, Currency Monto)
 {
     using namespace LiqSocioImputationUnit;
-    for (const TBookmark& row : SocioRows(Vouchers, SocioID)) {
-        Vouchers.GotoBookmark(row);
-        if (amount(Vouchers, "IMPORTE") == Monto && amount(Vouchers, "IMPUT_GUARDADA") == Currency())
-            return integer(Vouchers, "CBTE_CANCEL_ID");
-    }
+    if (!Vouchers.Active())
+        return -1;
+    for (const SocioVoucher& v : socioVouchers(Vouchers, SocioID, Columns(Vouchers)))
+        if (v.importe == Monto && v.guardada == Currency())
+            return v.cancelId;
     return -1;
 }
 
@@ -127,72 +189,61 @@ bool LiqSocioImputation::ImputarSocio(TClientDataSet& Vouchers, int SocioID, con
                                       const TImputMode& Mode, Currency Total)
 {
     using namespace LiqSocioImputationUnit;
-    const QList<TBookmark> rows = SocioRows(Vouchers, SocioID);
-    if (rows.isEmpty())
+    if (!Vouchers.Active())
+        return false;
+    const Columns columns(Vouchers);
+    std::vector<SocioVoucher> rows = socioVouchers(Vouchers, SocioID, columns);
+    if (rows.empty())
         return false;
     Currency rest = Total;
     int priority = 0;
-    for (const TBookmark& row : rows) {
-        Vouchers.GotoBookmark(row);
-        if (amount(Vouchers, "IMPUT_GUARDADA") > Currency())
-            rest = rest - savedBase(Vouchers);
-        if (Mode.MontoExacto) {
-            if (priority <= 0 && Mode.ImporteExacto > Currency() && amount(Vouchers, "IMPORTE") == Mode.ImporteExacto
-                && amount(Vouchers, "IMPUT_GUARDADA") == Currency())
-                priority = integer(Vouchers, "CBTE_CANCEL_ID");
-        }
+    for (const SocioVoucher& v : rows) {
+        if (v.guardada > Currency())
+            rest = rest - v.savedBase();
+        if (Mode.MontoExacto && priority <= 0 && Mode.ImporteExacto > Currency() && v.importe == Mode.ImporteExacto
+            && v.guardada == Currency())
+            priority = v.cancelId;
     }
     if (!Mode.MontoExacto && Mode.PorCuota)
-        priority = FindCbteCuotaSocial(Vouchers, SocioID);
-    std::optional<TBookmark> first;
+        priority = cuotaSocial(rows);
+    SocioVoucher* first = nullptr;
     if (priority > 0)
-        for (const TBookmark& row : rows) {
-            Vouchers.GotoBookmark(row);
-            if (integer(Vouchers, "CBTE_CANCEL_ID") == priority) {
-                first = row;
-                imputeRow(Vouchers, RzSoc, rest);
+        for (SocioVoucher& v : rows)
+            if (v.cancelId == priority) {
+                first = &v;
+                imputeRow(Vouchers, columns, v, RzSoc, rest);
                 break;
             }
-        }
-    for (const TBookmark& row : rows) {
-        if (first && row == *first)
-            continue;
-        Vouchers.GotoBookmark(row);
-        imputeRow(Vouchers, RzSoc, rest);
-    }
+    for (SocioVoucher& v : rows)
+        if (&v != first)
+            imputeRow(Vouchers, columns, v, RzSoc, rest);
     // The member paid more than its vouchers: the last one keeps the excess.
-    if (rest > Currency()) {
-        Vouchers.GotoBookmark(rows.constLast());
-        setImput(Vouchers, amount(Vouchers, "MONTO_IMPUT") + rest);
-    }
-    for (const TBookmark& row : rows) {
-        Vouchers.GotoBookmark(row);
-        const Currency imput = amount(Vouchers, "MONTO_IMPUT");
-        if (imput > Currency() && amount(Vouchers, "IMPORTE") > imput)
+    if (rest > Currency())
+        setImput(Vouchers, columns, rows.back(), rows.back().imputed() + rest);
+    for (const SocioVoucher& v : rows)
+        if (v.partial())
             return true;
-    }
     return false;
 }
 
 void LiqSocioImputation::DesimputarSocio(TClientDataSet& Vouchers, int SocioID)
 {
     using namespace LiqSocioImputationUnit;
-    for (const TBookmark& row : SocioRows(Vouchers, SocioID)) {
-        Vouchers.GotoBookmark(row);
-        if (amount(Vouchers, "MONTO_IMPUT") != Currency() || field(Vouchers, "MONTO_IMPUT")->IsNull())
-            setImput(Vouchers, Currency());
-    }
+    if (!Vouchers.Active())
+        return;
+    const Columns columns(Vouchers);
+    for (SocioVoucher& v : socioVouchers(Vouchers, SocioID, columns))
+        setImput(Vouchers, columns, v, Currency());
 }
 
 bool LiqSocioImputation::IsSocioImputParcial(TClientDataSet& Vouchers, int SocioID)
 {
     using namespace LiqSocioImputationUnit;
-    for (const TBookmark& row : SocioRows(Vouchers, SocioID)) {
-        Vouchers.GotoBookmark(row);
-        const Currency imput = amount(Vouchers, "MONTO_IMPUT");
-        if (imput > Currency() && amount(Vouchers, "IMPORTE") > imput)
+    if (!Vouchers.Active())
+        return false;
+    for (const SocioVoucher& v : socioVouchers(Vouchers, SocioID, Columns(Vouchers)))
+        if (v.partial())
             return true;
-    }
     return false;
 }
 

@@ -184,7 +184,8 @@ TEST_F(InputFilePreviewTest, RefusesWhatCannotBePreviewed)
 // replacing what was saved before unless it accumulates.
 TEST_F(InputFilePreviewTest, OnTheGroupedSheetTheAmountGoesToTheChosenConcept)
 {
-    auto vouchers = VoucherSheet({{7, 101, u"S-7"_qs, 1, 200, 50}, {7, 102, u"S-7"_qs, 1, 200, 30}});
+    auto vouchers = VoucherSheet(
+        {{7, 101, u"S-7"_qs, 1, 200, 50}, {8, 104, u"S-8"_qs, 1, 200, 60}, {7, 102, u"S-7"_qs, 1, 200, 30}});
     TClientDataSet members;
     members.AddField(u"ID"_qs, ftInteger);
     members.AddField(u"COD_EXT"_qs, ftString, 20);
@@ -227,8 +228,10 @@ TEST_F(InputFilePreviewTest, OnTheGroupedSheetTheAmountGoesToTheChosenConcept)
     EXPECT_EQ(amount("IMPUT_SERVICIOS"), Currency());
     EXPECT_EQ(amount("MONTO_IMPUT"), Currency());
     EXPECT_EQ(amount("IMPUT_MONTO_EXACTO"), Currency::fromInt(120));
+    // Only the paying member's saved imputation is replaced.
     for (vouchers->First(); !vouchers->Eof(); vouchers->Next())
-        EXPECT_EQ(vouchers->FieldByName(u"IMPUT_GUARDADA"_qs)->AsCurrency(), Currency());
+        EXPECT_EQ(vouchers->FieldByName(u"IMPUT_GUARDADA"_qs)->AsCurrency(),
+                  Currency::fromInt(vouchers->FieldByName(u"ID"_qs)->AsInteger() == 8 ? 60 : 0));
 
     read.Section.SearchField = u"CBTE_ID"_qs;
     try {
