@@ -117,7 +117,7 @@ ApplyResult ApplyEngine::apply()
 
 void ApplyEngine::runCompanions()
 {
-    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys};
+    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys, false, &m_levels[0].state};
     const int firstRow = 0;
     try {
         m_provider.afterApply(companions);
@@ -132,7 +132,7 @@ void ApplyEngine::runCompanions()
 
 bool ApplyEngine::runBeforeApply()
 {
-    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys};
+    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys, false, &m_levels[0].state};
     try {
         m_provider.beforeApply(companions);
     } catch (const EStorageError& error) {
@@ -472,6 +472,7 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         return named;
     };
     ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), m_request, {}, {}};
+    applyRow.applyState = &m_levels[level].state;
     applyRow.resolveKey = [this](const QString& keyField, const Variant& temporaryKey) -> Variant {
         if (!temporaryKey.isNumeric())
             return Variant();

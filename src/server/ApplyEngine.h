@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <any>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,7 @@ private:
         QString keyWhere; // every key column "= ?", built once
         std::unordered_map<std::string, QString> updateSql; // by the shape of the change (updateShape)
         QHash<QString, int> columnByName;                   // the rules' field names, each looked up once
+        std::any state;                                     // the provider's hooks' (ApplyRow::applyState)
     };
 
     void prepareLevels();

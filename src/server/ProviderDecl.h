@@ -11,6 +11,7 @@
 
 #include "server/ProviderReadCache.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 
@@ -106,6 +107,10 @@ struct ApplyRow
     // resolves through it links that name their target indirectly (an
     // image's ID, whose kind BZO_ID says).
     std::function<Variant(const QString& keyField, const Variant& temporaryKey)> resolveKey;
+    // What the provider's hooks keep across the rows of one apply of its
+    // delta (what its beforeApply read once for every row); null outside an
+    // apply.
+    std::any* applyState = nullptr;
 
     int userId() const { return request.userId; }
     // The value the row will have: the one sent, or the stored one a
@@ -139,6 +144,8 @@ struct ApplyCompanions
     // Set by a beforeApply hook that answered the delta itself (filling
     // outcome): none of its rows is written.
     bool answered = false;
+    // The rows' applyState, for a hook to fill.
+    std::any* applyState = nullptr;
 };
 
 // What a module declares about one of its providers.

@@ -41,6 +41,9 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include <utility>
+#include <vector>
+
 namespace CliCbteLiquidacionUnit {
 
 using namespace BoundControls;
@@ -822,31 +825,64 @@ void TdlgCliCbteLiquidacion::AddCbteLiquidacion(int CbteID)
     appendCbteLiquidacion(CbteID);
 }
 
+namespace CliCbteLiquidacionUnit {
+
+// The columns a liquidation row is made of, looked up once for all the rows
+// of an agreement.
+struct LiquidationRowColumns
+{
+    LiquidationRowColumns(const TClientDataSet& Rows, const TClientDataSet& Balance)
+        : liquidation(fieldOf(Rows, "CBTE_ID")), voucher(fieldOf(Rows, "CBTE_CANCEL_ID")),
+          apply(fieldOf(Rows, "APLICAR"))
+    {
+        for (const auto& [to, from] : Copied)
+            copied.push_back({fieldOf(Rows, to), fieldOf(Balance, from)});
+        for (const auto& [to, from] : CopiedWhenGiven)
+            copiedWhenGiven.push_back({fieldOf(Rows, to), fieldOf(Balance, from)});
+        for (const char* name : Zero)
+            zero.push_back(fieldOf(Rows, name));
+    }
+
+    void append(TClientDataSet& Rows, int CbteID) const
+    {
+        Rows.Append();
+        liquidation->SetAsInteger(-1);
+        voucher->SetAsInteger(CbteID);
+        for (const auto& [to, from] : copied)
+            to->SetValue(from->Value());
+        for (TField* to : zero)
+            to->SetAsCurrency(Currency());
+        apply->SetAsString(QStringLiteral("N"));
+        for (const auto& [to, from] : copiedWhenGiven)
+            if (!from->IsNull())
+                to->SetValue(from->Value());
+        Rows.Post();
+    }
+
+private:
+    // Row column <- balance column.
+    static constexpr std::pair<const char*, const char*> Copied[] = {
+        {"SALDO_CBTE", "SALDO"}, {"IMP_DTO", "IMP_DTO"},   {"IMP_RGO", "IMP_RGO"},         {"IMPORTE", "MONTO_IMPUT"},
+        {"BZO_ID", "BZO_ID"},    {"ID", "ID"},             {"NRO_CUOTA", "CBTE_NRO"},      {"CONV_CLI_ID", "CONV_CLI_ID"}};
+    static constexpr std::pair<const char*, const char*> CopiedWhenGiven[] = {
+        {"COD_EXT_CBTE", "COD_EXT_CBTE"}, {"NRO_SOLIC", "CBTE_PARENT_NRO_SOLIC"}};
+    static constexpr const char* Zero[] = {"MONTO_IMPUT", "MONTO_APLIC", "IMPUT_GUARDADA"};
+
+    std::vector<std::pair<TField*, const TField*>> copied;
+    std::vector<std::pair<TField*, const TField*>> copiedWhenGiven;
+    TField* liquidation;
+    TField* voucher;
+    TField* apply;
+    std::vector<TField*> zero;
+};
+
+} // namespace CliCbteLiquidacionUnit
+
 void TdlgCliCbteLiquidacion::appendCbteLiquidacion(int CbteID)
 {
     using namespace CliCbteLiquidacionUnit;
     TFBClientDataSet& rows = *MDC().tbCbteLiquidacion;
-    const TClientDataSet& balance = *tbCbteSaldosAux;
-    rows.Append();
-    fieldOf(rows, "CBTE_ID")->SetAsInteger(-1);
-    fieldOf(rows, "CBTE_CANCEL_ID")->SetAsInteger(CbteID);
-    fieldOf(rows, "SALDO_CBTE")->SetValue(fieldOf(balance, "SALDO")->Value());
-    fieldOf(rows, "IMP_DTO")->SetValue(fieldOf(balance, "IMP_DTO")->Value());
-    fieldOf(rows, "IMP_RGO")->SetValue(fieldOf(balance, "IMP_RGO")->Value());
-    fieldOf(rows, "IMPORTE")->SetValue(fieldOf(balance, "MONTO_IMPUT")->Value());
-    fieldOf(rows, "MONTO_IMPUT")->SetAsCurrency(Currency());
-    fieldOf(rows, "MONTO_APLIC")->SetAsCurrency(Currency());
-    fieldOf(rows, "IMPUT_GUARDADA")->SetAsCurrency(Currency());
-    fieldOf(rows, "APLICAR")->SetAsString(QStringLiteral("N"));
-    fieldOf(rows, "BZO_ID")->SetValue(fieldOf(balance, "BZO_ID")->Value());
-    fieldOf(rows, "ID")->SetValue(fieldOf(balance, "ID")->Value());
-    fieldOf(rows, "NRO_CUOTA")->SetValue(fieldOf(balance, "CBTE_NRO")->Value());
-    fieldOf(rows, "CONV_CLI_ID")->SetValue(fieldOf(balance, "CONV_CLI_ID")->Value());
-    if (!fieldOf(balance, "COD_EXT_CBTE")->IsNull())
-        fieldOf(rows, "COD_EXT_CBTE")->SetValue(fieldOf(balance, "COD_EXT_CBTE")->Value());
-    if (!fieldOf(balance, "CBTE_PARENT_NRO_SOLIC")->IsNull())
-        fieldOf(rows, "NRO_SOLIC")->SetValue(fieldOf(balance, "CBTE_PARENT_NRO_SOLIC")->Value());
-    rows.Post();
+    LiquidationRowColumns(rows, *tbCbteSaldosAux).append(rows, CbteID);
 }
 
 // The rows are made again from what is imputed now: a refused OK leaves
@@ -857,7 +893,9 @@ void TdlgCliCbteLiquidacion::rebuildLiquidacion()
     rows.EmptyDataSet();
     rows.DisableControls();
     const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
-    LiqImputation::ForEachImputedCbte(*tbCbteSaldosAux, [this](int CbteID) { appendCbteLiquidacion(CbteID); });
+    using namespace CliCbteLiquidacionUnit;
+    const LiquidationRowColumns columns(rows, *tbCbteSaldosAux);
+    LiqImputation::ForEachImputedCbte(*tbCbteSaldosAux, [&](int CbteID) { columns.append(rows, CbteID); });
 }
 
 void TdlgCliCbteLiquidacion::PostData()

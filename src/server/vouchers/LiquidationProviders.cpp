@@ -11,9 +11,12 @@
 #include "server/vouchers/ProviderLiquidation.h"
 #include "server/vouchers/VoucherBalances.h"
 
+#include "packet/DataPacket.h"
+
 #include <QSqlQuery>
 
-#include <utility>
+#include <algorithm>
+#include <any>
 
 namespace LiquidationProvidersDetail {
 
@@ -49,34 +52,89 @@ struct StoredVoucher
     Currency saldo;
 };
 
-// The stored liquidation and, when asked, the member voucher of a row, in one
-// query: the rule runs for every row of a liquidation of a whole agreement.
-std::pair<StoredVoucher, StoredVoucher> readVouchers(Database& database, const Variant& liquidationId,
-                                                     const Variant& voucherId = Variant())
+using StoredVouchers = QHash<qint64, StoredVoucher>;
+
+// Ids bound per query: far below what either database takes, and large
+// enough that a liquidation of a whole agreement reads in a few hundred.
+constexpr int ReadBatch = 500;
+
+// The stored vouchers of ids, each one found or not, read in batches.
+void readVouchers(Database& database, const QList<qint64>& ids, StoredVouchers& into)
 {
-    std::pair<StoredVoucher, StoredVoucher> read;
-    if (!liquidationId.isNumeric())
-        return read;
-    const qint64 liquidation = liquidationId.toInt64();
-    const qint64 voucher = voucherId.isNumeric() ? voucherId.toInt64() : liquidation;
-    database.select(u"SELECT C.CBTE_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
-                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID IN (?, ?)"_qs
-                        .arg(database.dialect().selectExpression(u"C.SALDO"_qs, ftBCD)),
-                    {liquidation, voucher}, [&](const QSqlQuery& row) {
-                        StoredVoucher stored;
-                        stored.found = true;
-                        stored.bzoId = row.value(1).toInt();
-                        stored.tipoId = row.value(2).toInt();
-                        stored.estId = row.value(3).toInt();
-                        stored.saldo =
-                            database.dialect().fromSqlValue(row.value(4), ftBCD, u"SALDO"_qs).toCurrency();
-                        const qint64 id = row.value(0).toLongLong();
-                        if (id == liquidation)
-                            read.first = stored;
-                        if (id == voucher && voucherId.isNumeric())
-                            read.second = stored;
-                    });
-    return read;
+    for (qsizetype first = 0; first < ids.size(); first += ReadBatch) {
+        const qsizetype count = qMin<qsizetype>(ReadBatch, ids.size() - first);
+        QVariantList binds;
+        binds.reserve(count);
+        QString marks;
+        for (qsizetype i = first; i < first + count; ++i) {
+            binds.append(ids[i]);
+            into.insert(ids[i], StoredVoucher());
+            marks += i == first ? u"?"_qs : u", ?"_qs;
+        }
+        database.select(u"SELECT C.CBTE_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
+                        "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID IN (%2)"_qs
+                            .arg(database.dialect().selectExpression(u"C.SALDO"_qs, ftBCD), marks),
+                        binds, [&](const QSqlQuery& row) {
+                            StoredVoucher& stored = into[row.value(0).toLongLong()];
+                            stored.found = true;
+                            stored.bzoId = row.value(1).toInt();
+                            stored.tipoId = row.value(2).toInt();
+                            stored.estId = row.value(3).toInt();
+                            stored.saldo =
+                                database.dialect().fromSqlValue(row.value(4), ftBCD, u"SALDO"_qs).toCurrency();
+                        });
+    }
+}
+
+// The stored liquidations and member vouchers the rows of one apply name,
+// read inside its transaction: those of the new rows in batches before the
+// first row, any other when a row first names it. A row that changes a
+// saved one may move a voucher's balance, so what was read is dropped then.
+struct SaveReads
+{
+    StoredVouchers stored;
+
+    StoredVoucher find(Database& database, const Variant& id)
+    {
+        if (!id.isNumeric())
+            return {};
+        const qint64 key = id.toInt64();
+        auto found = stored.constFind(key);
+        if (found == stored.constEnd()) {
+            readVouchers(database, {key}, stored);
+            found = stored.constFind(key);
+        }
+        return *found;
+    }
+};
+
+SaveReads& saveReads(std::any* state)
+{
+    if (!state->has_value())
+        state->emplace<SaveReads>();
+    return *std::any_cast<SaveReads>(state);
+}
+
+// Before the first row: the member vouchers every new row names.
+void readNewRowsVouchers(ApplyCompanions& companions)
+{
+    if (!companions.applyState || companions.delta.levels.isEmpty())
+        return;
+    const PacketLevel& level = companions.delta.levels.front();
+    const int voucher = level.store.indexOf(u"CBTE_CANCEL_ID");
+    if (voucher < 0)
+        return;
+    QList<qint64> ids;
+    for (int row = 0; row < level.store.rowCount(); ++row) {
+        if ((level.rowStates[size_t(row)] & ~rsDetailUpdates) != rsInserted || level.store.isNull(RecordStore::RowId(row), voucher))
+            continue;
+        const Variant id = level.store.value(RecordStore::RowId(row), voucher);
+        if (id.isNumeric())
+            ids.append(id.toInt64());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    readVouchers(companions.database, ids, saveReads(companions.applyState).stored);
 }
 
 Currency amountOf(const ApplyRow& row, const QString& field)
@@ -92,8 +150,12 @@ void liquidationRowRule(ApplyRow& row)
 {
     const bool inserted = row.kind == ApplyKind::Insert;
     const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
-    const auto [liquidation, voucher] =
-        readVouchers(row.database, row.current(u"CBTE_ID"_qs), inserted ? cancelled : Variant());
+    SaveReads unshared;
+    SaveReads& reads = row.applyState ? saveReads(row.applyState) : unshared;
+    const StoredVoucher liquidation = reads.find(row.database, row.current(u"CBTE_ID"_qs));
+    if (!inserted)
+        reads.stored.clear();
+    const StoredVoucher voucher = inserted ? reads.find(row.database, cancelled) : StoredVoucher();
     if (!liquidation.found || liquidation.tipoId != LiquidationType)
         throw Exception(u"La fila no pertenece a una liquidación."_qs);
     if (liquidation.estId == Annulled || liquidation.estId == Final)
@@ -185,7 +247,7 @@ ProviderBuilder printRows(QStringView name)
 std::shared_ptr<const ProviderDecl> LiquidationRowsProvider()
 {
     using namespace LiquidationProvidersDetail;
-    return rows(u"prCbteLiquidacion").beforeUpdateRecord(liquidationRowRule).build();
+    return rows(u"prCbteLiquidacion").beforeApply(readNewRowsVouchers).beforeUpdateRecord(liquidationRowRule).build();
 }
 
 std::shared_ptr<const ProviderDecl> LiquidationPrintRowsProvider()
