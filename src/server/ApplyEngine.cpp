@@ -646,17 +646,23 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     }
 }
 
-QString ApplyEngine::insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns)
+const QString& ApplyEngine::insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns)
 {
     Level& info = m_levels[level];
-    QString cacheKey;
-    for (int c : written)
-        cacheKey += QString::number(c) + u',';
-    for (const QString& name : serverColumns)
-        cacheKey += name + u',';
-    const auto cached = info.insertSql.constFind(cacheKey);
-    if (cached != info.insertSql.constEnd())
-        return *cached;
+    // Made for every row of a large apply: bytes, not text.
+    std::string cacheKey;
+    cacheKey.reserve(written.size() * 2 + size_t(serverColumns.size()) * 16);
+    for (int c : written) {
+        cacheKey.push_back(char(c & 0xFF));
+        cacheKey.push_back(char((c >> 8) & 0xFF));
+    }
+    for (const QString& name : serverColumns) {
+        cacheKey.push_back('\0');
+        cacheKey.append(reinterpret_cast<const char*>(name.utf16()), size_t(name.size()) * sizeof(char16_t));
+    }
+    const auto cached = info.insertSql.find(cacheKey);
+    if (cached != info.insertSql.end())
+        return cached->second;
     QStringList names, marks;
     for (int c : written) {
         names.append(info.tableColumn[size_t(c)]);
@@ -670,8 +676,7 @@ QString ApplyEngine::insertSql(int level, const std::vector<int>& written, const
     const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_qs.arg(table)
                                         : u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(table, names.join(u", "_qs),
                                                                                    marks.join(u", "_qs));
-    info.insertSql.insert(cacheKey, sql);
-    return sql;
+    return info.insertSql.emplace(std::move(cacheKey), sql).first->second;
 }
 
 void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
@@ -725,12 +730,13 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
             written.push_back(c);
     }
     QVariantList binds;
+    binds.reserve(qsizetype(written.size()) + serverColumns.size());
     if (!bindValues(level, row, values, written, binds))
         return;
     const QStringList extraNames = serverColumns.keys();
     for (const QString& name : extraNames)
         binds.append(serverColumns.value(name));
-    const QString sql = insertSql(level, written, extraNames);
+    const QString& sql = insertSql(level, written, extraNames);
     QList<QPair<QString, Variant>> keys;
     try {
         if (generatedColumn >= 0) {

@@ -54,7 +54,7 @@ private:
         std::vector<QString> tableColumn;     // per declared column written back, the column it writes
         QList<int> childLevels;
         QHash<quint32, std::vector<quint32>> rowsByParent; // this level's rows under each parent row
-        QHash<QString, QString> insertSql;                 // by the columns written
+        std::unordered_map<std::string, QString> insertSql; // by the columns written
         QString storedSql;                                 // reads and locks the stored row by key
         std::vector<int> storedColumns;                    // the declared columns it reads, in order
         // The stored columns but the keys, as an UPDATE compares each with
@@ -114,7 +114,7 @@ private:
     // Checks the values of columns and appends them to binds; false when a
     // value is refused (the row is then reported).
     bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);
-    QString insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns);
+    const QString& insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns);
     QString keyWhere(int level, const Values& values, QVariantList& binds);
     // Replaces temporary keys of rows created earlier in this apply; returns the columns changed.
     std::vector<int> resolveTemporaryKeys(int level, Values& values, int ownKey) const;
