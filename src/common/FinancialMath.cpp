@@ -21,6 +21,14 @@ Currency FrenchInstalment(int Instalments, double Rate, Currency Amount)
     return Currency::fromDouble(Amount.toLongDouble() * r * q / (q - 1));
 }
 
+Currency LateInterest(Currency Base, Currency YearlyPercent, int Days, int Decimals)
+{
+    const auto extended = [](Currency value) { return static_cast<long double>(value.raw()) / Currency::Scale; };
+    const long double scale = std::pow(10.0L, Decimals);
+    const long double exact = extended(Base) * (extended(YearlyPercent) / 100.0L) / 365.0L * Days;
+    return Currency::fromDouble(std::round(exact * scale) / scale);
+}
+
 int DaysBetweenDates(TDateTime Date1, TDateTime Date2)
 {
     return int(std::llabs(Date1.toMSecs() - Date2.toMSecs()) / TDateTime::MSecsPerDay);

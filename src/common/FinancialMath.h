@@ -16,6 +16,11 @@ long double Power(long double Exponent, long double Base);
 // Raises a Spanish error for fewer than one instalment or a negative rate.
 Currency FrenchInstalment(int Instalments, double Rate, Currency Amount);
 
+// Late-payment interest: a yearly percentage over Days on Base, counted on
+// 365 days in extended precision and rounded once, half away from zero, to
+// Decimals.
+Currency LateInterest(Currency Base, Currency YearlyPercent, int Days, int Decimals);
+
 // Whole days between two moments, whatever their order; the part of a day
 // left over is dropped.
 int DaysBetweenDates(TDateTime Date1, TDateTime Date2);

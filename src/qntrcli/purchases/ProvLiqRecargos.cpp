@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/FinancialMath.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
@@ -30,16 +31,6 @@ double day(TClientDataSet& DataSet, const char* Name)
     if (!f || f->IsNull())
         return 0;
     return std::floor(f->AsDateTime().value());
-}
-
-long double asExtended(Currency value) { return static_cast<long double>(value.raw()) / Currency::Scale; }
-
-// A yearly rate over Days on Base, rounded once, half away from zero.
-Currency interest(Currency Base, Currency YearlyPercent, int Days, int Decimals)
-{
-    const long double scale = std::pow(10.0L, Decimals);
-    const long double exact = asExtended(Base) * (asExtended(YearlyPercent) / 100.0L) / 365.0L * Days;
-    return Currency::fromDouble(std::round(exact * scale) / scale);
 }
 
 } // namespace ProvLiqRecargosUnit
@@ -75,7 +66,7 @@ void CalcRecargosMora(TClientDataSet& Saldos, TClientDataSet& Lines, TClientData
             const int days = int(paid - due);
             const TField* applies = field(Saldos, "APLICA_COMPENSATORIO");
             if (applies && applies->AsString() == u"S" && compensatory > 0) {
-                const Currency compensation = interest(balance, amount(Saldos, "PORC_INTERES"), days, Decimals);
+                const Currency compensation = LateInterest(balance, amount(Saldos, "PORC_INTERES"), days, Decimals);
                 if (compensation > Currency()) {
                     writeLine(compensatory, Compensatory, compensation);
                     surcharge += compensation;
@@ -83,7 +74,7 @@ void CalcRecargosMora(TClientDataSet& Saldos, TClientDataSet& Lines, TClientData
             }
             const Currency punitiveRate = amount(Saldos, "PUNIT_TASA_PORC");
             if (punitiveRate > Currency() && punitive > 0) {
-                const Currency punishment = interest(balance, punitiveRate, days, Decimals);
+                const Currency punishment = LateInterest(balance, punitiveRate, days, Decimals);
                 writeLine(punitive, Punitive, punishment);
                 surcharge += punishment;
             }

@@ -268,7 +268,7 @@ void pendingBalanceColumns(ProviderBuilder& provider)
         // and charges late interest from.
         {u"ORG_RZ_SOC", ofInstalment(InstalmentOwner), ftString, 170},
         {u"CBTE_PARENT_CONV_PROV", AgreementProvider, ftString, 170},
-        {u"CUOTA_FEC_PAGO", ofInstalment(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs)), ftDate},
+        {u"CUOTA_FEC_PAGO", InstalmentPaymentDateSql(), ftDate},
         {u"CUOTA_SALDO", ofInstalment(u"(SELECT QS.SALDO FROM CBTES QS WHERE QS.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)"_qs),
          ftBCD},
         {u"CUOTA_FORMA_PAGO", ofInstalment(InstalmentPaidBy), ftString, 50},
@@ -486,6 +486,12 @@ QList<std::shared_ptr<const ProviderDecl>> BalanceProviders()
 {
     return {pendingBalances(), favourBalances(), processConcepts(), lineArticles(), ratePeriods(),
             liquidationBalancesShape()};
+}
+
+QString InstalmentPaymentDateSql()
+{
+    using namespace BalanceProvidersDetail;
+    return ofInstalment(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs));
 }
 
 QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders() { return {instalmentPayments()}; }

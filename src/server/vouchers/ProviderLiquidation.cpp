@@ -1,11 +1,13 @@
 #include "server/vouchers/ProviderLiquidation.h"
 
 #include "common/Exceptions.h"
+#include "common/FinancialMath.h"
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/fiscal/ComplianceCallSupport.h"
+#include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -14,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ProviderLiquidationDetail {
 
@@ -109,6 +112,94 @@ PaidVoucher checkPayment(Database& database, qint64 voucherId, Currency imput, C
     return voucher;
 }
 
+// What the liquidation charges late interest with, as its dialog does:
+// whether its agreement computes surcharges, whether its process has the
+// concepts of compensatory (class 4) and punitive (class 5) interest, and
+// the decimals amounts round to.
+struct SurchargeTerms
+{
+    bool computes = false;
+    bool compensatory = false;
+    bool punitive = false;
+    int decimals = 2;
+};
+
+SurchargeTerms readSurchargeTerms(Database& database, qint64 cbteId)
+{
+    SurchargeTerms terms;
+    const QString conceptCount = u"(SELECT COUNT(*) FROM PRC_CPTOS PC JOIN ARTICULOS A ON A.ART_ID = PC.ART_ID "
+                            "WHERE PC.PRC_ID = D.PRC_ID AND A.ART_CLASIF_ID = %1)"_qs;
+    database.select(u"SELECT V.CALC_RGOS, %1, %2 FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                    "LEFT JOIN CONVENIOS V ON V.CONV_ID = C.CONV_PROV_ID WHERE C.CBTE_ID = ?"_qs.arg(
+                        conceptCount.arg(4), conceptCount.arg(5)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        terms.computes = row.value(0).toString() == u"S";
+                        terms.compensatory = row.value(1).toInt() > 0;
+                        terms.punitive = row.value(2).toInt() > 0;
+                    });
+    bool number = false;
+    const int decimals =
+        database.scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'CurrencyDecimals'"_qs).toString().trimmed().toInt(&number);
+    if (number && decimals >= 0 && decimals <= 4)
+        terms.decimals = decimals;
+    return terms;
+}
+
+// The late interest on a provider voucher from its due date to the day the
+// member paid the instalment behind it, on the balance stored now: none when
+// paid on time or not yet.
+Currency lateSurcharge(Database& database, const SurchargeTerms& terms, qint64 voucherId)
+{
+    Currency surcharge;
+    if (!terms.computes || (!terms.compensatory && !terms.punitive))
+        return surcharge;
+    const SqlDialect& dialect = database.dialect();
+    database.select(u"SELECT CBTES_SALDOS.FEC_VENC, %1, CBTES_SALDOS.APLICA_COMPENSATORIO, %2, %3, %4 "
+                    "FROM CBTES_PENDIENTES CBTES_SALDOS WHERE CBTES_SALDOS.CBTE_ID = ?"_qs.arg(
+                        amountColumn(database, u"CBTES_SALDOS.SALDO"_qs),
+                        amountColumn(database, u"CBTES_SALDOS.PORC_INTERES"_qs),
+                        amountColumn(database, u"CBTES_SALDOS.PUNIT_TASA_PORC"_qs), InstalmentPaymentDateSql()),
+                    {voucherId}, [&](const QSqlQuery& row) {
+                        const auto day = [&](int column) {
+                            const Variant value = dialect.fromSqlValue(row.value(column), ftDate, u"FEC_VENC"_qs);
+                            return value.isEmptyOrNull() ? 0.0 : std::floor(value.toDateTime().value());
+                        };
+                        const double due = day(0);
+                        const double paid = day(5);
+                        if (due <= 0 || paid <= due)
+                            return;
+                        const int days = int(paid - due);
+                        const Currency balance = amountOf(database, row.value(1), u"SALDO"_qs);
+                        const auto rate = [&](int column, const QString& name) {
+                            return row.value(column).isNull() ? Currency() : amountOf(database, row.value(column), name);
+                        };
+                        if (terms.compensatory && row.value(2).toString() == u"S") {
+                            const Currency compensation =
+                                LateInterest(balance, rate(3, u"PORC_INTERES"_qs), days, terms.decimals);
+                            if (compensation > Currency())
+                                surcharge += compensation;
+                        }
+                        const Currency punitive = rate(4, u"PUNIT_TASA_PORC"_qs);
+                        if (terms.punitive && punitive > Currency())
+                            surcharge += LateInterest(balance, punitive, days, terms.decimals);
+                    });
+    return surcharge;
+}
+
+// A row carries the late interest the server computes, or none when the
+// clerk dropped it: the client's figure is never stored on its word.
+void checkSurcharge(Database& database, const SurchargeTerms& terms, qint64 voucherId, Currency surcharge)
+{
+    if (surcharge == Currency())
+        return;
+    const Currency due = lateSurcharge(database, terms, voucherId);
+    if (surcharge != due)
+        throw Exception(u"El recargo del comprobante %1 (%2) no es el que corresponde por mora (%3). Vuelva a consultar "
+                        "los comprobantes."_qs.arg(DescribeVoucher(database, voucherId),
+                                                   QString::number(surcharge.toDouble(), 'f', 2),
+                                                   QString::number(due.toDouble(), 'f', 2)));
+}
+
 Variant fieldValue(const RecordStore& store, RecordStore::RowId row, QStringView name)
 {
     const int field = store.indexOf(name);
@@ -168,6 +259,7 @@ void StoreProviderLiquidationRows(Database& database, qint64 cbteId, const DataP
     if (!header.hasPaymentsDate)
         throw Exception(NoPaymentsDate);
     const TDateTime payments = paymentsDate(database, cbteId);
+    const SurchargeTerms terms = readSurchargeTerms(database, cbteId);
     QList<qint64> seen;
     for (const SentRow& row : sentRows(rows)) {
         if (seen.contains(row.voucher))
@@ -175,6 +267,7 @@ void StoreProviderLiquidationRows(Database& database, qint64 cbteId, const DataP
                 DescribeVoucher(database, row.voucher)));
         seen.append(row.voucher);
         const PaidVoucher voucher = checkPayment(database, row.voucher, row.imput, row.surcharge);
+        checkSurcharge(database, terms, row.voucher, row.surcharge);
         ApplyLiquidatedPayment(database, row.voucher, row.imput);
         InsertTableRow(database, Tables::CbteLiq(),
                        {{u"CBTE_ID"_qs, Variant(cbteId)},
@@ -305,6 +398,8 @@ void ProviderLiquidationRowRule(ApplyRow& row)
     }
     const Currency imput = currencyOf(row.current(u"MONTO_IMPUT"_qs));
     const PaidVoucher paid = checkPayment(database, voucher, imput, surcharge);
+    if (row.kind == ApplyKind::Insert)
+        checkSurcharge(database, readSurchargeTerms(database, liquidation.toInt64()), voucher, surcharge);
     if (currencyOf(row.current(u"IMPORTE"_qs)) > paid.balance + surcharge)
         throw Exception(u"El importe a pagar del comprobante %1 supera su saldo."_qs.arg(DescribeVoucher(database, voucher)));
     if (row.kind == ApplyKind::Insert)

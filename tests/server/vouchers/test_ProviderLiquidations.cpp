@@ -2,6 +2,7 @@
 #include "reports/ReportProvidersTest.h"
 #include "server/SqlDialect.h"
 #include "server/vouchers/ProviderLiquidationSchema.h"
+#include "server/vouchers/VoucherBalances.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,18 @@ protected:
         ASSERT_EQ(m_vouchers.size(), 3);
         m_book = db().scalar(u"SELECT TAL_ID FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?"_qs,
                              {ProviderLiquidationDefinition}).toInt();
+        // The member paid the instalment behind the vouchers on 20/07/2024,
+        // ten days after they fell due.
+        const QVariant instalment = db().scalar(
+            u"SELECT MIN(CBTE_REL_ID) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTEREL_CLASIF_ID = 2"_qs, {m_vouchers[0]});
+        ASSERT_FALSE(instalment.isNull());
+        const QVariant receipt = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+            "SELECT 4, 1, C.ID, '2024-07-20', 100, 0, ? FROM CBTES C WHERE C.CBTE_ID = ?"_qs,
+            {m_user, instalment}, u"CBTE_ID"_qs);
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, FEC_EMISION) "
+                  "VALUES (?, ?, ?, 100, '2024-07-20')"_qs,
+                  {receipt, instalment, receipt});
     }
 
     const ProviderDecl& provider(const QString& name) { return m_modules->find(u"rdmMDC"_qs).providers().find(name); }
@@ -245,6 +258,23 @@ TEST_P(ProviderLiquidationsTest, AFinalSaveWithFiguresThatDoNotAgreeIsRefusedWho
         EXPECT_EQ(liquidations(), 0) << refusal.toStdString();
         EXPECT_EQ(balanceOf(m_vouchers[0]), money(u"1000")) << refusal.toStdString();
     }
+}
+
+// A row's surcharge is the late interest the server computes from the stored
+// voucher (1,000.00 paid 10 days late: 10.00 compensatory and 5.00
+// punitive) or none, when the clerk dropped it; any other figure is refused
+// whole, in a draft's rows as in a final save's.
+TEST_P(ProviderLiquidationsTest, ARowsSurchargeIsTheServersOrNone)
+{
+    const QString wrong = u"El recargo del comprobante %1 (12.00) no es el que corresponde por mora (15.00)."_qs;
+    EXPECT_TRUE(saveDraft({{m_vouchers[0], money(u"1012"), money(u"12")}}, money(u"1012"))
+                    .startsWith(wrong.arg(DescribeVoucher(db(), m_vouchers[0]))));
+    EXPECT_TRUE(saveFinal({{m_vouchers[0], money(u"1012"), money(u"12")}}, money(u"1012"), Currency())
+                    .startsWith(wrong.arg(DescribeVoucher(db(), m_vouchers[0]))));
+    EXPECT_EQ(liquidations(), 0);
+    EXPECT_EQ(balanceOf(m_vouchers[0]), money(u"1000"));
+    EXPECT_EQ(saveDraft({{m_vouchers[0], money(u"1015"), money(u"15")}, {m_vouchers[1], money(u"2500")}}, money(u"3515")),
+              QString());
 }
 
 // A draft sends its rows as changes beside the voucher: each takes the new
