@@ -57,6 +57,9 @@ TCblCbtesFilter::TCblCbtesFilter(QWidget* parent, const QStringList& DateFields)
     for (const QString& field : m_dateFields)
         cbFecha->addItem(CblCbtesFilterUnit::dateCaption(field), field);
     form->addRow(QStringLiteral("Fecha :"), cbFecha);
+    // Pick lists: a typed text would show one filter and search by another.
+    for (TComboBox* list : {cbEntidad, cbCbteDef, cbFecha})
+        list->setEditable(false);
     edDesde = new TDateEdit(this);
     form->addRow(QStringLiteral("Desde : "), edDesde);
     edHasta = new TDateEdit(this);

@@ -81,6 +81,20 @@ TEST_F(CbtesCblTest, ACidSearchIgnoresTheOtherFiltersButHonoursTheAnnulledBox)
     EXPECT_EQ(window->frFiltro->cbFecha->currentData().toString(), u"FEC_CBL");
 }
 
+// The filter's lists take no typed text: keys pick an item, so the box
+// always shows the filter the search applies.
+TEST_F(CbtesCblTest, TheFiltersListsShowWhatTheSearchApplies)
+{
+    for (TComboBox* list : {window->frFiltro->cbEntidad, window->frFiltro->cbFecha}) {
+        list->setFocus();
+        QTest::keyClicks(list, u"01/01/2026"_qs);
+        EXPECT_EQ(list->currentText(), list->itemText(list->currentIndex()));
+    }
+    window->frFiltro->cbFecha->setCurrentIndex(0);
+    QTest::keyClick(window->frFiltro->cbFecha, Qt::Key_Down);
+    EXPECT_EQ(window->frFiltro->cbFecha->currentData().toString(), u"FEC_EMISION"_qs);
+}
+
 // Moving through the list reloads the entry lines of each voucher; one
 // without an entry shows none.
 TEST_F(CbtesCblTest, TheEntryLinesFollowTheCurrentVoucher)
