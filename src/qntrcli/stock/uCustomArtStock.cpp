@@ -75,6 +75,14 @@ void TwndCustomArtStock::FormCreate()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     query->AddLink(acConsultar);
+    AddCaptionedColumns(*grdBrowser(), {{"COD_ART", "Código"},
+                                        {"DESCRIPCION", "Artículo"},
+                                        {"FAMILIA", "Familia"},
+                                        {"DEP_DSCR", "Depósito"},
+                                        {"CANT_STK", "Existencia"},
+                                        {"CANT_MIN", "Cant. Mín."},
+                                        {"CANT_MAX", "Cant. Máx."},
+                                        {"CANT_PTO_PED", "Pto. Pedido"}});
     const TDateTime today = ::UserSession().GetWorkDate();
     edDesde->setText(DateToStr(FirstDayOfMonth(today)));
     edHasta->setText(DateToStr(today));

@@ -96,6 +96,10 @@ void TwndArtStock::FormCreate()
 {
     using namespace ArtStockUnit;
     TwndCustomArtStock::FormCreate();
+    AddCaptionedColumns(*grdBrowser(), {{"PR_NETO", "Pr. Neto Base"},
+                                        {"MTO_IMPTOS", "Impuestos"},
+                                        {"PR_FINAL", "Pr. Final Base"},
+                                        {"PORC_MARGEN", "Porc. Margen"}});
 
     tsMovimientos = AddBrowserPage(*this, QStringLiteral("tsMovimientos"), pcData(),
                                    QStringLiteral("Movimientos de Stock"));

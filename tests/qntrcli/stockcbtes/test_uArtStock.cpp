@@ -11,7 +11,9 @@
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QAbstractItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,28 @@ TEST(RunningBalance, EachRowAddsItsMovementToThePreviousStock)
         EXPECT_EQ(balances, c.balances);
         EXPECT_EQ(last, c.balances.isEmpty() ? c.previous : c.balances.last());
     }
+}
+
+// The list shows each article's stock per deposit, with its base prices.
+TEST_F(ArtStockTest, TheListShowsTheArticleItsDepositAndItsStock)
+{
+    TwndArtStock* browser = ShowMDIChild<TwndArtStock>();
+    ASSERT_NE(browser, nullptr);
+    browser->DoSearch(true);
+    ASSERT_TRUE(browser->tbStkArticulos->Locate(u"ART_ID;DEP_ID"_qs, Variant::arrayOf({1, 1})));
+    const QAbstractItemModel& shown = *browser->grdBrowser()->model();
+    QStringList captions;
+    for (int column = 0; column < shown.columnCount(); ++column)
+        captions.append(shown.headerData(column, Qt::Horizontal).toString());
+    for (const QString& caption : {u"Código"_qs, u"Artículo"_qs, u"Depósito"_qs, u"Existencia"_qs, u"Pr. Final Base"_qs})
+        EXPECT_TRUE(captions.contains(caption)) << captions.join(u'|').toStdString();
+    ASSERT_GT(shown.rowCount(), 0);
+    const int article = captions.indexOf(u"Código"_qs);
+    QStringList codes;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        codes.append(shown.index(row, article).data().toString());
+    EXPECT_TRUE(codes.contains(browser->tbStkArticulos->FieldByName(u"COD_ART"_qs)->AsString()))
+        << codes.join(u'|').toStdString();
 }
 
 // The demo's mates in the central deposit: 50 on 2 November, 5 sold on 1
