@@ -38,6 +38,9 @@ void SetUpGrid(GridTableView& Grid, bool AmountEditable)
     Grid.SetColumns(columns);
     Grid.SetFooterVisible(true);
     Grid.SetMultiSelect(true);
+    // Edited as a plain number: the shown form does not read back.
+    if (TField* edited = Grid.DataSet() ? Grid.DataSet()->FindField(QStringLiteral("IMPORTE")) : nullptr)
+        edited->SetEditFormat(QStringLiteral("0.0000"));
 }
 
 Currency Total(TFBClientDataSet& Lines)

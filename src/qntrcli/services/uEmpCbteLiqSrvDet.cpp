@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
@@ -37,6 +38,12 @@ void TdlgEmpCbteLiqSrvDet::FormCreate()
     parent.visible = false;
     columns.append(parent);
     tvImptos->SetColumns(columns);
+    // Enter goes from tax to tax, past the VAT rows the clerk cannot type in.
+    TGridEnterPath::TOptions path;
+    path.Field = QStringLiteral("IMPORTE");
+    path.KeepColumn = true;
+    path.Skip = [] { return IsIva(*MDC().tbCbteLiqSrvImpto); };
+    new TGridEnterPath(*tvImptos, KeyControl(), path);
 }
 
 void TdlgEmpCbteLiqSrvDet::RecalcImpuestos()

@@ -24,8 +24,12 @@
 
 namespace EmpCbteLiqSrvDetBaseUnit {
 
-constexpr int VatParent = 1;
+// The tax agency's classes are a tree under "Tributos" (1, also the class of
+// a tax never placed); VAT 21 % and 10.5 % hang from "IVA" (2), as the
+// withholdings read them.
+constexpr int VatParent = 2;
 const QString FourDecimals = QStringLiteral("$ ,0.0000;$-,0.0000");
+const QString PlainAmount = QStringLiteral("0.0000");
 
 TField* col(const TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QLatin1String(Name)); }
 
@@ -104,6 +108,9 @@ TdlgEmpCbteLiqSrvDetBase::TdlgEmpCbteLiqSrvDetBase(QWidget* owner)
     layout->addWidget(edMontoImptos, 4, 1);
     layout->addWidget(BuddyLabel(ClientArea(), QStringLiteral("Total :"), edTotal), 5, 0);
     layout->addWidget(edTotal, 5, 1);
+    // The amount, the text, then straight into the taxes.
+    QWidget::setTabOrder(edImporte, edTexto);
+    QWidget::setTabOrder(edTexto, tvImptos);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(3, 1);
     resize(640, 420);
@@ -124,6 +131,9 @@ void TdlgEmpCbteLiqSrvDetBase::FormCreate()
     SetApplyChanges(false);
     SetDataSet(MDC().tbCbteLiqSrv);
     TClientDataSet& taxes = *MDC().tbCbteLiqSrvImpto;
+    // Edited as plain numbers: the shown form does not read back.
+    for (const char* amount : {"MONTO_FIJO", "IMPORTE", "BASE_IMPONIBLE"})
+        col(taxes, amount)->SetEditFormat(PlainAmount);
     col(taxes, "MONTO_FIJO")->SetDisplayFormat(FourDecimals);
     col(taxes, "IMPORTE")->SetDisplayFormat(FourDecimals);
     col(taxes, "ALICUOTA")->SetDisplayFormat(QStringLiteral("0.0000 %"));

@@ -40,7 +40,7 @@ public:
     // MONTO_IMPTO, flag, IMPTOCLASIF_ID, AFIP_PARENT_ID]) added to the line.
     void AddImpuesto(const Variant& Picked);
 
-    // A VAT row (AFIP_PARENT_ID 1).
+    // A VAT row: its tax agency class hangs from the VAT class.
     static bool IsIva(const TClientDataSet& Tax);
 
 protected:

@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
@@ -35,10 +36,20 @@ void TdlgEmpCbteLiqSrvDetNew::FormCreate()
         column.caption = caption;
         column.editable = editable;
         column.visible = visible;
+        if (column.fieldName == u"BASE_IMPONIBLE") {
+            // The VAT rows' bases, which must make the net.
+            column.footerSummary = TcxSummaryKind::skSum;
+            column.footerRows = [] { return IsIva(*MDC().tbCbteLiqSrvImpto); };
+        }
         columns.append(column);
     }
     tvImptos->SetColumns(columns);
     tvImptos->SetFooterVisible(true);
+    // Enter goes from tax to tax in the column being typed.
+    TGridEnterPath::TOptions path;
+    path.Field = QStringLiteral("IMPORTE");
+    path.KeepColumn = true;
+    new TGridEnterPath(*tvImptos, KeyControl(), path);
 }
 
 void TdlgEmpCbteLiqSrvDetNew::CheckImpuestos()

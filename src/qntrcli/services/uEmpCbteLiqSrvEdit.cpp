@@ -6,6 +6,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/ServiceSettlementLines.h"
 #include "vcl/Actions.h"
 #include "vcl/StdControls.h"
@@ -50,6 +51,17 @@ TdlgEmpCbteLiqSrvEdit::TdlgEmpCbteLiqSrvEdit(QWidget* owner)
 
 int TdlgEmpCbteLiqSrvEdit::EditCbte(int CBTE_ID) { return Execute<TdlgEmpCbteLiqSrvEdit>({int(dmEdit), 1, CBTE_ID}); }
 
+void TdlgEmpCbteLiqSrvEdit::FormCreate()
+{
+    TdlgEmpCbteLiqEditBase::FormCreate();
+    TGridEnterPath::TOptions path;
+    path.Field = QStringLiteral("IMPORTE");
+    path.ClickEditsField = true;
+    path.EditOnEntering = true;
+    path.ClearSelectionOnLeave = true;
+    m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
+}
+
 void TdlgEmpCbteLiqSrvEdit::InitForm()
 {
     SetCaption(QStringLiteral("Editar Liquidación de servicios"));
@@ -60,7 +72,15 @@ void TdlgEmpCbteLiqSrvEdit::InitForm()
 
 Currency TdlgEmpCbteLiqSrvEdit::LinesTotal() { return ServiceSettlementLines::Total(Lines()); }
 
-bool TdlgEmpCbteLiqSrvEdit::EditLine() { return ServiceSettlementLines::EditLine(m_watch); }
+bool TdlgEmpCbteLiqSrvEdit::EditLine()
+{
+    if (!ServiceSettlementLines::EditLine(m_watch))
+        return false;
+    // Back in the grid the clerk goes on with the next line's amount, as after Enter.
+    tvCbtesLiqSrv->setFocus();
+    m_linesPath->Next();
+    return true;
+}
 
 void TdlgEmpCbteLiqSrvEdit::LinesOpened()
 {

@@ -3,6 +3,7 @@
 #include "qntrcli/services/uEmpCbteLiqEditBase.h"
 
 class GridTableView;
+class TGridEnterPath;
 class TTextEdit;
 
 // "Editar Liquidación de servicios": a saved service liquidation while it is
@@ -22,9 +23,13 @@ public:
     GridTableView* tvCbtesLiqSrv = nullptr;
 
 protected:
+    void FormCreate() override;
     void InitForm() override;
     Currency LinesTotal() override;
     bool EditLine() override;
     void LinesOpened() override;
     void LinePosted() override;
+
+private:
+    TGridEnterPath* m_linesPath = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/services/ServiceSettlementLines.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -163,6 +164,10 @@ void TdlgEmpCbteLiqSrv::FormCreate()
     TdlgEmpCbteLiqInsertBase::FormCreate();
     // With manual VAT an amount changes only in the concept dialog.
     ServiceSettlementLines::SetUpGrid(*tvCbtesLiqSrv, !ParamSys().UsaLiqServIVAManual);
+    TGridEnterPath::TOptions path;
+    path.Field = QStringLiteral("IMPORTE");
+    path.ClickEditsField = true;
+    m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
 }
 
 int TdlgEmpCbteLiqSrv::CbteDefID() const
@@ -285,6 +290,7 @@ void TdlgEmpCbteLiqSrv::GetConceptosPeriodo()
     if (hasLines()) {
         lines.First();
         tvCbtesLiqSrv->setFocus();
+        m_linesPath->EnterGrid();
     }
     edBuscar->setEnabled(hasLines());
     UpdateTotales();
@@ -292,7 +298,15 @@ void TdlgEmpCbteLiqSrv::GetConceptosPeriodo()
 
 Currency TdlgEmpCbteLiqSrv::LinesTotal() { return ServiceSettlementLines::Total(Lines()); }
 
-bool TdlgEmpCbteLiqSrv::EditLine() { return ServiceSettlementLines::EditLine(m_watch); }
+bool TdlgEmpCbteLiqSrv::EditLine()
+{
+    if (!ServiceSettlementLines::EditLine(m_watch))
+        return false;
+    // Back in the grid the clerk goes on with the next line's amount, as after Enter.
+    tvCbtesLiqSrv->setFocus();
+    m_linesPath->Next();
+    return true;
+}
 
 void TdlgEmpCbteLiqSrv::LinePosted()
 {

@@ -3,6 +3,7 @@
 #include "qntrcli/services/uEmpCbteLiqInsertBase.h"
 
 class GridTableView;
+class TGridEnterPath;
 class TDBDateEdit;
 class TDBLookupComboBox;
 class TFBClientDataSet;
@@ -55,4 +56,5 @@ private:
     void searchServicio();
 
     bool m_categoryUsable = true;
+    TGridEnterPath* m_linesPath = nullptr;
 };

@@ -46,13 +46,17 @@ template <class Add> void shownColumns(Add add)
 }
 
 // Lines are written with their liquidation while it is new or a draft, and
-// never move to another one; a tax row follows its line.
+// never move to another one; a tax row follows its line, and goes with it
+// whether or not the delta names it.
 void lineRule(ApplyRow& row)
 {
     const qint64 settlement = key(row.current(u"CBTE_ID"_qs));
     if (row.kind != ApplyKind::Insert && key(row.oldValues.value(u"CBTE_ID"_qs)) != settlement)
         throw Exception(u"Un concepto no puede pasar a otra liquidación."_qs);
     SettlementLineRule(row, ServiceSettlementKind(), settlement);
+    if (row.kind == ApplyKind::Delete)
+        row.database.exec(u"DELETE FROM CBTE_LIQ_SERV_IMPTO WHERE CBTE_LIQ_SERV_ID = ?"_qs,
+                          {key(row.oldValues.value(u"CBTE_LIQ_SERV_ID"_qs))});
 }
 
 void taxRule(ApplyRow& row)

@@ -35,6 +35,9 @@ struct GridColumn
     std::function<void(int row)> onButtonClick;
     // The footer's summary of this column.
     TcxSummaryKind footerSummary = TcxSummaryKind::skNone;
+    // Set: the footer's summary counts only the rows this accepts; it reads
+    // the row's fields, the dataset being on that row.
+    std::function<bool()> footerRows;
     // The footer's format; empty: the field's display format.
     QString footerFormat;
     // The summary of this column over each group, shown in the group's row.

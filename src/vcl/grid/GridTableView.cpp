@@ -557,11 +557,19 @@ Variant GridTableView::FooterSummaryValue(int column)
     TField* field = m_model->FieldOf(column);
     Variant value = Variant::null();
     if (field && kind != TcxSummaryKind::skNone && SummaryKindAllowed(field->DataType(), kind)) {
-        std::vector<int> selected;
-        if (SummaryOptions() & soSelectedRecords)
-            selected = SelectedRows();
+        const bool onlySelected = (SummaryOptions() & soSelectedRecords) != 0;
+        const std::function<bool()>& accepted = m_model->Columns()[column].footerRows;
+        std::vector<int> rows;
+        if (onlySelected)
+            rows = SelectedRows();
+        if (accepted) {
+            if (!onlySelected)
+                for (int position = 0, count = DataSet()->RecordCount(); position < count; ++position)
+                    rows.push_back(position);
+            std::erase_if(rows, [&](int position) { return !DataSet()->withRecord(position, accepted); });
+        }
         value = ComputeSummary(*DataSet(), *field, kind, (SummaryOptions() & soNullIgnore) != 0,
-                               (SummaryOptions() & soSelectedRecords) ? &selected : nullptr);
+                               onlySelected || accepted ? &rows : nullptr);
     }
     m_summaries.insert(column, value);
     return value;

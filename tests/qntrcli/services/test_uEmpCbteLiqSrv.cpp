@@ -13,7 +13,9 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,10 @@
 namespace EmpCbteLiqSrvTests {
 
 constexpr int ServiceInvoice = 8500;
+// The tax agency's class the VAT rates' classes hang from, and the root the
+// other taxes' classes (national, provincial, municipal) hang from.
+constexpr int VatClass = 2;
+constexpr int OtherTaxesClass = 1;
 
 class EmpCbteLiqSrvTest : public RentSettlementFixture
 {
@@ -167,7 +173,7 @@ protected:
         for (const auto& [tax, rate, base, amount] : taxes) {
             rows.Append();
             rows.FieldByName(u"IMPTO_ID"_qs)->SetAsInteger(tax);
-            rows.FieldByName(u"AFIP_PARENT_ID"_qs)->SetAsInteger(1);
+            rows.FieldByName(u"AFIP_PARENT_ID"_qs)->SetAsInteger(VatClass);
             rows.FieldByName(u"ALICUOTA"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(rate)));
             rows.FieldByName(u"BASE_IMPONIBLE"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(base)));
             rows.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(QString::fromLatin1(amount)));
@@ -221,7 +227,7 @@ TEST_F(ConceptDialogTest, ATaxPickedTwiceIsRefused)
 {
     line({{1, "21", "1000", "210"}});
     auto dialog = CreateForm<TdlgEmpCbteLiqSrvDet>(nullptr);
-    const Variant picked = Variant::arrayOf({1, u"IVA 21%"_qs, Currency::fromInt(21), Currency(), 2, 1, 1});
+    const Variant picked = Variant::arrayOf({1, u"IVA 21%"_qs, Currency::fromInt(21), Currency(), 2, 1, VatClass});
     try {
         dialog->AddImpuesto(picked);
         ADD_FAILURE() << "refused";
@@ -253,8 +259,9 @@ TEST_F(ConceptDialogTest, AManualVatAmountImpliesItsBase)
 }
 
 // November's pending services of the demo's definition: a line's text names
-// its service number when it has one; a price list missing the article makes
-// the amount 0, over the service's own amount.
+// its service number when it has one; a stored function's amount comes
+// before the service's price list, and a price list missing the article
+// makes the amount 0, over the service's own amount.
 class EmpCbteLiqSrvInsertTest : public RentSettlementFixture
 {
 protected:
@@ -264,6 +271,11 @@ protected:
 TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
 {
     exec(u"UPDATE CLI_SERVICIOS SET LST_PR_ID = (SELECT MIN(LST_PR_ID) FROM LST_PRECIOS) WHERE NRO_SERVICIO = 'AGUA-8503'"_qs);
+    exec(u"INSERT INTO EXT_FUNCTIONS (EXT_FUNC_ID, EXT_FUNC_CATEG_ID, DESCRIPCION, FUNCION) "
+         "VALUES (8590, 4, 'Abono por velocidad', ?)"_qs,
+         {u"var Importe: Currency;\nbegin\n  Importe := 1500;\nend."_qs});
+    exec(u"UPDATE CLI_SERVICIOS SET EXT_FUNC_ID = 8590, LST_PR_ID = (SELECT MIN(LST_PR_ID) FROM LST_PRECIOS) "
+         "WHERE NRO_SERVICIO = 'INET-8502'"_qs);
     dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
     dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
     dialog->cbCbteDef->SetEditValue(ServiceInvoice);
@@ -277,9 +289,51 @@ TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
     EXPECT_EQ(lines, (QStringList{u"Servicio de internet (INET-8501) 11/2026 = 1000 + 210"_qs,
                                   u"Tasa de servicios 11/2026 = 100 + 171"_qs,
                                   u"Servicio de agua 11/2026 = 33.33 + 3.5"_qs,
-                                  u"Servicio de internet (INET-8502) 11/2026 = 2000 + 420"_qs,
+                                  u"Servicio de internet (INET-8502) 11/2026 = 1500 + 315"_qs,
                                   u"Servicio de agua (AGUA-8503) 11/2026 = 0 + 0"_qs}));
-    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"3937.83"));
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"3332.83"));
+
+    // On the demo's tax classes the fee's VAT is a VAT row and its fixed tax is not.
+    ASSERT_TRUE(rows.Locate(u"TEXTO"_qs, u"Tasa de servicios 11/2026"_qs));
+    QStringList taxes;
+    TFBClientDataSet& taxRows = *MDC().tbCbteLiqSrvImpto;
+    for (taxRows.First(); !taxRows.Eof(); taxRows.Next())
+        taxes.append(u"%1 %2"_qs.arg(taxRows.FieldByName(u"ALICUOTA"_qs)->AsCurrency().toString(),
+                                    TdlgEmpCbteLiqSrvDetBase::IsIva(taxRows) ? u"IVA"_qs : u"otro"_qs));
+    taxes.sort();
+    EXPECT_EQ(taxes, (QStringList{u"0 otro"_qs, u"21 IVA"_qs}));
+    dialog->finish();
+}
+
+// The fetch leaves the clerk on the first line's amount: typed, Enter takes
+// its taxes along and goes to the next line's; from the last line to the first.
+TEST_F(EmpCbteLiqSrvInsertTest, EnterTypesTheAmountsLineAfterLine)
+{
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    GridTableView& grid = *dialog->tvCbtesLiqSrv;
+    const int amount = grid.ColumnByFieldName(u"IMPORTE"_qs);
+    TFBClientDataSet& lines = *MDC().tbCbteLiqSrv;
+    const auto text = [&] { return lines.FieldByName(u"TEXTO"_qs)->AsString(); };
+    ASSERT_TRUE(grid.hasFocus());
+    ASSERT_EQ(text(), u"Servicio de internet (INET-8501) 11/2026"_qs);
+    ASSERT_EQ(grid.currentIndex().column(), amount);
+
+    QTest::keyClick(&grid, Qt::Key_2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u"000"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text() == u"Tasa de servicios 11/2026"_qs; }));
+    EXPECT_EQ(grid.currentIndex().column(), amount);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"5700.33"))
+        << "2000 with its VAT of 420 in place of 1000 and 210";
+
+    grid.setCurrentIndex(grid.model()->index(grid.model()->rowCount() - 1, amount));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text() == u"Servicio de internet (INET-8501) 11/2026"_qs; }));
     dialog->finish();
 }
 
@@ -299,6 +353,119 @@ TEST_F(EmpCbteLiqSrvTest, AServiceIsKnownLiquidatedOnceALiquidationUsesIt)
     EXPECT_FALSE(PersonsModules::MDP().IsCliServLiquidado(service));
     settlement(11, "100.00");
     EXPECT_TRUE(PersonsModules::MDP().IsCliServLiquidado(service));
+}
+
+} // namespace EmpCbteLiqSrvTests
+
+#include "common/FormatSettings.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+
+namespace EmpCbteLiqSrvTests {
+
+// The concept dialogs as the clerk types in them: Enter walks the tax rows.
+class ConceptKeysTest : public ConceptDialogTest
+{
+protected:
+    // The line's tax rows named in order; those not named VAT are other taxes.
+    void name(const QStringList& names, const QStringList& vat)
+    {
+        TClientDataSet& taxes = *mdc->tbCbteLiqSrvImpto;
+        int at = 0;
+        for (taxes.First(); !taxes.Eof(); taxes.Next(), ++at) {
+            taxes.Edit();
+            taxes.FieldByName(u"IMPUESTO"_qs)->SetAsString(names[at]);
+            taxes.FieldByName(u"AFIP_PARENT_ID"_qs)->SetAsInteger(vat.contains(names[at]) ? VatClass : OtherTaxesClass);
+            taxes.Post();
+        }
+        taxes.First();
+    }
+    QString current() const { return mdc->tbCbteLiqSrvImpto->FieldByName(u"IMPUESTO"_qs)->AsString(); }
+    static int columnOf(const GridTableView& grid) { return grid.currentIndex().column(); }
+    // Types Text over the cell in edit and presses Enter there.
+    static void type(const QString& text)
+    {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    static QString decimal(const char* whole, const char* fraction)
+    {
+        return QString::fromLatin1(whole) + formatSettings().decimalSeparator + QString::fromLatin1(fraction);
+    }
+};
+
+// Automatic VAT: from the text box Enter goes on to the first tax the
+// clerk may type; Enter goes down in the column being typed, past the VAT
+// rows, from the last row back to the first.
+TEST_F(ConceptKeysTest, EnterWalksTheTaxesPastTheVatRows)
+{
+    line({{1, "21", "1000", "210"}, {2, "0", "1000", "0"}, {3, "0", "1000", "0"}});
+    name({u"IVA 21%"_qs, u"Tasa A"_qs, u"Tasa B"_qs}, {u"IVA 21%"_qs});
+    auto dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrvDet>>();
+    dialog->open(Variant::arrayOf({int(dmEdit), 0}));
+    GridTableView& grid = *dialog->tvImptos;
+    const int amount = grid.ColumnByFieldName(u"IMPORTE"_qs);
+    const int base = grid.ColumnByFieldName(u"BASE_IMPONIBLE"_qs);
+
+    dialog->edTexto->setFocus();
+    QTest::keyClick(dialog->edTexto, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    EXPECT_EQ(current(), u"Tasa A"_qs);
+    EXPECT_EQ(columnOf(grid), amount);
+
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"Tasa B"_qs; }));
+    type(u"15"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"Tasa A"_qs; })) << "past the VAT row";
+    EXPECT_EQ(columnOf(grid), amount);
+    EXPECT_EQ(mdc->tbCbteLiqSrvImpto->SumField(u"IMPORTE"_qs), Currency::fromInt(225)) << "Tasa B's typed amount kept";
+    EXPECT_EQ(dialog->edTotal->text(), FormatCurr(u"$ ,0.0000;$-,0.0000"_qs, Currency::fromInt(1225)));
+
+    grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), base));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"Tasa B"_qs; }));
+    EXPECT_EQ(columnOf(grid), base) << "the column being typed stays";
+    dialog->finish();
+    mdc->tbCbteLiqSrv->CancelUpdates();
+}
+
+// Manual VAT: the clerk types each VAT amount down the column; the footer
+// adds the bases those amounts imply over the VAT rows only, and OK holds
+// them to the net of 1000.00.
+TEST_F(ConceptKeysTest, TypedVatAmountsFootTheirBasesAgainstTheNet)
+{
+    line({{1, "21", "0", "0"}, {2, "10.5", "0", "0"}, {3, "0", "1000", "20"}});
+    name({u"IVA 21%"_qs, u"IVA 10.5%"_qs, u"Tasa municipal"_qs}, {u"IVA 21%"_qs, u"IVA 10.5%"_qs});
+    auto dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrvDetNew>>();
+    dialog->open(Variant::arrayOf({int(dmEdit), 0}));
+    GridTableView& grid = *dialog->tvImptos;
+    const int base = grid.ColumnByFieldName(u"BASE_IMPONIBLE"_qs);
+    const auto footer = [&] { return grid.FooterSummaryValue(base).toCurrency(); };
+
+    grid.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(current(), u"IVA 21%"_qs);
+    ASSERT_EQ(columnOf(grid), grid.ColumnByFieldName(u"IMPORTE"_qs));
+    QTest::keyClick(&grid, Qt::Key_1);
+    type(u"05"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"IVA 10.5%"_qs; }));
+    type(u"50"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"Tasa municipal"_qs; }));
+    EXPECT_EQ(footer(), Currency::parse(u"976.1905")) << "500 and 476.1905, not the other tax's 1000";
+    EXPECT_EQ(dialog->ok(), u"La suma de las bases imponibles de los IVA no coincide con el importe neto."_qs);
+
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, grid.ColumnByFieldName(u"IMPORTE"_qs)));
+    QTest::keyClick(&grid, Qt::Key_5);
+    type(decimal("2", "5"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footer() == Currency::fromInt(1000); }));
+    EXPECT_EQ(dialog->ok(), u""_qs);
+    dialog->finish();
+    mdc->tbCbteLiqSrv->CancelUpdates();
 }
 
 } // namespace EmpCbteLiqSrvTests

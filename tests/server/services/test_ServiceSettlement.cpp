@@ -214,6 +214,19 @@ TEST_P(ServiceSettlementTest, LinesAndTheirTaxesChangeOnlyWhileADraftThatKeepsLi
     EXPECT_EQ(apply(u"rdmMDC"_qs, u"prCbteLiqSrv"_qs, deleteAll), u"No puede emitir una liquidación sin conceptos"_qs);
 }
 
+// A line deleted without its tax rows in the delta takes them with it.
+TEST_P(ServiceSettlementTest, ALineDeletedAloneTakesItsTaxesWithIt)
+{
+    const qint64 draft = settlement(11);
+    const ProviderDecl& lines = provider(u"rdmMDC"_qs, u"prCbteLiqSrv"_qs);
+    const int line = first(u"SELECT MIN(CBTE_LIQ_SERV_ID) FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs, {draft}).toInt();
+    ProviderDelta alone(lines);
+    alone.add(0, rsDeleted, StoredValues(db(), lines, u"CBTE_LIQ_SERV_ID"_qs, line));
+    EXPECT_EQ(apply(u"rdmMDC"_qs, u"prCbteLiqSrv"_qs, alone), u""_qs);
+    EXPECT_EQ(first(u"SELECT COUNT(*) FROM CBTE_LIQ_SERV_IMPTO WHERE CBTE_LIQ_SERV_ID = ?"_qs, {line}).toInt(), 0);
+    EXPECT_GT(first(u"SELECT COUNT(*) FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs, {draft}).toInt(), 0);
+}
+
 // The services to invoice come together by client whatever order they were
 // written in; an invoice of the month marks its client's services as billed
 // and is found for each of them.
