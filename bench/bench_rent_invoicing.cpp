@@ -12,21 +12,10 @@
 //  - fetching the month's concepts of 20,000 contracts costs at most 2x the
 //    provider's SELECT stepped through SQLite's C API.
 // QNTR_BENCH_RENTS sets fewer rents for a quick look.
-#include "BenchClient.h"
-#include "HeapHeld.h"
+#include "BatchLoopBench.h"
 #include "InterleavedRepetitions.h"
-#include "MedianReporter.h"
-#include "VoucherRowsInsert.h"
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
-#include "qntrcli/datamodules/uMDA.h"
-#include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDN.h"
-#include "qntrcli/datamodules/uMDO.h"
-#include "qntrcli/datamodules/uMDP.h"
-#include "qntrcli/datamodules/uMDQ.h"
-#include "qntrcli/datamodules/uMDS.h"
 #include "server/AppServerModules.h"
 #include "server/Database.h"
 #include "server/ProviderCatalog.h"
@@ -40,7 +29,6 @@
 #include <sqlite3.h>
 
 #include <QDate>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -54,16 +42,12 @@ constexpr int PointOfSale = 84; // the demo's electronic rent books
 constexpr int CurrentAccount = 2;
 constexpr int FirstDocument = 50000000;
 
-int rentCount()
-{
-    const int asked = qEnvironmentVariableIntValue("QNTR_BENCH_RENTS");
-    return asked > 0 ? asked : 20000;
-}
+int rentCount() { return BenchRowCount("QNTR_BENCH_RENTS", 20000); }
 
 // The demo database with the benchmark's tenants, each with an open current
 // account and a flat of its own rented with a monthly rent of 100.00
 // (prorated) and expenses of 50.00, both billed to the tenant.
-class Client
+class Client : public BatchLoopClient
 {
 public:
     static Client& instance()
@@ -72,31 +56,24 @@ public:
         return client;
     }
 
-    // A month no run has invoiced yet: each measured run invoices its own.
-    TDateTime nextPeriod()
-    {
-        const int month = m_periods++;
-        return TDateTime::encodeDate(2030 + month / 12, 1 + month % 12, 1);
-    }
-
     // A final liquidation of the month with the concepts of the first Count
     // rents; its CBTE_ID.
     int settlement(TDateTime Period, int Count)
     {
         const QString month = Period.toQDate().toString(Qt::ISODate);
         int id = 0;
-        m_db->writeTransaction([&] {
-            id = m_db->insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
+        db().writeTransaction([&] {
+            id = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
                                        "FEC_IMPUT, IMPORTE, USR_ID) VALUES (?, 21, 12, 1, ?, ?, 0, ?)"_qs,
                                        {SettlementDefinition, month, month, UserSession().UsrID}, u"CBTE_ID"_qs)
                      .toInt();
-            m_db->exec(u"INSERT INTO CBTE_LIQ_ALQ (CBTE_ID, ALQUILER_ID, ALQ_CPTO_ID, INMUEBLE_UNIDAD_ID, CLI_ID, "
+            db().exec(u"INSERT INTO CBTE_LIQ_ALQ (CBTE_ID, ALQUILER_ID, ALQ_CPTO_ID, INMUEBLE_UNIDAD_ID, CLI_ID, "
                        "CLI_FACT_ID, ART_ID, TEXTO, IMPORTE) SELECT ?, a.ALQUILER_ID, c.ALQ_CPTO_ID, "
                        "a.INMUEBLE_UNIDAD_ID, a.CLI_ID, c.CLI_FACT_ID, c.ART_ID, c.TEXTO, c.IMPORTE FROM ALQUILERES a "
                        "JOIN ALQ_CONCEPTOS c ON c.ALQUILER_ID = a.ALQUILER_ID WHERE a.ALQUILER_ID BETWEEN ? AND ? "
                        "ORDER BY c.ALQ_CPTO_ID"_qs,
                        {id, m_firstRental, m_firstRental + Count - 1});
-            m_db->exec(u"UPDATE CBTES SET IMPORTE = (SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?) "
+            db().exec(u"UPDATE CBTES SET IMPORTE = (SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?) "
                        "WHERE CBTE_ID = ?"_qs,
                        {id, id});
         });
@@ -145,33 +122,16 @@ public:
         return rows;
     }
 
-    QString database() const { return m_folder.filePath(u"qntr.sqlite"_qs); }
-
 private:
     Client()
     {
-        TransportTestSupport::EnsureCoreApplication();
-        m_db = std::make_unique<Database>(DatabaseSettings::sqlite(database()));
-        MigrateServerDatabase(*m_db, [](const QString&) { return BenchPassword; });
         addRentals(rentCount());
         m_modules = MakeAppServerModules();
         if (sqlite3_open_v2(database().toUtf8().constData(), &m_raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             std::abort();
-        m_md.reset(LoginBenchClient(m_folder, database()));
-        UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
-        UserSession().ProfileDir = m_folder.path();
-        UserSession().UsrName = u"admin"_qs;
-        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
-        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
-        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
-        m_mdp.reset(CreateDataModule<TMDP>(nullptr));
-        m_mds.reset(CreateDataModule<TMDS>(nullptr));
-        m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        m_mda.reset(CreateDataModule<TMDA>(nullptr));
-        m_mdn.reset(CreateDataModule<TMDN>(nullptr));
-        m_md->SetSessionOnModules();
+        logIn();
         m_concepts = std::make_unique<TFBClientDataSet>();
-        m_concepts->SetRemoteServer(&m_mdc->shcMDC());
+        m_concepts->SetRemoteServer(&MDC().shcMDC());
         m_concepts->SetProviderName(u"prAlqCptosPeriodo"_qs);
         m_concepts->SetFetchOnDemand(false);
         for (const char* date : {"PERIODO", "FEC_INI_PERIODO", "FEC_FIN_PERIODO"})
@@ -182,43 +142,34 @@ private:
     // Buildings of ten flats, a tenant and a contract per flat.
     void addRentals(int count)
     {
-        m_db->writeTransaction([&] {
-            const QString numbers =
-                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "_qs.arg(count);
-            m_db->exec(numbers + u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, DOC_TIPO_ID, NRO_DOC) "
-                                 "SELECT 'Medición', 'Inquilino ' || i, 'Inquilino de medición ' || i, 1, 1, %1 + i "
-                                 "FROM n"_qs.arg(FirstDocument));
-            m_db->exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA) SELECT PER_ID, 2, "
-                       "'I' || SUBSTR('000000' || PER_ID, -7), 2, '2024-01-02' FROM PERSONAS "
-                       "WHERE APELLIDO = 'Medición' ORDER BY PER_ID"_qs);
-            m_db->exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, CLI_ID, "
-                       "301, 'Cta. Cte.', 1, '2024-01-02' FROM CLIENTES WHERE COD_CLI LIKE 'I%'"_qs);
-            m_db->exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        db().writeTransaction([&] {
+            AddBenchClients(db(), count, u"Inquilino"_qs, u"I"_qs, FirstDocument);
+            db().exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                        "INSERT INTO INMUEBLES (DESCRIPCION, CALLE, NRO_PUERTA, LOC_ID, SUPERFICIE_TOTAL, DOMICILIO) "
                        "SELECT 'EDIFICIO ' || i, 'CALLE ' || (i % 97), CAST(i % 9999 AS TEXT), "
                        "(SELECT MIN(LOC_ID) FROM LOCALIDADES), 1000, 'CALLE ' || (i % 97) || ' ' || (i % 9999) "
                        "FROM n"_qs,
                        {(count + 9) / 10});
-            m_db->exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
+            db().exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
                        "INSERT INTO INMUEBLES_UNIDAD (INMUEBLE_ID, INMUEBLE_TIPO_ID, INMUEBLE_TIPO, PISO, DPTO, "
                        "SUPERFICIE, SUPERFICIE_PROPIA, SUPERFICIE_COMUN, SUPERFICIE_PORC) "
                        "SELECT p.INMUEBLE_ID, 2, 'Departamento', CAST(n.i AS TEXT), 'A', 75, 70, 5, 10 "
                        "FROM INMUEBLES p CROSS JOIN n WHERE p.DESCRIPCION LIKE 'EDIFICIO %' "
                        "ORDER BY p.INMUEBLE_ID, n.i"_qs);
-            const QVariant firstClient = m_db->scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI LIKE 'I%'"_qs);
-            const QVariant firstUnit = m_db->scalar(
+            const QVariant firstClient = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI LIKE 'I%'"_qs);
+            const QVariant firstUnit = db().scalar(
                 u"SELECT MIN(u.INMUEBLE_UNIDAD_ID) FROM INMUEBLES_UNIDAD u JOIN INMUEBLES p ON p.INMUEBLE_ID = "
                 "u.INMUEBLE_ID WHERE p.DESCRIPCION LIKE 'EDIFICIO %'"_qs);
-            m_db->exec(u"INSERT INTO ALQUILERES (CLI_ID, INMUEBLE_UNIDAD_ID, INMUEBLE_USO_ID, FEC_INI, FEC_FIN) "
+            db().exec(u"INSERT INTO ALQUILERES (CLI_ID, INMUEBLE_UNIDAD_ID, INMUEBLE_USO_ID, FEC_INI, FEC_FIN) "
                        "SELECT c.CLI_ID, c.CLI_ID - ? + ?, 1, '2020-01-01', '2099-12-31' FROM CLIENTES c "
                        "WHERE c.COD_CLI LIKE 'I%' ORDER BY c.CLI_ID"_qs,
                        {firstClient, firstUnit});
-            m_firstRental = m_db->scalar(u"SELECT MIN(a.ALQUILER_ID) FROM ALQUILERES a JOIN CLIENTES c "
+            m_firstRental = db().scalar(u"SELECT MIN(a.ALQUILER_ID) FROM ALQUILERES a JOIN CLIENTES c "
                                          "ON c.CLI_ID = a.CLI_ID WHERE c.COD_CLI LIKE 'I%'"_qs)
                                 .toInt();
             for (const auto& [code, text, amount, prorated] :
                  {std::tuple{"ALQMENS", "Alquiler mensual", "100", "S"}, std::tuple{"EXPENSAS", "Expensas", "50", "N"}})
-                m_db->exec(u"INSERT INTO ALQ_CONCEPTOS (ALQUILER_ID, ART_ID, TEXTO, IMPORTE, FEC_INI, FEC_FIN, "
+                db().exec(u"INSERT INTO ALQ_CONCEPTOS (ALQUILER_ID, ART_ID, TEXTO, IMPORTE, FEC_INI, FEC_FIN, "
                            "CLI_FACT_ID, CALC_PROPORC) SELECT a.ALQUILER_ID, (SELECT MIN(ART_ID) FROM ARTICULOS "
                            "WHERE COD_ART = ?), ?, ?, '2020-01-01', '2099-12-31', a.CLI_ID, ? FROM ALQUILERES a "
                            "WHERE a.ALQUILER_ID >= ? ORDER BY a.ALQUILER_ID"_qs,
@@ -237,21 +188,9 @@ private:
                 {u"PERIODO_STR"_qs, Variant(first.toString(u"MM/yyyy"_qs))}};
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<Database> m_db;
     std::unique_ptr<ServerModules> m_modules;
     sqlite3* m_raw = nullptr;
     int m_firstRental = 0;
-    int m_periods = 0;
-    std::unique_ptr<TMD> m_md;
-    std::unique_ptr<TMDL> m_mdl;
-    std::unique_ptr<TMDC> m_mdc;
-    std::unique_ptr<TMDO> m_mdo;
-    std::unique_ptr<TMDP> m_mdp;
-    std::unique_ptr<TMDS> m_mds;
-    std::unique_ptr<TMDQ> m_mdq;
-    std::unique_ptr<TMDA> m_mda;
-    std::unique_ptr<TMDN> m_mdn;
     std::unique_ptr<TFBClientDataSet> m_concepts;
 };
 
@@ -261,34 +200,18 @@ int invoice(int Settlement, TDateTime Period)
                                        Period.addDays(4), TDateTime());
 }
 
-void InvoiceRents(benchmark::State& state)
-{
-    Client& client = Client::instance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const TDateTime period = client.nextPeriod();
-        const int settlement = client.settlement(period, Batch);
-        state.ResumeTiming();
-        if (invoice(settlement, period) != Batch)
-            state.SkipWithError("not every rent was invoiced");
-    }
-    state.SetItemsProcessed(state.iterations() * Batch);
-}
-BENCHMARK(InvoiceRents)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The rows of a rent invoice, inserted again: in transactions of 1,000, the
-// budget's floor; one by one, what a save of its own costs at the least.
-void BatchedInsert(benchmark::State& state)
-{
-    Client& client = Client::instance();
-    const TDateTime period = client.nextPeriod();
-    invoice(client.settlement(period, 1), period); // the rows to copy
-    VoucherRows rows(client.database());
-    for (auto _ : state)
-        rows.insert(Batch, int(state.range(0)));
-    state.SetItemsProcessed(state.iterations() * Batch);
-}
-BENCHMARK(BatchedInsert)->Arg(Batch)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(InvoiceLiquidation<Client, invoice, Batch>)
+    ->Name("InvoiceRents")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(InsertInvoiceRows<Client, invoice, Batch>)
+    ->Name("BatchedInsert")
+    ->Arg(Batch)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void FetchConcepts(benchmark::State& state)
 {
@@ -308,42 +231,6 @@ void RawConcepts(benchmark::State& state)
 }
 BENCHMARK(RawConcepts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// One liquidation of every rent: the progress events, the heap after the
-// 2,000th and the last rent; then another stopped at the middle.
-void WholeLiquidation()
-{
-    Client& client = Client::instance();
-    const int count = rentCount();
-    const int early = count / 10;
-    int events = 0, last = 0;
-    size_t atEarly = 0, atLast = 0;
-    MDC().OnFactAlquileresProgress = [&](QObject*, int position) {
-        ++events;
-        last = position;
-        if (position == early)
-            atEarly = HeapHeldAfterTrim();
-        else if (position == count)
-            atLast = HeapHeldAfterTrim();
-    };
-    TDateTime period = client.nextPeriod();
-    invoice(client.settlement(period, count), period);
-    std::printf("progress events per rent: %.4f (budget 1)\n", double(events) / count);
-    if (atEarly > 0)
-        std::printf("heap held after rent %d / after rent %d: %.4f (budget 1.2; %zu and %zu bytes)\n", count, early,
-                    double(atLast) / double(atEarly), atLast, atEarly);
-
-    const int stopAt = count / 2;
-    MDC().OnFactAlquileresProgress = [&](QObject*, int position) {
-        last = position;
-        if (position == stopAt)
-            MDC().StopGeneration();
-    };
-    period = client.nextPeriod();
-    invoice(client.settlement(period, count), period);
-    std::printf("rents processed after a stop asked at rent %d: %d (budget %d)\n", stopAt, last, stopAt);
-    MDC().OnFactAlquileresProgress = nullptr;
-}
-
 } // namespace BenchRentInvoicing
 
 int main(int argc, char** argv)
@@ -352,15 +239,12 @@ int main(int argc, char** argv)
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double invoicing = reporter.median("InvoiceRents");
-    if (invoicing > 0) {
-        std::printf("rent invoicing rate / batched insert rate: %.4f (budget: at least 0.25)\n",
-                    reporter.median("BatchedInsert/1000") / invoicing);
-        std::printf("rent invoicing rate / insert rate of one transaction per invoice: %.4f (no budget)\n",
-                    reporter.median("BatchedInsert/1") / invoicing);
-    }
+    PrintInvoicingRates(reporter, "rent invoicing", "InvoiceRents", "BatchedInsert", BenchRentInvoicing::Batch);
     reporter.printRatio("fetching the month's concepts of 20,000 contracts / their SELECT", "FetchConcepts",
                         "RawConcepts", 2);
-    BenchRentInvoicing::WholeLiquidation();
+    // One liquidation of every rent: the progress events, the heap after the
+    // 2,000th and the last rent; then another stopped at the middle.
+    using namespace BenchRentInvoicing;
+    InvoiceWholeLiquidation<Client, invoice>(MDC().OnFactAlquileresProgress, rentCount(), "rent");
     return 0;
 }

@@ -12,31 +12,18 @@
 //  - importing a services file of one line per member into the preview
 //    costs at most 2x reading and parsing the same file alone.
 // QNTR_BENCH_MEMBERS sets a smaller membership for a quick look.
-#include "BenchClient.h"
-#include "HeapHeld.h"
+#include "BatchLoopBench.h"
 #include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 #include "VoucherRowsInsert.h"
-#include "qntrcli/datamodules/uMDA.h"
-#include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDO.h"
-#include "qntrcli/datamodules/uMDP.h"
-#include "qntrcli/datamodules/uMDQ.h"
-#include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/files/uInputFile.h"
 #include "qntrcli/vouchers/GenVencConfig.h"
-#include "server/Database.h"
-#include "server/TransportTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace BenchServiceGeneration {
 
@@ -45,16 +32,12 @@ constexpr int AccountCondition = 2; // "Cuenta corriente 30 días"
 constexpr int CurrentAccount = 2;
 constexpr int FirstDocument = 40000000;
 
-int membership()
-{
-    const int asked = qEnvironmentVariableIntValue("QNTR_BENCH_MEMBERS");
-    return asked > 0 ? asked : 100000;
-}
+int membership() { return BenchRowCount("QNTR_BENCH_MEMBERS", 100000); }
 
 // The demo database with the benchmark's members: each with a current
 // account, a document and two services of the services definition, 1,000.00
 // at 10 % and 500.00; and the services file naming every member.
-class Client
+class Client : public BatchLoopClient
 {
 public:
     static Client& instance()
@@ -63,70 +46,26 @@ public:
         return client;
     }
 
-    // A month no run has billed yet: each measured run bills its own.
-    TDateTime nextPeriod()
-    {
-        const int month = m_periods++;
-        return TDateTime::encodeDate(2030 + month / 12, 1 + month % 12, 1);
-    }
-    Variant members(int Count) const
-    {
-        VariantArray ids;
-        for (int index = 0; index < Count && index < int(m_members.size()); ++index)
-            ids.append(m_members[size_t(index)]);
-        return Variant(ids);
-    }
-    QString database() const { return m_folder.filePath(u"qntr.sqlite"_qs); }
-    QString servicesFile() const { return m_folder.filePath(u"servicios.txt"_qs); }
+    QString servicesFile() const { return file(u"servicios.txt"_qs); }
     int definition() const { return m_definition; }
 
 private:
     Client()
     {
-        TransportTestSupport::EnsureCoreApplication();
-        {
-            Database db(DatabaseSettings::sqlite(database()));
-            MigrateServerDatabase(db, [](const QString&) { return BenchPassword; });
-            addMembers(db, membership());
-            m_definition = db.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 83"_qs).toInt();
-            db.select(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI LIKE 'M%' ORDER BY CLI_ID"_qs, {},
-                      [&](const QSqlQuery& row) { m_members.push_back(row.value(0).toInt()); });
-        }
-        writeServicesFile(membership());
-        m_md.reset(LoginBenchClient(m_folder, database()));
-        UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
-        UserSession().ProfileDir = m_folder.path();
-        UserSession().UsrName = u"admin"_qs;
-        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
-        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
-        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
-        m_mdp.reset(CreateDataModule<TMDP>(nullptr));
-        m_mds.reset(CreateDataModule<TMDS>(nullptr));
-        m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        m_mda.reset(CreateDataModule<TMDA>(nullptr));
-        m_md->SetSessionOnModules();
-        RegisterGenVencServices();
-    }
-
-    static void addMembers(Database& db, int count)
-    {
-        db.writeTransaction([&] {
-            const QString numbers = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "_qs
-                                        .arg(count);
-            db.exec(numbers + u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, DOC_TIPO_ID, NRO_DOC) "
-                              "SELECT 'Medición', 'Socio ' || i, 'Socio de medición ' || i, 1, 1, %1 + i FROM n"_qs
-                                  .arg(FirstDocument));
-            db.exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA) SELECT PER_ID, 2, "
-                    "'M' || SUBSTR('000000' || PER_ID, -7), 2, '2024-01-02' FROM PERSONAS WHERE APELLIDO = 'Medición'"_qs);
-            db.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, CLI_ID, 301, "
-                    "'Cta. Cte.', 1, '2024-01-02' FROM CLIENTES WHERE COD_CLI LIKE 'M%'"_qs);
+        db().writeTransaction([&] {
+            AddBenchClients(db(), membership(), u"Socio"_qs, u"M"_qs, FirstDocument);
             for (const char* values : {"10, 1000", "0, 500"})
-                db.exec(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, PORC_DTO, IMPORTE, FEC_INI, "
-                        "FEC_FIN, TEXTO) SELECT c.CLI_ID, a.ART_ID, d.CBTEDEF_ID, 1, %1, '2000-01-01', '2099-12-31', "
-                        "'Servicio' FROM CLIENTES c, ARTICULOS a, CBTE_DEF d WHERE c.COD_CLI LIKE 'M%' AND "
-                        "a.COD_ART = 'CUOTASOC' AND d.CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE "
-                        "PRC_ID = 83)"_qs.arg(QString::fromLatin1(values)));
+                db().exec(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, PORC_DTO, IMPORTE, "
+                          "FEC_INI, FEC_FIN, TEXTO) SELECT c.CLI_ID, a.ART_ID, d.CBTEDEF_ID, 1, %1, '2000-01-01', "
+                          "'2099-12-31', 'Servicio' FROM CLIENTES c, ARTICULOS a, CBTE_DEF d WHERE c.COD_CLI LIKE 'M%' "
+                          "AND a.COD_ART = 'CUOTASOC' AND d.CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE "
+                          "PRC_ID = 83)"_qs.arg(QString::fromLatin1(values)));
         });
+        m_definition = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 83"_qs).toInt();
+        listClients(u"M"_qs);
+        writeServicesFile(membership());
+        logIn();
+        RegisterGenVencServices();
     }
 
     void writeServicesFile(int count) const
@@ -138,18 +77,7 @@ private:
             file.write(QByteArray::number(FirstDocument + i) + ";" + QByteArray::number(100 + i % 900) + ".50\r\n");
     }
 
-    QTemporaryDir m_folder;
-    std::vector<int> m_members;
     int m_definition = 0;
-    int m_periods = 0;
-    std::unique_ptr<TMD> m_md;
-    std::unique_ptr<TMDL> m_mdl;
-    std::unique_ptr<TMDC> m_mdc;
-    std::unique_ptr<TMDO> m_mdo;
-    std::unique_ptr<TMDP> m_mdp;
-    std::unique_ptr<TMDS> m_mds;
-    std::unique_ptr<TMDQ> m_mdq;
-    std::unique_ptr<TMDA> m_mda;
 };
 
 int generate(const Variant& members, TDateTime period)
@@ -161,7 +89,7 @@ int generate(const Variant& members, TDateTime period)
 void GenerateServices(benchmark::State& state)
 {
     Client& client = Client::instance();
-    const Variant members = client.members(Batch);
+    const Variant members = client.clients(Batch);
     for (auto _ : state) {
         if (generate(members, client.nextPeriod()) != Batch)
             state.SkipWithError("not every member was billed");
@@ -173,7 +101,7 @@ BENCHMARK(GenerateServices)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 void BatchedInsert(benchmark::State& state)
 {
     Client& client = Client::instance();
-    generate(client.members(1), client.nextPeriod()); // the rows to copy
+    generate(client.clients(1), client.nextPeriod()); // the rows to copy
     VoucherRows rows(client.database());
     for (auto _ : state)
         rows.insert(Batch, int(state.range(0)));
@@ -230,33 +158,8 @@ void WholeMembership()
 {
     Client& client = Client::instance();
     const int count = membership();
-    const int early = count / 10;
-    const Variant members = client.members(count);
-    int events = 0, last = 0;
-    size_t atEarly = 0, atLast = 0;
-    MDC().OnServiciosProgress = [&](QObject*, int position) {
-        ++events;
-        last = position;
-        if (position == early)
-            atEarly = HeapHeldAfterTrim();
-        else if (position == count)
-            atLast = HeapHeldAfterTrim();
-    };
-    generate(members, client.nextPeriod());
-    std::printf("progress events per member: %.4f (budget 1)\n", double(events) / count);
-    if (atEarly > 0)
-        std::printf("heap held after member %d / after member %d: %.4f (budget 1.2; %zu and %zu bytes)\n", count, early,
-                    double(atLast) / double(atEarly), atLast, atEarly);
-
-    const int stopAt = count / 2;
-    MDC().OnServiciosProgress = [&](QObject*, int position) {
-        last = position;
-        if (position == stopAt)
-            MDC().StopGeneration();
-    };
-    generate(members, client.nextPeriod());
-    std::printf("members processed after a stop asked at member %d: %d (budget %d)\n", stopAt, last, stopAt);
-    MDC().OnServiciosProgress = nullptr;
+    const Variant members = client.clients(count);
+    MeasureWholeRun(MDC().OnServiciosProgress, count, "member", [&] { generate(members, client.nextPeriod()); });
 }
 
 } // namespace BenchServiceGeneration

@@ -60,6 +60,9 @@ void TdlgEmpCbteLiqSrvEdit::FormCreate()
     path.EditOnEntering = true;
     path.ClearSelectionOnLeave = true;
     m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
+    // Enter in the search box looks the number up instead of moving on.
+    if (KeyControl())
+        KeyControl()->Exclude(edBuscar);
 }
 
 void TdlgEmpCbteLiqSrvEdit::InitForm()

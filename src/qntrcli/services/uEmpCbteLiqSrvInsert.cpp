@@ -168,6 +168,9 @@ void TdlgEmpCbteLiqSrv::FormCreate()
     path.Field = QStringLiteral("IMPORTE");
     path.ClickEditsField = true;
     m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
+    // Enter in the search box looks the number up instead of moving on.
+    if (KeyControl())
+        KeyControl()->Exclude(edBuscar);
 }
 
 int TdlgEmpCbteLiqSrv::CbteDefID() const

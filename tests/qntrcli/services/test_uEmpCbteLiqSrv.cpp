@@ -337,6 +337,34 @@ TEST_F(EmpCbteLiqSrvInsertTest, EnterTypesTheAmountsLineAfterLine)
     dialog->finish();
 }
 
+// Enter in the search box edits the line of the service number typed, or
+// tells the clerk there is none.
+TEST_F(EmpCbteLiqSrvInsertTest, EnterInTheSearchBoxEditsTheServicesLine)
+{
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    dialog->UpdateActions();
+    QLineEdit& search = *dialog->edBuscar;
+    search.setFocus();
+    QTest::keyClicks(&search, u"AGUA-8503"_qs);
+    QString edited;
+    driveModal<TdlgEmpCbteLiqSrvDet>([&] { QTest::keyClick(&search, Qt::Key_Return); },
+                                     [&](TdlgEmpCbteLiqSrvDet& editing) {
+                                         edited = editing.edTexto->text();
+                                         editing.acCancel()->trigger();
+                                     });
+    EXPECT_EQ(edited, u"Servicio de agua (AGUA-8503) 11/2026"_qs);
+
+    search.clear();
+    QTest::keyClicks(&search, u"AGUA-9999"_qs);
+    QTest::keyClick(&search, Qt::Key_Return);
+    EXPECT_EQ(boxTexts(), QStringList{u"El número de servicio no ha sido encontrado."_qs});
+    boxes.boxes.clear();
+    dialog->finish();
+}
+
 } // namespace EmpCbteLiqSrvTests
 
 #include "qntrcli/datamodules/uMDP.h"
