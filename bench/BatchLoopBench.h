@@ -209,12 +209,13 @@ void InsertInvoiceRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Count);
 }
 
-// MeasureWholeRun over a liquidation of Count items.
+// MeasureWholeRun over a liquidation of Count items; Progress names the
+// loop's event in the voucher module.
 template <class Client, InvoiceLoop Invoice>
-void InvoiceWholeLiquidation(TGenProgressEvent& Progress, int Count, const char* Item)
+void InvoiceWholeLiquidation(TGenProgressEvent TMDC::*Progress, int Count, const char* Item)
 {
     Client& client = Client::instance();
-    MeasureWholeRun(Progress, Count, Item, [&] {
+    MeasureWholeRun(MDC().*Progress, Count, Item, [&] {
         const TDateTime period = client.nextPeriod();
         Invoice(client.settlement(period, Count), period);
     });

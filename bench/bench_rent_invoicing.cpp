@@ -245,6 +245,6 @@ int main(int argc, char** argv)
     // One liquidation of every rent: the progress events, the heap after the
     // 2,000th and the last rent; then another stopped at the middle.
     using namespace BenchRentInvoicing;
-    InvoiceWholeLiquidation<Client, invoice>(MDC().OnFactAlquileresProgress, rentCount(), "rent");
+    InvoiceWholeLiquidation<Client, invoice>(&TMDC::OnFactAlquileresProgress, rentCount(), "rent");
     return 0;
 }

@@ -118,6 +118,6 @@ int main(int argc, char** argv)
     // One liquidation of every client: the progress events, the heap after the
     // 2,000th and the last client; then another stopped at the middle.
     using namespace BenchServiceInvoicing;
-    InvoiceWholeLiquidation<Client, invoice>(MDC().OnFactServiciosProgress, clientCount(), "client");
+    InvoiceWholeLiquidation<Client, invoice>(&TMDC::OnFactServiciosProgress, clientCount(), "client");
     return 0;
 }
