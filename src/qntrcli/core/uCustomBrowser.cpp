@@ -18,6 +18,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -109,8 +111,16 @@ void TCustomBrowser::createLayout()
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter);
 
-    m_nbNavBar = new TNavBar(m_splitter);
+    // The bar scrolls when its groups are taller than the window, as on a
+    // 1366x768 screen: the lowest controls stay within the clerk's reach.
+    m_sbNavBar = new QScrollArea(m_splitter);
+    m_sbNavBar->setObjectName(QStringLiteral("sbNavBar"));
+    m_sbNavBar->setFrameShape(QFrame::NoFrame);
+    m_sbNavBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sbNavBar->setWidgetResizable(true);
+    m_nbNavBar = new TNavBar(m_sbNavBar);
     m_nbNavBar->setObjectName(QStringLiteral("nbNavBar"));
+    m_sbNavBar->setWidget(m_nbNavBar);
     m_nbData = m_nbNavBar->AddGroup(QStringLiteral("Datos"));
     InsertComponent(m_nbData, QStringLiteral("nbData"));
 
@@ -118,7 +128,7 @@ void TCustomBrowser::createLayout()
     m_pnlData->setObjectName(QStringLiteral("pnlData"));
     auto* dataLayout = new QVBoxLayout(m_pnlData);
     dataLayout->setContentsMargins(0, 0, 0, 0);
-    m_splitter->addWidget(m_nbNavBar);
+    m_splitter->addWidget(m_sbNavBar);
     m_splitter->addWidget(m_pnlData);
     m_splitter->setStretchFactor(1, 1);
 }
@@ -144,6 +154,10 @@ void TCustomBrowser::FormCreate()
     StyleNavBarGroups();
     m_nbNavBar->setMinimumWidth(CustomBrowserUnit::NavBarWidth);
     m_nbNavBar->setMaximumWidth(CustomBrowserUnit::NavBarWidth + CustomBrowserUnit::NavBarExtraWidth);
+    // Room for the scroll bar beside the bar's own width.
+    const int scrollBar = m_sbNavBar->verticalScrollBar()->sizeHint().width();
+    m_sbNavBar->setMinimumWidth(CustomBrowserUnit::NavBarWidth + scrollBar);
+    m_sbNavBar->setMaximumWidth(CustomBrowserUnit::NavBarWidth + CustomBrowserUnit::NavBarExtraWidth + scrollBar);
     SetReadOnly(false);
     SetShowNavBar(true);
     applyActionHints();
@@ -232,6 +246,7 @@ void TCustomBrowser::SetShowNavBar(bool Value)
     m_showNavBar = Value;
     // The splitter's handle goes with the bar.
     m_nbNavBar->setVisible(Value);
+    m_sbNavBar->setVisible(Value);
 }
 
 void TCustomBrowser::SetDataController(QAbstractItemModel* Controller)

@@ -14,6 +14,7 @@ class EReconcileError;
 class QSplitter;
 class QWidget;
 class TAction;
+class QScrollArea;
 class TNavBar;
 class TNavBarGroup;
 
@@ -76,6 +77,7 @@ public:
     TAction* acShowNav() const { return m_acShowNav; }
     TAction* acClose() const { return m_acClose; }
     TNavBar* nbNavBar() const { return m_nbNavBar; }
+    QScrollArea* sbNavBar() const { return m_sbNavBar; }
     TNavBarGroup* nbData() const { return m_nbData; }
     QSplitter* Splitter() const { return m_splitter; }
     // Where descendants place their view.
@@ -121,6 +123,7 @@ private:
     TAction* m_acNextPacket = nullptr;
     TAction* m_acShowNav = nullptr;
     TAction* m_acClose = nullptr;
+    QScrollArea* m_sbNavBar = nullptr;
     TNavBar* m_nbNavBar = nullptr;
     TNavBarGroup* m_nbData = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -13,6 +13,9 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -204,6 +207,21 @@ TEST_F(CajeroTest, ItsTabsShowAndItsSearchKeepsToThePayableOrders)
     window->edSearch()->setText(QString());
     QTest::keyClick(window->edSearch(), Qt::Key_Return);
     EXPECT_EQ(listedIds(), payable);
+}
+
+// On a 1366x768 screen the desk is shorter than its side panel: the panel
+// scrolls down to the transfer file's controls at its foot.
+TEST_F(CajeroTest, ItsSidePanelScrollsDownToItsLastGroup)
+{
+    window->resize(1366, 560);
+    window->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollArea* panel = window->sbNavBar();
+    ASSERT_GT(panel->verticalScrollBar()->maximum(), 0);
+    QWidget* files = window->Archivo->cbArchivos;
+    EXPECT_TRUE(files->visibleRegion().isEmpty());
+    panel->ensureWidgetVisible(files);
+    EXPECT_FALSE(files->visibleRegion().isEmpty());
 }
 
 } // namespace CajeroTests
