@@ -62,6 +62,12 @@ QToolButton* TNavBarGroup::AddLink(TAction* action)
     return link;
 }
 
+void TNavBarGroup::AddControl(QWidget* control)
+{
+    control->setParent(m_body);
+    m_bodyLayout->insertWidget(m_controlCount++, control);
+}
+
 TNavBar::TNavBar(QWidget* parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))

@@ -26,6 +26,9 @@ public:
     // Appends a link to the action; returns its button.
     QToolButton* AddLink(TAction* action);
     int LinkCount() const { return static_cast<int>(m_links.size()); }
+    // A control of the group's own (dates, a list), placed after the
+    // controls before it and above the links; it folds away with the group.
+    void AddControl(QWidget* control);
     QToolButton* Link(int index) const { return m_links.at(index); }
 
 private:
@@ -33,6 +36,7 @@ private:
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
     QList<QToolButton*> m_links;
+    int m_controlCount = 0;
     bool m_expanded = true;
 };
 

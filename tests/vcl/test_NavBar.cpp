@@ -49,3 +49,23 @@ TEST(NavBar, CollapsedGroupShowsOnlyItsTitleAndIsStoredAsTheGroupClass)
     EXPECT_EQ(StoredClassName(nbData), "TdxNavBarGroup");
     EXPECT_EQ(bar.Groups(), QList<TNavBarGroup*>{nbData});
 }
+
+TEST(NavBar, AGroupsOwnControlsStandAboveItsLinksAndFoldWithIt)
+{
+    TNavBar bar;
+    TAction acConsultar(&bar);
+    acConsultar.SetCaption(QStringLiteral("Consultar"));
+    TNavBarGroup* consulta = bar.AddGroup(QStringLiteral("Consulta"));
+    QToolButton* link = consulta->AddLink(&acConsultar);
+    QWidget from;
+    QWidget to;
+    consulta->AddControl(&from);
+    consulta->AddControl(&to);
+    bar.show();
+
+    EXPECT_LT(from.mapTo(&bar, QPoint()).y(), to.mapTo(&bar, QPoint()).y());
+    EXPECT_LT(to.mapTo(&bar, QPoint()).y(), link->mapTo(&bar, QPoint()).y());
+    consulta->SetExpanded(false);
+    EXPECT_FALSE(from.isVisible());
+    EXPECT_FALSE(to.isVisible());
+}

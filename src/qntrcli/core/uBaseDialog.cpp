@@ -115,6 +115,27 @@ void TBaseDialog::InitForm()
         SetBorderIcons(BorderIcons() | TBorderIcon::biHelp);
 }
 
+void TBaseDialog::showEvent(QShowEvent* event)
+{
+    if (!focusWidget())
+        focusFirstField();
+    TCustomWinForm::showEvent(event);
+}
+
+// The buttons are made before the descendants' fields and so lead the focus
+// chain: left to the platform, OK would take the focus on opening, where a
+// stray Space accepts the dialog unseen. The first field takes it instead.
+void TBaseDialog::focusFirstField()
+{
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
+        if (next == m_btnOk || next == m_btnCancel || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled()
+            || !next->isVisibleTo(this))
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 bool TBaseDialog::ContextHelpRequested()
 {
     acFormHelp()->Execute();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QFrame;
+class QShowEvent;
 class QWidget;
 class TAction;
 class TButton;
@@ -49,6 +50,7 @@ protected:
     void FormCreate() override;
     void FormDestroy() override;
     void InitForm() override;
+    void showEvent(QShowEvent* event) override;
 
     // Runs once per owned component while the dialog is created.
     virtual void InitDialogComponent(QObject* Component, int Index) {}
@@ -57,6 +59,8 @@ protected:
     QWidget* ClientArea() const { return m_clientArea; }
 
 private:
+    void focusFirstField();
+
     QWidget* m_clientArea = nullptr;
     QWidget* m_pnlBottom = nullptr;
     QFrame* m_bvLineH = nullptr;

@@ -315,10 +315,12 @@ void TCustomBrowser::DeleteSelected()
 
 QFormLayout* TCustomBrowser::AddNavGroupFields(TNavBarGroup* Group)
 {
-    auto* panel = new QWidget(nbNavBar());
+    auto* panel = new QWidget(Group);
     auto* fields = new QFormLayout(panel);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(Group) + 1, panel);
+    fields->setContentsMargins(0, 2, 0, 2);
+    // The bar is narrow: a label goes above its field rather than cut it.
+    fields->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    Group->AddControl(panel);
     return fields;
 }
 

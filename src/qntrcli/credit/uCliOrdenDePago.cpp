@@ -16,6 +16,7 @@
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/treasury/PaymentRelations.h"
+#include "qntrcli/treasury/SettlementList.h"
 #include "qntrcli/treasury/uFrameValores.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -57,17 +58,9 @@ TField* fieldOf(const TClientDataSet& DataSet, const char* Name)
     return DataSet.FieldByName(QString::fromLatin1(Name));
 }
 
-Currency amount(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = fieldOf(DataSet, Name);
-    return field->IsNull() ? Currency() : field->AsCurrency();
-}
-
-int integer(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = fieldOf(DataSet, Name);
-    return field->IsNull() ? 0 : field->AsInteger();
-}
+// A null reads as 0.
+Currency amount(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsCurrency(); }
+int integer(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsInteger(); }
 
 QString text(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsString(); }
 
@@ -179,29 +172,14 @@ void TdlgCliOrdenDePago::FormCreate()
     TMDC& mdc = MDC();
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
-    frmValores = CreateValoresPanel(*this, *pcCbteFooter()->Pages().value(0), barValores);
-    ValoresActions = CreateValoresActions(*this, *frmValores, barValores);
+    CreatePayoutValues(*this, [this] { return GetTotalAPagar(); });
     ValoresActions.acValInsert->SetCaption(QStringLiteral("Insertar"));
     ValoresActions.acValDelete->SetCaption(QStringLiteral("Borrar"));
-    ValoresActions.acValInsert->SetOnExecute([this](TAction&) {
-        prepareValue();
-        frmValores->InsertValor();
-    });
-    acInsEfvo = ShortcutAction(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Insertar Efectivo"),
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    acInsEfvo->SetOnExecute([this](TAction&) {
-        prepareValue();
-        frmValores->AddEfectivoPendiente();
-    });
     acInsEfvo->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmValores->HasValTipo(CashType)); });
-    barValores->addAction(acInsEfvo);
-    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
-                               QKeySequence(Qt::ALT | Qt::Key_Return));
-    acValView->SetOnExecute([this](TAction&) { frmValores->ViewValor(); });
     acViewRetenc = ShortcutAction(*this, QStringLiteral("acViewRetenc"), QStringLiteral("Detalle de retenciones"),
                                   QKeySequence(Qt::Key_F12));
     acViewRetenc->SetOnExecute([this](TAction&) { pnlRetenciones->setVisible(pnlRetenciones->isHidden()); });
-    frmValores->OnBeforeInsert = [this](TfrmValores&) { prepareValue(); };
+    frmValores->OnBeforeInsert = [this](TfrmValores&) { PreparePayoutValue(); };
     PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 2);
     SetFullWorkArea(true);
     WireGridMouse(*tvCbtes);
@@ -211,13 +189,6 @@ void TdlgCliOrdenDePago::FormCreate()
             ShowCbte(integer(rows, "CBTE_REL_ID"), integer(rows, "BZO_ID"), integer(rows, "CBTETIPO_ID"),
                      integer(rows, "CBTEDEF_ID"));
     });
-}
-
-void TdlgCliOrdenDePago::prepareValue()
-{
-    using namespace CliOrdenDePagoUnit;
-    frmValores->ImporteCbte = GetTotalAPagar();
-    frmValores->FecCbte = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
 }
 
 bool TdlgCliOrdenDePago::pagoDiferido() const
@@ -410,13 +381,7 @@ void TdlgCliOrdenDePago::showCbteRetenc()
 
 void TdlgCliOrdenDePago::UpdateCbtePie()
 {
-    using namespace CliOrdenDePagoUnit;
-    const Currency total = GetTotalOrden();
-    MDC().SetCbtePieTotal(total);
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
+    SetSettlementTotal(*DataSet(), GetTotalOrden());
 }
 
 void TdlgCliOrdenDePago::RecalcCbteDet()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Currency.h"
-#include "qntrcli/treasury/uValoresActions.h"
+#include "qntrcli/treasury/PayoutValues.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
 #include <QHash>
@@ -11,13 +11,11 @@
 
 class GridTableView;
 class QLabel;
-class QToolBar;
 class QWidget;
 class TAction;
 class TDataSource;
 class TPageControl;
 class TTabSheet;
-class TfrmValores;
 
 // The customer payment order (process 51): pays out a client's approved aids
 // (MDC.tbCbtesAEC). Each aid's capital line is paid less what the aid
@@ -25,7 +23,7 @@ class TfrmValores;
 // drop any; the order's lines are the net capital, the refinancing concept
 // and the kept withholdings. Paid on the spot (payment form 1) it takes its
 // values here; paid later (2) the cashier pays it.
-class TdlgCliOrdenDePago : public TdlgCustomCbteCli
+class TdlgCliOrdenDePago : public TdlgCustomCbteCli, public TPayoutValues
 {
     Q_OBJECT
 
@@ -45,11 +43,6 @@ public:
     GridTableView* tvRetenciones = nullptr;
     TDataSource* dsCbtePie = nullptr;
     GridTableView* tvCbtePie = nullptr;
-    TfrmValores* frmValores = nullptr;
-    QToolBar* barValores = nullptr;
-    TValoresActions ValoresActions;
-    TAction* acInsEfvo = nullptr;
-    TAction* acValView = nullptr;
     TAction* acViewRetenc = nullptr;
 
     // The amount a withholding article of a credit line takes from an aid
@@ -81,7 +74,6 @@ private:
     void loadRetenciones(int AidID, int LnCredID, Currency& Total);
     void retencionChanged();
     void showCbteRetenc();
-    void prepareValue();
     bool pagoDiferido() const;
     int aidState() const;
 

@@ -28,10 +28,16 @@ void TdlgCliCbteReintegro::BeforeShow()
     RememberNewCbte();
 }
 
-void TdlgCliCbteReintegro::PostData()
+void TdlgCliCbteReintegro::CheckBeforeConfirm()
 {
+    CheckEntidad();
     if (!hasLines())
         RaiseCliError(QStringLiteral("Debe cargar al menos un concepto para generar el comprobante."));
+}
+
+void TdlgCliCbteReintegro::PostData()
+{
+    CheckBeforeConfirm();
     TFBClientDataSet& cbte = *DataSet();
     if (!cbte.IsEditing())
         cbte.Edit();

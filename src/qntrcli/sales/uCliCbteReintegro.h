@@ -23,4 +23,5 @@ protected:
     void BeforeShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
+    void CheckBeforeConfirm() override;
 };

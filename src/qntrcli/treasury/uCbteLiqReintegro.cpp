@@ -248,15 +248,20 @@ void TdlgCbteLiqReintegro::buildLiquidacion()
     }
 }
 
-void TdlgCbteLiqReintegro::PostData()
+void TdlgCbteLiqReintegro::CheckBeforeConfirm()
 {
     if (frmCtaOrg->CtaID() <= 0)
         RaiseCliError(QStringLiteral("Debe seleccionar la cuenta bancaria origen de las transferencias."));
-    const TDateTime transfers = TypedDate(*edFecTrfs);
-    if (transfers.value() <= 0)
+    if (TypedDate(*edFecTrfs).value() <= 0)
         RaiseCliError(QStringLiteral("Debe ingresar la fecha de las transferencias."));
     if (ValidTotal() <= Currency())
         RaiseCliError(QStringLiteral("No hay comprobantes válidos para generar las transferencias."));
+}
+
+void TdlgCbteLiqReintegro::PostData()
+{
+    CheckBeforeConfirm();
+    const TDateTime transfers = TypedDate(*edFecTrfs);
     if (InvalidCount() > 0
         && AskWarning(QStringLiteral("Los registros marcados en rojo no tienen asignados CBU o Alias CBU.\r\n"
                                      "Estos comprobantes NO se procesarán en la liquidación.\r\n¿Desea continuar?"))

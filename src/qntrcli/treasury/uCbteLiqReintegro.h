@@ -51,6 +51,7 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
+    void CheckBeforeConfirm() override;
 
 private:
     void buildLiquidacion();

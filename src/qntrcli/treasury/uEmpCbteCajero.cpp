@@ -14,6 +14,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/treasury/PaymentRelations.h"
+#include "qntrcli/treasury/SettlementList.h"
 #include "qntrcli/treasury/uFrameValores.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -54,17 +55,9 @@ TField* fieldOf(const TClientDataSet& DataSet, const char* Name)
     return DataSet.FieldByName(QString::fromLatin1(Name));
 }
 
-Currency amount(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = fieldOf(DataSet, Name);
-    return field->IsNull() ? Currency() : field->AsCurrency();
-}
-
-int integer(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = fieldOf(DataSet, Name);
-    return field->IsNull() ? 0 : field->AsInteger();
-}
+// A null reads as 0.
+Currency amount(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsCurrency(); }
+int integer(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsInteger(); }
 
 void setPrices(TClientDataSet& Line, Currency Neto, Currency Final)
 {
@@ -163,30 +156,15 @@ void TdlgEmpCbteCajero::FormCreate()
     TMDC& mdc = MDC();
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
-    frmValores = CreateValoresPanel(*this, *pcCbteFooter()->Pages().value(0), barValores);
-    ValoresActions = CreateValoresActions(*this, *frmValores, barValores);
-    ValoresActions.acValInsert->SetOnExecute([this](TAction&) {
-        prepareValue();
-        frmValores->InsertValor();
-    });
+    CreatePayoutValues(*this, [this] { return GetImporteAPagar(); });
     ValoresActions.acValEdit->SetOnExecute([this](TAction&) {
-        prepareValue();
+        PreparePayoutValue();
         frmValores->EditValor();
-    });
-    acInsEfvo = ShortcutAction(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Insertar Efectivo"),
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    acInsEfvo->SetOnExecute([this](TAction&) {
-        prepareValue();
-        frmValores->AddEfectivoPendiente();
     });
     acInsEfvo->SetOnUpdate([this](TAction& Sender) {
         TFBClientDataSet& order = *MDC().tbVwCbtes;
         Sender.SetEnabled(m_aceptaEfectivo && order.Active() && order.SumField(QStringLiteral("IMPORTE")) > Currency());
     });
-    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
-                               QKeySequence(Qt::ALT | Qt::Key_Return));
-    acValView->SetOnExecute([this](TAction&) { frmValores->ViewValor(); });
-    barValores->addAction(acInsEfvo);
     // The type list's Enter inserts nothing here: the amount must be set first.
     frmValores->OnAfterInsert = [this](TfrmValores&, int) {
         AjustarCbteDet();
@@ -205,12 +183,6 @@ void TdlgEmpCbteCajero::FormCreate()
         if (index.isValid() && order.Active() && !order.IsEmpty())
             ShowCbteFromDataSet(order);
     });
-}
-
-void TdlgEmpCbteCajero::prepareValue()
-{
-    frmValores->ImporteCbte = GetImporteAPagar();
-    frmValores->FecCbte = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
 }
 
 Currency TdlgEmpCbteCajero::valuesTotal() const
@@ -261,13 +233,7 @@ void TdlgEmpCbteCajero::LoadCbteDet()
 
 void TdlgEmpCbteCajero::UpdateCbtePie()
 {
-    TMDC& mdc = MDC();
-    const Currency total = valuesTotal();
-    mdc.SetCbtePieTotal(total);
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
+    SetSettlementTotal(*DataSet(), valuesTotal());
 }
 
 void TdlgEmpCbteCajero::clearAdjustment()

@@ -1,24 +1,21 @@
 #pragma once
 
 #include "common/Currency.h"
-#include "qntrcli/treasury/uValoresActions.h"
+#include "qntrcli/treasury/PayoutValues.h"
 #include "qntrcli/vouchers/uCustomCbteInt.h"
 
 class GridTableView;
 class QLabel;
-class QToolBar;
-class TAction;
 class TDataSource;
 class TPageControl;
 class TTabSheet;
-class TfrmValores;
 
 // The cashier's payment (process 49) of one payment order waiting to be paid
 // (MDC.tbVwCbtes, its grouped lines in MDC.tbCbtesDetGrup): the order's
 // lines copied into a company voucher, the values handed out, a single line
 // adjusted to what was actually paid, and the order and its own vouchers
 // related with the state the payment gives them.
-class TdlgEmpCbteCajero : public TdlgCustomCbteInt
+class TdlgEmpCbteCajero : public TdlgCustomCbteInt, public TPayoutValues
 {
     Q_OBJECT
 
@@ -39,11 +36,6 @@ public:
     QLabel* lbEntidad = nullptr;
     QLabel* lbResponsable = nullptr;
     QLabel* lbNumero = nullptr;
-    TfrmValores* frmValores = nullptr;
-    QToolBar* barValores = nullptr;
-    TValoresActions ValoresActions;
-    TAction* acInsEfvo = nullptr;
-    TAction* acValView = nullptr;
 
     // What the order's lines ask to be paid: lines of classes 6, 9 and 15 aside.
     Currency GetImporteAPagar() const;
@@ -66,7 +58,6 @@ private:
     void clearAdjustment();
     void addCbteRel();
     Currency valuesTotal() const;
-    void prepareValue();
 
     int m_bzoID = 1;
     bool m_aceptaEfectivo = false;

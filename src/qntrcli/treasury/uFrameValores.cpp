@@ -139,6 +139,8 @@ TfrmValores::TfrmValores(QWidget* parent)
     tvValores->AddColumn(column("IMPORTE", QStringLiteral("Importe"), TcxSummaryKind::skSum));
     tvValores->AddColumn(column("CUENTA", QStringLiteral("Cuenta")));
     tvValores->SetFooterVisible(true);
+    // The frame sits in a narrow footer page: each value's amount stays in sight.
+    tvValores->SetColumnAutoWidth(true);
     auto* right = new QVBoxLayout(pnlValores);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(frmCuenta);

@@ -17,6 +17,7 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 
 namespace ValTrfEditUnit {
@@ -74,6 +75,10 @@ TdlgValTrfEdit::TdlgValTrfEdit(QWidget* owner)
                    "Moneda :");
     edEstado = add(Bound<TDBTextEdit>(*this, QStringLiteral("edEstado"), ClientArea(), dsValTrfEdit, "VAL_ESTADO"),
                    "Estado actual :");
+    // Room for a whole CBU and a bank's full name.
+    const QFontMetrics metrics = edCbuNro->fontMetrics();
+    edCbuNro->setMinimumWidth(metrics.horizontalAdvance(QString(26, u'0')));
+    edBanco->setMinimumWidth(metrics.averageCharWidth() * 45);
     for (QWidget* shown : {static_cast<QWidget*>(edBanco), static_cast<QWidget*>(edImporte),
                            static_cast<QWidget*>(edMoneda), static_cast<QWidget*>(edEstado)})
         shown->setEnabled(false);

@@ -477,6 +477,7 @@ void TdlgCustomCbte::ResumenText(QString& Text)
 
 void TdlgCustomCbte::acOkExecute()
 {
+    CheckBeforeConfirm();
     QString text;
     ResumenText(text);
     if (AskConfirm(text) == mrYes)

@@ -140,6 +140,9 @@ protected:
     virtual void CheckTalonario();
     virtual int GetCbteNro();
     virtual void ResumenText(QString& Text);
+    // The dialog's own refusals that need no server, run before the issue is
+    // put to the clerk, so he is not asked about a voucher that cannot be saved.
+    virtual void CheckBeforeConfirm() {}
     virtual void GetCondVtaRequiredMsg(QString& Text);
     virtual bool HasCtaTipoFilter() const;
 

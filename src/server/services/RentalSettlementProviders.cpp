@@ -230,6 +230,9 @@ ProviderBuilder SettlementListBuilder(QStringView name)
         .label(u"GRP_DSCR", u"Grupo")
         .format(u"IMPORTE", u"#,##0.00")
         .format(u"SALDO", u"#,##0.00")
+        .searchable(u"CBTE_NRO", u"Número")
+        .searchable(u"RZ_SOC", u"Razón Social")
+        .searchable(u"CBTE_DSCR", u"Comprobante")
         .readOnly();
     return provider;
 }

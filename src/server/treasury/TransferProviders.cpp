@@ -151,6 +151,12 @@ std::shared_ptr<const ProviderDecl> TransferListProvider()
                   u"CAST(CASE VALTRF.TIPO_EXPORT WHEN 0 THEN 'Manual' WHEN 1 THEN 'Automática' END AS VARCHAR(10))",
                   ftString, 10)
         .label(u"TipoExport", u"Tipo Exportación")
+        .searchable(u"REFERENCIA", u"Referencia")
+        .searchable(u"CBU_NRO", u"CBU")
+        .searchable(u"CBU_ALIAS", u"CBU Alias")
+        .searchable(u"CONCEPTO", u"Concepto")
+        .searchable(u"BCO_RZ_SOC", u"Banco")
+        .searchable(u"EMAIL", u"E-Mail")
         .keys({u"VAL_TRF_ID"})
         .readOnly()
         .build();

@@ -144,6 +144,32 @@ TEST_F(BaseDialogTest, EnterOnTheLastVisibleFieldAccepts)
     }
 }
 
+// The buttons come after the fields: the dialog opens on its first field, so
+// a stray Space does not accept it, and Tab from the last field reaches OK.
+TEST_F(BaseDialogTest, ItOpensOnItsFirstFieldAndTabReachesOkAfterTheLast)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    dialog->mmLibre->setTabChangesFocus(true);
+    QWidget* opening = nullptr;
+    QWidget* afterLast = nullptr;
+    int result = -1;
+    DriveModal([&] { result = dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   opening = QApplication::focusWidget();
+                   dialog->mmLibre->setFocus();
+                   QTest::keyClick(dialog->mmLibre, Qt::Key_Tab);
+                   afterLast = QApplication::focusWidget();
+                   QTest::keyClick(afterLast, Qt::Key_Escape);
+               });
+    ASSERT_NE(opening, nullptr);
+    EXPECT_TRUE(opening == dialog->cbBanco || dialog->cbBanco->isAncestorOf(opening))
+        << opening->metaObject()->className();
+    EXPECT_EQ(afterLast, dialog->btnOk());
+    EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(BaseDialogTest, TabSkipsHiddenFields)
 {
     auto list = newBankList(1);

@@ -29,6 +29,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace CliCbteNFTests {
 
 // The vouchers made of concept lines: the non-fiscal notes, the stamp tax
@@ -136,6 +138,9 @@ TEST_F(ConceptVoucherFixture, ARefundOwesEachOfItsConcepts)
     run<TdlgCliCbteReintegro>(Refund, [&](OpenVoucher<TdlgCliCbteReintegro>& shown) {
         shown.frmCliente->SetCliID(consumer);
         EXPECT_EQ(pressOk(shown), u"Debe cargar al menos un concepto para generar el comprobante."_qs);
+        EXPECT_TRUE(std::none_of(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& box) {
+            return box.text.startsWith(u"Confirma la emisión"_qs);
+        })) << "refused before the issue is put to the clerk";
         addConcept(shown, "100");
         addConcept(shown, "50");
         shown.edNroRef->setFocus();

@@ -129,6 +129,17 @@ TEST_F(EmpCbteLiqAlqTest, TheSearchBoxListsOnlyRentalLiquidations)
     for (listed.First(); !listed.Eof(); listed.Next())
         EXPECT_EQ(listed.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger(), definition)
             << listed.FieldByName(u"CBTE_ID"_qs)->AsInteger();
+
+    // The box searches the list's columns: by number, this one.
+    QStringList fields;
+    for (int index = 0; index < window->cbSearch()->count(); ++index)
+        fields << window->cbSearch()->itemText(index);
+    for (const QString& column : {u"Número"_qs, u"Razón Social"_qs, u"Comprobante"_qs})
+        EXPECT_TRUE(fields.contains(column)) << fields.join(u" | "_qs).toStdString();
+    window->cbSearch()->setCurrentIndex(int(fields.indexOf(u"Número"_qs)));
+    window->edSearch()->setText(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {mine}).toString());
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    EXPECT_TRUE(listed.Locate(u"CBTE_ID"_qs, mine));
 }
 
 // "Generar" refuses in its order, each time before any question: a draft;

@@ -8,6 +8,9 @@
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +63,14 @@ public:
     }
 
     RecordingMessageBoxes& recorder() { return *dynamic_cast<RecordingMessageBoxes*>(&MessageBoxes()); }
+
+    // How many times the issue was put to the clerk.
+    qsizetype confirmations()
+    {
+        return std::count_if(recorder().boxes.begin(), recorder().boxes.end(), [](const auto& box) {
+            return box.text.startsWith(u"Confirma la emisión"_qs);
+        });
+    }
 
     OpenDialogPtr<TdlgCbteLiqReintegro> dialog;
     int withAccount = 0;
@@ -117,8 +128,11 @@ TEST_F(CbteLiqReintegroTest, RefusedLiquidationsSaveNothing)
     EXPECT_TRUE(recorder().boxes.last().text.startsWith(u"Los registros marcados en rojo"_qs));
     EXPECT_EQ(saved(Liquidation), 0) << "No to the red rows";
 
+    // The clerk's own omissions are refused before the issue is put to him.
+    qsizetype asked = confirmations();
     dialog->edFecTrfs->setText(QString());
     EXPECT_EQ(dialog->ok(), u"Debe ingresar la fecha de las transferencias."_qs);
+    EXPECT_EQ(confirmations(), asked);
     dialog->edFecTrfs->setText(u"05/12/2026"_qs);
 
     // Another clerk paid it meanwhile.
@@ -131,16 +145,30 @@ TEST_F(CbteLiqReintegroTest, RefusedLiquidationsSaveNothing)
     ASSERT_TRUE(dialog->acDelete->Enabled());
     dialog->acDelete->Execute();
     EXPECT_EQ(MDC().tbCbteSaldosReint->RecordCount(), 1) << "left out of this liquidation only";
+    asked = confirmations();
     EXPECT_EQ(dialog->ok(), u"No hay comprobantes válidos para generar las transferencias."_qs);
 
     dialog->frmCtaOrg->Clear();
     EXPECT_EQ(dialog->ok(), u"Debe seleccionar la cuenta bancaria origen de las transferencias."_qs);
+    EXPECT_EQ(confirmations(), asked);
     EXPECT_EQ(saved(Liquidation), 0);
     EXPECT_EQ(saldo(withAccount), 15000);
 
     dialog->frmCtaOrg->SetCtaID(bank);
     dialog->acObtener->Execute();
     EXPECT_EQ(MDC().tbCbteSaldosReint->RecordCount(), 2) << "brought back";
+}
+
+// The liquidation opens on its fields: a Space typed before anything else
+// does not put its issue to the clerk.
+TEST_F(CbteLiqReintegroTest, ASpaceOnOpeningDoesNotIssueIt)
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused, dialog->btnOk());
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(confirmations(), 0);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 // Choosing a bank account with a CBU for a red row makes it valid.

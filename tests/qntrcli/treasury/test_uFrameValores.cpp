@@ -10,6 +10,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QToolBar>
 #include <QToolButton>
@@ -81,6 +82,21 @@ TEST_F(FrameValoresTest, PendingCashGoesIntoOneCashValue)
     frame->ImporteCbte = Currency::fromInt(200);
     frame->AddEfectivoPendiente();
     EXPECT_EQ(frame->GetTotalValores(), Currency::fromInt(250)) << "a negative pending amount adds nothing";
+}
+
+// In a voucher's narrow footer page a value's amount is in sight.
+TEST_F(FrameValoresTest, AValuesAmountIsInSightInANarrowFrame)
+{
+    ASSERT_GT(userBox, 0);
+    frame->resize(500, 150);
+    frame->show();
+    frame->OpenData(3);
+    frame->ImporteCbte = Currency::fromInt(100);
+    frame->AddEfectivoPendiente();
+    GridTableView& values = *frame->tvValores;
+    const int amount = 1;
+    ASSERT_EQ(values.model()->headerData(amount, Qt::Horizontal).toString(), u"Importe"_qs);
+    EXPECT_LE(values.columnViewportPosition(amount) + values.columnWidth(amount), values.viewport()->width());
 }
 
 // With a cashier account every value also names it, once, coming in.

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,43 @@ TEST_F(ValTrfsTest, EditingATransferReadsItsRowAgain)
     EXPECT_EQ(window->tbValTrfs->FieldByName(u"BCO_CTA_NRO"_qs)->AsString(), u"7788"_qs)
         << boxTexts().join(u" | "_qs).toStdString();
     EXPECT_EQ(window->tbValTrfs->FieldByName(u"TipoExport"_qs)->AsString(), u"Automática"_qs);
+}
+
+// The search box offers the list's columns and finds a transfer by one.
+TEST_F(ValTrfsTest, TheSearchBoxFindsATransferByItsReference)
+{
+    openWindow();
+    QStringList fields;
+    for (int index = 0; index < window->cbSearch()->count(); ++index)
+        fields << window->cbSearch()->itemText(index);
+    for (const QString& column : {u"Referencia"_qs, u"CBU"_qs, u"CBU Alias"_qs, u"Concepto"_qs, u"Banco"_qs})
+        EXPECT_TRUE(fields.contains(column)) << fields.join(u" | "_qs).toStdString();
+    window->cbSearch()->setCurrentIndex(int(fields.indexOf(u"Referencia"_qs)));
+    window->edSearch()->setFocus();
+    window->edSearch()->setText(u"DEMO9202"_qs);
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    QStringList found;
+    for (window->tbValTrfs->First(); !window->tbValTrfs->Eof(); window->tbValTrfs->Next())
+        found << window->tbValTrfs->FieldByName(u"REFERENCIA"_qs)->AsString();
+    EXPECT_EQ(found, QStringList{u"DEMO9202"_qs});
+}
+
+// The payee's whole CBU and bank name are in sight in the edit dialog.
+TEST_F(ValTrfsTest, TheEditDialogShowsTheWholeCbuAndBankName)
+{
+    QStringList cut;
+    driveModal<TdlgValTrfEdit>([&] { TdlgValTrfEdit::EditTransf(valueOf("DEMO9202")); },
+                               [&](TdlgValTrfEdit& dialog) {
+                                   for (QLineEdit* edit : {static_cast<QLineEdit*>(dialog.edCbuNro),
+                                                           static_cast<QLineEdit*>(dialog.edBanco)}) {
+                                       EXPECT_FALSE(edit->text().isEmpty()) << edit->objectName().toStdString();
+                                       const int room = edit->contentsRect().width() - 8;
+                                       if (edit->fontMetrics().horizontalAdvance(edit->text()) > room)
+                                           cut << edit->text();
+                                   }
+                                   dialog.acCancel()->trigger();
+                               });
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u" | "_qs).toStdString();
 }
 
 // The account's one transfer file is chosen at once; "Generar" writes one
