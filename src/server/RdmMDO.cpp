@@ -4,6 +4,7 @@
 #include "server/services/ServiceSettlementProviders.h"
 #include "server/RdmMDO.h"
 #include "server/fiscal/WithholdingProviders.h"
+#include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
@@ -49,6 +50,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(ArticleDepositsProvider());
     addProvider(StockValuedBatchesProvider());
     addProvider(ProviderWithholdingsProvider());
+    addProvider(CertificateWithholdingsProvider());
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : ClientNoteViewProviders())

@@ -153,7 +153,7 @@ void TdlgBcoCbteLiqCuponesView::FormCreate()
 void TdlgBcoCbteLiqCuponesView::openCoupons()
 {
     using namespace BcoCbteViewsUnit;
-    OpenIfServed(keyed(*tbCbteLiqTrjView, "CBTE_ID", CbteID));
+    keyed(*tbCbteLiqTrjView, "CBTE_ID", CbteID).Open();
     const bool coupons = tbCbteLiqTrjView->Active() && !tbCbteLiqTrjView->IsEmpty();
     if (coupons)
         tbCbteLiqTrjView->First();
@@ -306,11 +306,9 @@ void TdlgBcoCbteConcilView::FormCreate()
     pcCbteDet->SetActivePage(tsMovimientos);
 }
 
-// The reconciliations are the bank subsystem's: until its server serves
-// them the page stays empty.
 void TdlgBcoCbteConcilView::openMovements()
 {
-    OpenIfServed(BcoCbteViewsUnit::keyed(*tbCtasMovConcilView, "CBTE_ID", CbteID));
+    BcoCbteViewsUnit::keyed(*tbCtasMovConcilView, "CBTE_ID", CbteID).Open();
 }
 
 void TdlgBcoCbteConcilView::InitForm()

@@ -183,14 +183,3 @@ void TdlgCliCbteView::AfterShow()
         list->Close();
     TdlgCustomCbteView::AfterShow();
 }
-
-bool TdlgCliCbteView::OpenIfServed(TFBClientDataSet& DataSet)
-{
-    try {
-        DataSet.Open();
-        return true;
-    } catch (const Exception&) {
-        DataSet.Close();
-        return false;
-    }
-}

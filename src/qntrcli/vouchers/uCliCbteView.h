@@ -58,7 +58,4 @@ protected:
     TTextEdit* AddHeaderText(const QString& Caption, const char* Name, QLabel** Label = nullptr);
     // The detail tab headers only with more than one visible page.
     void UpdateDetailTabs();
-    // Opens a list whose provider may not be served yet: the server's
-    // refusal leaves it closed and the page empty.
-    static bool OpenIfServed(TFBClientDataSet& DataSet);
 };

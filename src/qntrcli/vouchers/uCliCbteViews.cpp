@@ -355,7 +355,7 @@ void TdlgCliOrdenDePagoView::OpenCbteRetenc()
     tbCbteRetenc->Close();
     tbCbteRetenc->ClearConditions();
     tbCbteRetenc->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteID);
-    OpenIfServed(*tbCbteRetenc);
+    tbCbteRetenc->Open();
 }
 
 void TdlgCliOrdenDePagoView::InitForm()
@@ -490,7 +490,7 @@ void TdlgCliCbteLegView::BeforeShow()
     TdlgCliCbteView::BeforeShow();
     tbCbteLeg->Close();
     tbCbteLeg->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteID);
-    OpenIfServed(*tbCbteLeg);
+    tbCbteLeg->Open();
     const bool row = tbCbteLeg->Active() && !tbCbteLeg->IsEmpty();
     if (auto* noSeries = findChild<QCheckBox*>(QStringLiteral("chkSinSerie")))
         noSeries->setChecked(row && text(*tbCbteLeg, "DOC_SERIE") == u"S/S");

@@ -219,7 +219,7 @@ void TdlgCliAECView::BeforeShow()
     TdlgCliCbteView::BeforeShow();
     tbAyudaEcon->Close();
     setParam(*tbAyudaEcon, "CBTE_ID", CbteID);
-    OpenIfServed(*tbAyudaEcon);
+    tbAyudaEcon->Open();
     tbCbteReverParent->Close();
     setParam(*tbCbteReverParent, "P_PARAM", 1);
     setParam(*tbCbteReverParent, "CBTE_ID", CbteID);
@@ -237,7 +237,7 @@ void TdlgCliAECView::pageShown(int Index)
     if (shown == tsGarantias) {
         tbCbteGtias->Close();
         setParam(*tbCbteGtias, "CBTE_ID", CbteID);
-        OpenIfServed(*tbCbteGtias);
+        tbCbteGtias->Open();
     } else if (shown == tsLiquidacion && !tbCuotasAEC->Active()) {
         setParam(*tbCuotasAEC, "CBTE_ID", CbteID);
         tbCuotasAEC->Open();
@@ -372,7 +372,7 @@ void TdlgCliCbteCuotaView::BeforeShow()
         loan = CbteID;
     tbAyudaEcon->Close();
     setParam(*tbAyudaEcon, "CBTE_ID", loan);
-    OpenIfServed(*tbAyudaEcon);
+    tbAyudaEcon->Open();
     const QString number = text(*tbCbte, "CBTE_NRO");
     const bool loanRow = tbAyudaEcon->Active() && !tbAyudaEcon->IsEmpty();
     // A loan that does not say how many instalments it has shows the number alone.
@@ -492,7 +492,7 @@ void TdlgCliCertificadoView::BeforeShow()
     TdlgCliCbteView::BeforeShow();
     tbAyudaEcon->Close();
     CliCreditViewsUnit::setParam(*tbAyudaEcon, "CBTE_ID", CbteID);
-    OpenIfServed(*tbAyudaEcon);
+    tbAyudaEcon->Open();
     UpdateDetailTabs();
 }
 
@@ -578,11 +578,11 @@ void TdlgCliSolicPrestamoView::BeforeShow()
     tsDetalle->SetTabVisible(false);
     tbCbteSolic->Close();
     CliCreditViewsUnit::setParam(*tbCbteSolic, "CBTE_ID", CbteID);
-    OpenIfServed(*tbCbteSolic);
+    tbCbteSolic->Open();
     OpenBzoDocumentos();
     tbCbteCuota->Close();
     CliCreditViewsUnit::setParam(*tbCbteCuota, "CBTE_ID", CbteID);
-    OpenIfServed(*tbCbteCuota);
+    tbCbteCuota->Open();
     if (tsCuotas->TabVisible() && (!tbCbteCuota->Active() || tbCbteCuota->IsEmpty()))
         tsCuotas->SetTabVisible(false);
     pcCbteDet->tabBar()->setVisible(true);

@@ -253,9 +253,9 @@ void TdlgEmpCbteLiqAlqView::BeforeShow()
     using namespace EmpCbteLiqViewsUnit;
     TdlgCliCbteView::BeforeShow();
     tbCbteLiqAlq->ClearOrderBy();
-    OpenIfServed(keyed(*tbCbteLiqAlq, "CBTE_ID", CbteID));
+    keyed(*tbCbteLiqAlq, "CBTE_ID", CbteID).Open();
     tbCbteLiqAlqFact->ClearConditions();
-    OpenIfServed(keyed(*tbCbteLiqAlqFact, "CBTE_ID", CbteID));
+    keyed(*tbCbteLiqAlqFact, "CBTE_ID", CbteID).Open();
     // The rent invoicing process logs under this voucher.
     tbPrcLogs->Close();
     tbPrcLogs->ClearConditions();
@@ -309,7 +309,7 @@ void TdlgEmpCbteLiqSrvView::BeforeShow()
     using namespace EmpCbteLiqViewsUnit;
     TdlgCliCbteView::BeforeShow();
     tbCbteLiqSrv->ClearOrderBy();
-    OpenIfServed(keyed(*tbCbteLiqSrv, "CBTE_ID", CbteID));
+    keyed(*tbCbteLiqSrv, "CBTE_ID", CbteID).Open();
     edPeriodo->setText(period(*tbCbte));
     UpdateDetailTabs();
 }

@@ -444,11 +444,9 @@ void TdlgEmpCbteRetView::FormCreate()
     pcCbtePie->SetActivePage(tsCbteDst);
 }
 
-// The withholdings are another subsystem's: until its server serves them
-// the page stays empty.
 void TdlgEmpCbteRetView::openWithholdings()
 {
-    OpenIfServed(EmpCbteViewsUnit::keyed(*tbCbteRet, "CBTE_RET_ID", CbteID));
+    EmpCbteViewsUnit::keyed(*tbCbteRet, "CBTE_RET_ID", CbteID).Open();
     OpenCbteDst();
 }
 

@@ -81,12 +81,18 @@ std::shared_ptr<const ProviderDecl> LoanRequestProvider()
     using namespace LoanVoucherProvidersDetail;
     return ProviderBuilder(u"prCbteSolic", Tables::Cbtes(), u"S")
         .join(u"LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = S.LN_CRED_ID "
-              "LEFT JOIN TASAS_INT T ON T.TASAS_INT_ID = S.TASA_INT_ID")
+              "LEFT JOIN TASAS_INT T ON T.TASAS_INT_ID = S.TASA_INT_ID "
+              "LEFT JOIN CBTE_DEF LD ON LD.CBTEDEF_ID = LN.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF LC ON LC.CBTECLASIF_ID = LD.CBTECLASIF_ID "
+              "LEFT JOIN CANALES CANAL ON CANAL.CANAL_ID = S.CANAL_ID")
         .take({u"CBTE_ID", u"CBTEDEF_ID", u"ID", u"CBTE_EST_ID", u"FEC_EMISION", u"FEC_VENC", u"NRO_CBTE", u"CUOTAS",
                u"IMP_SOLICITADO", u"IMP_DOCUMENTADO", u"IMPORTE", u"LN_CRED_ID", u"TASA_INT_ID", u"PORC_INTERES"})
         .computed(u"TASA_INT", u"T.DESCRIPCION", ftString, 50)
         .computed(u"LN_DESCRIPCION", u"LN.LN_DESCRIPCION", ftString, 75)
         .computed(u"LN_CBTEDEF_ID", u"LN.CBTEDEF_ID", ftSmallint)
+        .computed(u"LN_CBTE_DSCR", u"LD.CBTE_DSCR", ftString, 50)
+        .computed(u"LN_CBTE_CLASIF", u"LC.CBTE_CLASIF", ftString, 50)
+        .computed(u"CANAL", u"CANAL.DESCRIPCION", ftString, 50)
         // Requests made on the web are not kept by this server.
         .computed(u"CBTE_WEB_ID", u"CAST(NULL AS INTEGER)", ftInteger)
         .take({u"CANAL_ID", u"PERSONAL_ID"})

@@ -59,6 +59,31 @@ std::shared_ptr<const ProviderDecl> OrderWithholdingsProvider()
         .build();
 }
 
+std::shared_ptr<const ProviderDecl> CertificateWithholdingsProvider()
+{
+    using namespace Tables;
+    // The origin voucher may be gone or never set (-1): the row still shows.
+    ProviderBuilder provider(u"prCbteRet", CbteRetenciones(), u"R");
+    return provider
+        .join(u"LEFT JOIN CBTES ORG ON ORG.CBTE_ID = R.CBTE_ORG_ID "
+              "LEFT JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = ORG.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
+              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID"_qs)
+        .take({u"CBTE_RETENCION_ID", u"CBTE_ID", u"CBTE_ORG_ID", u"CBTE_RET_ID", u"BZO_ID", u"ID", u"RZ_SOC",
+               u"CUIT", u"RET_ID", u"BASE_IMPONIBLE", u"ALICUOTA", u"IMPORTE_CALC", u"IMPORTE_RET", u"NOTA"})
+        .show(Cbtes(), u"ORG", {u"CBTEDEF_ID", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
+        .show(CbteDef(), u"DEF", {u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .show(CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
+        .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
+        .format(u"BASE_IMPONIBLE", u"#,##0.00")
+        .format(u"IMPORTE_CALC", u"#,##0.00")
+        .format(u"IMPORTE_RET", u"#,##0.00")
+        .where(u"R.CBTE_RET_ID = :CBTE_RET_ID")
+        .param(u"CBTE_RET_ID")
+        .readOnly()
+        .build();
+}
+
 std::shared_ptr<const ProviderDecl> CertificatesListProvider()
 {
     return WithholdingRowsProvidersDetail::certificates(u"prCbtesRet")

@@ -11,6 +11,11 @@ struct ProviderDecl;
 // province's and period's names. The order's save writes them.
 std::shared_ptr<const ProviderDecl> OrderWithholdingsProvider();
 
+// rdmMDO's "prCbteRet": the withholdings a certificate certifies
+// (parameter CBTE_RET_ID), each with the voucher it was made on, for the
+// certificate's viewer.
+std::shared_ptr<const ProviderDecl> CertificateWithholdingsProvider();
+
 // rdmMDQ's "prCbtesRet": the withholding certificates (vouchers of type 29)
 // with their withholding; conditions on CBTE.FEC_EMISION, CBTE.CBTE_EST_ID.
 std::shared_ptr<const ProviderDecl> CertificatesListProvider();

@@ -150,9 +150,16 @@ std::shared_ptr<const ProviderDecl> settledCoupons()
     return ProviderBuilder(u"prCbteLiqCupView", Tables::CbteLiqTrj(), u"CBTE_LIQ_TRJ")
         .takeAll()
         .join(u"LEFT JOIN TARJETAS T ON T.TRJ_ID = CBTE_LIQ_TRJ.TRJ_ID "
-              "LEFT JOIN TARJETAS_TIPOS TT ON TT.TRJ_TIPO_ID = T.TRJ_TIPO_ID")
+              "LEFT JOIN TARJETAS_TIPOS TT ON TT.TRJ_TIPO_ID = T.TRJ_TIPO_ID "
+              "LEFT JOIN VW_CTAS C ON C.CTA_ID = CBTE_LIQ_TRJ.CTA_ID "
+              "LEFT JOIN VALORES V ON V.VAL_ID = CBTE_LIQ_TRJ.VAL_ID "
+              "LEFT JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID")
         .computed(u"TRJ_DESCRIPCION", u"T.TRJ_DESCRIPCION", ftString, 50)
         .computed(u"TARJETA_TIPO", u"TT.TARJETA_TIPO", ftString, 25)
+        .computed(u"CTA_TIPO_RAIZ", u"C.CTA_TIPO_RAIZ", ftSmallint)
+        .computed(u"CUENTA", u"C.CUENTA", ftString, 90)
+        .computed(u"VAL_TIPO_ID", u"V.VAL_TIPO_ID", ftSmallint)
+        .computed(u"VAL_TIPO", u"VT.VAL_TIPO", ftString, 50)
         .format(u"IMPORTE", u"#,##0.00")
         .where(u"CBTE_LIQ_TRJ.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")

@@ -33,15 +33,14 @@ TEST_F(BcoCbteViewsTest, AnAccountSummaryShowsItsLinesAsDebitsAndCredits)
 }
 
 // A card settlement names the card and the cash box of its first coupon;
-// a reconciliation shows its period and both balances. The settlement's list
-// belongs to a subsystem this server does not hold yet: its page stays empty
-// until then; a reconciliation that took no movement lists none.
+// a reconciliation shows its period and both balances. A settlement or a
+// reconciliation that took nothing lists nothing.
 TEST_F(BcoCbteViewsTest, CardSettlementsAndReconciliationsReadWhatTheirListsHold)
 {
     definition(70, 4, 21);
     view(insert(70, 710), [](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgBcoCbteLiqCuponesView>(viewer);
-        EXPECT_FALSE(shown.tbCbteLiqTrjView->Active());
+        EXPECT_TRUE(shown.tbCbteLiqTrjView->Active() && shown.tbCbteLiqTrjView->IsEmpty());
         EXPECT_TRUE(shown.MostrarImptos);
         loadPacket(*shown.tbCbteLiqTrjView, 2, [](TClientDataSet& row, int index) {
             row.FieldByName(u"TRJ_DESCRIPCION"_qs)->SetAsString(index == 0 ? u"Visa"_qs : u"Cabal"_qs);

@@ -158,7 +158,7 @@ TEST_F(EmpCbteLiqViewsTest, WithholdingsAndCashMovementsNameWhatTheyTouched)
     definition(329, 5, 29);
     view(insert(329, 820), [](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgEmpCbteRetView>(viewer);
-        EXPECT_FALSE(shown.tbCbteRet->Active());
+        EXPECT_TRUE(shown.tbCbteRet->Active() && shown.tbCbteRet->IsEmpty());
         EXPECT_EQ(shown.pcCbtePie->ActivePage(), shown.tsCbteDst);
         loadPacket(*shown.tbCbteRet, 2, [](TClientDataSet& row, int index) {
             row.FieldByName(u"CBTECLASIF_ID"_qs)->SetAsInteger(index == 0 ? 1 : 4);

@@ -123,4 +123,29 @@ TEST_F(ProvCbteViewsTest, APaymentOrderEditsFromItsImputationsOnly)
     });
 }
 
+// A withholding certificate lists what it certifies, each row described by
+// the voucher the withholding was made on.
+TEST_F(ProvCbteViewsTest, ACertificateListsItsWithholdingsWithTheirOriginVoucher)
+{
+    definition(302, 2, 7);
+    definition(329, 5, 29);
+    const int invoice = providerInvoice(630, "2026-03-04", 1000);
+    const int order = insert(302, 631);
+    const int certificate = insert(329, 632);
+    exec(u"INSERT INTO CBTE_RETENCIONES (CBTE_RETENCION_ID, CBTE_ID, CBTE_ORG_ID, CBTE_RET_ID, RET_ID, RET_TIPO_ID, "
+         "BZO_ID, ID, RZ_SOC, BASE_IMPONIBLE, ALICUOTA, IMPORTE_CALC, IMPORTE_RET) "
+         "SELECT 9901, ?, ?, ?, RET_ID, RET_TIPO_ID, 2, 1, 'Proveedor retenido', 1000, 2, 20, 20 "
+         "FROM RETENCIONES WHERE RET_ID = (SELECT MIN(RET_ID) FROM RETENCIONES)"_qs,
+         {order, invoice, certificate});
+    view(certificate, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgEmpCbteRetView>(viewer);
+        ASSERT_TRUE(shown.tbCbteRet->Active());
+        ASSERT_EQ(shown.tbCbteRet->RecordCount(), 1);
+        EXPECT_EQ(shown.tbCbteRet->FieldByName(u"CBTE_ORG_ID"_qs)->AsInteger(), invoice);
+        EXPECT_EQ(shown.tbCbteRet->FieldByName(u"IMPORTE_RET"_qs)->AsFloat(), 20.0);
+        EXPECT_TRUE(shown.tbCbteRet->FieldByName(u"CbteOrgDscr"_qs)->AsString().contains(u"630"_qs))
+            << shown.tbCbteRet->FieldByName(u"CbteOrgDscr"_qs)->AsString().toStdString();
+    });
+}
+
 } // namespace ProvCbteViewsTests
