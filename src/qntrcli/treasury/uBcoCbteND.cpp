@@ -513,47 +513,37 @@ void TdlgBcoCbteND::appendVoucherRows(int& Number)
 void TdlgBcoCbteND::cbteSelecChange(TField& Selec)
 {
     using namespace BcoCbteNDUnit;
-    if (m_updating)
-        return;
-    m_updating = true;
-    const auto updated = qScopeGuard([this] { m_updating = false; });
+    // Only an internal receipt not yet reversed may be ticked.
     TFBClientDataSet& row = *tbCbteSaldosAux;
-    const bool ticked = Selec.AsString() == QLatin1String("S");
-    const bool reversible = integer(row, "CBTEDEF_ID") == InternalReceipt && integer(row, "CBTE_EST_ID") != Reversed;
-    if (ticked && reversible) {
-        addRever(row, false);
-    } else {
-        if (ticked) {
-            // Only an internal receipt not yet reversed may be ticked.
-            if (!row.IsEditing())
-                row.Edit();
-            Selec.SetAsString(QStringLiteral("N"));
-            row.Post();
-        }
-        removeRever(integer(row, "CBTE_ID"));
-    }
-    BuildCbtePie();
+    reverTicked(row, Selec, integer(row, "CBTEDEF_ID") == InternalReceipt && integer(row, "CBTE_EST_ID") != Reversed,
+                false);
 }
 
 void TdlgBcoCbteND::favorSelecChange(TField& Selec)
+{
+    using namespace BcoCbteNDUnit;
+    TFBClientDataSet& row = *tbCbtesFavorRever;
+    reverTicked(row, Selec, integer(row, "CBTE_EST_ID") != Reversed, true);
+}
+
+void TdlgBcoCbteND::reverTicked(TFBClientDataSet& Row, TField& Selec, bool Reversible, bool Favour)
 {
     using namespace BcoCbteNDUnit;
     if (m_updating)
         return;
     m_updating = true;
     const auto updated = qScopeGuard([this] { m_updating = false; });
-    TFBClientDataSet& row = *tbCbtesFavorRever;
     const bool ticked = Selec.AsString() == QLatin1String("S");
-    if (ticked && integer(row, "CBTE_EST_ID") != Reversed) {
-        addRever(row, true);
+    if (ticked && Reversible) {
+        addRever(Row, Favour);
     } else {
         if (ticked) {
-            if (!row.IsEditing())
-                row.Edit();
+            if (!Row.IsEditing())
+                Row.Edit();
             Selec.SetAsString(QStringLiteral("N"));
-            row.Post();
+            Row.Post();
         }
-        removeRever(integer(row, "CBTE_ID"));
+        removeRever(integer(Row, "CBTE_ID"));
     }
     BuildCbtePie();
 }

@@ -76,6 +76,8 @@ private:
     void appendVoucherRows(int& Number);
     void cbteSelecChange(TField& Selec);
     void favorSelecChange(TField& Selec);
+    // A tick that reverses the row when it may, else is taken back.
+    void reverTicked(TFBClientDataSet& Row, TField& Selec, bool Reversible, bool Favour);
     void addRever(const TFBClientDataSet& Row, bool Favour);
     void removeRever(int CbteID);
     void closeLists();
