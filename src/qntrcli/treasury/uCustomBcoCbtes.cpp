@@ -13,6 +13,7 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -69,6 +70,9 @@ void TwndCustomBcoCbtes::FormCreate()
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
     query->AddLink(acConsultar);
+    // The group's links take no focus: a date typed and Enter run the query.
+    for (TDateEdit* date : {edDesde, edHasta})
+        connect(date, &QLineEdit::returnPressed, this, [this] { acConsultar->Execute(); });
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     tools->AddLink(acAnularCbte);
     const QString today = DateToStr(::UserSession().GetWorkDate());
@@ -95,6 +99,14 @@ void TwndCustomBcoCbtes::Consultar()
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"), 0, coGreater, true);
     AddConditions();
     tbCbtes->Open();
+}
+
+void TwndCustomBcoCbtes::BeforeSearch()
+{
+    // A search replaced the query's conditions; without a search field the
+    // list is read again as it was.
+    if (cbSearch()->currentIndex() >= 0)
+        AddConditions();
 }
 
 void TwndCustomBcoCbtes::AnularCbte()

@@ -34,6 +34,8 @@ public:
 
 protected:
     void FormCreate() override;
-    // Conditions of the descendant's own, added before every query.
+    // What makes the list the descendant's (its conditions and parameters),
+    // added before every query and every search.
     virtual void AddConditions() {}
+    void BeforeSearch() override;
 };

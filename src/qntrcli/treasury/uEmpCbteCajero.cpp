@@ -48,6 +48,9 @@ constexpr int PaymentRelation = 3;
 // A voucher of this type stays paid, not in force, with its order.
 constexpr int PaidType = 9;
 
+const QString AmountFormat = QStringLiteral("#,##0.00;-#,##0.00");
+const QString PercentFormat = QStringLiteral("0.00 %");
+
 bool isNotPaid(int ArtClasifID) { return ArtClasifID == 6 || ArtClasifID == 9 || ArtClasifID == 15; }
 
 TField* fieldOf(const TClientDataSet& DataSet, const char* Name)
@@ -156,6 +159,11 @@ void TdlgEmpCbteCajero::FormCreate()
     TMDC& mdc = MDC();
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
+    // The order's amounts and their adjustment read as the grid's other
+    // amounts, the adjustment's rate as a percentage.
+    for (const char* name : {"PR_NETO", "IMP_DTO_RGO"})
+        fieldOf(*mdc.tbCbteDet, name)->SetDisplayFormat(AmountFormat);
+    fieldOf(*mdc.tbCbteDet, "PORC_DTO_RGO")->SetDisplayFormat(PercentFormat);
     CreatePayoutValues(*this, [this] { return GetImporteAPagar(); });
     ValoresActions.acValEdit->SetOnExecute([this](TAction&) {
         PreparePayoutValue();

@@ -194,6 +194,9 @@ std::shared_ptr<const ProviderDecl> stockVouchers()
         .label(u"IMPORTE", u"Importe")
         .label(u"USR_NAME", u"Usuario")
         .format(u"IMPORTE", u"#,##0.00")
+        .searchable(u"CBTE_NRO", u"Número")
+        .searchable(u"CBTE_DSCR", u"Comprobante")
+        .searchable(u"USR_NAME", u"Usuario")
         .readOnly()
         .build();
 }

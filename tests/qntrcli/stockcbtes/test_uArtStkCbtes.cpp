@@ -5,6 +5,8 @@
 #include "qntrcli/stockcbtes/uCbteStkDet.h"
 #include "qntrcli/stockcbtes/uCbteStockInicial.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 namespace ArtStkCbtesTests {
@@ -70,6 +72,41 @@ TEST_F(ArtStkCbtesTest, TheListLaunchesAndAnnulsTheStockVouchers)
         << boxes.boxes[before].text.toStdString();
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {lastCbte()}).toInt(), 0);
     EXPECT_EQ(stock(Mate, DepositoCentral), stockBefore);
+}
+
+// With the keyboard alone: Enter in a date of the query lists the day's
+// vouchers; the search box searches the list's columns and finds stock
+// vouchers only.
+TEST_F(ArtStkCbtesTest, TheClerkQueriesAndSearchesFromTheKeyboard)
+{
+    loginWithGroups({1, 2, 8});
+    auto window = CreateUnownedForm<TwndArtStkCbtes>();
+    window->show();
+    issueInitialStock(*window);
+    const int voucher = lastCbte();
+    ASSERT_FALSE(window->tbCbtes->Active());
+    window->edHasta->setFocus();
+    QTest::keyClick(window->edHasta, Qt::Key_Return);
+    ASSERT_TRUE(window->tbCbtes->Active());
+    EXPECT_TRUE(window->tbCbtes->Locate(u"CBTE_ID"_qs, voucher));
+
+    QStringList fields;
+    for (int index = 0; index < window->cbSearch()->count(); ++index)
+        fields << window->cbSearch()->itemText(index);
+    for (const QString& column : {u"Número"_qs, u"Comprobante"_qs, u"Usuario"_qs})
+        EXPECT_TRUE(fields.contains(column)) << fields.join(u" | "_qs).toStdString();
+    window->cbSearch()->setCurrentIndex(int(fields.indexOf(u"Número"_qs)));
+    window->edSearch()->setText(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toString());
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    TFBClientDataSet& listed = *window->tbCbtes;
+    EXPECT_TRUE(listed.Locate(u"CBTE_ID"_qs, voucher));
+    for (listed.First(); !listed.Eof(); listed.Next())
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                         "WHERE C.CBTE_ID = ? AND D.PRC_ID IN (40, 42, 86)"_qs,
+                         {listed.FieldByName(u"CBTE_ID"_qs)->AsInteger()})
+                      .toInt(),
+                  1)
+            << listed.FieldByName(u"CBTE_ID"_qs)->AsInteger();
 }
 
 } // namespace ArtStkCbtesTests

@@ -2,6 +2,7 @@
 
 #include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "qntrcli/treasury/uFrameValores.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,15 @@ public:
     }
 
     static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
+    // What the line's grid shows under a caption.
+    QString shown(const QString& caption) const
+    {
+        const auto* model = dialog->tvCbtes->DataController();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
+                return model->index(0, column).data().toString();
+        return u"<sin columna>"_qs;
+    }
     static Currency line(const char* field) { return MDC().tbCbteDet->FieldByName(QString::fromLatin1(field))->AsCurrency(); }
 
     int aid = 0;
@@ -78,6 +88,7 @@ public:
 
 // An order of 1,000.00 paid with 950.00: its one line takes -50.00 (-5 %)
 // and is worth what was paid; paying 1,000.00 again clears the adjustment.
+// The grid shows the adjustment as an amount and its rate as a percentage.
 TEST_F(EmpCbteCajeroTest, ASingleLineTakesTheDifferenceWithTheValues)
 {
     open(order("1000"));
@@ -90,7 +101,9 @@ TEST_F(EmpCbteCajeroTest, ASingleLineTakesTheDifferenceWithTheValues)
         const char* adjustment;
         const char* percent;
         const char* importe;
-    } rows[] = {{"950", "-50", "-5", "950"}, {"1000", "0", "0", "1000"}};
+        const char16_t* adjustmentShown;
+        const char16_t* percentShown;
+    } rows[] = {{"950", "-50", "-5", "950", u"-50,00", u"-5,00 %"}, {"1000", "0", "0", "1000", u"0,00", u"0,00 %"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.paid);
         TFBClientDataSet& values = *MDC().tbFPValores;
@@ -102,6 +115,9 @@ TEST_F(EmpCbteCajeroTest, ASingleLineTakesTheDifferenceWithTheValues)
         EXPECT_EQ(line("PORC_DTO_RGO"), money(row.percent));
         EXPECT_EQ(line("IMPORTE"), money(row.importe));
         EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), money(row.paid));
+        EXPECT_EQ(shown(u"Neto"_qs), u"1.000,00"_qs);
+        EXPECT_EQ(shown(u"Ajuste"_qs), QString::fromUtf16(row.adjustmentShown));
+        EXPECT_EQ(shown(u"%Dto. Rgo."_qs), QString::fromUtf16(row.percentShown));
     }
 }
 
