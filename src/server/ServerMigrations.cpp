@@ -36,6 +36,7 @@
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/SystemReportTemplatesDemo.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/reports/TreasuryPrintDemo.h"
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesDemo.h"
 #include "server/services/RentalSchema.h"
@@ -167,6 +168,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddTransferExportMigrations(migrations);
     AddBankDebitsMigrations(migrations);
     AddServiceSettlementMigrations(migrations);
+    // After every treasury book above.
+    AddTreasuryPrintDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

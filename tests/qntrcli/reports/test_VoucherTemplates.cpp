@@ -250,4 +250,50 @@ TEST_F(VoucherTemplates, AReceiptListsWhatItPaysAndTheValuesApart)
     }
 }
 
+// A cash voucher of the demo's cash book: its concepts, the values it moved
+// with their account and direction, its total in figures and words and its
+// note; every demo assignment of the treasury books previews this template.
+TEST_F(VoucherTemplates, ATreasuryVoucherPrintsItsConceptsValuesAndTotal)
+{
+    constexpr int CashIncome = 55;
+    constexpr int TreasuryReport = 69;
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN TALONARIO_CBTEDEF tc ON tc.TAL_ID = a.TAL_ID "
+                     "JOIN CBTE_DEF d ON d.CBTEDEF_ID = tc.CBTEDEF_ID WHERE d.PRC_ID IN (64, 30, 49, 117) "
+                     "AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS r WHERE r.PC_USR_TAL_ID = a.PC_USR_TAL_ID "
+                     "AND r.REP_SYS_ID = ?)"_qs,
+                     {TreasuryReport})
+                  .toInt(),
+              0);
+    const QVariant book = scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?"_qs, {CashIncome});
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+         "CBTE_LETRA, TAL_ID, IMPORTE, SALDO, USR_ID, NOTA) SELECT ?, 1, CBTETIPO_ID, 1, '2024-03-05', 68, 12, 'X', ?, "
+         "1500.25, 0, ?, 'Aporte de la cantina' FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+         {CashIncome, book, UserSession().UsrID, CashIncome});
+    const int voucher = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
+         "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 1500.25, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = 'INGVAR'"_qs,
+         {voucher});
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 1500.25)"_qs);
+    const QVariant value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs);
+    const QVariant cashBox = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 5"_qs);
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+         "VALUES (?, ?, ?, 1, '2024-03-05', 1500.25)"_qs,
+         {cashBox, voucher, value});
+    const QString account = scalar(u"SELECT CUENTA FROM CUENTAS WHERE CTA_ID = ?"_qs, {cashBox}).toString();
+
+    mdr->PrintCbteSysReport(TreasuryReport, voucher, CashIncome, 0);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text.contains(u"INGRESO DE CAJA"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Nº 0068-00000012"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Fecha: 05/03/2024"_qs)) << text.toStdString();
+    EXPECT_EQ(line(text, u"Ingresos varios"_qs), u"INGVAR Ingresos varios 1 1.500,25"_qs) << text.toStdString();
+    EXPECT_EQ(line(text, u"Efectivo"_qs), u"Efectivo %1 Ingreso 1.500,25"_qs.arg(account).simplified())
+        << text.toStdString();
+    EXPECT_EQ(line(text, u"Total "_qs), u"Total $ 1.500,25"_qs);
+    EXPECT_TRUE(text.contains(u"Son pesos: mil quinientos"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Nota: Aporte de la cantina"_qs)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"ANULADO"_qs));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 } // namespace VoucherTemplatesTests

@@ -1,0 +1,50 @@
+#include "server/reports/TreasuryPrintDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/reports/ReportDemoTemplates.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace TreasuryPrintDemoDetail {
+
+// A number the default preparation serves: the voucher, its lines, footer
+// and values.
+constexpr int TreasuryReport = 69;
+constexpr int Preview = 4;
+constexpr int NoMail = 1;
+
+// The processes of the treasury vouchers that the demo numbers from a book:
+// cash income and expense, the fixed fund's rendition, transfers between
+// cash boxes, value exchange, third-party cheques cashed, bank deposits,
+// extractions, opening balances, own cheques cashed, statements, value
+// management, reconciliation, card coupons, the cashier's payment, refund
+// liquidations and the bank's debits.
+constexpr int TreasuryProcesses[] = {64, 65, 115, 8, 6800, 45, 30, 31, 68, 10, 33, 32, 62, 85, 49, 117, 105, 70};
+
+void insertDemo(Database& database)
+{
+    InsertDemoReportTemplate(database, TreasuryReport, u"Comprobante de tesorería"_qs,
+                             u"Comprobante interno de caja o banco con sus conceptos y valores."_qs);
+    QStringList processes;
+    for (const int process : TreasuryProcesses)
+        processes << QString::number(process);
+    // Only assignments that print nothing yet: a book set up by hand keeps its reports.
+    database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
+                  "MAIL_OPC_ID) SELECT ?, a.PC_USR_TAL_ID, 1, ?, 1, ? FROM PC_USR_TAL a WHERE a.TAL_ID IN "
+                  "(SELECT tc.TAL_ID FROM TALONARIO_CBTEDEF tc JOIN CBTE_DEF d ON d.CBTEDEF_ID = tc.CBTEDEF_ID "
+                  "WHERE d.PRC_ID IN (%1)) AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS s "
+                  "WHERE s.PC_USR_TAL_ID = a.PC_USR_TAL_ID)"_qs.arg(processes.join(u", "_qs)),
+                  {TreasuryReport, Preview, NoMail});
+}
+
+} // namespace TreasuryPrintDemoDetail
+
+void AddTreasuryPrintDemoMigrations(Migrations& migrations)
+{
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = TreasuryPrintDemoDetail::insertDemo;
+    migrations.add(u"treasury_print_demo"_qs, {demo});
+}

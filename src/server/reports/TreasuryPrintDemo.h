@@ -1,0 +1,9 @@
+#pragma once
+
+class Migrations;
+
+// The demo's treasury books (cash and bank vouchers, transfers, cheques,
+// the cashier's payments, refund liquidations and bank debits) print their
+// vouchers: one template with the voucher's concepts, values and total,
+// previewed for every computer and user the books are assigned to.
+void AddTreasuryPrintDemoMigrations(Migrations& migrations);
