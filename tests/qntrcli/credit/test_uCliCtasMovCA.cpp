@@ -9,6 +9,8 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/CreditMenuActions.h"
 #include "qntrcli/credit/uSimuladorCA.h"
+#include "qntrcli/credit/uCliCbteCtaCA.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/treasury/TreasuryServices.h"
@@ -228,6 +230,32 @@ TEST_F(CliCtasMovCATest, ARateIsAssignedToTheSelectedAccounts)
     EXPECT_EQ(scalar(u"SELECT TASA_INT_ID FROM CUENTAS WHERE CTA_ID = ?"_qs, {ctaID}).toInt(), rate);
     ASSERT_TRUE(window->tbCliCtas->Locate(u"CTA_ID"_qs, ctaID));
     EXPECT_EQ(window->tbCliCtas->FieldByName(u"TASA_INT_ID"_qs)->AsInteger(), rate);
+}
+
+// The browser hides its own Nuevo, Editar and Propiedades: their keys open
+// the deposit and the withdrawal of the account in the grid.
+TEST_F(CliCtasMovCATest, InsAndF2OpenTheDepositAndTheWithdrawalOfTheAccount)
+{
+    window->DoSearch(true);
+    const int ctaID = account(u"CA-A000001"_qs);
+    ASSERT_TRUE(window->tbCliCtas->Locate(u"CTA_ID"_qs, ctaID));
+    for (const auto& [key, process] : {std::pair{Qt::Key_Insert, 20}, std::pair{Qt::Key_F2, 21}}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->grdBrowser()->setFocus();
+        int opened = 0;
+        int picked = 0;
+        DriveModal([&] { QTest::keyClick(window->grdBrowser(), key); },
+                   [](QWidget* shown) { return qobject_cast<TdlgCliCbteCtaCA*>(shown) != nullptr; },
+                   [&](QWidget* shown) {
+                       auto& dialog = *qobject_cast<TdlgCliCbteCtaCA*>(shown);
+                       opened = dialog.PrcID;
+                       picked = dialog.frmCta->CtaID();
+                       QTest::keyClick(&dialog, Qt::Key_Escape);
+                   });
+        EXPECT_EQ(opened, process);
+        EXPECT_EQ(picked, ctaID);
+    }
 }
 
 // The menu's savings entries open their windows and vouchers by class name.
