@@ -74,4 +74,8 @@ void TfrmCtaInfo::Refresh()
         return;
     m_rows->Close();
     m_rows->SetData(RequireModule<TMDS>().GetCtaInfoData(QryID, CtaID, Fecha));
+    // The stored query's sums come typed as its database reads them (a whole 0,
+    // a float): every figure is an amount and reads as one.
+    if (TField* valor = m_rows->FindField(QStringLiteral("VALOR")); valor && !IsStringFieldType(valor->DataType()))
+        valor->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
 }

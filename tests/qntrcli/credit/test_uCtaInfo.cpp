@@ -32,8 +32,8 @@ public:
 };
 
 // Member R000001's account as the aid's process query sums it: what it
-// owes, and in red what its loans still owe; before its first voucher
-// nothing. No account, or a process without a query, shows no rows.
+// owes, and in red what its loans still owe, as amounts; before its first
+// voucher nothing owed. No account, or a process without a query, shows no rows.
 TEST_F(CtaInfoTest, TheAccountsFiguresShowInTheirColours)
 {
     const int account = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE COD_CTA = 'CC-R000001'"_qs).toInt();
@@ -51,8 +51,8 @@ TEST_F(CtaInfoTest, TheAccountsFiguresShowInTheirColours)
         QStringList rows;
     } cases[] = {
         {TDateTime::encodeDate(2025, 12, 31),
-         {u"Saldo de la cuenta|60000|#000000"_qs, u"Préstamos con saldo|30000|#ff0000"_qs}},
-        {TDateTime::encodeDate(2025, 8, 31), {u"Saldo de la cuenta|0|#000000"_qs, u"Préstamos con saldo|0|#ff0000"_qs}},
+         {u"Saldo de la cuenta|60.000,00|#000000"_qs, u"Préstamos con saldo|30.000,00|#ff0000"_qs}},
+        {TDateTime::encodeDate(2025, 8, 31), {u"Saldo de la cuenta|0,00|#000000"_qs, u"Préstamos con saldo|0,00|#ff0000"_qs}},
     };
     for (const auto& c : cases) {
         frame.CtaID = account;
