@@ -73,6 +73,11 @@ QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnC
     return Rates.FieldByName(QStringLiteral("PORC_TASA"))->AsString();
 }
 
+QString AidAmountText(Currency Value)
+{
+    return FormatCurr(QStringLiteral("$ ,0.00;$-,0.00"), Value);
+}
+
 void AddPieRow(TClientDataSet& Footer, int Order, const QString& Text, Currency Value)
 {
     Footer.Append();

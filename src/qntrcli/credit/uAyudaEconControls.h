@@ -29,6 +29,8 @@ void OpenLineaTasas(TFBClientDataSet& Rates, int LnCredID);
 // it; its PORC_TASA as text, empty when none was chosen.
 QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnCredID, TDateTime Fecha);
 
+// An amount as the aid's read-only boxes show it: "$ 1.234,50".
+QString AidAmountText(Currency Value);
 // A footer row of an aid: base and amount the same, no rate or tax.
 void AddPieRow(TClientDataSet& Footer, int Order, const QString& Text, Currency Value);
 // The line's punitive system and rate when above 0, else cleared, and its

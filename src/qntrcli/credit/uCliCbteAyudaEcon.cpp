@@ -840,7 +840,7 @@ void TdlgCliCbteAyudaEcon::LimpiarCalculo()
     keepEditing();
     if (editing())
         fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
-    edCuotaProm->setText(Currency().toString());
+    edCuotaProm->setText(AidAmountText(Currency()));
     edTotal->clear();
 }
 
@@ -899,7 +899,7 @@ void TdlgCliCbteAyudaEcon::generarPlan()
 void TdlgCliCbteAyudaEcon::mostrarCuotaPromedio()
 {
     using namespace CliCbteAyudaEconUnit;
-    edCuotaProm->setText(GetCuotaPromedio().toString());
+    edCuotaProm->setText(AidAmountText(GetCuotaPromedio()));
 }
 
 void TdlgCliCbteAyudaEcon::GenerarPie()
@@ -920,7 +920,7 @@ void TdlgCliCbteAyudaEcon::GenerarPie()
                            - SumBorrarItem(mdc.tbCbteDet, QStringLiteral("IMPORTE"));
     if (editing())
         fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(total);
-    edTotal->setText(total.toString());
+    edTotal->setText(AidAmountText(total));
 }
 
 // ---- OK ---------------------------------------------------------------------------------------

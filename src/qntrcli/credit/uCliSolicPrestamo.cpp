@@ -452,7 +452,7 @@ void TdlgCliSolicPrestamo::LimpiarCalculoSolic()
     keepEditing();
     if (editing())
         fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
-    edCuotaProm->setText(Currency().toString());
+    edCuotaProm->setText(AidAmountText(Currency()));
 }
 
 void TdlgCliSolicPrestamo::CalcularSolicitud()
@@ -486,7 +486,7 @@ void TdlgCliSolicPrestamo::CalcularSolicitud()
     fieldOf(cbte, "IMPORTE")->SetAsCurrency(MDC().tbCbteDet->SumField(QStringLiteral("IMPORTE")));
     MDC().UpdateCbtePieTotal();
     keepEditing();
-    edCuotaProm->setText(TAyudaEconCalc::CuotaPromedio(cuotas).toString());
+    edCuotaProm->setText(AidAmountText(TAyudaEconCalc::CuotaPromedio(cuotas)));
 }
 
 void TdlgCliSolicPrestamo::PostData()

@@ -1,5 +1,6 @@
 #include "AyudaEconFixture.h"
 
+#include "common/FormatStrings.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/credit/uCbteAuxView.h"
@@ -16,6 +17,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +85,19 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
               (QStringList{u"Capital Documentado"_qs, u"Total Intereses"_qs, u"Total Conceptos"_qs}));
     EXPECT_GE(MDC().tbCbte->FieldByName(u"IMP_DOCUMENTADO"_qs)->AsCurrency(), Currency::fromInt(100000));
     EXPECT_GT(dialog->GetInteres(), Currency());
-    EXPECT_FALSE(dialog->edCuotaProm->text().isEmpty());
+    // What the clerk reads is money: the average instalment, the total and the plan.
+    const QRegularExpression money(u"^\\$ [0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs);
+    EXPECT_TRUE(money.match(dialog->edCuotaProm->text()).hasMatch()) << dialog->edCuotaProm->text().toStdString();
+    EXPECT_EQ(dialog->edTotal->text(), u"$ "_qs + FormatCurr(u",0.00"_qs, MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency()));
+    const QAbstractItemModel& plan = *dialog->tvCuotas->model();
+    for (int column = 0; column < plan.columnCount(); ++column) {
+        const QString header = plan.headerData(column, Qt::Horizontal).toString();
+        if (QStringList{u"Capital"_qs, u"Interés"_qs, u"Total"_qs}.contains(header))
+            EXPECT_TRUE(QRegularExpression(u"^[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs)
+                            .match(plan.data(plan.index(0, column)).toString())
+                            .hasMatch())
+                << header.toStdString() << ": " << plan.data(plan.index(0, column)).toString().toStdString();
+    }
     attach(3);
     ASSERT_EQ(MDC().tbCbteGtias->RecordCount(), 1);
     EXPECT_EQ(MDC().tbCbteGtias->FieldByName(u"GtiaDscrFull"_qs)->AsString().left(11), u"Hipotecaria"_qs);
