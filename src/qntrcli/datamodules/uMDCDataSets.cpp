@@ -617,10 +617,14 @@ void TMDC::declareFields()
             u"NRO_CUOTA s; FEC_VENC d; FEC_EMISION d; DIAS_MORA s; IMP_CAP p; IMP_CAP_REAL p; IMP_INT p; IMP_CUOTA p; IMP_GASTO p;"
             u"IMP_IMPTOS p; TOT_CUOTA p; SALDO p; PORC_INTERES P; PAGADA t1"_qs,
             all);
-    // An instalment keeps the computation's four decimals and reads as an amount.
+    // An instalment keeps the computation's four decimals: it reads as an
+    // amount, and a hand-edited plan edits all of them.
     for (const char* amount :
-         {"IMP_CAP", "IMP_CAP_REAL", "IMP_INT", "IMP_CUOTA", "IMP_GASTO", "IMP_IMPTOS", "TOT_CUOTA", "SALDO"})
-        tbAyudasDet->FieldByName(QString::fromLatin1(amount))->SetDisplayFormat(MDCDataSetsUnit::AmountFormat);
+         {"IMP_CAP", "IMP_CAP_REAL", "IMP_INT", "IMP_CUOTA", "IMP_GASTO", "IMP_IMPTOS", "TOT_CUOTA", "SALDO"}) {
+        TField* field = tbAyudasDet->FieldByName(QString::fromLatin1(amount));
+        field->SetDisplayFormat(MDCDataSetsUnit::AmountFormat);
+        field->SetEditFormat(QStringLiteral("0.00##"));
+    }
     declare(*tbCbteRetDet,
             u"CBTE_RET_DET_ID i k; CBTE_RETENCION_ID i; CBTE_ORG_ID i; CBTE_ORG_DSCR t75; MONTO_IMPUT a; BI_NETO p;"
             u"BI_TOTAL p; BI_NETO_II p; BI_IVA p"_qs,

@@ -312,6 +312,10 @@ TEST_F(CliCbteAyudaEconProvCustomTest, AnEditedPlanIsSavedAsItStands)
     EXPECT_TRUE(QTest::qWaitFor([&plan] { return plan.FieldByName(u"IMP_CAP"_qs)->AsCurrency() == Currency::fromInt(300); }));
     EXPECT_EQ(pressOk(*dialog), u"El importe solicitado debe ser igual al total del capital."_qs);
     edit(0, "IMP_CAP", "333.3334");
+    // The grid shows the capital as an amount; its editor keeps every decimal.
+    plan.First();
+    EXPECT_EQ(plan.FieldByName(u"IMP_CAP"_qs)->DisplayText(), u"333,33"_qs);
+    EXPECT_EQ(plan.FieldByName(u"IMP_CAP"_qs)->Text(), u"333,3334"_qs);
     edit(1, "IMP_INT", "-1");
     EXPECT_EQ(pressOk(*dialog), u"No debe haber importes menores a 0 en Interes."_qs);
     edit(1, "IMP_INT", "16.6667");
