@@ -13,6 +13,7 @@
 #include "server/fiscal/WithholdingCalls.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/persons/RelatedByAge.h"
+#include "server/services/ServicePreviewMembers.h"
 #include "server/treasury/TransferExport.h"
 
 namespace RdmMDSDetail {
@@ -241,6 +242,7 @@ RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
     addProvider(ctaConvArchProvider(), AdministratorGroups);
     addProvider(lineaArtProvider(), AdministratorGroups);
     addProvider(cliServPreviewProvider(), AdministratorGroups);
+    addProvider(ServicePreviewMembersProvider());
     for (const RdmMDSCall& call : Calls())
         if (call.method)
             addCall({call.number, call.name, call.arguments, CallSession::FirstArgument, -1, call.method, call.right});

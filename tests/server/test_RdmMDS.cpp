@@ -4,6 +4,7 @@
 #include "AppServerTestSupport.h"
 #include "ClerkSessionTest.h"
 #include "common/Currency.h"
+#include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "server/ProviderEngine.h"
 #include "ProviderTestSupport.h"
@@ -42,13 +43,14 @@ protected:
 
     // The packet a client dataset of the module gets; params as (name, value) pairs.
     DataPacket records(const QString& provider, std::initializer_list<std::pair<QString, Variant>> params,
-                       const Variant& conditions = Variant(), const Variant& orders = Variant())
+                       const Variant& conditions = Variant(), const Variant& orders = Variant(),
+                       const QString& module = u"rdmMDS"_qs)
     {
         VariantArray paramItems;
         for (const auto& [name, value] : params)
             paramItems.append(Variant::arrayOf({name, value}));
         ProviderEngine engine(db());
-        const ProviderCatalog& providers = m_modules->find(u"rdmMDS"_qs).providers();
+        const ProviderCatalog& providers = m_modules->find(module).providers();
         return decodePacket(engine
                                 .getRecords(providers.find(provider), -1, Variant(paramItems),
                                             RequestEnvelope(Variant(), conditions, orders))
@@ -232,6 +234,41 @@ TEST_P(RdmMDSTest, TheServicesPreviewHasTheColumnsTheImportFillsAndNoRowForNoCli
                                 u"RZ_SOC"_qs, u"IMPORTE"_qs, u"FEC_BAJA"_qs, u"CATEGORIA"_qs, u"CLI_ESTADO"_qs,
                                 u"CBTE_ID"_qs})
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
+}
+
+// The members a services file names come with what the preview shows of
+// each under the preview's own names: the birth date, state and branch too,
+// and the same person, address and e-mail the voucher counterparty reads.
+TEST_P(RdmMDSTest, TheServicesPreviewReadsItsMembersByTheirIds)
+{
+    const int member = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
+    const int other = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2 AND CLI_ID > ?"_qs, {member}).toInt();
+    ASSERT_GT(other, member);
+    db().exec(u"UPDATE PERSONAS SET FEC_NAC = '1980-05-17' WHERE PER_ID = (SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?)"_qs,
+              {member});
+    db().exec(u"UPDATE CLIENTES SET CLI_EST_ID = (SELECT CLI_EST_ID FROM CLI_ESTADOS WHERE ESTADO = 'Moroso'), "
+              "SUC_ID = (SELECT SUC_ID FROM SUCURSALES WHERE SUCURSAL = 'Filial Córdoba'), "
+              "PLAN_ID = (SELECT MIN(PLAN_ID) FROM PLANES) WHERE CLI_ID = ?"_qs,
+              {member});
+    const Variant ids = Variant::arrayOf({member, other});
+    const DataPacket preview = records(u"prCliServPreviewSocios"_qs, {}, Variant::arrayOf({Condition(u"CLI_ID"_qs, ids, 12)}));
+    ASSERT_EQ(preview.levels[0].store.rowCount(), 2);
+    const auto text = [&](const DataPacket& packet, const QString& name) { return ColumnTexts(packet, name).value(0); };
+    EXPECT_EQ(text(preview, u"CLI_ID"_qs).toInt(), member);
+    EXPECT_EQ(text(preview, u"CLI_ESTADO"_qs), u"Moroso"_qs);
+    EXPECT_EQ(text(preview, u"SUCURSAL"_qs), u"Filial Córdoba"_qs);
+    EXPECT_EQ(text(preview, u"CATEGORIA"_qs),
+              db().scalar(u"SELECT NOMBRE FROM PLANES WHERE PLAN_ID = (SELECT MIN(PLAN_ID) FROM PLANES)"_qs).toString());
+    const RecordStore& rows = preview.levels[0].store;
+    EXPECT_EQ(rows.value(RecordStore::RowId(0), rows.indexOf(u"FEC_NAC"_qs)).toDateTime(),
+              TDateTime::encodeDate(1980, 5, 17));
+
+    const DataPacket counterparty = records(u"prCliente"_qs, {}, Variant::arrayOf({Condition(u"CLI_ID"_qs, member, 1)}),
+                                            Variant(), u"rdmMDO"_qs);
+    for (const QString& name : {u"COD_CLI"_qs, u"RZ_SOC"_qs, u"NRO_DOC"_qs, u"CUIT"_qs, u"DOMICILIO"_qs,
+                                u"LOCALIDAD"_qs, u"PROVINCIA"_qs, u"MAIL"_qs, u"FEC_ALTA"_qs})
+        EXPECT_EQ(text(preview, name), text(counterparty, name)) << name.toStdString();
+    EXPECT_FALSE(text(preview, u"DOMICILIO"_qs).isEmpty()) << "a demo member with an address";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDSTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -7,7 +7,6 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
-#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 
 #include <QFileInfo>
@@ -55,12 +54,11 @@ const char* const CopiedColumns[] = {
     "FEC_PAGO",    "RZ_SOC",   "COD_BZO",     "CUIT",          "NRO_DOC",   "COD_EXT",
 };
 
-// The member's columns the services preview keeps, and under which name.
-const std::pair<const char*, const char*> MemberColumns[] = {
-    {"CLI_ID", "CLI_ID"},       {"COD_CLI", "COD_CLI"},     {"RZ_SOC", "RZ_SOC"},       {"FEC_ALTA", "FEC_ALTA"},
-    {"FEC_BAJA", "FEC_BAJA"},   {"NRO_DOC", "NRO_DOC"},     {"CUIT", "CUIT"},           {"FEC_NAC", "FEC_NAC"},
-    {"DOMICILIO", "DOMICILIO"}, {"LOCALIDAD", "LOCALIDAD"}, {"PROVINCIA", "PROVINCIA"}, {"NRO_TEL", "NRO_TEL"},
-    {"MAIL", "MAIL"},           {"PLAN", "CATEGORIA"},      {"CLI_ESTADO", "CLI_ESTADO"}, {"SUCURSAL", "SUCURSAL"},
+// What the preview shows of a member, under the same names in the members'
+// request and in the preview.
+const char* const MemberColumns[] = {
+    "CLI_ID",    "COD_CLI",   "RZ_SOC",    "FEC_ALTA", "FEC_BAJA", "NRO_DOC",  "CUIT",       "FEC_NAC",
+    "DOMICILIO", "LOCALIDAD", "PROVINCIA", "NRO_TEL",  "MAIL",     "CATEGORIA", "CLI_ESTADO", "SUCURSAL",
 };
 
 void logStart(QStringList& Log, const QString& FileName)
@@ -326,9 +324,10 @@ void TInputFileServicios::addMembers()
     for (const int member : members)
         if (member > 0)
             found.append(member);
+    // On the preview's own connection, a provider of just what it shows.
     TFBClientDataSet clients;
-    clients.SetRemoteServer(&RequireModule<TMDO>().shcMDO());
-    clients.SetProviderName(QStringLiteral("prCliente"));
+    clients.SetRemoteServer(Preview->RemoteServer());
+    clients.SetProviderName(QStringLiteral("prCliServPreviewSocios"));
     clients.SetPacketRecords(-1);
     QHash<int, TBookmark> records;
     std::optional<PreviewRows> rows;
@@ -364,9 +363,8 @@ TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, cons
     , fecBaja(InputFileUnit::field(Client, "FEC_BAJA"))
 {
     store.reserve(store.rowCount() + Adding);
-    for (const auto& [from, to] : InputFileUnit::MemberColumns)
-        if (const TField* value = Client.FindField(QString::fromLatin1(from)))
-            copied.append(std::make_pair(value, InputFileUnit::column(Preview, store, to)));
+    for (const char* name : InputFileUnit::MemberColumns)
+        copied.append(std::make_pair(InputFileUnit::field(Client, name), InputFileUnit::column(Preview, store, name)));
 }
 
 void TInputFileServicios::addMember(const PendingLine& Line, int Member, PreviewRows& Rows)

@@ -1,5 +1,6 @@
 #include "qntrcli/services/uCliServiciosArch.h"
 
+#include "common/DateTime.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uWindowClasses.h"
@@ -15,6 +16,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QFile>
 
@@ -166,6 +168,37 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
                                          "comprobante/s por un total de $0,00."_qs.arg(caption)))
         << boxTexts()[3].toStdString();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRCLOGS WHERE PRC_ID = 83"_qs).toInt(), 3) << "every log on the server";
+}
+
+// The preview shows each member's category and state, and keeps its birth
+// date and branch among the hidden columns.
+TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
+{
+    exec(u"UPDATE CLIENTES SET CLI_EST_ID = (SELECT CLI_EST_ID FROM CLI_ESTADOS WHERE ESTADO = 'Moroso'), "
+         "SUC_ID = (SELECT SUC_ID FROM SUCURSALES WHERE SUCURSAL = 'Filial Córdoba'), "
+         "PLAN_ID = (SELECT MIN(PLAN_ID) FROM PLANES) WHERE COD_CLI = 'A000003'"_qs);
+    exec(u"UPDATE PERSONAS SET FEC_NAC = '1980-05-17' WHERE PER_ID = (SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000003')"_qs);
+    const QString category =
+        scalar(u"SELECT p.NOMBRE FROM CLIENTES c JOIN PLANES p ON p.PLAN_ID = c.PLAN_ID WHERE c.COD_CLI = 'A000003'"_qs)
+            .toString();
+    ASSERT_FALSE(category.isEmpty());
+    run([&](TdlgCliServiciosArch& dialog) {
+        import(dialog);
+        const QAbstractItemModel& grid = *dialog.tvCuotas->model();
+        const auto cell = [&](int row, const char* field) {
+            return grid.index(row, dialog.tvCuotas->ColumnByFieldName(QString::fromLatin1(field))).data().toString();
+        };
+        int row = 0;
+        while (row < grid.rowCount() && cell(row, "COD_CLI") != u"A000003"_qs)
+            ++row;
+        ASSERT_LT(row, grid.rowCount());
+        EXPECT_EQ(cell(row, "CLI_ESTADO"), u"Moroso"_qs);
+        EXPECT_EQ(cell(row, "CATEGORIA"), category);
+        TClientDataSet& preview = *dialog.Preview();
+        ASSERT_TRUE(preview.Locate(u"COD_CLI"_qs, u"A000003"_qs));
+        EXPECT_EQ(preview.FieldByName(u"SUCURSAL"_qs)->AsString(), u"Filial Córdoba"_qs);
+        EXPECT_EQ(preview.FieldByName(u"FEC_NAC"_qs)->AsDateTime(), TDateTime::encodeDate(1980, 5, 17));
+    });
 }
 
 // The checks come in their order, each a warning that generates nothing;
