@@ -22,6 +22,7 @@ TdlgEmpCbteLiqAlqEdit::TdlgEmpCbteLiqAlqEdit(QWidget* owner)
     tvCbtesLiqAlq->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqAlq"), &Lines()));
     RentSettlementLines::SetUpGrid(*tvCbtesLiqAlq);
     WireGridMouse(*tvCbtesLiqAlq);
+    SetLinesGrid(*tvCbtesLiqAlq, false);
 
     pcFooter = CreateComponent<TPageControl>(QStringLiteral("pcFooter"), ClientArea());
     auto* totals = new TTabSheet(pcFooter, QStringLiteral("Totales"));

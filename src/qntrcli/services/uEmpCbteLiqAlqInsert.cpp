@@ -192,6 +192,7 @@ void TdlgEmpCbteLiqAlq::GetConceptosPeriodo()
     if (fetched) {
         lines.First();
         UpdateTotales();
+        EnterLines();
     }
 }
 

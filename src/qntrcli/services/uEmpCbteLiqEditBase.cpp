@@ -13,6 +13,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -111,6 +112,25 @@ void TdlgEmpCbteLiqEditBase::SetParams(const Variant& Params)
 }
 
 bool TdlgEmpCbteLiqEditBase::hasLines() const { return m_lines.Active() && !m_lines.IsEmpty(); }
+
+void TdlgEmpCbteLiqEditBase::SetLinesGrid(GridTableView& Grid, bool EditOnEntering)
+{
+    m_linesGrid = &Grid;
+    m_editOnEntering = EditOnEntering;
+}
+
+void TdlgEmpCbteLiqEditBase::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    if (!m_linesGrid)
+        return;
+    TGridEnterPath::TOptions path;
+    path.Field = QStringLiteral("IMPORTE");
+    path.ClickEditsField = true;
+    path.EditOnEntering = m_editOnEntering;
+    path.ClearSelectionOnLeave = m_editOnEntering;
+    m_linesPath = new TGridEnterPath(*m_linesGrid, KeyControl(), path);
+}
 
 void TdlgEmpCbteLiqEditBase::InitForm()
 {

@@ -14,6 +14,7 @@ class TAction;
 class TDBLookupComboBox;
 class TDataSource;
 class TFBClientDataSet;
+class TGridEnterPath;
 class TTextEdit;
 
 // A saved liquidation to a company while it is a draft (state 11): its lines
@@ -47,6 +48,10 @@ protected:
 
     TFBClientDataSet& Lines() const { return m_lines; }
     bool hasLines() const;
+    // The lines' grid, whose amounts Enter walks from line to line; with
+    // EditOnEntering, entering it edits the first amount and leaving it
+    // clears its selection.
+    void SetLinesGrid(GridTableView& Grid, bool EditOnEntering);
 
     // The header's boxes (rows 0 to 2, the third's right half free), the
     // lines' toolbar and the client area's column they stand in.
@@ -64,6 +69,7 @@ protected:
     virtual void LinePosted() { UpdateTotales(); }
 
     void SetParams(const Variant& Params) override;
+    void FormCreate() override;
     void InitForm() override;
     void BeforeShow() override;
     void AfterShow() override;
@@ -71,8 +77,11 @@ protected:
     void ApplyData(bool& Handled) override;
 
     RentSettlementLines::TPostWatch m_watch;
+    TGridEnterPath* m_linesPath = nullptr;
 
 private:
+    GridTableView* m_linesGrid = nullptr;
+    bool m_editOnEntering = false;
     TFBClientDataSet& m_lines;
     const QString m_linesOrder;
 };

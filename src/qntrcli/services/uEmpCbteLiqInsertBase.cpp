@@ -10,6 +10,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
@@ -90,6 +91,16 @@ TdlgEmpCbteLiqInsertBase::TdlgEmpCbteLiqInsertBase(TFBClientDataSet& Lines, QWid
 void TdlgEmpCbteLiqInsertBase::PlaceLinesGrid(GridTableView& Grid)
 {
     qobject_cast<QBoxLayout*>(ClientArea()->layout())->insertWidget(2, &Grid, 1);
+    m_linesGrid = &Grid;
+}
+
+void TdlgEmpCbteLiqInsertBase::EnterLines()
+{
+    if (!hasLines() || !m_linesPath)
+        return;
+    m_lines.First();
+    m_linesGrid->setFocus();
+    m_linesPath->EnterGrid();
 }
 
 void TdlgEmpCbteLiqInsertBase::FormCreate()
@@ -105,6 +116,12 @@ void TdlgEmpCbteLiqInsertBase::FormCreate()
     tvCbtePie->SetColumns({LiqDialogParts::Column("TEXTO", QStringLiteral("Concepto")),
                            LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
     totalsLayout->addWidget(tvCbtePie);
+    if (m_linesGrid) {
+        TGridEnterPath::TOptions path;
+        path.Field = QStringLiteral("IMPORTE");
+        path.ClickEditsField = true;
+        m_linesPath = new TGridEnterPath(*m_linesGrid, KeyControl(), path);
+    }
 }
 
 bool TdlgEmpCbteLiqInsertBase::linesOpen() const { return m_lines.Active(); }

@@ -12,6 +12,7 @@ class TButton;
 class TButtonEdit;
 class TComboBox;
 class TFBClientDataSet;
+class TGridEnterPath;
 class TSpinEdit;
 
 // A monthly liquidation of the own company to be issued: the lines the
@@ -48,8 +49,11 @@ protected:
     TFBClientDataSet& Lines() const { return m_lines; }
     bool linesOpen() const;
     bool hasLines() const;
-    // The lines' grid under the lines' toolbar, taking the room left.
+    // The lines' grid under the lines' toolbar, taking the room left; Enter
+    // walks its amounts from line to line.
     void PlaceLinesGrid(GridTableView& Grid);
+    // Into the lines' grid, on the first line's amount, when there are lines.
+    void EnterLines();
     // A new month: the lines fetched for another one go.
     void DiscardLines();
     void showCbteNro();
@@ -74,7 +78,9 @@ protected:
     void CheckTalonario() override;
 
     RentSettlementLines::TPostWatch m_watch;
+    TGridEnterPath* m_linesPath = nullptr;
 
 private:
     TFBClientDataSet& m_lines;
+    GridTableView* m_linesGrid = nullptr;
 };

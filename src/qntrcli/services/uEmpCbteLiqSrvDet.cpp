@@ -37,7 +37,7 @@ void TdlgEmpCbteLiqSrvDet::FormCreate()
     parent.fieldName = QStringLiteral("AFIP_PARENT_ID");
     parent.visible = false;
     columns.append(parent);
-    tvImptos->SetColumns(columns);
+    SetImptosColumns(columns);
     // Enter goes from tax to tax, past the VAT rows the clerk cannot type in.
     TGridEnterPath::TOptions path;
     path.Field = QStringLiteral("IMPORTE");

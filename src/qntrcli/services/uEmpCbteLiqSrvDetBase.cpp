@@ -122,6 +122,12 @@ bool TdlgEmpCbteLiqSrvDetBase::IsIva(const TClientDataSet& Tax)
     return parent && !parent->IsNull() && parent->AsInteger() == EmpCbteLiqSrvDetBaseUnit::VatParent;
 }
 
+void TdlgEmpCbteLiqSrvDetBase::SetImptosColumns(const QList<GridColumn>& Columns)
+{
+    tvImptos->SetColumns(Columns);
+    tvImptos->SortByColumn(tvImptos->ColumnByFieldName(QStringLiteral("IMPUESTO")), Qt::AscendingOrder);
+}
+
 void TdlgEmpCbteLiqSrvDetBase::FormCreate()
 {
     using namespace EmpCbteLiqSrvDetBaseUnit;

@@ -2,6 +2,9 @@
 
 #include "common/Currency.h"
 #include "qntrcli/core/uDataBaseDialog.h"
+#include "vcl/grid/GridColumn.h"
+
+#include <QList>
 
 class GridTableView;
 class TAction;
@@ -44,6 +47,9 @@ public:
     static bool IsIva(const TClientDataSet& Tax);
 
 protected:
+    // The tax grid's columns; its rows go by tax name.
+    void SetImptosColumns(const QList<GridColumn>& Columns);
+
     void FormCreate() override;
     void BeforeShow() override;
     void PostData() override;

@@ -43,7 +43,7 @@ void TdlgEmpCbteLiqSrvDetNew::FormCreate()
         }
         columns.append(column);
     }
-    tvImptos->SetColumns(columns);
+    SetImptosColumns(columns);
     tvImptos->SetFooterVisible(true);
     // Enter goes from tax to tax in the column being typed.
     TGridEnterPath::TOptions path;

@@ -45,6 +45,7 @@ TdlgEmpCbteLiqSrvEdit::TdlgEmpCbteLiqSrvEdit(QWidget* owner)
     tvCbtesLiqSrv = CreateComponent<GridTableView>(QStringLiteral("tvCbtesLiqSrv"), ClientArea());
     tvCbtesLiqSrv->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteLiqSrv"), &Lines()));
     WireGridMouse(*tvCbtesLiqSrv);
+    SetLinesGrid(*tvCbtesLiqSrv, true);
     lyClient->addWidget(tvCbtesLiqSrv, 1);
     lyClient->addWidget(tvCbtePie);
 }
@@ -54,12 +55,6 @@ int TdlgEmpCbteLiqSrvEdit::EditCbte(int CBTE_ID) { return Execute<TdlgEmpCbteLiq
 void TdlgEmpCbteLiqSrvEdit::FormCreate()
 {
     TdlgEmpCbteLiqEditBase::FormCreate();
-    TGridEnterPath::TOptions path;
-    path.Field = QStringLiteral("IMPORTE");
-    path.ClickEditsField = true;
-    path.EditOnEntering = true;
-    path.ClearSelectionOnLeave = true;
-    m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
     // Enter in the search box looks the number up instead of moving on.
     if (KeyControl())
         KeyControl()->Exclude(edBuscar);

@@ -3,7 +3,6 @@
 #include "qntrcli/services/uEmpCbteLiqEditBase.h"
 
 class GridTableView;
-class TGridEnterPath;
 class TTextEdit;
 
 // "Editar Liquidación de servicios": a saved service liquidation while it is
@@ -29,7 +28,4 @@ protected:
     bool EditLine() override;
     void LinesOpened() override;
     void LinePosted() override;
-
-private:
-    TGridEnterPath* m_linesPath = nullptr;
 };

@@ -164,10 +164,6 @@ void TdlgEmpCbteLiqSrv::FormCreate()
     TdlgEmpCbteLiqInsertBase::FormCreate();
     // With manual VAT an amount changes only in the concept dialog.
     ServiceSettlementLines::SetUpGrid(*tvCbtesLiqSrv, !ParamSys().UsaLiqServIVAManual);
-    TGridEnterPath::TOptions path;
-    path.Field = QStringLiteral("IMPORTE");
-    path.ClickEditsField = true;
-    m_linesPath = new TGridEnterPath(*tvCbtesLiqSrv, KeyControl(), path);
     // Enter in the search box looks the number up instead of moving on.
     if (KeyControl())
         KeyControl()->Exclude(edBuscar);
@@ -290,11 +286,7 @@ void TdlgEmpCbteLiqSrv::GetConceptosPeriodo()
             lines.Post();
         }
     }
-    if (hasLines()) {
-        lines.First();
-        tvCbtesLiqSrv->setFocus();
-        m_linesPath->EnterGrid();
-    }
+    EnterLines();
     edBuscar->setEnabled(hasLines());
     UpdateTotales();
 }

@@ -3,7 +3,6 @@
 #include "qntrcli/services/uEmpCbteLiqInsertBase.h"
 
 class GridTableView;
-class TGridEnterPath;
 class TDBDateEdit;
 class TDBLookupComboBox;
 class TFBClientDataSet;
@@ -56,5 +55,4 @@ private:
     void searchServicio();
 
     bool m_categoryUsable = true;
-    TGridEnterPath* m_linesPath = nullptr;
 };

@@ -4,6 +4,10 @@
 #include "qntrcli/services/uEmpCbteLiqAlqEdit.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,31 @@ TEST_F(EmpCbteLiqAlqEditTest, AnEditedDraftIsSavedInTheStateChosen)
     EXPECT_DOUBLE_EQ(stored("IMP_DOCUMENTADO"), 170.0);
     EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 170.0);
     EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 170.0);
+}
+
+// Enter walks the lines' amounts as on entry: typed, the amount totals and
+// Enter goes on to the next line's, from the last line back to the first; a
+// click on any cell edits its line's amount.
+TEST_F(EmpCbteLiqAlqEditTest, EnterTypesTheAmountsLineAfterLine)
+{
+    GridTableView& grid = *dialog->tvCbtesLiqAlq;
+    const int amount = grid.ColumnByFieldName(u"IMPORTE"_qs);
+    const auto current = [&] { return lines().FieldByName(u"IMPORTE"_qs)->AsCurrency(); };
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+    ASSERT_EQ(grid.currentIndex().column(), amount);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid) << "the amount in edit";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, u"120"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == Currency::parse(u"50.00"_qs); }));
+    EXPECT_EQ(grid.currentIndex().column(), amount);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"170.00"_qs));
+
+    // From the last line Enter goes back to the first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == Currency::parse(u"120.00"_qs); }));
 }
 
 // What keeps the dialog open with its data: no state chosen, every line

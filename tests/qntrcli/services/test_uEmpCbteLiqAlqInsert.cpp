@@ -9,7 +9,9 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QTest>
 
 #include <utility>
 
@@ -127,6 +129,34 @@ TEST_F(EmpCbteLiqAlqInsertTest, TheMonthsConceptsComeWithTheirAmounts)
     dialog->cbMeses->setCurrentIndex(11);
     EXPECT_EQ(lines().RecordCount(), 0);
     EXPECT_EQ(dialog->edPeriodoTxt->text(), u"12/2026"_qs);
+}
+
+// The fetch leaves the clerk on the first line's amount: typed, Enter posts
+// it, totals and goes to the next line's; from the last line to the first.
+TEST_F(EmpCbteLiqAlqInsertTest, EnterTypesTheAmountsLineAfterLine)
+{
+    query();
+    GridTableView& grid = *dialog->tvCbtesLiqAlq;
+    const int amount = grid.ColumnByFieldName(u"IMPORTE"_qs);
+    const auto text = [&] { return lines().FieldByName(u"TEXTO"_qs)->AsString(); };
+    ASSERT_TRUE(grid.hasFocus());
+    ASSERT_EQ(text(), u"Alquiler mensual - Córdoba 1250 Piso 1 Dpto. A"_qs);
+    ASSERT_EQ(grid.currentIndex().column(), amount);
+
+    QTest::keyClick(&grid, Qt::Key_4);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u"00000"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text() == u"Expensas - Córdoba 1250 Piso 1 Dpto. A"_qs; }));
+    EXPECT_EQ(grid.currentIndex().column(), amount);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(765000))
+        << "400000 in place of 450000";
+
+    grid.setCurrentIndex(grid.model()->index(grid.model()->rowCount() - 1, 0));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text() == u"Alquiler mensual - Córdoba 1250 Piso 1 Dpto. A"_qs; }));
+    EXPECT_EQ(grid.currentIndex().column(), amount);
 }
 
 // The period appended to the chosen lines, twice if asked twice, cut at 200;

@@ -461,9 +461,9 @@ TEST_F(ConceptKeysTest, EnterWalksTheTaxesPastTheVatRows)
     mdc->tbCbteLiqSrv->CancelUpdates();
 }
 
-// Manual VAT: the clerk types each VAT amount down the column; the footer
-// adds the bases those amounts imply over the VAT rows only, and OK holds
-// them to the net of 1000.00.
+// Manual VAT: the grid lists the taxes by name; the clerk types each VAT
+// amount down the column; the footer adds the bases those amounts imply over
+// the VAT rows only, and OK holds them to the net of 1000.00.
 TEST_F(ConceptKeysTest, TypedVatAmountsFootTheirBasesAgainstTheNet)
 {
     line({{1, "21", "0", "0"}, {2, "10.5", "0", "0"}, {3, "0", "1000", "20"}});
@@ -472,21 +472,26 @@ TEST_F(ConceptKeysTest, TypedVatAmountsFootTheirBasesAgainstTheNet)
     dialog->open(Variant::arrayOf({int(dmEdit), 0}));
     GridTableView& grid = *dialog->tvImptos;
     const int base = grid.ColumnByFieldName(u"BASE_IMPONIBLE"_qs);
+    const int tax = grid.ColumnByFieldName(u"IMPUESTO"_qs);
     const auto footer = [&] { return grid.FooterSummaryValue(base).toCurrency(); };
+    QStringList listed;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        listed.append(grid.model()->index(row, tax).data().toString());
+    EXPECT_EQ(listed, (QStringList{u"IVA 10.5%"_qs, u"IVA 21%"_qs, u"Tasa municipal"_qs}));
 
     grid.setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(current(), u"IVA 21%"_qs);
+    ASSERT_EQ(current(), u"IVA 10.5%"_qs);
     ASSERT_EQ(columnOf(grid), grid.ColumnByFieldName(u"IMPORTE"_qs));
-    QTest::keyClick(&grid, Qt::Key_1);
-    type(u"05"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"IVA 10.5%"_qs; }));
-    type(u"50"_qs);
+    QTest::keyClick(&grid, Qt::Key_5);
+    type(u"0"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"IVA 21%"_qs; }));
+    type(u"105"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return current() == u"Tasa municipal"_qs; }));
-    EXPECT_EQ(footer(), Currency::parse(u"976.1905")) << "500 and 476.1905, not the other tax's 1000";
+    EXPECT_EQ(footer(), Currency::parse(u"976.1905")) << "476.1905 and 500, not the other tax's 1000";
     EXPECT_EQ(dialog->ok(), u"La suma de las bases imponibles de los IVA no coincide con el importe neto."_qs);
 
     grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(1, grid.ColumnByFieldName(u"IMPORTE"_qs)));
+    grid.setCurrentIndex(grid.model()->index(0, grid.ColumnByFieldName(u"IMPORTE"_qs)));
     QTest::keyClick(&grid, Qt::Key_5);
     type(decimal("2", "5"));
 
