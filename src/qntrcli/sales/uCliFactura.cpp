@@ -66,6 +66,8 @@ constexpr int CuentaCorriente = 2;
 constexpr int FacturaPrc = 39;
 
 const QString PriceFormat = QStringLiteral("$ ,0.0000;$-,0.0000");
+const QString PercentFormat = QStringLiteral("0.00 %");
+const QString RateEditFormat = QStringLiteral("0.00");
 
 TField* fieldOf(const TClientDataSet& dataSet, const char* name)
 {
@@ -214,9 +216,14 @@ void TdlgCliFactura::createLines()
     area->insertWidget(2, pcCbteDet, 1);
     for (const char* price : {"PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR", "PR_FINAL_DR", "PR_NETO_DET_DR",
                               "PR_FINAL_DET_DR", "PR_NETO_TOTAL", "PR_FINAL_TOTAL", "PR_NETO_DR_TOTAL",
-                              "PR_FINAL_DR_TOTAL", "PR_NETO_DET_DR_TOTAL", "PR_FINAL_DET_DR_TOTAL"})
+                              "PR_FINAL_DR_TOTAL", "PR_NETO_DET_DR_TOTAL", "PR_FINAL_DET_DR_TOTAL", "TOT_IMPTOS"})
         if (TField* f = fieldOf(*mdc.tbCbteDet, price))
             f->SetDisplayFormat(PriceFormat);
+    // The grid shows the rate as a percentage; the line's box edits the bare figure.
+    if (TField* rate = fieldOf(*mdc.tbCbteDet, "PORC_DTO_RGO")) {
+        rate->SetDisplayFormat(PercentFormat);
+        rate->SetEditFormat(RateEditFormat);
+    }
 }
 
 void TdlgCliFactura::createFooter()

@@ -53,13 +53,12 @@ TdlgCustomCbteStkDet::TdlgCustomCbteStkDet(QWidget* owner)
 {
     using BoundControls::Bound;
     auto* layout = new QVBoxLayout(ClientArea());
-    m_frmArticulo = CreateArticleFrame(ClientArea());
-    m_frmArticulo->Widget()->setObjectName(QStringLiteral("frmArticulo"));
-    m_frmArticulo->SetOnChange([this](bool Valid) { ArticuloChanged(Valid); });
-    layout->addWidget(m_frmArticulo->Widget());
     tbArtDeposito->SetProviderName(QStringLiteral("prArtDeposito"));
     tbArtDeposito->Params().CreateParam(ftInteger, QStringLiteral("ART_ID"), TParamType::Input);
     tbArtDeposito->SetFetchOnDemand(false);
+    // The pages come first in the Tab order, shown below the article: Enter
+    // goes on from the article straight to the cost and the quantity, and the
+    // pages (existence, serial numbers) stay a Shift+Tab away.
     pcDatos = CreateComponent<TPageControl>(QStringLiteral("pcDatos"), ClientArea());
     tsExistencias = new TTabSheet(pcDatos, QStringLiteral("Existencias"));
     tsExistencias->setObjectName(QStringLiteral("tsExistencias"));
@@ -70,7 +69,13 @@ TdlgCustomCbteStkDet::TdlgCustomCbteStkDet(QWidget* owner)
                                         {"CANT_MIN", "Stock Mín."},
                                         {"CANT_MAX", "Stock Máx."},
                                         {"CANT_PTO_PED", "Pto. Pedido"}});
+    // Its columns share the narrow dialog's width.
+    tvArtDeposito->SetColumnAutoWidth(true);
     stock->addWidget(tvArtDeposito);
+    m_frmArticulo = CreateArticleFrame(ClientArea());
+    m_frmArticulo->Widget()->setObjectName(QStringLiteral("frmArticulo"));
+    m_frmArticulo->SetOnChange([this](bool Valid) { ArticuloChanged(Valid); });
+    layout->addWidget(m_frmArticulo->Widget());
     layout->addWidget(pcDatos, 1);
     auto* boxes = new QFormLayout();
     edCosto = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edCosto"), ClientArea(), dsDetalle, "PR_FINAL_DR");

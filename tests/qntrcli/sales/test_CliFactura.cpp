@@ -748,6 +748,22 @@ TEST_F(CliFacturaFixture, TheVoucherGridsSortSumAndShowTheirMenus)
     });
 }
 
+// A line's taxes read as its prices do and its discount rate as a percentage
+// in the grid; the line's rate box keeps the bare figure the clerk types.
+TEST_F(CliFacturaFixture, TheLineShowsItsTaxesAndDiscountRateFormatted)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        const GridTableView& grid = *shown.tvCbteDet;
+        EXPECT_EQ(grid.DataController()->index(0, grid.ColumnByFieldName(u"PORC_DTO_RGO"_qs)).data().toString(),
+                  u"0,00 %"_qs);
+        const TField& rate = *MDC().tbCbteDet->FieldByName(u"PORC_DTO_RGO"_qs);
+        EXPECT_EQ(rate.Text(), u"0,00"_qs);
+        EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"TOT_IMPTOS"_qs)->Text(), u"$ 210,0000"_qs);
+    });
+}
+
 // The defaults a new invoice is prepared with are no change of the clerk's:
 // Esc on an untouched invoice closes it, also the one that follows a save;
 // a client chosen or a line entered is a change and Esc asks before it goes.

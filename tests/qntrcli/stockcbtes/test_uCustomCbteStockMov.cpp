@@ -9,6 +9,9 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 namespace CustomCbteStockMovTests {
 
 using namespace DemoArticles;
@@ -74,6 +77,38 @@ protected:
 
     OpenDialogPtr<TdlgCbteStockAjuste> dialog;
 };
+
+// With the keyboard alone: the article's code and Enter, the cost and Enter,
+// the quantity and Enter take the line; the deposits' existence is only shown.
+TEST_F(CustomCbteStockMovTest, TheClerkTypesTheLineWithEnterAlone)
+{
+    open();
+    dialog->UpdateActions();
+    DriveModal([&] { dialog->acInsArt->trigger(); },
+               [](QWidget* w) { return qobject_cast<TdlgCbteStkDet*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   auto& line = *qobject_cast<TdlgCbteStkDet*>(w);
+                   auto* code = line.frmArticulo().Widget()->findChild<QLineEdit*>(u"edCodArt"_qs);
+                   ASSERT_NE(code, nullptr);
+                   code->setFocus();
+                   QTest::keyClicks(code, u"MATE01"_qs);
+                   QTest::keyClick(code, Qt::Key_Return);
+                   for (const QString& typed : {u"1500"_qs, u"12"_qs}) {
+                       QWidget* box = QApplication::focusWidget();
+                       ASSERT_TRUE(box == line.edCosto || box == line.edCant)
+                           << (box ? box->objectName().toStdString() : std::string("nada"));
+                       QTest::keySequence(box, QKeySequence::SelectAll);
+                       QTest::keyClicks(box, typed);
+                       QTest::keyClick(box, Qt::Key_Return);
+                   }
+                   EXPECT_FALSE(line.isVisible()) << lastBoxText().toStdString();
+                   if (line.isVisible())
+                       line.acCancel()->Execute();
+               });
+    ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+    EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"PR_FINAL_DR"_qs)->AsCurrency(), Currency::fromInt(1500));
+    EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"CANT"_qs)->AsCurrency(), Currency::fromInt(12));
+}
 
 TEST_F(CustomCbteStockMovTest, TheMenuOpensTheStockVouchers)
 {
