@@ -7,6 +7,7 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/InternalVoucherTypesDemo.h"
 #include "server/articles/StockVouchersDemo.h"
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
@@ -170,6 +171,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddServiceSettlementMigrations(migrations);
     // After every treasury book above.
     AddTreasuryPrintDemoMigrations(migrations);
+    // After the stock vouchers' demo.
+    AddInternalVoucherTypesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -4,6 +4,7 @@
 #include "qntrcli/stockcbtes/uArtStkCbtes.h"
 #include "qntrcli/stockcbtes/uCbteStkDet.h"
 #include "qntrcli/stockcbtes/uCbteStockInicial.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
@@ -63,7 +64,13 @@ TEST_F(ArtStkCbtesTest, TheListLaunchesAndAnnulsTheStockVouchers)
                          + grid.DataController()->index(window->tbCbtes->RecNo() - 1, column).data().toString());
     EXPECT_TRUE(shown.contains(u"Comprobante=Stock Inicial"_qs)) << shown.join(u" | "_qs).toStdString();
     EXPECT_TRUE(shown.contains(u"Importe=0,00"_qs)) << shown.join(u" | "_qs).toStdString();
+    // Viewed, it opens in the stock voucher viewer.
+    int viewed = 0;
+    RegisterCbteView(u"TdlgStockCbteView"_qs, [&viewed](int CbteId) { viewed = CbteId; });
     window->UpdateActions();
+    window->acView()->Execute();
+    UnregisterCbteView(u"TdlgStockCbteView"_qs);
+    EXPECT_EQ(viewed, lastCbte());
     ASSERT_TRUE(window->acAnularCbte->Enabled());
     const qsizetype before = boxes.boxes.size();
     window->acAnularCbte->Execute();
