@@ -83,6 +83,8 @@ void TwndCustomArtStock::FormCreate()
                                         {"CANT_MIN", "Cant. Mín."},
                                         {"CANT_MAX", "Cant. Máx."},
                                         {"CANT_PTO_PED", "Pto. Pedido"}});
+    // The existence and the prices stay in sight on a laptop's screen.
+    grdBrowser()->SetColumnAutoWidth(true);
     const TDateTime today = ::UserSession().GetWorkDate();
     edDesde->setText(DateToStr(FirstDayOfMonth(today)));
     edHasta->setText(DateToStr(today));
@@ -123,6 +125,7 @@ GridTableView* TwndCustomArtStock::AddPageGrid(TTabSheet* Page, const QString& N
         columns.append(column);
     }
     grid->SetColumns(columns);
+    grid->SetColumnAutoWidth(true);
     layout->addWidget(grid, 1);
     return grid;
 }

@@ -46,6 +46,8 @@ TwndCustomBcoCbtes::TwndCustomBcoCbtes(QWidget* owner, const QString& Provider)
     // would leave the dataset with no other.
     dsCbtes->SetDataSet(tbCbtes);
     grdBrowser()->SetDataSource(dsCbtes);
+    // The amounts stay in sight on a laptop's screen.
+    grdBrowser()->SetColumnAutoWidth(true);
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });

@@ -10,6 +10,9 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QScrollBar>
+
 namespace ArtStkCbtesTests {
 
 using namespace DemoArticles;
@@ -64,6 +67,12 @@ TEST_F(ArtStkCbtesTest, TheListLaunchesAndAnnulsTheStockVouchers)
                          + grid.DataController()->index(window->tbCbtes->RecNo() - 1, column).data().toString());
     EXPECT_TRUE(shown.contains(u"Comprobante=Stock Inicial"_qs)) << shown.join(u" | "_qs).toStdString();
     EXPECT_TRUE(shown.contains(u"Importe=0,00"_qs)) << shown.join(u" | "_qs).toStdString();
+    // On a laptop's screen the amount is in sight without scrolling.
+    window->resize(1190, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(grid.viewport()->rect().contains(
+        grid.visualRect(grid.model()->index(window->tbCbtes->RecNo() - 1, grid.ColumnByFieldName(u"IMPORTE"_qs)))));
     // Viewed, it opens in the stock voucher viewer.
     int viewed = 0;
     RegisterCbteView(u"TdlgStockCbteView"_qs, [&viewed](int CbteId) { viewed = CbteId; });

@@ -16,6 +16,9 @@
 #include <QAbstractItemModel>
 #include <QTest>
 
+#include <QApplication>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace ArtStockTests {
@@ -101,6 +104,13 @@ TEST_F(ArtStockTest, TheListShowsTheArticleItsDepositAndItsStock)
         codes.append(shown.index(row, article).data().toString());
     EXPECT_TRUE(codes.contains(browser->tbStkArticulos->FieldByName(u"COD_ART"_qs)->AsString()))
         << codes.join(u'|').toStdString();
+    // On a laptop's screen the existence is in sight without scrolling.
+    browser->resize(1190, 600);
+    QApplication::processEvents();
+    const GridTableView& grid = *browser->grdBrowser();
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    const QRect existence = grid.visualRect(shown.index(0, int(captions.indexOf(u"Existencia"_qs))));
+    EXPECT_TRUE(grid.viewport()->rect().contains(existence));
 }
 
 // The demo's mates in the central deposit: 50 on 2 November, 5 sold on 1
