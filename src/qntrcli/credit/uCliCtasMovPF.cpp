@@ -331,7 +331,6 @@ void TwndCliCtasMovPF::FormCreate()
     using namespace CliCtasMovPFUnit;
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Clientes - Plazos Fijos"));
-    SetReadOnly(true);
     SetTabCaptionNumbers(pcData(), 0);
     const TDateTime today = ::UserSession().GetWorkDate();
     edFecDesde->setText(DateToStr(today));

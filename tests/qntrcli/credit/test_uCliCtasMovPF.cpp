@@ -1,12 +1,17 @@
 #include "FixedTermFixture.h"
 
 #include "midas/Field.h"
+#include "qntrcli/credit/uCliBoletaDeposito.h"
+#include "qntrcli/credit/uCliBoletaExtraccion.h"
 #include "qntrcli/credit/uCliCtasMovPF.h"
+#include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 #include "vcl/Actions.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,39 @@ TEST_F(CliCtasMovPFTest, TheStatementOfAnAccountAndItsTotals)
     window->acQryExec->Execute();
     EXPECT_EQ(statement.RecordCount(), 3);
     EXPECT_EQ(window->edSaldoFinal->text(), u"53.000,00"_qs);
+}
+
+// "Nuevo Certificado" and "Pagar Certificado" stand in the window's list of
+// operations, and Ins and F2 open them for the account in the grid.
+TEST_F(CliCtasMovPFTest, InsAndF2OpenANewCertificateAndThePaymentOfTheAccount)
+{
+    window = CreateUnownedForm<TwndCliCtasMovPF>();
+    window->show();
+    window->tbCliCtasPF->Open();
+    ASSERT_TRUE(window->tbCliCtasPF->Locate(u"CTA_ID"_qs, fixedTerm));
+    window->UpdateActions();
+    EXPECT_TRUE(window->acInsert()->Visible() && window->acInsert()->Enabled());
+    EXPECT_TRUE(window->acEdit()->Visible() && window->acEdit()->Enabled());
+    EXPECT_EQ(window->acInsert()->Caption(), u"Nuevo Certificado"_qs);
+    EXPECT_EQ(window->acEdit()->Caption(), u"Pagar Certificado"_qs);
+
+    const auto opens = [&](Qt::Key key, auto* dialogType) {
+        using Dialog = std::remove_pointer_t<decltype(dialogType)>;
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->grdBrowser()->setFocus();
+        int requested = 0;
+        DriveModal([&] { QTest::keyClick(window->grdBrowser(), key); },
+                   [](QWidget* shown) { return qobject_cast<Dialog*>(shown) != nullptr; },
+                   [&](QWidget* shown) {
+                       auto& dialog = *qobject_cast<Dialog*>(shown);
+                       requested = dialog.CtaIDPedido;
+                       QTest::keyClick(&dialog, Qt::Key_Escape);
+                   });
+        return requested;
+    };
+    EXPECT_EQ(opens(Qt::Key_Insert, static_cast<TdlgCliBoletaDeposito*>(nullptr)), fixedTerm);
+    EXPECT_EQ(opens(Qt::Key_F2, static_cast<TdlgCliBoletaExtraccion*>(nullptr)), fixedTerm);
 }
 
 } // namespace CliCtasMovPFTests
