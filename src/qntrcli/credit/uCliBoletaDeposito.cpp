@@ -125,7 +125,7 @@ void TdlgCliBoletaDeposito::createPages()
     lnkVerNota->setObjectName(QStringLiteral("lnkVerNota"));
     connect(lnkVerNota, &QLabel::linkActivated, this, [this] { verNota(); });
     if (auto* header = qobject_cast<QGridLayout*>(pnlCbteHeader->layout()))
-        header->addWidget(lnkVerNota, 2, 2);
+        header->addWidget(lnkVerNota, 3, 2, 1, 2);
 
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
     pcCbteCuenta = CreateComponent<TPageControl>(QStringLiteral("pcCbteCuenta"), ClientArea());
@@ -275,6 +275,8 @@ void TdlgCliBoletaDeposito::FormCreate()
     edDias->setValue(0);
     acGenCuotas->SetVisible(::UserSession().IsSysAdmin());
     frmCliente->SetShowCtaCte(false);
+    // The term's end is typed on the liquidation page, where the schedule follows it.
+    edFecVencimiento->setEnabled(false);
     createTotales();
     SetFullWorkArea(true);
 }

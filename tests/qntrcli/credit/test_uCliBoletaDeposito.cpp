@@ -7,8 +7,11 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/SpinEdits.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,14 @@ public:
 TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
 {
     open("PFM");
+    // The header's due date follows the term typed below it; the account's
+    // note is at hand beside the sale condition, clear of the labels.
+    EXPECT_FALSE(dialog->edFecVencimiento->isEnabled());
+    dialog->resize(1366, 768);
+    dialog->show();
+    for (const QLabel* label : dialog->pnlCbteHeader->findChildren<QLabel*>())
+        if (label != dialog->lnkVerNota && label->isVisible())
+            EXPECT_FALSE(label->geometry().intersects(dialog->lnkVerNota->geometry())) << label->text().toStdString();
     EXPECT_EQ(dialog->cbTasasInt->currentText().left(17), u"Plazo fijo 36,5 %"_qs);
     EXPECT_EQ(days(90), QString());
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2027, 3, 1));
