@@ -6,6 +6,7 @@
 #include "midas/FieldText.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QWidget>
 
@@ -127,7 +128,12 @@ void TFieldDataLink::Reset()
 
 bool TFieldDataLink::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == m_control && m_modified) {
+    // Only the clerk leaving the editor within its window judges the text: a
+    // question or error box taking the focus would judge it again on every
+    // box, one over the other, and the clerk could neither answer nor cancel.
+    if (event->type() == QEvent::FocusOut && watched == m_control && m_modified
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         try {
             UpdateRecord();
         } catch (...) {

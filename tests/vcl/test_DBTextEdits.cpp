@@ -168,3 +168,33 @@ TEST_F(DBTextEditsTest, AmountsAndDatesAreParsedByTheirFields)
     EXPECT_EQ(date->text(), "31/02/2024");
     EXPECT_EQ(field("FECHA")->AsDateTime(), TDateTime::encodeDate(2024, 12, 25));
 }
+
+// A refused date waits for the clerk while another window takes the focus
+// (the question whether to drop the changes, a box): judging it there again
+// stacked an error over every box and the clerk could not get out.
+TEST_F(DBTextEditsTest, ARefusedTextIsNotJudgedAgainWhileAnotherWindowHasTheFocus)
+{
+    auto* date = place<TDBDateEdit>(QStringLiteral("FECHA"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("uuu"));
+
+    QDialog question;
+    question.show();
+    question.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    question.close();
+
+    // Back in its window the text is still judged when the clerk leaves it, and on post.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    date->setFocus();
+    other->setFocus();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(date->text(), "uuu");
+    EXPECT_THROW(table.Post(), Exception);
+}
+
