@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScopeGuard>
 
 namespace CliCbtesAECUnit {
 
@@ -426,7 +427,6 @@ void TwndCliCbtesAEC::FormCreate()
     using namespace CliCbtesAECUnit;
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Préstamos - Consultas"));
-    SetReadOnly(true);
     const TDateTime today = ::UserSession().GetWorkDate();
     for (TDateEdit* date : {edFecIni, edFecFin, edFecConsCuota, edFecConsAEC})
         date->setText(DateToStr(today));
@@ -446,13 +446,30 @@ void TwndCliCbtesAEC::openLookups()
     m_listados->Open(::UserSession().GetWorkDate());
     // A local "none" choice, never saved.
     TFBClientDataSet& agreements = *m_listados->tbConvenioCli;
+    // The server sends its key and computed names read-only, and a new row
+    // takes a temporary key; this row is the client's own, so it writes them.
+    const struct
+    {
+        const char* name;
+        Variant value;
+    } local[] = {{"CONV_ID", 0},
+                 {"CONVENIO_TIPO", QStringLiteral("1")},
+                 {"RZ_SOC", QStringLiteral("NINGUNO...")},
+                 {"CONV_DSCR", QStringLiteral("NINGUNO...")}};
+    QList<TField*> locked;
+    for (const auto& value : local)
+        if (TField* field = agreements.FindField(QString::fromLatin1(value.name)); field && field->ReadOnly()) {
+            field->SetReadOnly(false);
+            locked.append(field);
+        }
+    const auto relock = qScopeGuard([&locked] {
+        for (TField* field : locked)
+            field->SetReadOnly(true);
+    });
     agreements.Append();
-    agreements.FieldByName(QStringLiteral("CONV_ID"))->SetAsInteger(0);
-    if (TField* type = agreements.FindField(QStringLiteral("CONVENIO_TIPO")))
-        type->SetAsString(QStringLiteral("1"));
-    for (const char* name : {"RZ_SOC", "CONV_DSCR"})
-        if (TField* text = agreements.FindField(QString::fromLatin1(name)))
-            text->SetAsString(QStringLiteral("NINGUNO..."));
+    for (const auto& value : local)
+        if (TField* field = agreements.FindField(QString::fromLatin1(value.name)))
+            field->SetValue(value.value);
     agreements.Post();
 }
 

@@ -1,5 +1,6 @@
 #include "FixedTermFixture.h"
 
+#include "common/qnBitsMngr.h"
 #include "midas/Field.h"
 #include "qntrcli/credit/uCbteEdit.h"
 #include "qntrcli/credit/uCliCbtesAEC.h"
@@ -52,7 +53,17 @@ public:
 // the instalments and arrears states at the working date.
 TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
 {
+    if (!UserSession().IsUserAdmin())
+        ActivateBit(2, UserSession().Grupos);
     open();
+    // The window opens without a word, offering "no agreement" to its reports,
+    // and the post-edit among its operations.
+    window->UpdateActions();
+    EXPECT_TRUE(window->acEdit()->Visible());
+    EXPECT_FALSE(window->acInsert()->Visible());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.first().text.toStdString() << " / " << boxes.boxes.last().text.toStdString();
+    EXPECT_TRUE(window->Listados().tbConvenioCli->Locate(u"CONV_ID"_qs, 0));
+    EXPECT_EQ(window->Listados().tbConvenioCli->FieldByName(u"CONV_DSCR"_qs)->AsString(), u"NINGUNO..."_qs);
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = 7"_qs);
     window->acConsulta->Execute();
     const QStringList owing = loans();
