@@ -273,6 +273,59 @@ TEST_P(StockTransfersTest, TheDemoTabletsHistoryShowsItsTransfers)
     EXPECT_EQ(stock(Mate, DepositoFilial), 20);
 }
 
+// Every deposit's movements of an article, in the order they were made: a
+// transfer once in each deposit, next to each other, the voucher and the
+// movement's own data on both rows.
+TEST_P(StockTransfersTest, TheMovementsOfEveryDepositShowATransferOnBothSidesInOrder)
+{
+    ASSERT_EQ(transfer(DepositoFilial, DepositoCentral, {{Mate, 3, QString()}}).toStdString(), "");
+    QStringList expected;
+    db().select(u"SELECT STK_MOV_ID, DEP_ID, CANT_MOV, DEP_DST_ID FROM STOCK_MOV WHERE ART_ID = ? ORDER BY STK_MOV_ID"_qs,
+                {Mate}, [&](const QSqlQuery& row) {
+                    QStringList sides{u"%1 %2 %3"_qs.arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toDouble())};
+                    if (!row.value(3).isNull())
+                        sides.append(u"%1 %2 %3"_qs.arg(row.value(0).toInt()).arg(row.value(3).toInt()).arg(-row.value(2).toDouble()));
+                    if (sides.size() == 2 && row.value(3).toInt() < row.value(1).toInt())
+                        sides.swapItemsAt(0, 1);
+                    expected += sides;
+                });
+    const DataPacket moves = read(u"rdmMDQ"_qs, u"prStockMov"_qs, {{"DEP_ID", 0}, {"ART_ID", Mate}});
+    const RecordStore& store = moves.levels[0].store;
+    QStringList listed;
+    for (int r = 0; r < store.rowCount(); ++r) {
+        const auto row = RecordStore::RowId(r);
+        listed.append(u"%1 %2 %3"_qs.arg(store.value(row, store.indexOf(u"STK_MOV_ID")).toInt())
+                          .arg(store.value(row, store.indexOf(u"DEP_ID")).toInt())
+                          .arg(store.value(row, store.indexOf(u"CANT_MOV")).toDouble()));
+    }
+    EXPECT_EQ(listed, expected);
+    ASSERT_GE(store.rowCount(), 2);
+    const auto central = RecordStore::RowId(store.rowCount() - 2);
+    const auto branch = RecordStore::RowId(store.rowCount() - 1);
+    EXPECT_EQ(store.value(central, store.indexOf(u"DEP_ID")).toInt(), DepositoCentral);
+    EXPECT_EQ(store.value(branch, store.indexOf(u"DEP_ID")).toInt(), DepositoFilial);
+    for (const char16_t* field : {u"CBTE_ID", u"FEC_ALTA", u"CBTE_DSCR"}) {
+        const int index = store.indexOf(QStringView(field));
+        EXPECT_FALSE(store.isNull(central, index)) << QString::fromUtf16(field).toStdString();
+        EXPECT_EQ(store.value(central, index), store.value(branch, index)) << QString::fromUtf16(field).toStdString();
+    }
+    // The serial's history names the clerk who made each movement.
+    const DataPacket history =
+        read(u"rdmMDA"_qs, u"prStockMovSerial"_qs, {{"ART_ID", Tableta}, {"NRO_SERIE", u"TB-0005"_qs}});
+    const RecordStore& sides = history.levels[0].store;
+    QStringList clerks;
+    for (int r = 0; r < sides.rowCount(); ++r) {
+        const auto row = RecordStore::RowId(r);
+        const QString clerk = sides.value(row, sides.indexOf(u"USR_NAME")).toString();
+        EXPECT_EQ(clerk, db().scalar(u"SELECT COALESCE(MAX(u.USR_NAME), '') FROM STOCK_MOV m "
+                                     "LEFT JOIN USUARIOS u ON u.USR_ID = m.USR_ID WHERE m.STK_MOV_ID = ?"_qs,
+                                     {sides.value(row, sides.indexOf(u"STK_MOV_ID")).toInt()})
+                             .toString());
+        clerks.append(clerk);
+    }
+    EXPECT_TRUE(clerks.contains(u"admin"_qs)) << clerks.join(u',').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockTransfersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace StockTransfersTests
