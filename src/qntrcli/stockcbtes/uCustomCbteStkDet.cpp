@@ -94,6 +94,11 @@ void TdlgCustomCbteStkDet::FormCreate()
     // The voucher saves its lines.
     SetApplyChanges(false);
     tbArtDeposito->SetRemoteServer(&CustomCbteStkDetUnit::mdo().shcMDO());
+    // The cost reads as a price here and in the voucher's lines, whichever
+    // voucher dialog formatted the shared lines before.
+    TFBClientDataSet& lines = *CustomCbteStkDetUnit::mdc().tbCbteDet;
+    for (const char* price : {"PR_NETO", "PR_FINAL_DR"})
+        lines.FieldByName(QString::fromLatin1(price))->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
 }
 
 void TdlgCustomCbteStkDet::SetParams(const Variant& Params)

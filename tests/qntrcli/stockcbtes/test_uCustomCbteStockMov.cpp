@@ -8,6 +8,7 @@
 #include "qntrcli/vouchers/uCbteSeriales.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -80,6 +81,7 @@ protected:
 
 // With the keyboard alone: the article's code and Enter, the cost and Enter,
 // the quantity and Enter take the line; the deposits' existence is only shown.
+// The cost reads as a price in the box and in the voucher's lines.
 TEST_F(CustomCbteStockMovTest, TheClerkTypesTheLineWithEnterAlone)
 {
     open();
@@ -99,6 +101,8 @@ TEST_F(CustomCbteStockMovTest, TheClerkTypesTheLineWithEnterAlone)
                            << (box ? box->objectName().toStdString() : std::string("nada"));
                        QTest::keySequence(box, QKeySequence::SelectAll);
                        QTest::keyClicks(box, typed);
+                       if (box == line.edCant)
+                           EXPECT_EQ(line.edCosto->text(), u"$ 1.500,0000"_qs);
                        QTest::keyClick(box, Qt::Key_Return);
                    }
                    EXPECT_FALSE(line.isVisible()) << lastBoxText().toStdString();
@@ -108,6 +112,8 @@ TEST_F(CustomCbteStockMovTest, TheClerkTypesTheLineWithEnterAlone)
     ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
     EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"PR_FINAL_DR"_qs)->AsCurrency(), Currency::fromInt(1500));
     EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"CANT"_qs)->AsCurrency(), Currency::fromInt(12));
+    const GridTableView& lines = *dialog->tvCbteDet;
+    EXPECT_EQ(lines.model()->index(0, lines.ColumnByFieldName(u"PR_NETO"_qs)).data().toString(), u"$ 1.500,0000"_qs);
 }
 
 TEST_F(CustomCbteStockMovTest, TheMenuOpensTheStockVouchers)
