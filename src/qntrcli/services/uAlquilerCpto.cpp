@@ -61,8 +61,11 @@ TdlgAlquilerCpto::TdlgAlquilerCpto(QWidget* owner)
     edTexto = Bound<TDBTextEdit>(*this, QStringLiteral("edTexto"), area, dsAlquilerCpto, "TEXTO");
     auto* textRow = new QHBoxLayout;
     textRow->addWidget(edTexto, 1);
+    // The two buttons answer their shortcut or a click: Enter walking the
+    // fields passes them by, so a second Enter never appends the address.
     auto* btnTexto = new TButton(area);
     btnTexto->SetAction(acTextoDefecto);
+    btnTexto->setFocusPolicy(Qt::ClickFocus);
     textRow->addWidget(btnTexto);
     layout->addRow(QStringLiteral("Texto : "), textRow);
 
@@ -78,6 +81,7 @@ TdlgAlquilerCpto::TdlgAlquilerCpto(QWidget* owner)
     lbFuncImporte->setObjectName(QStringLiteral("lbFuncImporte"));
     auto* btnFunction = new TButton(amount);
     btnFunction->SetAction(acShowFunction);
+    btnFunction->setFocusPolicy(Qt::ClickFocus);
     auto* functionRow = new QHBoxLayout;
     functionRow->addWidget(lbFuncImporte, 1);
     functionRow->addWidget(btnFunction);

@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
@@ -136,6 +137,7 @@ void TwndAlquileres::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Alquileres"));
+    SetTabCaptionNumbers(pcData(), 0);
     const QString today = DateToStr(MD().GetServerDate());
     edDesde->setText(today);
     edHasta->setText(today);

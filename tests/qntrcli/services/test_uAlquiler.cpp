@@ -26,6 +26,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTest>
 #include <QFont>
 #include <QRadioButton>
 
@@ -183,6 +185,31 @@ TEST_F(AlquilerTest, AConceptHasAFunctionOrAnAmountAndItsOverlapsAreAskedAbout)
         EXPECT_EQ(mdg->tbAlquilerCpto->RecordCount(), 4);
         concept_(dialog, "ALQMENS", day(2029, 12, 31), day(2030, 1, 31), 100, 0,
                  u"El período del concepto debe estar dentro del período del alquiler."_qs);
+        dialog.acCancel()->trigger();
+    });
+}
+
+// Enter walks a new concept's fields past the default-text button: from the
+// text to the amount, and the text stays as the article gave it.
+TEST_F(AlquilerTest, EnterGoesFromTheConceptsTextToItsAmount)
+{
+    driveModal<TdlgAlquiler>([] { RunAlquiler(-1, dmInsert); }, [&](TdlgAlquiler& dialog) {
+        header(dialog, unit(u"DPTO = 'B'"_qs), day(2030, 1, 1), day(2030, 12, 31));
+        dialog.pcAlquiler->SetActivePage(dialog.tsConceptos);
+        dialog.UpdateActions();
+        driveModal<TdlgAlquilerCpto>([&] { dialog.acInsert->trigger(); }, [&](TdlgAlquilerCpto& line) {
+            line.frmArt->SetArtID(article("EXPENSAS"));
+            const QString text = field(mdg->tbAlquilerCpto, "TEXTO")->AsString();
+            ASSERT_FALSE(text.isEmpty());
+            line.edTexto->setFocus();
+            line.UpdateActions();
+            QTest::keyClick(line.edTexto, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return line.edImporte->isAncestorOf(QApplication::focusWidget())
+                                                   || QApplication::focusWidget() == line.edImporte; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(field(mdg->tbAlquilerCpto, "TEXTO")->AsString(), text);
+            line.acCancel()->trigger();
+        });
         dialog.acCancel()->trigger();
     });
 }
@@ -360,6 +387,8 @@ TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
     TwndAlquileres* window = ShowMDIChild<TwndAlquileres>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), u"Alquileres"_qs);
+    EXPECT_EQ(window->pcData()->tabText(0), u"&1. Datos"_qs);
+    EXPECT_EQ(window->pcData()->tabText(1), u"&2. Documentos"_qs);
     const auto listed = [&] {
         QStringList rows;
         for (window->tbAlquileres->First(); !window->tbAlquileres->Eof(); window->tbAlquileres->Next())
