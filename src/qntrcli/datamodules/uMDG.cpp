@@ -381,6 +381,9 @@ void TMDG::declareFields()
                             {"IMPUT_AGRUPADA", ftString, 1},
                             {"LIQ_FILTER_ENABLED", ftString, 1},
                             {"PAGO_DIGITAL", ftString, 1}});
+    // A name blanked in its box is an empty text, never null: the required
+    // check before the post is what refuses it.
+    field(*tbConvenio, "CONV_DSCR")->SetRequired(true);
     nestUnder(*tbConvenio, "qrConvenioArch", *tbConvArch);
     addFields(*tbConvArch, {{"CONVARCH_ID", ftSmallint},
                             {"CONV_ID", ftSmallint},

@@ -96,6 +96,9 @@ void agreementRule(ApplyRow& row)
         database.exec(u"DELETE FROM CONV_GRILLA WHERE CONV_ID = ?"_qs, {agreement});
         return;
     }
+    // The column is only NOT NULL: a name the clerk blanked arrives as an empty text.
+    if (row.current(u"CONV_DSCR"_qs).toString().trimmed().isEmpty())
+        throw Exception(u"Debe especificar un valor para Nombre."_qs);
     const Variant start = row.current(u"FEC_INI"_qs);
     const Variant end = row.current(u"FEC_FIN"_qs);
     if (!start.isEmptyOrNull() && !end.isEmptyOrNull()

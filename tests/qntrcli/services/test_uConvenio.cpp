@@ -305,6 +305,28 @@ TEST_F(ConvenioTest, TheSaveChecksRefuseAPeriodOutOfBoundsAndAnUnfinancedProvide
     });
 }
 
+// A name cleared in its box is refused by the required check, and by the
+// server too; the stored name stays.
+TEST_F(ConvenioTest, AnAgreementWithoutANameIsRefused)
+{
+    const int payroll = agreement(1);
+    const QString stored = scalar(u"SELECT CONV_DSCR FROM CONVENIOS WHERE CONV_ID = ?"_qs, {payroll}).toString();
+    driveModal<TdlgConvenio>([&] { RunConvenio(payroll, dmEdit); }, [&](TdlgConvenio& dialog) {
+        field(mdg->tbConvenio, "CONV_DSCR")->SetAsString(QString());
+        dialog.UpdateActions();
+        dialog.acOk()->trigger();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes.last().text.contains(u"Nombre"_qs)) << boxes.boxes.last().text.toStdString();
+        field(mdg->tbConvenio, "CONV_DSCR")->SetRequired(false);
+        refusedByServer(dialog, u"Debe especificar un valor para Nombre."_qs);
+        field(mdg->tbConvenio, "CONV_DSCR")->SetRequired(true);
+        if (dialog.isVisible())
+            dialog.acCancel()->Execute();
+    });
+    EXPECT_EQ(scalar(u"SELECT CONV_DSCR FROM CONVENIOS WHERE CONV_ID = ?"_qs, {payroll}).toString(), stored);
+}
+
 // Saving a code keeps exactly one default; deleting the default of three
 // passes it on. A code or a category some member has stays.
 TEST_F(ConvenioTest, ACodeListKeepsOneDefaultAndWhatMembersUseStays)
