@@ -47,7 +47,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace CliCuotasUnit {
+
+// Characters of a sale condition's name the generation row keeps in sight.
+constexpr int ConditionNameLength = 24;
 
 constexpr int FeeProcess = 2;
 constexpr int FeeReportsProcess = 15;
@@ -328,6 +333,12 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     layout->addWidget(frmCaja, 1);
     layout->addWidget(caption(QStringLiteral("Fec. Emisión :"), pnlGenerar));
     layout->addWidget(edFecEmision);
+    // The row's boxes keep room for what they hold: squeezed, the issue date
+    // read "026" and the sale condition lost its name.
+    for (QWidget* box : std::initializer_list<QWidget*>{cbMes, seAnio, edFecEmision})
+        box->setMinimumWidth(box->sizeHint().width());
+    cbCondVta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbCondVta->setMinimumContentsLength(ConditionNameLength);
     parent->layout()->addWidget(pnlGenerar);
     pbGenerar = new QProgressBar(parent);
     pbGenerar->setObjectName(QStringLiteral("pbGenerar"));

@@ -185,6 +185,11 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
 {
     const int result = run([&](TdlgCliCuotas& dialog) {
         EXPECT_EQ(dialog.windowTitle(), u"Administración de Cuotas Sociales"_qs);
+        // The generation row shows its whole date and condition at the dialog's size.
+        EXPECT_GE(dialog.edFecEmision->width(), dialog.edFecEmision->fontMetrics().horizontalAdvance(dialog.edFecEmision->text()));
+        EXPECT_GE(dialog.cbCondVta->width(),
+                  dialog.cbCondVta->fontMetrics().horizontalAdvance(dialog.cbCondVta->currentText()));
+        EXPECT_EQ(dialog.cbCondVta->currentText(), u"Cuenta corriente 30 días"_qs);
         EXPECT_FALSE(dialog.tbCliGenCuotas->Active()) << "empty until the first search";
         searchMembers(dialog);
         ASSERT_EQ(dialog.tbCliGenCuotas->RecordCount(), 2);
