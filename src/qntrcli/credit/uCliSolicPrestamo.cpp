@@ -32,6 +32,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -184,6 +185,10 @@ void TdlgCliSolicPrestamo::FormCreate()
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiadoSolic(); };
     KeyControl()->Exclude(edCuotas);
     SetFullWorkArea(true);
+    // The header's due date is the request's own, not the loan's.
+    for (QLabel* label : pnlCbteHeader->findChildren<QLabel*>())
+        if (label->buddy() == edFecVencimiento)
+            label->setText(QStringLiteral("Fec. Venc. Solic. :"));
 }
 
 void TdlgCliSolicPrestamo::InitForm()

@@ -9,6 +9,8 @@
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace CliSolicPrestamoTests {
@@ -77,6 +79,11 @@ protected:
 TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
 {
     request->open();
+    // The header's due date reads as the request's.
+    QStringList labels;
+    for (const QLabel* label : request->pnlCbteHeader->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(u"Fec. Venc. Solic. :"_qs)) << labels.join(u" | "_qs).toStdString();
     request->frmCliente->SetCliID(member);
     pick(request->cbLineas, Line);
     const TDateTime issued = header("FEC_EMISION");
