@@ -29,6 +29,9 @@ void OpenLineaTasas(TFBClientDataSet& Rates, int LnCredID);
 // it; its PORC_TASA as text, empty when none was chosen.
 QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnCredID, TDateTime Fecha);
 
+// The most the footer beside the note takes of an aid's or a request's
+// height: the plan below the line needs it on a laptop screen.
+constexpr int AidFooterHeight = 130;
 // An amount as the aid's read-only boxes show it: "$ 1.234,50".
 QString AidAmountText(Currency Value);
 // A footer row of an aid: base and amount the same, no rate or tax.

@@ -17,6 +17,7 @@
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteGarantias.h"
@@ -277,7 +278,7 @@ void TdlgCliCbteAyudaEcon::createPages()
     pieLayout->addWidget(tvCbtePie, 0, 0, 1, 2);
     pieLayout->addWidget(BuddyLabel(pie, QStringLiteral("Total a Pagar :"), edTotal), 1, 0);
     pieLayout->addWidget(edTotal, 1, 1);
-    area->insertWidget(area->indexOf(pcAyuda) + 1, pie);
+    pnlPie = pie;
 }
 
 void TdlgCliCbteAyudaEcon::createActions()
@@ -324,6 +325,9 @@ void TdlgCliCbteAyudaEcon::FormCreate()
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
     m_dsCbte->SetDataSet(mdc.tbCbte);
+    // The footer rows and the total stand beside the note, leaving the plan the height.
+    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *pnlPie, 0);
+    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) {
         m_convImporte = ArtID > 0 ? Price : Currency();

@@ -96,6 +96,8 @@ public:
     GridTableView* tvCuotas = nullptr;
     GridTableView* tvCbteDet = nullptr;
     GridTableView* tvCbtePie = nullptr;
+    // The footer rows with "Total a Pagar", beside the note.
+    QWidget* pnlPie = nullptr;
     GridTableView* tvGtias = nullptr;
 
     TAction* acCalcular = nullptr;

@@ -12,6 +12,7 @@
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -154,7 +155,6 @@ void TdlgCliSolicPrestamo::createControls()
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
     tvCbtePie->SetColumns({FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE")});
-    area->insertWidget(area->indexOf(pcSolic) + 1, tvCbtePie);
 
     acCalcular = ShortcutAction(*this, QStringLiteral("acCalcular"), QStringLiteral("Calcular"), QKeySequence(Qt::Key_F5));
     acCalcular->SetOnExecute([this](TAction&) { CalcularSolicitud(); });
@@ -185,6 +185,9 @@ void TdlgCliSolicPrestamo::FormCreate()
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiadoSolic(); };
     KeyControl()->Exclude(edCuotas);
     SetFullWorkArea(true);
+    // The footer rows stand beside the note, leaving the plan the height.
+    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
+    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
     // The header's due date is the request's own, not the loan's.
     for (QLabel* label : pnlCbteHeader->findChildren<QLabel*>())
         if (label->buddy() == edFecVencimiento)

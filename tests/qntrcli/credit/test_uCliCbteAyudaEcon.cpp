@@ -17,6 +17,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
     // Continued insertion: a new aid waits, empty.
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(MDC().tbCbteGtias->RecordCount(), 0);
+    dialog->finish();
+}
+
+// On a 1366x768 screen the plan shows its instalments (it showed less than
+// one): the footer rows and the total stand beside the note, no taller than
+// a few rows, instead of taking the plan's height.
+TEST_F(CliCbteAyudaEconTest, ThePlanKeepsTheHeightOnALaptopScreen)
+{
+    dialog->open();
+    dialog->setWindowState(Qt::WindowNoState);
+    dialog->resize(1366, 740);
+    fill(u"100000"_qs, u"12"_qs);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->edTotal->isVisible());
+    EXPECT_EQ(dialog->pnlPie->parentWidget(), dialog->pcCbteFooter()->parentWidget());
+    const int rowHeight = dialog->tvCuotas->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(dialog->tvCuotas->viewport()->height(), 4 * rowHeight) << dialog->tvCuotas->viewport()->height();
     dialog->finish();
 }
 
