@@ -55,5 +55,10 @@ inline QList<GridColumn> AidGuaranteeColumns()
 // An aid's footer: each text with its amount.
 inline QList<GridColumn> AidPieColumns()
 {
-    return {FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE", QStringLiteral("Importe"))};
+    // Sized to sit beside the note with the amount in sight.
+    GridColumn text = FieldColumn("TEXTO", QStringLiteral("Concepto"));
+    text.width = 250;
+    GridColumn amount = FieldColumn("IMPORTE", QStringLiteral("Importe"));
+    amount.width = 120;
+    return {text, amount};
 }

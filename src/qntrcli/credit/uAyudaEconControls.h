@@ -32,6 +32,8 @@ QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnC
 // The most the footer beside the note takes of an aid's or a request's
 // height: the plan below the line needs it on a laptop screen.
 constexpr int AidFooterHeight = 130;
+// Wide enough for a footer row's text and amount side by side.
+constexpr int AidFooterWidth = 420;
 // An amount as the aid's read-only boxes show it: "$ 1.234,50".
 QString AidAmountText(Currency Value);
 // A footer row of an aid: base and amount the same, no rate or tax.

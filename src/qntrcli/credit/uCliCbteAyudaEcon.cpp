@@ -328,6 +328,7 @@ void TdlgCliCbteAyudaEcon::FormCreate()
     // The footer rows and the total stand beside the note, leaving the plan the height.
     PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *pnlPie, 0);
     pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
+    pnlPie->setMinimumWidth(AidFooterWidth);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) {
         m_convImporte = ArtID > 0 ? Price : Currency();

@@ -154,7 +154,7 @@ void TdlgCliSolicPrestamo::createControls()
     (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns({FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE")});
+    tvCbtePie->SetColumns(AidPieColumns());
 
     acCalcular = ShortcutAction(*this, QStringLiteral("acCalcular"), QStringLiteral("Calcular"), QKeySequence(Qt::Key_F5));
     acCalcular->SetOnExecute([this](TAction&) { CalcularSolicitud(); });
@@ -188,6 +188,7 @@ void TdlgCliSolicPrestamo::FormCreate()
     // The footer rows stand beside the note, leaving the plan the height.
     PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
     pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
+    tvCbtePie->setMinimumWidth(AidFooterWidth);
     // The header's due date is the request's own, not the loan's.
     for (QLabel* label : pnlCbteHeader->findChildren<QLabel*>())
         if (label->buddy() == edFecVencimiento)

@@ -138,6 +138,10 @@ TEST_F(CliCbteAyudaEconTest, ThePlanKeepsTheHeightOnALaptopScreen)
     QApplication::processEvents();
     EXPECT_TRUE(dialog->edTotal->isVisible());
     EXPECT_EQ(dialog->pnlPie->parentWidget(), dialog->pcCbteFooter()->parentWidget());
+    // Each footer row's amount is in sight beside its text.
+    const int amount = dialog->tvCbtePie->ColumnByFieldName(u"IMPORTE"_qs);
+    EXPECT_LE(dialog->tvCbtePie->columnViewportPosition(amount) + dialog->tvCbtePie->columnWidth(amount),
+              dialog->tvCbtePie->viewport()->width());
     const int rowHeight = dialog->tvCuotas->verticalHeader()->defaultSectionSize();
     EXPECT_GE(dialog->tvCuotas->viewport()->height(), 4 * rowHeight) << dialog->tvCuotas->viewport()->height();
     dialog->finish();
