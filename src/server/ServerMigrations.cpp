@@ -8,7 +8,6 @@
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/articles/InternalVoucherTypesDemo.h"
-#include "server/articles/StockMovementIndexes.h"
 #include "server/articles/StockVouchersDemo.h"
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
@@ -174,7 +173,6 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddTreasuryPrintDemoMigrations(migrations);
     // After the stock vouchers' demo.
     AddInternalVoucherTypesDemoMigrations(migrations);
-    AddStockMovementIndexesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

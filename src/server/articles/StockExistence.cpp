@@ -12,17 +12,6 @@ QString StockExistenceRows()
            "WHERE DEP_DST_ID IS NOT NULL)"_qs;
 }
 
-QString StockExistenceRowsByMovement()
-{
-    // SIDE 1 is a transfer's arrival in DEP_DST_ID. The CROSS JOIN keeps the
-    // movements in the outer loop, where their index gives them in order.
-    return u"(SELECT m.STK_MOV_ID, m.ART_ID, CASE WHEN s.SIDE = 0 THEN m.DEP_ID ELSE m.DEP_DST_ID END AS DEP_ID, "
-           "m.FEC_MOV, CASE WHEN s.SIDE = 0 THEN m.CANT_MOV ELSE -m.CANT_MOV END AS CANT_MOV, m.NRO_SERIE, "
-           "m.CBTEDET_ID, m.USR_ID, m.FEC_ALTA, m.DEP_DST_ID "
-           "FROM STOCK_MOV m CROSS JOIN (SELECT 0 AS SIDE UNION ALL SELECT 1) s "
-           "WHERE s.SIDE = 0 OR m.DEP_DST_ID IS NOT NULL)"_qs;
-}
-
 QString DepositStockSql(const QString& article, const QString& deposit, const QString& filter)
 {
     const auto side = [&](const QString& alias, const QString& depositColumn) {

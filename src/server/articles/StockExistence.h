@@ -16,11 +16,6 @@ class Database;
 // transfer appears twice, once in each deposit. Use it where STOCK_MOV is
 // summed by deposit.
 QString StockExistenceRows();
-// The same rows from one walk of STOCK_MOV, a transfer's two sides next to
-// each other, with the movement's CBTEDET_ID, USR_ID, FEC_ALTA and
-// DEP_DST_ID: a list in movement order reads them on an index of the article
-// and its movements instead of gathering and sorting both sides.
-QString StockExistenceRowsByMovement();
 
 // An SQL expression for the stock of the article in the deposit (both SQL
 // expressions of the outer query), each side on its own index. filter, with

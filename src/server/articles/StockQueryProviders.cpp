@@ -18,21 +18,21 @@ constexpr int AdjustmentProcess = 42;
 constexpr int InternalDeliveryProcess = 86;
 
 // The movements as each deposit sees them, under STOCKMOV (the name the
-// clients' conditions give them), over the deposit they are in; both lists
-// read them in movement order.
+// clients' conditions give them), over the deposit they are in.
 QString movementJoins()
 {
-    return u"JOIN "_qs + StockExistenceRowsByMovement()
+    return u"JOIN "_qs + StockExistenceRows()
            + u" STOCKMOV ON STOCKMOV.DEP_ID = DEPOSITOS.DEP_ID "
+             "JOIN STOCK_MOV SM ON SM.STK_MOV_ID = STOCKMOV.STK_MOV_ID "
              "JOIN ARTICULOS ART ON ART.ART_ID = STOCKMOV.ART_ID "
-             "LEFT JOIN CBTE_DET CD ON CD.CBTEDET_ID = STOCKMOV.CBTEDET_ID "
+             "LEFT JOIN CBTE_DET CD ON CD.CBTEDET_ID = SM.CBTEDET_ID "
              "LEFT JOIN CBTES CBTE ON CBTE.CBTE_ID = CD.CBTE_ID "
              "LEFT JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = CBTE.CBTEDEF_ID "
              "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
              "LEFT JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = CBTE.CBTE_EST_ID "
              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "
-             "LEFT JOIN USUARIOS USR ON USR.USR_ID = STOCKMOV.USR_ID"_qs;
+             "LEFT JOIN USUARIOS USR ON USR.USR_ID = SM.USR_ID"_qs;
 }
 
 // The voucher of a movement and its counterparty as the voucher printed it;
@@ -64,7 +64,7 @@ ProviderBuilder& movementColumns(ProviderBuilder& provider)
         .computed(u"FEC_MOV", u"STOCKMOV.FEC_MOV", ftDate)
         .computed(u"CANT_MOV", u"STOCKMOV.CANT_MOV", ftFloat)
         .computed(u"NRO_SERIE", u"STOCKMOV.NRO_SERIE", ftString, 50)
-        .computed(u"FEC_ALTA", u"STOCKMOV.FEC_ALTA", ftDateTime)
+        .computed(u"FEC_ALTA", u"SM.FEC_ALTA", ftDateTime)
         .computed(u"COD_ART", u"ART.COD_ART", ftString, 15)
         .computed(u"DESCRIPCION", u"ART.DESCRIPCION", ftString, 150)
         .take({u"DEP_COD", u"DEP_DSCR"});
@@ -134,7 +134,7 @@ std::shared_ptr<const ProviderDecl> serialHistory()
     movementVoucher(provider)
         .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
         .computed(u"TipoMov",
-                  u"CASE WHEN STOCKMOV.DEP_DST_ID IS NOT NULL THEN 'Transferencia' "
+                  u"CASE WHEN SM.DEP_DST_ID IS NOT NULL THEN 'Transferencia' "
                   "WHEN STOCKMOV.CANT_MOV > 0 THEN 'Ingreso' ELSE 'Egreso' END",
                   ftString, 15)
         .where(u"STOCKMOV.ART_ID = :ART_ID AND STOCKMOV.NRO_SERIE = :NRO_SERIE")
