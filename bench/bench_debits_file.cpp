@@ -5,46 +5,30 @@
 // Each line goes through the engine's whole reading: cut by the bank's fixed
 // layout, its masks checked and its amount read; the voucher lookup, a call
 // to the server per line, is left out.
+#include "FileReadingBench.h"
 #include "MedianReporter.h"
 
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/files/uInputFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <malloc.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 
 namespace {
-
-QTemporaryDir& tempDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // A heading, then the voucher (10 digits), the amount with two implied
 // decimals (12) and the result code (2).
 const QString& debitsFile(int Lines)
 {
-    static std::map<int, QString> files;
-    auto found = files.find(Lines);
-    if (found != files.end())
-        return found->second;
-    const QString path = tempDir().filePath(QStringLiteral("debitos_%1.txt").arg(Lines));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    file.write("BANCO DEMO DEBITOS 202612\r\n");
-    for (int i = 0; i < Lines; ++i)
-        file.write(QByteArray::number(1000 + i).rightJustified(10, '0') + QByteArray::number(i % 99991 + 1).rightJustified(12, '0')
-                   + "00\r\n");
-    return files.emplace(Lines, path).first->second;
+    return BenchInputFile(
+        QStringLiteral("debitos_%1.txt"), Lines,
+        [](int i) {
+            return QByteArray::number(1000 + i).rightJustified(10, '0')
+                 + QByteArray::number(i % 99991 + 1).rightJustified(12, '0') + "00\r\n";
+        },
+        "BANCO DEMO DEBITOS 202612\r\n");
 }
 
 TFileSection bankLayout()
@@ -92,20 +76,10 @@ void DebitsFile(benchmark::State& state)
 }
 BENCHMARK(DebitsFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// The most heap held above what was in use before the reading, sampled at every line.
+// The most heap held while reading, sampled at every line.
 size_t peakHeldWhileReading(int Lines)
 {
-    const QString& path = debitsFile(Lines);
-    malloc_trim(0);
-    const size_t before = heapInUse();
-    size_t peak = 0;
-    readDebits(path, [&] { peak = std::max(peak, heapInUse() - std::min(before, heapInUse())); });
-    return peak;
+    return PeakHeapHeld([Lines](const std::function<void()>& step) { readDebits(debitsFile(Lines), step); });
 }
 
 } // namespace
@@ -121,11 +95,7 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("debits file of 100,000 lines / 10,000 lines", "DebitsFile/100000", "DebitsFile/10000", 12);
-    peakHeldWhileReading(10000); // warm the allocator's pools alike for both
-    const size_t small = peakHeldWhileReading(10000);
-    const size_t large = peakHeldWhileReading(100000);
-    std::printf("heap held reading 100,000 lines / 10,000 lines: %.4f (budget 1.2) [%zu / %zu bytes]\n",
-                small ? double(large) / double(small) : 0.0, large, small);
+    PrintHeapHeldRatio("heap held reading 100,000 lines / 10,000 lines", 10000, 100000, peakHeldWhileReading);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 // - the heap held while importing 100,000 lines against 10,000 (budget 1.2x:
 //   one line at a time);
 // - a .xls of 60,000 rows against one of 6,000 (budget 12x).
+#include "FileReadingBench.h"
 #include "MedianReporter.h"
 
 #include "common/Variables.h"
@@ -14,10 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -30,17 +29,9 @@ QTemporaryDir& tempDir()
 
 const QString& textFile(int Lines)
 {
-    static std::map<int, QString> files;
-    auto found = files.find(Lines);
-    if (found != files.end())
-        return found->second;
-    const QString path = tempDir().filePath(QStringLiteral("lineas_%1.txt").arg(Lines));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        std::abort();
-    for (int i = 0; i < Lines; ++i)
-        file.write(QStringLiteral("%1;Pérez, Juan Nº %2;%3,50;S\r\n").arg(20000000000LL + i).arg(i).arg(i % 9973).toUtf8());
-    return files.emplace(Lines, path).first->second;
+    return BenchInputFile(QStringLiteral("lineas_%1.txt"), Lines, [](int i) {
+        return QStringLiteral("%1;Pérez, Juan Nº %2;%3,50;S\r\n").arg(20000000000LL + i).arg(i).arg(i % 9973).toUtf8();
+    });
 }
 
 const QString& xlsFile(int Rows)
@@ -125,20 +116,10 @@ void XlsOpenOnly(benchmark::State& state)
 }
 BENCHMARK(XlsOpenOnly)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// The most heap held above what was in use before the import, sampled after every record.
+// The most heap held while importing, sampled after every record.
 size_t peakHeldWhileImporting(int Lines)
 {
-    const QString& path = textFile(Lines);
-    malloc_trim(0);
-    const size_t before = heapInUse();
-    size_t peak = 0;
-    importFile(path, [&] { peak = std::max(peak, heapInUse() - std::min(before, heapInUse())); });
-    return peak;
+    return PeakHeapHeld([Lines](const std::function<void()>& step) { importFile(textFile(Lines), step); });
 }
 
 } // namespace
@@ -153,11 +134,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("txt import of 100,000 lines / plain line loop", "TxtImport/100000", "PlainLineLoop/100000", 3);
     reporter.printRatio("xls import of 60,000 rows / 6,000 rows", "XlsImport/60000", "XlsImport/6000", 12);
-    peakHeldWhileImporting(10000); // warm the allocator's pools alike for both
-    const size_t small = peakHeldWhileImporting(10000);
-    const size_t large = peakHeldWhileImporting(100000);
-    std::printf("heap held importing 100,000 lines / 10,000 lines: %.4f (budget 1.2) [%zu / %zu bytes]\n",
-                small ? double(large) / double(small) : 0.0, large, small);
+    PrintHeapHeldRatio("heap held importing 100,000 lines / 10,000 lines", 10000, 100000, peakHeldWhileImporting);
     benchmark::Shutdown();
     return 0;
 }

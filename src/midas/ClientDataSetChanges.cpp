@@ -13,12 +13,17 @@ int TClientDataSet::ChangeCount() const { return m_data ? m_data->log().changeCo
 BuiltDelta TClientDataSet::DeltaPacket() const
 {
     checkActive();
-    BuiltDelta delta = BuildDelta(*m_data);
-    m_lastDelta = delta;
-    return delta;
+    m_lastDelta = BuildDelta(*m_data);
+    return *m_lastDelta;
 }
 
-Variant TClientDataSet::Delta() const { return Variant(encodePacket(DeltaPacket().packet)); }
+// Encoded from the delta kept for the reconcile: a large save's rows are not copied once more.
+Variant TClientDataSet::Delta() const
+{
+    checkActive();
+    m_lastDelta = BuildDelta(*m_data);
+    return Variant(encodePacket(m_lastDelta->packet));
+}
 
 TUpdateStatus TClientDataSet::UpdateStatus() const
 {
@@ -157,22 +162,37 @@ bool TClientDataSet::Reconcile(const Variant& results)
         return true;
     }
     // Every reference is checked before anything changes.
-    const BuiltDelta sent = *m_lastDelta; // a copy: a reconcile handler may touch the dataset
-    auto rowOf = [&sent](int level, int ordinal) {
-        if (level >= int(sent.sourceRows.size()) || ordinal >= int(sent.sourceRows[size_t(level)].size()))
+    const BuiltDelta* delta = &*m_lastDelta;
+    auto rowOf = [&delta](int level, int ordinal) {
+        const auto& rows = delta->sourceRows;
+        if (level >= int(rows.size()) || ordinal >= int(rows[size_t(level)].size()))
             RaiseDataSetError(QStringLiteral("La respuesta del servidor nombra un registro que no se le envió"));
-        return sent.sourceRows[size_t(level)][size_t(ordinal)];
+        return rows[size_t(level)][size_t(ordinal)];
     };
     for (const ApplyError& error : result.errors)
         rowOf(error.level, error.ordinal);
     for (const AppliedRowValues& row : result.changedValues)
         rowOf(row.level, row.ordinal);
+    // Taken, not copied: a reconcile handler may touch the dataset, and a delta reconciles once.
+    const BuiltDelta sent = std::move(*m_lastDelta);
+    m_lastDelta.reset();
+    delta = &sent;
 
     cancelEditing();
     std::vector<std::unordered_set<RowId>> rejected(sent.sourceRows.size());
     for (const ApplyError& error : result.errors)
         rejected[size_t(error.level)].insert(rowOf(error.level, error.ordinal));
 
+    // Every applied row names the same few columns (its new key, a link).
+    std::vector<std::vector<std::pair<QString, int>>> columns(sent.sourceRows.size());
+    auto columnOf = [&](int level, const QString& name) {
+        for (const auto& [known, column] : columns[size_t(level)])
+            if (known == name)
+                return column;
+        const int column = m_data->store(level).indexOf(name);
+        columns[size_t(level)].emplace_back(name, column);
+        return column;
+    };
     if (!result.rolledBack) {
         for (const AppliedRowValues& changed : result.changedValues) {
             const RowId row = rowOf(changed.level, changed.ordinal);
@@ -180,7 +200,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
                 continue;
             RecordStore& store = m_data->store(changed.level);
             for (const auto& [name, value] : changed.values) {
-                const int column = store.indexOf(name);
+                const int column = columnOf(changed.level, name);
                 if (column >= 0)
                     store.setValue(row, column, value);
             }

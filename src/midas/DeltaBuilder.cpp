@@ -2,6 +2,7 @@
 
 #include "midas/RowCopy.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace DeltaBuilderUnit {
@@ -45,6 +46,21 @@ RowState deltaStateOf(const DataStore& data, const ChangeEntry& first)
     return rsDeleted;
 }
 
+// Room for the level's delta rows made once: a delta of a large save would
+// otherwise move its rows to bigger room several times over, touching fresh
+// memory each time. The text is guessed from the share of rows that travel.
+void reserveFor(RecordStore& out, const RecordStore& source, const std::vector<ChangedRow>& rows)
+{
+    qsizetype deltaRows = 0;
+    for (const ChangedRow& changed : rows)
+        deltaRows += changed.state == rsModified ? 2 : 1;
+    if (deltaRows == 0)
+        return;
+    const qsizetype sourceRows = std::max(1, source.rowCount());
+    const qsizetype text = qsizetype(double(source.arenaSize()) * double(deltaRows) / double(sourceRows));
+    out.reserve(int(deltaRows), text);
+}
+
 } // namespace DeltaBuilderUnit
 
 BuiltDelta BuildDelta(const DataStore& data)
@@ -84,6 +100,7 @@ BuiltDelta BuildDelta(const DataStore& data)
         out.store = RecordStore(source.store.fields());
         out.parentLevel = source.parentLevel;
         out.parentField = source.parentField;
+        reserveFor(out.store, source.store, changes[size_t(level)].rows);
         auto emitRow = [&](DataStore::RowValues from, RowState state, RowId parent) {
             const RowId row = out.store.appendRow(parent);
             CopyRow(*from.store, from.row, out.store, row);

@@ -450,6 +450,17 @@ void ApplyEngine::rejectStorage(int level, quint32 row, const EStorageError& err
 int ApplyEngine::columnNamed(int level, const QString& name)
 {
     Level& info = m_levels[level];
+    if (info.columnByNameText.empty()) {
+        const auto& columns = info.provider->columns;
+        for (int c = 0; c < columns.size(); ++c)
+            info.columnByNameText.emplace(columns[c].name.constData(),
+                                          std::pair(columns[c].name.size(), FindProviderColumn(*info.provider, columns[c].name)));
+    }
+    // The text of a declared name is shared by its copies and never changes
+    // while the provider holds it: the same place and length is the same name.
+    const auto shared = info.columnByNameText.find(name.constData());
+    if (shared != info.columnByNameText.end() && shared->second.first == name.size())
+        return shared->second.second;
     const auto found = info.columnByName.constFind(name);
     if (found != info.columnByName.constEnd())
         return *found;
@@ -466,6 +477,7 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         return true;
     const auto byName = [&](const Values& source) {
         QHash<QString, Variant> named;
+        named.reserve(qsizetype(source.size()));
         for (size_t c = 0; c < source.size(); ++c)
             if (!source[c].isUnassigned())
                 named.insert(provider.columns[int(c)].name, source[c]);
@@ -493,10 +505,14 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
             values[size_t(column)] = it.value();
     }
     static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
+    QSet<QString>& checked = m_levels[level].checkedServerColumns;
     for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it) {
+        if (checked.contains(it.key()))
+            continue;
         const int column = columnNamed(level, it.key());
         QNTR_ASSERT(identifier.match(it.key()).hasMatch() && (column < 0 || !isWritten(provider, provider.columns[column])),
                     u"a server column is a plain column the provider does not write"_qs);
+        checked.insert(it.key());
     }
     if (serverColumns)
         *serverColumns = std::move(applyRow.serverColumns);
@@ -597,16 +613,19 @@ void ApplyEngine::reportChanges(int level, quint32 row, const Values& sent, cons
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
     const auto report = [&](size_t c) {
+        if (stored[c].isUnassigned())
+            return;
         const ProviderColumn& column = provider.columns[int(c)];
         const bool listed =
             std::any_of(values.cbegin(), values.cend(), [&](const auto& item) { return item.first == column.name; });
-        if (listed || stored[c].isUnassigned())
+        if (listed)
             return;
         // The client is told the value as it reads it, never the stored form.
-        const Variant shown =
-            column.reveal && !stored[c].isEmptyOrNull() ? column.reveal(m_database, stored[c]) : stored[c];
-        if (sent[c].isUnassigned() || sent[c] != shown)
-            values.append({column.name, shown});
+        const bool revealed = column.reveal && !stored[c].isEmptyOrNull();
+        const Variant shown = revealed ? column.reveal(m_database, stored[c]) : Variant();
+        const Variant& told = revealed ? shown : stored[c];
+        if (sent[c].isUnassigned() || sent[c] != told)
+            values.append({column.name, told});
     };
     // Without a rule only links and temporary keys can have changed.
     if (provider.beforeUpdateRecord) {
@@ -747,8 +766,13 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
             values[size_t(generatedColumn)] = newKey;
             keys.append({key.name, newKey});
             const Variant& temporary = sent[size_t(generatedColumn)];
-            if (temporary.isNumeric() && temporary.toInt64() < 0)
-                m_temporaryKeys[key.name].insert(temporary.toInt64(), newKey);
+            if (temporary.isNumeric() && temporary.toInt64() < 0) {
+                QHash<qint64, Variant>& given = m_temporaryKeys[key.name];
+                // Every new row of a large apply lands here: room for them all at once.
+                if (given.isEmpty())
+                    given.reserve(m_delta.levels[level].store.rowCount());
+                given.insert(temporary.toInt64(), newKey);
+            }
         } else {
             m_database.exec(sql, binds);
         }

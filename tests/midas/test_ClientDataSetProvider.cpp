@@ -237,6 +237,12 @@ TEST_F(ProviderContract, AMalformedResultChangesNothing)
         EXPECT_THROW(ds.Reconcile(bad), EDatabaseError) << bad.debugText().toStdString();
         EXPECT_EQ(ds.ChangeCount(), 1);
     }
+    // The delta sent is still the one the server's real answer reconciles.
+    EXPECT_TRUE(ds.Reconcile(Variant::arrayOf(
+        {false, Variant(), Variant::arrayOf({Variant::arrayOf({0, 0, Variant::arrayOf({Variant::arrayOf({"id", 77})})})})})));
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_TRUE(ds.Locate("NOMBRE", "Nueva"));
+    EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 77);
 }
 
 TEST_F(ProviderContract, ParametersComeBackFromTheProvider)

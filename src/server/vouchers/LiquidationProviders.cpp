@@ -61,6 +61,7 @@ constexpr int ReadBatch = 500;
 // The stored vouchers of ids, each one found or not, read in batches.
 void readVouchers(Database& database, const QList<qint64>& ids, StoredVouchers& into)
 {
+    into.reserve(into.size() + ids.size());
     for (qsizetype first = 0; first < ids.size(); first += ReadBatch) {
         const qsizetype count = qMin<qsizetype>(ReadBatch, ids.size() - first);
         QVariantList binds;
@@ -125,6 +126,7 @@ void readNewRowsVouchers(ApplyCompanions& companions)
     if (voucher < 0)
         return;
     QList<qint64> ids;
+    ids.reserve(level.store.rowCount());
     for (int row = 0; row < level.store.rowCount(); ++row) {
         if ((level.rowStates[size_t(row)] & ~rsDetailUpdates) != rsInserted || level.store.isNull(RecordStore::RowId(row), voucher))
             continue;
