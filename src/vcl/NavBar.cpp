@@ -3,8 +3,51 @@
 #include "vcl/Actions.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace NavBarUnit {
+
+// A link the clerk reaches by Tab and runs by Enter or Space (Space is the
+// button's own), showing its action's caption with the keyboard letter.
+class TNavBarLink : public QToolButton
+{
+public:
+    TNavBarLink(TAction* action, QWidget* parent)
+        : QToolButton(parent)
+    {
+        setDefaultAction(action);
+        showCaption();
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QToolButton::actionEvent(event);
+        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
+            showCaption();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+
+private:
+    // A tool button shows the action's text without its "&": the letter
+    // would be neither underlined nor a mnemonic of the window.
+    void showCaption() { setText(defaultAction()->text()); }
+};
+
+} // namespace NavBarUnit
 
 TNavBarGroup::TNavBarGroup(const QString& caption, TNavBar* navBar)
     : QWidget(navBar)
@@ -47,12 +90,10 @@ void TNavBarGroup::SetExpanded(bool expanded)
 
 QToolButton* TNavBarGroup::AddLink(TAction* action)
 {
-    auto* link = new QToolButton(m_body);
     // The default action keeps the link's caption, picture, hint and states in step.
-    link->setDefaultAction(action);
+    auto* link = new NavBarUnit::TNavBarLink(action, m_body);
     link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     link->setAutoRaise(true);
-    link->setFocusPolicy(Qt::NoFocus);
     link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A lone tool button follows the action's enabled state but not its visibility.
     link->setVisible(action->isVisible());

@@ -5,6 +5,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "vcl/Form.h"
 #include "vcl/TextEdits.h"
+#include "vcl/WindowMnemonics.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -27,6 +28,25 @@ QKeySequence sequenceOf(const QKeyEvent& key)
     const int code = key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key();
     const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(code)));
+}
+
+// Alt and a letter or digit: the key of a caption's marked letter.
+bool isMnemonicKey(const QKeyEvent& key)
+{
+    const int code = key.key();
+    const bool letterOrDigit = (code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9);
+    return letterOrDigit && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+// The window whose own letters come before the main window's menu bar: the
+// active one, unless a modal run or an open menu keeps the keys.
+TForm* mnemonicWindow()
+{
+    TApplication* application = TApplication::Instance();
+    if (!application || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return nullptr;
+    TForm* active = application->ActiveForm();
+    return active != application->MainForm() ? active : nullptr;
 }
 
 // Ctrl+F4 closes the active MDI child, as the platform's MDI frame does for
@@ -53,6 +73,17 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     // filter sees each step; offering it again is harmless, since a key that
     // ran an action is consumed at once. A test may also send keys to a widget
     // without the focus.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        // Taking the key from Qt's shortcuts: it then comes as a key press,
+        // which runs the active window's letter before the menu bar sees it.
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        TForm* window = ShortcutDispatcherUnit::isMnemonicKey(key) ? ShortcutDispatcherUnit::mnemonicWindow() : nullptr;
+        if (window && WindowHasMnemonic(*window, ShortcutDispatcherUnit::sequenceOf(key))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
@@ -89,6 +120,11 @@ bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
     const QPointer<TForm> active = application->ActiveForm();
     if (active && FormHandlesShortCut(*active, key))
         return true;
+    if (ShortcutDispatcherUnit::isMnemonicKey(key)) {
+        if (TForm* window = ShortcutDispatcherUnit::mnemonicWindow();
+            window && RunWindowMnemonic(*window, ShortcutDispatcherUnit::sequenceOf(key)))
+            return true;
+    }
     if (mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key))
         return true;
     return mainForm && ShortcutDispatcherUnit::closesMdiChild(*mainForm, key);

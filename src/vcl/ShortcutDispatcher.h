@@ -10,7 +10,9 @@ class TForm;
 // form when one runs, else to the active form (the active MDI child, or a
 // modeless window of its own) and then to the main form. The first of them
 // with an enabled action for the key executes it; Ctrl+F4 that none takes
-// closes the active MDI child. An open drop-down list or
+// closes the active MDI child. The active window's own keyboard letters
+// (Alt and a caption's marked letter) come before the main window's menu bar
+// and actions. An open drop-down list or
 // menu keeps its keys, and a button edit with the focus its picking key.
 class TShortcutDispatcher : public QObject
 {

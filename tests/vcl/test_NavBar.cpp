@@ -3,8 +3,11 @@
 #include "vcl/StoredClassNames.h"
 #include "WidgetTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +71,38 @@ TEST(NavBar, AGroupsOwnControlsStandAboveItsLinksAndFoldWithIt)
     consulta->SetExpanded(false);
     EXPECT_FALSE(from.isVisible());
     EXPECT_FALSE(to.isVisible());
+}
+
+TEST(NavBar, LinksAreReachedByTabAndRunByEnterOrSpace)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    auto* bar = new TNavBar(&window);
+    layout->addWidget(bar);
+    TAction acVistaPrevia(&window);
+    acVistaPrevia.SetCaption(QStringLiteral(" &Vista Previa"));
+    int previews = 0;
+    acVistaPrevia.SetOnExecute([&](TAction&) { ++previews; });
+    QToolButton* link = bar->AddGroup(QStringLiteral("Listados"))->AddLink(&acVistaPrevia);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(previews, 3);
+    // The caption keeps its keyboard letter, also when the action changes it.
+    EXPECT_EQ(link->text(), " &Vista Previa");
+    acVistaPrevia.SetCaption(QStringLiteral("&Ver"));
+    EXPECT_EQ(link->text(), "&Ver");
+    // A click leaves the focus where the clerk was working.
+    before->setFocus();
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(previews, 4);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }

@@ -3,12 +3,18 @@
 
 #include "common/Exceptions.h"
 #include "vcl/ShortcutDispatcher.h"
+#include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 class ShortcutDispatcherTest : public MdiFixture
 {
@@ -199,3 +205,97 @@ TEST_F(ShortcutDispatcherTest, CtrlF4ClosesTheActiveMdiChild)
     // With no child left the key is nobody's.
     EXPECT_FALSE(dispatcher.Dispatch(ctrlF4));
 }
+
+namespace ShortcutDispatcherMnemonics {
+
+// The active child's letters against the main menu bar's "&Ventas" and
+// "&Informes": a link, a label naming an edit, a tab and a check box.
+class WindowMnemonicsTest : public ShortcutDispatcherTest
+{
+protected:
+    void SetUp() override
+    {
+        ShortcutDispatcherTest::SetUp();
+        ventas = menuBar->addMenu(QStringLiteral("&Ventas"));
+        ventas->addAction(QStringLiteral("&Factura"));
+        informes = menuBar->addMenu(QStringLiteral("&Informes"));
+        informes->addAction(QStringLiteral("&Reportes"));
+
+        auto* layout = static_cast<QVBoxLayout*>(first->layout());
+        acVistaPrevia = first->CreateAction(QStringLiteral("acVistaPrevia"), QStringLiteral(" &Vista Previa"));
+        acVistaPrevia->SetOnExecute([this](TAction&) { ++previews; });
+        auto* bar = new TNavBar(first);
+        bar->AddGroup(QStringLiteral("Listados"))->AddLink(acVistaPrevia);
+        layout->addWidget(bar);
+        edDesde = new QLineEdit(first);
+        auto* lbDesde = new QLabel(QStringLiteral("&Desde :"), first);
+        lbDesde->setBuddy(edDesde);
+        layout->addWidget(lbDesde);
+        layout->addWidget(edDesde);
+        chkAnulados = new QCheckBox(QStringLiteral("&Incluir anulados"), first);
+        layout->addWidget(chkAnulados);
+        pages = new QTabWidget(first);
+        pages->addTab(new QWidget(pages), QStringLiteral("&1. Datos"));
+        pages->addTab(new QWidget(pages), QStringLiteral("&2. Otros"));
+        layout->addWidget(pages);
+        // Added to a window already shown: a layout shows them only later.
+        for (QWidget* control : {static_cast<QWidget*>(bar), static_cast<QWidget*>(lbDesde),
+                                 static_cast<QWidget*>(edDesde), static_cast<QWidget*>(chkAnulados),
+                                 static_cast<QWidget*>(pages)})
+            control->show();
+        focusChild(first);
+    }
+
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        ShortcutDispatcherTest::TearDown();
+    }
+
+    void pressAlt(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); }
+
+    QMenu* ventas = nullptr;
+    QMenu* informes = nullptr;
+    TAction* acVistaPrevia = nullptr;
+    int previews = 0;
+    QLineEdit* edDesde = nullptr;
+    QCheckBox* chkAnulados = nullptr;
+    QTabWidget* pages = nullptr;
+};
+
+TEST_F(WindowMnemonicsTest, TheActiveWindowsLettersComeBeforeTheMenuBar)
+{
+    QWidget* search = QApplication::focusWidget();
+    pressAlt(Qt::Key_V);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // A pressed link leaves the focus where it was.
+    EXPECT_EQ(QApplication::focusWidget(), search);
+
+    pressAlt(Qt::Key_D);
+    EXPECT_EQ(QApplication::focusWidget(), edDesde);
+    pressAlt(Qt::Key_2);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    pressAlt(Qt::Key_I);
+    EXPECT_TRUE(chkAnulados->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), chkAnulados);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "\"&Informes\" waits for a window without the letter";
+}
+
+TEST_F(WindowMnemonicsTest, ALetterTheWindowLacksOrCannotUseOpensTheMenu)
+{
+    // The other child has no letters of its own.
+    focusChild(second);
+    pressAlt(Qt::Key_V);
+    EXPECT_EQ(QApplication::activePopupWidget(), ventas);
+    QApplication::activePopupWidget()->close();
+
+    focusChild(first);
+    acVistaPrevia->SetVisible(false);
+    pressAlt(Qt::Key_V);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), ventas);
+}
+
+} // namespace ShortcutDispatcherMnemonics

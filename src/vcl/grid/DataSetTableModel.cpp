@@ -2,6 +2,7 @@
 
 #include "midas/FieldText.h"
 #include "vcl/grid/GridCaptions.h"
+#include "vcl/grid/GridRowDisplay.h"
 
 #include "midas/DataSetErrors.h"
 #include "vcl/ExceptionHandler.h"
@@ -104,7 +105,7 @@ int DataSetTableModel::FindPositionStartingWith(int column, const QString& text)
         return -1;
     const int count = dataSet->RecordCount();
     for (int position = 0; position < count; ++position) {
-        if (dataSet->withRecord(position, [&] { return field->DisplayText().startsWith(text, Qt::CaseInsensitive); }))
+        if (dataSet->withRecord(position, [&] { return GridCellText(*field).startsWith(text, Qt::CaseInsensitive); }))
             return position;
     }
     return -1;

@@ -5,6 +5,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "midas/Field.h"
 #include "midas/TextCollation.h"
+#include "vcl/grid/GridRowDisplay.h"
 
 #include <QFont>
 #include <QChar>
@@ -127,7 +128,7 @@ QList<GridColumnValue> DataSetTableModel::ColumnValues(int column, int limit) co
             if (seen.contains(key))
                 return;
             seen.insert(key);
-            values.append({value, field->DisplayText()});
+            values.append({value, GridCellText(*field)});
         });
     }
     std::sort(values.begin(), values.end(), [](const GridColumnValue& a, const GridColumnValue& b) {

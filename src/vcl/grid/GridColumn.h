@@ -17,6 +17,9 @@ struct GridColumn
     QString caption;
     // Pixels; 0 leaves the width to the view (and to best fit).
     int width = 0;
+    // The width is the view's default for the field, not the window's, the
+    // clerk's or a layout's: the view narrows it to fit its room again.
+    bool defaultWidth = false;
     bool visible = true;
     // Unset: the field's own alignment.
     std::optional<Qt::Alignment> alignment;

@@ -1,5 +1,6 @@
 #include "vcl/grid/GridColumnWidth.h"
 
+#include "common/FieldTypes.h"
 #include "midas/Field.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,9 @@ namespace GridColumnWidthUnit {
 
 // A long text (an address, a note) is read in its cell's hint, not across
 // the whole screen.
-constexpr int MaxDisplayWidth = 60;
+constexpr int MaxDisplayWidth = 40;
+// What a text column keeps when the columns are narrowed to fit the grid.
+constexpr int ShrunkDisplayWidth = 15;
 // The cell's margins and the header's sort indicator.
 constexpr int CellPadding = 8;
 constexpr int HeaderPadding = 24;
@@ -26,6 +29,10 @@ int FieldDisplayWidth(const TField& Field)
     case ftFixedChar:
     case ftWideString:
         width = Field.Size() > 0 ? Field.Size() : 10;
+        break;
+    case ftMemo:
+    case ftFmtMemo:
+        width = MaxDisplayWidth;
         break;
     case ftSmallint:
         width = 6;
@@ -68,4 +75,41 @@ int DefaultColumnWidth(const TField& Field, const QString& Title, const QFontMet
     const int cells = FieldDisplayWidth(Field) * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
     const int title = Header.horizontalAdvance(Title) + HeaderPadding;
     return std::max(cells, title);
+}
+
+int NarrowestDefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
+                                const QFontMetrics& Header)
+{
+    using namespace GridColumnWidthUnit;
+    const int natural = DefaultColumnWidth(Field, Title, Cells, Header);
+    const TFieldType type = Field.DataType();
+    if (!IsStringFieldType(type))
+        return natural;
+    const int phrase = ShrunkDisplayWidth * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
+    const int title = Header.horizontalAdvance(Title) + HeaderPadding;
+    return std::min(natural, std::max(phrase, title));
+}
+
+std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+{
+    qint64 total = 0;
+    qint64 slack = 0;
+    for (const ColumnWidthRange& column : Columns) {
+        total += column.natural;
+        slack += std::max(0, column.natural - column.narrowest);
+    }
+    std::vector<int> widths;
+    widths.reserve(Columns.size());
+    const qint64 excess = total - Room;
+    for (const ColumnWidthRange& column : Columns) {
+        const qint64 own = std::max(0, column.natural - column.narrowest);
+        if (excess <= 0 || slack == 0) {
+            widths.push_back(column.natural);
+            continue;
+        }
+        // Rounded up, so that the cuts together cover the excess.
+        const qint64 cut = std::min(own, (own * excess + slack - 1) / slack);
+        widths.push_back(column.natural - int(cut));
+    }
+    return widths;
 }

@@ -96,7 +96,9 @@ void SaveViewLayout(GridTableView& view, const QString& fileName, const QString&
     for (int c = 0; c < columns.size(); ++c) {
         const QString columnSection = ColumnSection(section, columns[c].fieldName);
         file.SetValue(columnSection, QStringLiteral("Index"), QString::number(view.horizontalHeader()->visualIndex(c)));
-        file.SetValue(columnSection, QStringLiteral("Width"), QString::number(view.columnWidth(c)));
+        // A default width is not kept: the next window fits it to its own room.
+        file.SetValue(columnSection, QStringLiteral("Width"),
+                      QString::number(columns[c].defaultWidth ? 0 : view.columnWidth(c)));
         file.SetValue(columnSection, QStringLiteral("Visible"), Bool(columns[c].visible));
         file.SetValue(columnSection, QStringLiteral("SortOrder"), QString::number(SortCode(view, c)));
         file.SetValue(columnSection, QStringLiteral("GroupIndex"),
@@ -128,6 +130,7 @@ void LoadViewLayout(GridTableView& view, const QString& fileName, const QString&
         const int width = file.IntValue(columnSection, QStringLiteral("Width"), 0);
         if (width > 0) {
             view.DataController()->Column(c).width = width;
+            view.DataController()->Column(c).defaultWidth = false;
             view.setColumnWidth(c, width);
         }
         view.SetColumnVisible(c, file.BoolValue(columnSection, QStringLiteral("Visible"), true));

@@ -4,6 +4,19 @@
 
 #include <QFont>
 
+QString GridCellText(const TField& field)
+{
+    const TFieldType type = field.DataType();
+    if ((type != ftMemo && type != ftFmtMemo) || field.OnGetText)
+        return field.DisplayText();
+    // The platform's "(MEMO)" mark tells a clerk nothing about the row.
+    const QString text = field.AsString();
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    return text.left(end);
+}
+
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
                            const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle)
 {
@@ -26,7 +39,7 @@ GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<Gr
                                  : flag == QLatin1String("N") ? QStringLiteral("No")
                                                               : flag);
             } else {
-                row.texts.append(field->DisplayText());
+                row.texts.append(GridCellText(*field));
             }
             if (cellStyle)
                 cellStyle(dataSet, columns[c], row.styles[size_t(c)]);

@@ -5,6 +5,7 @@
 #include "vcl/grid/GridColumn.h"
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <Qt>
@@ -28,6 +29,10 @@ struct GridRowDisplay
     // The display, check-state, font and colour roles of a cell; others are invalid.
     QVariant cellData(const GridColumn& column, int columnIndex, int role) const;
 };
+
+// What a grid shows of a field: its display text, except that a memo shows
+// its first line (unless the field's own text handler decides).
+QString GridCellText(const TField& field);
 
 // fields: the field of each column, nullptr for a column without one.
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,

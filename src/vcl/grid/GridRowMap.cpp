@@ -2,6 +2,7 @@
 
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "vcl/grid/GridRowDisplay.h"
 
 #include <algorithm>
 #include <climits>
@@ -158,7 +159,7 @@ std::vector<GridGroupRow> BuildGridGroups(TClientDataSet& dataSet, const std::ve
             for (int level = changedLevel; level < levels; ++level) {
                 if (position > 0)
                     groups[open[size_t(level)]].end = position - 1;
-                const QString text = dataSet.Fields(fieldIndexes[size_t(level)])->DisplayText();
+                const QString text = GridCellText(*dataSet.Fields(fieldIndexes[size_t(level)]));
                 open[size_t(level)] = groups.size();
                 groups.push_back(GridGroupRow{level, position, count - 1, captions[size_t(level)] + QStringLiteral(" : ") + text, {}});
             }

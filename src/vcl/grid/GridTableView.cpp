@@ -21,7 +21,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -50,6 +52,9 @@ GridTableView::GridTableView(QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the grid for the window's next and previous
+    // controls; Enter and the arrows move between cells.
+    setTabKeyNavigation(false);
     // Rows of one height: the view never asks a row of a large dataset for its size.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -64,8 +69,10 @@ GridTableView::GridTableView(QWidget* parent)
     // A width the user drags stays through the next refresh. Showing a
     // hidden column (from zero) or hiding one (to zero) sets no width.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
-        if (!m_applyingLayout && oldSize > 0 && newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth())
+        if (!m_applyingLayout && oldSize > 0 && newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth()) {
             m_model->Column(column).width = newSize;
+            m_model->Column(column).defaultWidth = false;
+        }
     });
     m_model->SetHeldRows([this] { return selectedViewRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::spanGroupRows);
@@ -211,18 +218,71 @@ void GridTableView::applyColumnLayout()
     const QList<GridColumn>& columns = m_model->Columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
-        if (columns[c].width <= 0) {
-            if (const TField* field = m_model->FieldOf(c))
+        if (columns[c].width <= 0 || columns[c].defaultWidth) {
+            if (const TField* field = m_model->FieldOf(c)) {
                 m_model->Column(c).width = DefaultColumnWidth(*field, m_model->headerData(c, Qt::Horizontal).toString(),
                                                               fontMetrics(), horizontalHeader()->fontMetrics());
+                m_model->Column(c).defaultWidth = true;
+            }
         }
         if (columns[c].width > 0)
             setColumnWidth(c, columns[c].width);
     }
+    fitDefaultWidths();
     horizontalHeader()->setSortIndicatorShown(m_model->SortColumn() >= 0);
     if (m_model->SortColumn() >= 0)
         horizontalHeader()->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
     followDataSetCursor(m_model->CurrentRow());
+}
+
+void GridTableView::fitDefaultWidths()
+{
+    // Until the grid is shown its room is not known; columns that stretch
+    // over the grid fit it anyway.
+    if (!isVisible() || ColumnAutoWidth())
+        return;
+    std::vector<int> columns;
+    std::vector<ColumnWidthRange> ranges;
+    bool anyDefault = false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const GridColumn& column = m_model->Columns()[c];
+        const TField* field = m_model->FieldOf(c);
+        ColumnWidthRange range{columnWidth(c), columnWidth(c)};
+        if (column.defaultWidth && field) {
+            const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+            range.natural = DefaultColumnWidth(*field, title, fontMetrics(), horizontalHeader()->fontMetrics());
+            range.narrowest =
+                NarrowestDefaultColumnWidth(*field, title, fontMetrics(), horizontalHeader()->fontMetrics());
+            anyDefault = true;
+        }
+        columns.push_back(c);
+        ranges.push_back(range);
+    }
+    if (!anyDefault)
+        return;
+    const std::vector<int> widths = FitColumnWidths(ranges, viewport()->width());
+    const QScopedValueRollback applying(m_applyingLayout, true);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        GridColumn& column = m_model->Column(columns[i]);
+        if (column.defaultWidth && column.width != widths[i]) {
+            column.width = widths[i];
+            setColumnWidth(columns[i], widths[i]);
+        }
+    }
+}
+
+void GridTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitDefaultWidths();
+}
+
+void GridTableView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitDefaultWidths();
 }
 
 int GridTableView::textWidth(const QModelIndex& index) const
@@ -256,6 +316,7 @@ void GridTableView::ApplyBestFit(int column)
             width = std::max(width, textWidth(m_model->index(row, column)));
     }
     m_model->Column(column).width = width;
+    m_model->Column(column).defaultWidth = false;
     setColumnWidth(column, width);
 }
 
@@ -315,6 +376,16 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in a cell editor keeps the typed value and leaves the grid, as Tab
+    // does outside the editor.
+    const bool leaving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::SubmitModelCache : hint);
+    if (leaving)
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void GridTableView::keyboardSearch(const QString& search)

@@ -8,6 +8,7 @@
 #include "vcl/grid/GridViewOptions.h"
 #include "common/Variant.h"
 
+#include <QAbstractItemDelegate>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -24,6 +25,8 @@ class QEvent;
 class QKeyEvent;
 class QMenu;
 class QItemSelection;
+class QResizeEvent;
+class QShowEvent;
 class QModelIndex;
 class QWidget;
 class TDataSource;
@@ -188,13 +191,17 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void applyColumnLayout();
+    void fitDefaultWidths();
     void spanGroupRows();
     std::vector<int> selectedViewRows() const;
     void summariesChanged();

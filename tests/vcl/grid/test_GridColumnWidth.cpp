@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
+#include <vector>
+
 namespace GridColumnWidthTest {
 
 class GridColumnWidthTest : public GridFixture
@@ -59,6 +61,79 @@ TEST_F(GridColumnWidthTest, AWidthTheUserSetSurvivesARefresh)
     table.Close();
     table.SetData(rows);
     EXPECT_EQ(view.columnWidth(column), 77);
+}
+
+TEST(GridColumnWidth, ColumnsThatDoNotFitGiveWayInProportionDownToTheirNarrowest)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ColumnWidthRange> columns;
+        int room;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"room for all", {{100, 100}, {300, 120}, {80, 80}}, 600, {100, 300, 80}},
+        {"just room", {{100, 100}, {300, 120}, {80, 80}}, 480, {100, 300, 80}},
+        {"shared cut", {{100, 100}, {300, 100}, {200, 100}}, 450, {100, 200, 150}},
+        {"cut rounded up to fit", {{300, 100}, {300, 100}, {300, 100}}, 800, {266, 266, 266}},
+        {"floors reached", {{100, 100}, {300, 120}, {200, 90}}, 100, {100, 120, 90}},
+        {"nothing gives", {{100, 100}, {80, 80}}, 50, {100, 80}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitColumnWidths(c.columns, c.room), c.widths) << c.what;
+}
+
+// A journal's lines: long texts before the amounts.
+class GridColumnFitTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        table.FieldDefs().Add("NRO_ASIENTO", ftInteger);
+        table.FieldDefs().Add("CBL_ASIENTO_DSCR", ftString, 200);
+        table.FieldDefs().Add("CBL_CODCTA", ftString, 40);
+        table.FieldDefs().Add("CBL_DSCR", ftString, 100);
+        table.FieldDefs().Add("IMP_DEBE", ftBCD);
+        table.FieldDefs().Add("IMP_HABER", ftBCD);
+        table.CreateDataSet();
+        table.Append();
+        field("CBL_ASIENTO_DSCR")->SetAsString(u"Asiento de apertura"_qs);
+        table.Post();
+        source.SetDataSet(&table);
+        view.SetDataSource(&source);
+        view.CreateAllItems();
+    }
+    int column(const char* fieldName) const
+    {
+        return view.DataController()->ColumnOfField(QString::fromLatin1(fieldName));
+    }
+    int rightEdge(const char* fieldName) const
+    {
+        return view.columnViewportPosition(column(fieldName)) + view.columnWidth(column(fieldName));
+    }
+    int digits(int count) const { return view.fontMetrics().horizontalAdvance(QString(count, u'0')); }
+
+    GridTableView view;
+};
+
+TEST_F(GridColumnFitTest, TextsNarrowSoTheAmountsStayInSightAndWidenAgainWithRoom)
+{
+    const int natural = view.columnWidth(column("CBL_DSCR"));
+    view.resize(900, 300);
+    view.show();
+    EXPECT_LE(rightEdge("IMP_HABER"), view.viewport()->width());
+    // Still a readable phrase.
+    EXPECT_GT(view.columnWidth(column("CBL_ASIENTO_DSCR")), digits(15));
+
+    // The clerk's width stays; the others share what is left.
+    view.horizontalHeader()->resizeSection(column("CBL_CODCTA"), 90);
+    view.resize(1400, 300);
+    EXPECT_EQ(view.columnWidth(column("CBL_CODCTA")), 90);
+    EXPECT_EQ(view.columnWidth(column("CBL_DSCR")), natural);
+    view.resize(800, 300);
+    EXPECT_EQ(view.columnWidth(column("CBL_CODCTA")), 90);
+    EXPECT_LE(rightEdge("IMP_HABER"), view.viewport()->width());
 }
 
 } // namespace GridColumnWidthTest

@@ -71,6 +71,31 @@ TEST_F(GridLayoutFileTest, AFormsGridsGoToTheirOwnFileAndComeBack)
     EXPECT_EQ(formGrid->ViewOptions().groupFooters, 0); // written, never read back
 }
 
+// Only widths someone chose are kept: the next window fits the rest to its
+// own room, while a kept width wins over that fitting.
+TEST_F(GridLayoutFileTest, ADefaultWidthIsNotKeptAndAKeptOneWins)
+{
+    TForm form;
+    form.SetName(QStringLiteral("wndSocios"));
+    GridTableView* formGrid = form.CreateComponent<GridTableView>(QStringLiteral("grdBrowser"));
+    formGrid->SetDataSource(&source);
+    formGrid->CreateAllItems();
+    const int nombre = formGrid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const int id = formGrid->ColumnByFieldName(QStringLiteral("ID"));
+    formGrid->setColumnWidth(id, 61);
+    const QString gridsFolder = folder.path() + QStringLiteral("/Grids/");
+    SaveGridLayouts(form, gridsFolder);
+    const QString text = readFile(gridsFolder + QStringLiteral("wndSocios-grdBrowser.gcf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("/NOMBRE]\r\nIndex=%1\r\nWidth=0\r\n").arg(nombre))) << text.toStdString();
+
+    formGrid->RestoreDefaultLayout();
+    LoadGridLayouts(form, gridsFolder);
+    form.resize(120, 200);
+    formGrid->resize(120, 200);
+    form.show();
+    EXPECT_EQ(formGrid->columnWidth(id), 61);
+}
+
 TEST_F(GridLayoutFileTest, TheSectionNamesTheFormTheViewAndTheViewsClass)
 {
     TForm form;

@@ -11,9 +11,11 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -148,6 +150,46 @@ TEST_F(GridTableViewTest, EditingACellWritesTheFieldAndLeavingTheRowPostsIt)
     EXPECT_EQ(table.State(), dsBrowse);
     EXPECT_EQ(nameAt(1), QStringLiteral("Alvear"));
     EXPECT_EQ(table.ChangeCount(), 6);
+}
+
+// Tab and Shift+Tab reach the window's other controls, from the grid and
+// from a cell being edited, whose text is kept.
+TEST_F(GridTableViewTest, TabLeavesTheGridForTheNextAndPreviousControls)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid.get());
+    layout->addWidget(after);
+    // The fixture owns the grid, not the window.
+    const auto release = qScopeGuard([this] { grid->setParent(nullptr); });
+    QWidget::setTabOrder(before, grid.get());
+    QWidget::setTabOrder(grid.get(), after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    grid->setCurrentIndex(grid->DataController()->index(1, nameColumn));
+
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    grid->DataController()->Column(nameColumn).editable = true;
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Alvear"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents(); // the editor commits on a queued call
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(nameAt(1), QStringLiteral("Alvear"));
 }
 
 TEST_F(GridTableViewTest, AButtonColumnHandsItsClickToTheColumnOnTheClickedRow)
