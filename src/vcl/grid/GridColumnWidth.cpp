@@ -12,6 +12,8 @@ namespace GridColumnWidthUnit {
 // A long text (an address, a note) is read in its cell's hint, not across
 // the whole screen.
 constexpr int MaxDisplayWidth = 40;
+// An amount shown cut misleads: room for "$ 99.999.999,99".
+constexpr int AmountDisplayWidth = 15;
 // What a text column keeps when the columns are narrowed to fit the grid.
 constexpr int ShrunkDisplayWidth = 15;
 // The cell's margins and the header's sort indicator.
@@ -50,8 +52,11 @@ int FieldDisplayWidth(const TField& Field)
     case ftBoolean:
         width = 5;
         break;
+    case ftCurrency:
+        width = AmountDisplayWidth;
+        break;
     case ftBCD:
-        width = Field.Precision() > 0 ? Field.Precision() + 2 : 10;
+        width = Field.Precision() > 0 ? Field.Precision() + 2 : AmountDisplayWidth;
         break;
     case ftDate:
         width = 10;

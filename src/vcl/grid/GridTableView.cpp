@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QStyleOptionViewItem>
 
@@ -262,7 +264,11 @@ void GridTableView::fitDefaultWidths()
     }
     if (!anyDefault)
         return;
-    const std::vector<int> widths = FitColumnWidths(ranges, viewport()->width());
+    // Room for a vertical scroll bar is kept: it may come with the rows.
+    const int room = viewport()->width() - (verticalScrollBar()->isVisible()
+                                                ? 0
+                                                : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const std::vector<int> widths = FitColumnWidths(ranges, room);
     const QScopedValueRollback applying(m_applyingLayout, true);
     for (size_t i = 0; i < columns.size(); ++i) {
         GridColumn& column = m_model->Column(columns[i]);

@@ -21,6 +21,7 @@ protected:
         table.FieldDefs().Add("HABILITADO", ftString, 1);
         table.FieldDefs().Add("ALTA", ftDate);
         table.FieldDefs().Add("NOTA", ftString, 500);
+        table.FieldDefs().Add("IMPORTE", ftCurrency);
         table.CreateDataSet();
         field("HABILITADO")->SetDisplayLabel(QStringLiteral("Habilitado para operar"));
         table.Append();
@@ -46,6 +47,7 @@ TEST_F(GridColumnWidthTest, ColumnsFitTheirFieldsLongestValueOrTheirTitle)
     EXPECT_GT(widthOf("ALTA"), textWidth(QStringLiteral("00/00/0000")));
     EXPECT_GT(widthOf("NOMBRE"), textWidth(QString(40, u'0')));
     EXPECT_GT(widthOf("NOMBRE"), widthOf("ID"));
+    EXPECT_GT(widthOf("IMPORTE"), textWidth(QStringLiteral("$ 99.999.999,99")));
     // A one-letter field keeps its long title readable.
     const QFontMetrics header = view.horizontalHeader()->fontMetrics();
     EXPECT_GT(widthOf("HABILITADO"), header.horizontalAdvance(u"Habilitado para operar"_qs));

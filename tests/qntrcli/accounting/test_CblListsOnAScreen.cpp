@@ -1,0 +1,87 @@
+#include "AccountingFixture.h"
+#include "qntrcli/accounting/uCblLibroDiario.h"
+#include "qntrcli/accounting/uCblMayores.h"
+#include "qntrcli/accounting/uCbtesCbl.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace CblListsOnAScreenTests {
+
+// The accounting lists maximised on a 1366x768 screen, the clerk's common
+// one: their long texts give way so that the amounts stay in sight.
+class CblListsOnAScreenTest : public AccountingFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The report lists of the windows come from the reports module.
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
+        mainForm->resize(1366, 680);
+    }
+    void TearDown() override
+    {
+        mainForm.reset();
+        mdr.reset();
+        AccountingFixture::TearDown();
+    }
+
+    static int rightEdge(const GridTableView& grid, const char* fieldName)
+    {
+        const int column = grid.ColumnByFieldName(QString::fromLatin1(fieldName));
+        EXPECT_GE(column, 0) << fieldName;
+        return grid.columnViewportPosition(column) + grid.columnWidth(column);
+    }
+
+    std::unique_ptr<TMDR> mdr;
+};
+
+TEST_F(CblListsOnAScreenTest, TheAmountsStayInSight)
+{
+    struct Case
+    {
+        const char* window;
+        std::function<GridTableView*()> open;
+        const char* lastAmount;
+    };
+    const Case cases[] = {
+        {"Libro Diario",
+         [] {
+             auto* journal = ShowMDIChild<TwndCblLibroDiario>();
+             journal->Consultar();
+             return journal->grdBrowser();
+         },
+         "IMP_HABER"},
+        {"Mayores",
+         [] {
+             auto* ledgers = ShowMDIChild<TwndCblMayores>();
+             ledgers->Consultar();
+             return ledgers->grdBrowser();
+         },
+         "SaldoAcreedor"},
+        {"Contabilidad - Comprobantes",
+         [] {
+             auto* vouchers = ShowMDIChild<TwndCbtesCbl>();
+             vouchers->Buscar();
+             return vouchers->grdBrowser();
+         },
+         "SALDO"},
+    };
+    for (const Case& c : cases) {
+        GridTableView* grid = c.open();
+        ASSERT_NE(grid, nullptr) << c.window;
+        ASSERT_TRUE(grid->isVisible()) << c.window;
+        EXPECT_LE(rightEdge(*grid, c.lastAmount), grid->viewport()->width()) << c.window;
+    }
+}
+
+} // namespace CblListsOnAScreenTests
