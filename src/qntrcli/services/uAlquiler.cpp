@@ -149,6 +149,8 @@ TdlgAlquiler::TdlgAlquiler(QWidget* owner)
     acInsert->SetOnExecute([this](TAction&) { runPageDialog(dmInsert); });
     acEdit->SetOnExecute([this](TAction&) { runPageDialog(dmEdit); });
     acDelete->SetOnExecute([this](TAction&) { deleteRow(); });
+    // Wide enough for a concept's text, period and net amount side by side.
+    resize(860, 540);
 }
 
 void TdlgAlquiler::FormCreate()

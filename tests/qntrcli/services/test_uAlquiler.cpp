@@ -196,6 +196,10 @@ TEST_F(AlquilerTest, EnterGoesFromTheConceptsTextToItsAmount)
     driveModal<TdlgAlquiler>([] { RunAlquiler(-1, dmInsert); }, [&](TdlgAlquiler& dialog) {
         header(dialog, unit(u"DPTO = 'B'"_qs), day(2030, 1, 1), day(2030, 12, 31));
         dialog.pcAlquiler->SetActivePage(dialog.tsConceptos);
+        // The concepts' text, period and net amount are in sight together.
+        GridTableView& grid = *dialog.grdConceptos;
+        const int net = grid.ColumnByFieldName(u"SubTotal"_qs);
+        EXPECT_LE(grid.columnViewportPosition(net) + grid.columnWidth(net), grid.viewport()->width());
         dialog.UpdateActions();
         driveModal<TdlgAlquilerCpto>([&] { dialog.acInsert->trigger(); }, [&](TdlgAlquilerCpto& line) {
             line.frmArt->SetArtID(article("EXPENSAS"));
