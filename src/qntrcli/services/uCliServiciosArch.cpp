@@ -50,6 +50,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace CliServiciosArchUnit {
 
@@ -282,7 +283,13 @@ void TdlgCliServiciosArch::createTabs(QWidget* parent)
     amount.fieldName = QStringLiteral("IMPORTE");
     amount.footerSummary = TcxSummaryKind::skSum;
     tvCuotas->AddColumn(amount);
-    tvCuotas->AddFieldColumns({"CATEGORIA", "CLI_ESTADO"});
+    // The preview's table names its columns by their field names.
+    for (const auto& [field, caption] : {std::pair{"CATEGORIA", "Categoría"}, std::pair{"CLI_ESTADO", "Estado"}}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        tvCuotas->AddColumn(column);
+    }
     tvCuotas->SetFooterVisible(true);
     tvCuotas->SetMultiSelect(true);
     tvCuotas->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {

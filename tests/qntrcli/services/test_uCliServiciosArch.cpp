@@ -193,6 +193,11 @@ TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
             ++row;
         ASSERT_LT(row, grid.rowCount());
         EXPECT_EQ(cell(row, "CLI_ESTADO"), u"Moroso"_qs);
+        const auto header = [&](const char* field) {
+            return grid.headerData(dialog.tvCuotas->ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal).toString();
+        };
+        EXPECT_EQ(header("CATEGORIA"), u"Categoría"_qs);
+        EXPECT_EQ(header("CLI_ESTADO"), u"Estado"_qs);
         EXPECT_EQ(cell(row, "CATEGORIA"), category);
         TClientDataSet& preview = *dialog.Preview();
         ASSERT_TRUE(preview.Locate(u"COD_CLI"_qs, u"A000003"_qs));
