@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +32,22 @@ protected:
         QToolButton::actionEvent(event);
         if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
             showCaption();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // A flat tool button shows no focus of its own: the clerk must see
+        // where Tab has put him.
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        // Only Tab gives a link the focus.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
     void keyPressEvent(QKeyEvent* event) override
