@@ -23,6 +23,7 @@
 #include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 #include "ProviderRows.h"
+#include "WarmHeap.h"
 
 #include <QFile>
 
@@ -629,17 +630,12 @@ void printLoadingPeak()
 
 } // namespace BenchDataSet
 
-// Every repetition frees its dataset and builds a new one. Large blocks would
-// otherwise go back to the system at each free and come back as fresh pages,
-// so the 100,000 case would time the kernel's page faults while the 10,000
-// case reuses warm heap; keeping freed memory in the heap times the engine.
 int main(int argc, char** argv)
 {
     using namespace BenchDataSet;
     printLoadingPeak();
     printMemoryLeftByEdits();
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedMemoryInHeap();
     if (!InitializeInterleaved(argc, argv))
         return 1;
     MedianReporter reporter;

@@ -10,6 +10,7 @@
 #include "AppServerTestSupport.h"
 #include "ProviderTestSupport.h"
 #include "MedianReporter.h"
+#include "WarmHeap.h"
 #include "common/Currency.h"
 #include "midas/ClientDataSet.h"
 #include "packet/ApplyResult.h"
@@ -209,6 +210,7 @@ BENCHMARK(TransferSerials)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Re
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryInHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
