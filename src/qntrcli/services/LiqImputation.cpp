@@ -57,9 +57,11 @@ Currency sum(TClientDataSet& list, const char* name)
         return Currency();
     TClientDataSet clone;
     clone.CloneCursor(&list, true);
+    const TField* value = field(clone, name);
     Currency total;
     for (clone.First(); !clone.Eof(); clone.Next())
-        total += amount(clone, name);
+        if (!value->IsNull())
+            total += value->AsCurrency();
     return total;
 }
 
@@ -188,10 +190,13 @@ void LiqImputation::ForEachImputedCbte(TClientDataSet& List, const std::function
     // for every voucher made a large liquidation's OK quadratic.
     QSet<int> visited;
     keepingPlace(List, [&] {
+        // Looked up once: the walk reads them on every row of a large list.
+        const TField* imputed = field(List, "MONTO_IMPUT");
+        const TField* cbte = field(List, "CBTE_ID");
         for (List.First(); !List.Eof(); List.Next()) {
-            if (amount(List, "MONTO_IMPUT") <= Currency())
+            if (imputed->IsNull() || imputed->AsCurrency() <= Currency())
                 continue;
-            const int cbteID = field(List, "CBTE_ID")->AsInteger();
+            const int cbteID = cbte->AsInteger();
             if (!visited.contains(cbteID)) {
                 visited.insert(cbteID);
                 Visit(cbteID);
