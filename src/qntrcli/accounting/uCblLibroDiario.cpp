@@ -84,6 +84,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     tbCblAsientos->SetRemoteServer(&AccountingModules::MDB().shcMDB());
     tbCblAsientos->SetProviderName(QStringLiteral("prCblAsientos"));
     DataModuleFields::addFields(*tbCblAsientos, Fields);
+    SetCblMoneyFormat(*tbCblAsientos, {"IMP_DEBE", "IMP_HABER"});
     dsCblAsientos->SetDataSet(tbCblAsientos);
     grdBrowser()->SetDataSource(dsCblAsientos);
     for (const auto& [field, caption] : Columns) {
