@@ -10,6 +10,7 @@
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
@@ -100,13 +101,25 @@ void TdlgCliCbteCtaLiq::FormCreate()
 void TdlgCliCbteCtaLiq::BeforeShow()
 {
     TdlgCliCbteCta::BeforeShow();
-    if (CtaIDPedido <= 0)
-        return;
-    frmCta->SetCtaID(CtaIDPedido);
-    if (HasTalonario())
-        edFecEmision->setFocus();
-    else
-        edCbteNroText->setFocus();
+    if (CtaIDPedido > 0) {
+        frmCta->SetCtaID(CtaIDPedido);
+        if (HasTalonario())
+            edFecEmision->setFocus();
+        else
+            edCbteNroText->setFocus();
+    }
+    m_shownCtaID = frmCta->CtaID();
+    m_shownFecha = edFecEmision->text();
+}
+
+bool TdlgCliCbteCtaLiq::IsDataModified()
+{
+    // A new note comes with its header's defaults and the account its opener
+    // chose: only what the clerk typed or picked is a change to drop.
+    if (Mode() != dmInsert)
+        return TdlgCliCbteCta::IsDataModified();
+    return HasCptos() || !memNota()->toPlainText().isEmpty() || frmCta->CtaID() != m_shownCtaID
+           || edFecEmision->text() != m_shownFecha || (!HasTalonario() && !edCbteNroText->text().trimmed().isEmpty());
 }
 
 bool TdlgCliCbteCtaLiq::HasCptos() const

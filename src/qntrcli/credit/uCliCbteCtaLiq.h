@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Currency.h"
+
+#include <QString>
 #include "qntrcli/treasury/uCliCbteCta.h"
 
 class GridTableView;
@@ -42,8 +44,13 @@ protected:
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void PostData() override;
+    bool IsDataModified() override;
 
 private:
     void cptosChanged();
     void buildValor(Currency Total);
+
+    // The account and the date a new note was shown with.
+    int m_shownCtaID = -1;
+    QString m_shownFecha;
 };

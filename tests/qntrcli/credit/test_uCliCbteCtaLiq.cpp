@@ -122,4 +122,29 @@ TEST_F(CliCbteCtaLiqTest, AnEntitysAccountIsFoundWithoutATypeFilter)
     EXPECT_EQ(dialog->frmCta->CtaID(), account);
 }
 
+// A new note the clerk has not touched closes with Esc without asking
+// whether to drop changes: the account its opener picked is no change of his.
+TEST_F(CliCbteCtaLiqTest, AnUntouchedNoteClosesWithoutAsking)
+{
+    const auto asksOnEsc = [this](const QString& number) {
+        boxes.boxes.clear();
+        boxes.answers = {mrYes};
+        DriveModal([this] { TdlgCliCbteCtaLiq::NewCbte(DebitNote, account); },
+                   [](QWidget* shown) { return qobject_cast<TdlgCliCbteCtaLiq*>(shown) != nullptr; },
+                   [&](QWidget* shown) {
+                       auto& note = *qobject_cast<TdlgCliCbteCtaLiq*>(shown);
+                       EXPECT_EQ(note.frmCta->CtaID(), account);
+                       if (!number.isEmpty())
+                           typeInto(note.edCbteNroText, number);
+                       QTest::keyClick(&note, Qt::Key_Escape);
+                   });
+        for (const auto& box : boxes.boxes)
+            if (box.text.contains(u"ha cambiado"_qs))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(asksOnEsc(QString()));
+    EXPECT_TRUE(asksOnEsc(u"77"_qs));
+}
+
 } // namespace CliCbteCtaLiqTests
