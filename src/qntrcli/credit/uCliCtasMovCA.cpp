@@ -101,6 +101,17 @@ QList<GridColumn> movementColumns(bool Pending)
             Column("SALDO", QStringLiteral("Saldo"))};
 }
 
+// The provider sends the movements' amounts as its database sums them: a
+// movement reads its money in and out as amounts, a blank where there is none.
+void showAmounts(TFBClientDataSet& Movements)
+{
+    for (const char* name : {"ImpDebito", "ImpCredito"})
+        if (TField* amount = Movements.FindField(QString::fromLatin1(name)))
+            amount->SetDisplayFormat(QStringLiteral("$ #,##0.00;- $ #,##0.00; "));
+    if (TField* amount = Movements.FindField(QStringLiteral("IMPORTE")))
+        amount->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+}
+
 } // namespace CliCtasMovCAUnit
 
 TwndCliCtasMovCA::TwndCliCtasMovCA(QWidget* owner)
@@ -489,6 +500,7 @@ void TwndCliCtasMovCA::OpenCtasMov(int CTA_ID)
         tbCtasMov->AddCondition(QStringLiteral("CBTE_EST_ID"), Rejected, coNotEqual, false);
     }
     tbCtasMov->Open();
+    showAmounts(*tbCtasMov);
     lbCuentaMov->setText(listed(tbCliCtas) ? tbCliCtas->FieldByName(QStringLiteral("CUENTA"))->AsString() : QString());
     CalcSaldos(CTA_ID);
     SetSaldoIniCaption();
@@ -529,6 +541,7 @@ void TwndCliCtasMovCA::OpenCtasMovPend(int CTA_ID)
     tbCtasMovPend->Params().ParamByName(QStringLiteral("CTA_ID")).SetValue(CTA_ID);
     tbCtasMovPend->AddCondition(QStringLiteral("CTASMOV.CTAMOV_EST_ID"), PendingCrediting, coEqual, false);
     tbCtasMovPend->Open();
+    showAmounts(*tbCtasMovPend);
     lbCuentaPend->setText(listed(tbCliCtas) ? tbCliCtas->FieldByName(QStringLiteral("CUENTA"))->AsString() : QString());
 }
 

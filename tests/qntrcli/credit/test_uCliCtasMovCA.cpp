@@ -117,6 +117,10 @@ TEST_F(CliCtasMovCATest, TheMovementsCarryTheirRunningBalance)
     window->chkAnulados->setChecked(true);
     window->pcData()->setCurrentWidget(window->tsMovimientos);
     EXPECT_EQ(column(*window->tbCtasMov, "SALDO"), (QStringList{u"1500"_qs, u"0"_qs, u"1200"_qs}));
+    // The clerk reads the money in and out as amounts, a blank where there is none.
+    window->tbCtasMov->First();
+    EXPECT_EQ(window->tbCtasMov->FieldByName(u"ImpCredito"_qs)->DisplayText(), u"$ 500,00"_qs);
+    EXPECT_EQ(window->tbCtasMov->FieldByName(u"ImpDebito"_qs)->DisplayText().trimmed(), QString());
     EXPECT_EQ(window->lbSaldoIni->text(), u"Saldo al 31/10/2026"_qs);
     EXPECT_EQ(window->edSaldoIni->text(), u"1.000,00"_qs);
     EXPECT_EQ(window->edSaldoFin->text(), u"1.200,00"_qs);
