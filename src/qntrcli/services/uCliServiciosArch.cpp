@@ -208,6 +208,8 @@ void TdlgCliServiciosArch::createHeader(QWidget* parent)
     lbCta = new QLabel(QStringLiteral("Cuenta :"), parameters);
     frmCta = new TfrmCuenta(parameters);
     frmCta->setObjectName(QStringLiteral("frmCta"));
+    // Squeezed into its column the account's code and name could not be read.
+    frmCta->setMinimumWidth(frmCta->sizeHint().width());
     const auto label = [parameters](const QString& text) { return new QLabel(text, parameters); };
     grid->addWidget(label(QStringLiteral("Comprobante :")), 0, 0);
     grid->addWidget(cbCbtesTipos, 0, 1, 1, 2);

@@ -122,6 +122,7 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
     QString caption;
     run([&](TdlgCliServiciosArch& dialog) {
         EXPECT_EQ(dialog.windowTitle(), u"Generación de servicios desde archivo"_qs);
+        EXPECT_GE(dialog.frmCta->width(), dialog.frmCta->sizeHint().width()) << "the account box in sight";
         EXPECT_FALSE(dialog.cbArtCptos->isEnabled()) << "the process's only concept";
         EXPECT_EQ(dialog.cbArchEntrada->currentText(), u"Servicios liquidados (convenio)"_qs);
         import(dialog);
