@@ -158,6 +158,16 @@ ProviderBuilder& ProviderBuilder::param(QStringView name, TFieldType type)
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::running(QStringView name, QStringView change, QStringView opening)
+{
+    computed(name, change, ftBCD);
+    m_provider->columns.last().runningFrom = opening.toString();
+    // The total exists only in the rows sent: no condition nor order reaches it.
+    m_provider->columns.last().filterable = false;
+    m_provider->columns.last().orderable = false;
+    return param(opening, ftBCD);
+}
+
 ProviderBuilder& ProviderBuilder::keys(Names names)
 {
     for (ProviderColumn& each : m_provider->columns)

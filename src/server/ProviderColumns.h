@@ -68,6 +68,9 @@ public:
     // A fixed condition, which may name parameters as ":NAME".
     ProviderBuilder& where(QStringView condition);
     ProviderBuilder& param(QStringView name, TFieldType type = ftInteger);
+    // An amount column whose expression is each row's change of a total run
+    // from the amount parameter opening (see ProviderColumn::runningFrom).
+    ProviderBuilder& running(QStringView name, QStringView change, QStringView opening);
     // Rows merged by these columns; a column whose select expression is an
     // aggregate is filtered on the merged rows' own column (filterOn).
     ProviderBuilder& groupBy(QStringView columns);

@@ -55,6 +55,11 @@ struct ProviderColumn
     // What the client is sent for a stored value that is not Null, when the
     // table keeps it in another form (a sealed password, opened).
     std::function<Variant(Database&, const Variant&)> reveal;
+    // Named, the select expression gives each row's change of a running total
+    // (Null: the row shows 0 and changes nothing), and a read from the first
+    // row sends this parameter's amount plus the changes up to each row, in
+    // the rows' order. Without the parameter, or further on, the rows show 0.
+    QString runningFrom;
 };
 
 struct ProviderParamDecl

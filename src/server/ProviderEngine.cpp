@@ -295,6 +295,58 @@ QList<int> columnIndexes(const ProviderDecl& provider, const QStringList& names)
     return indexes;
 }
 
+// The running total of a provider's column, kept while one statement's rows
+// are read (see ProviderColumn::runningFrom).
+class RunningTotal
+{
+public:
+    RunningTotal(const ProviderDecl& provider, const Variant& params, bool fromFirstRow)
+    {
+        for (int c = 0; c < provider.columns.size(); ++c)
+            if (!provider.columns[c].runningFrom.isEmpty())
+                m_column = c;
+        if (m_column < 0 || !fromFirstRow)
+            return;
+        const Variant opening = RequestParamValue(params, provider.columns[m_column].runningFrom);
+        m_running = !opening.isEmptyOrNull();
+        if (m_running)
+            m_total = opening.toCurrency();
+    }
+
+    bool isColumn(int c) const { return c == m_column; }
+
+    template <class Cells>
+    void writeSqlite(Cells& cells, sqlite3_stmt* statement)
+    {
+        sqlite3_value* cell = sqlite3_column_value(statement, m_column);
+        const bool moves = sqlite3_value_type(cell) != SQLITE_NULL;
+        write(cells, moves ? amountOf(sqlite3_value_double(cell)) : Currency(), moves);
+    }
+
+    void writeConverted(StoreCells& cells, const QVariant& value, const ProviderColumn& column, const SqlDialect& dialect)
+    {
+        const bool moves = !value.isNull();
+        write(cells, moves ? dialect.fromSqlValue(value, column.type, column.name).toCurrency() : Currency(), moves);
+    }
+
+private:
+    // The row's cell from its change; moves is false for a row that changes nothing.
+    template <class Cells>
+    void write(Cells& cells, Currency change, bool moves)
+    {
+        if (!m_running || !moves) {
+            cells.slot(m_column, quint64(Currency().raw()));
+            return;
+        }
+        m_total += change;
+        cells.slot(m_column, quint64(m_total.raw()));
+    }
+
+    int m_column = -1;
+    bool m_running = false;
+    Currency m_total;
+};
+
 class PacketReader
 {
 public:
@@ -302,6 +354,10 @@ public:
         : m_database(database), m_params(params), m_reader(reader)
     {
     }
+
+    // The rows read start at the first of the whole list, so a running total
+    // can start from its opening amount.
+    void readFromFirstRow() { m_fromFirstRow = true; }
 
     // Appends the rows of a statement to a level; returns how many it read,
     // stopping after limit rows (-1 every row).
@@ -336,13 +392,19 @@ public:
             QNTR_ASSERT(parent != RecordStore::NoRow, "a detail row read without its master");
             store.setParent(row, parent);
         };
+        RunningTotal running(provider, m_params, m_fromFirstRow);
         if (dialect.isPostgres()) {
             m_database.select(statement.sql, statement.binds, [&](const QSqlQuery& query) {
                 const RecordStore::RowId row = nextRow();
                 if (row == RecordStore::NoRow)
                     return;
-                for (int c = 0; c < columnCount; ++c)
-                    storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
+                StoreCells cells{store, row};
+                for (int c = 0; c < columnCount; ++c) {
+                    if (running.isColumn(c))
+                        running.writeConverted(cells, query.value(c), provider.columns[c], dialect);
+                    else
+                        storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
+                }
                 finishRow(row);
             });
         } else {
@@ -352,8 +414,12 @@ public:
                 if (row == RecordStore::NoRow)
                     return;
                 StoreCells cells{store, row};
-                for (int c = 0; c < columnCount; ++c)
-                    readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
+                for (int c = 0; c < columnCount; ++c) {
+                    if (running.isColumn(c))
+                        running.writeSqlite(cells, query);
+                    else
+                        readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
+                }
                 finishRow(row);
             });
         }
@@ -372,12 +438,17 @@ public:
         const int columnCount = int(provider.columns.size());
         WireCells cells{writer, rowValues};
         const auto reads = sqliteReadsOf(provider);
+        RunningTotal running(provider, m_params, m_fromFirstRow);
         m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
             if (limit >= 0 && ++read > limit)
                 return;
             writer.beginRow();
-            for (int c = 0; c < columnCount; ++c)
-                readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
+            for (int c = 0; c < columnCount; ++c) {
+                if (running.isColumn(c))
+                    running.writeSqlite(cells, query);
+                else
+                    readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
+            }
             for (const int c : keptColumns) {
                 StoreCells kept{rowValues.store(), 0};
                 readSqliteCell(kept, c, query, provider.columns[c], reads[c], dialect);
@@ -437,6 +508,7 @@ private:
     Database& m_database;
     const Variant& m_params;
     const SessionUser* m_reader;
+    bool m_fromFirstRow = false;
 };
 
 // Another connection's save held SQLite's single writer lock beyond the busy
@@ -535,6 +607,8 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     const QByteArray readKey = seekable ? PageCursors::readKey(provider, params, request) : QByteArray();
     const PageCursors::Cursor* cursor = seekable ? m_cursors->find(readKey, offset) : nullptr;
     const QList<Variant> seekAfter = cursor ? cursor->lastRow : QList<Variant>();
+    if (offset == 0 && seekAfter.isEmpty())
+        reader.readFromFirstRow();
     // One row more than wanted tells whether another packet follows.
     const auto select = [&] {
         return BuildProviderSelect(provider, m_database.dialect(), params, request.conditions, request.orders, offset,

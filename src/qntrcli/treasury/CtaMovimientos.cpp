@@ -21,6 +21,12 @@ Currency QueryCtaMovimientos(TFBClientDataSet& Rows, int CtaID, const QString& D
     // The balance before the first day listed: with no "Desde" the list
     // starts in 1990, so the balance is the one at 1989-12-31.
     Opening = CtasService().GetSaldoCta(CtaID, From.addDays(-1));
+    // From it the server sends each row's balance, so the pass below finds
+    // them right instead of editing every row.
+    TParam* opening = Rows.Params().FindParam(QStringLiteral("SALDO_INI"));
+    if (!opening)
+        opening = &Rows.Params().CreateParam(ftBCD, QStringLiteral("SALDO_INI"), TParamType::Input);
+    opening->SetAsCurrency(Opening);
     Rows.Open();
     Rows.FieldByName(QStringLiteral("SALDO"))->SetReadOnly(false);
     // One pass over the rows with the grid told once at the end, not per row.

@@ -25,11 +25,20 @@ ProviderBuilder& ownerColumns(ProviderBuilder& builder, const QString& account)
               "LEFT JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID"_qs.arg(account));
 }
 
+const QString MoneyIn = u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END"_qs;
+const QString MoneyOut = u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END"_qs;
+
+// SALDO: 0 for the client to fill, or the balance after each movement run
+// from the one before the first listed (SALDO_INI) in the list's order,
+// annulled movements at 0. A long list's client then finds every balance
+// right instead of editing every row.
+enum class Balance { ForTheClient, Running };
+
 // A movement with its account, value and voucher; the movement's own
-// direction gives Ingresos or Egresos, and SALDO starts at 0 for the client.
-// A movement with no voucher (an opening balance) counts as a live one when
-// the browser leaves rejected vouchers out.
-ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTES.CBTE_EST_ID")
+// direction gives Ingresos or Egresos. A movement with no voucher (an opening
+// balance) counts as a live one when the browser leaves rejected vouchers out.
+ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTES.CBTE_EST_ID",
+                          Balance balance = Balance::ForTheClient)
 {
     ProviderBuilder builder(name, Tables::CtasMov(), u"CTASMOV");
     builder
@@ -58,9 +67,14 @@ ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTE
         .computed(u"CBTE_LETRA", u"VW_CBTES.CBTE_LETRA", ftString, 1)
         .computed(u"FEC_EMISION", u"VW_CBTES.FEC_EMISION", ftDate)
         .computed(u"FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate)
-        .computed(u"Ingresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
-        .computed(u"Egresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
-        .computed(u"SALDO", u"0 * CTASMOV.IMPORTE", ftBCD);
+        .computed(u"Ingresos", MoneyIn, ftBCD)
+        .computed(u"Egresos", MoneyOut, ftBCD);
+    if (balance == Balance::Running)
+        builder.running(u"SALDO",
+                        u"CASE WHEN CTASMOV.CTAMOV_EST_ID = 0 THEN NULL ELSE (%1) - (%2) END"_qs.arg(MoneyIn, MoneyOut),
+                        u"SALDO_INI");
+    else
+        builder.computed(u"SALDO", u"0 * CTASMOV.IMPORTE", ftBCD);
     // The owner of a client's account; on the company's and the banks'
     // accounts, the client or provider the voucher was made out to.
     return builder.computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15)
@@ -138,8 +152,8 @@ ProviderBuilder& browserColumns(ProviderBuilder& builder)
         .computed(u"COD_CBTE", u"CAST(D.CBTEDEF_ID AS VARCHAR(10))", ftString, 10)
         .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
         .computed(u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 30)
-        .computed(u"ImpCredito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
-        .computed(u"ImpDebito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
+        .computed(u"ImpCredito", MoneyIn, ftBCD)
+        .computed(u"ImpDebito", MoneyOut, ftBCD)
         .computed(u"Concepto", u"COALESCE(D.CBTE_DSCR, CTASMOV.NOTA, VT.VAL_TIPO)", ftString, 100)
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
         .computed(u"COD_BZO", u"COALESCE(VC.COD_CLI, VV.COD_PROV)", ftString, 15)
@@ -179,9 +193,9 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
 // An account's movements with what the savings browser shows of each; the
 // browser asks for those pending crediting here, and for a period with
 // "prCtasMovDet".
-std::shared_ptr<const ProviderDecl> accountMovements(QStringView name)
+std::shared_ptr<const ProviderDecl> accountMovements(QStringView name, Balance balance = Balance::ForTheClient)
 {
-    ProviderBuilder builder = movements(name, u"COALESCE(VW_CBTES.CBTE_EST_ID, 1)");
+    ProviderBuilder builder = movements(name, u"COALESCE(VW_CBTES.CBTE_EST_ID, 1)", balance);
     // The printed movements leave out vouchers by their own state, as stored.
     builder.computed(u"VW_CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint);
     return browserColumns(builder).where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
@@ -300,7 +314,8 @@ std::shared_ptr<const ProviderDecl> AccountPeriodMovementsProvider(QStringView n
 QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
 {
     using namespace AccountReportProvidersDetail;
-    return {accountsOfType(), vouchersOfAccountType(), accountMovements(u"prCtasMov"), accountMovements(u"prCtasMovDet"),
+    return {accountsOfType(), vouchersOfAccountType(), accountMovements(u"prCtasMov", Balance::Running),
+            accountMovements(u"prCtasMovDet"),
             periodSummary(),
             periodMovements(u"prCtasMovDetFull"), AccountHoldingsProvider()};
 }
