@@ -70,19 +70,33 @@ ProviderBuilder& movementColumns(ProviderBuilder& provider)
         .take({u"DEP_COD", u"DEP_DSCR"});
 }
 
+// Every article and deposit that has stock parameters or has moved stock,
+// with its parameters when it has them (STK_ID empty when not). Named STOCK,
+// as the clients' conditions name the parameters' table.
+QString stockPairs()
+{
+    return u"(SELECT PAIR.ART_ID, PAIR.DEP_ID, PAR.STK_ID, PAR.CANT_MIN, PAR.CANT_MAX, PAR.CANT_PTO_PED "
+           "FROM (SELECT ART_ID, DEP_ID FROM STOCK UNION SELECT ART_ID, DEP_ID FROM %1 MOVED) PAIR "
+           "LEFT JOIN STOCK PAR ON PAR.ART_ID = PAIR.ART_ID AND PAR.DEP_ID = PAIR.DEP_ID) STOCK"_qs.arg(
+               StockExistenceRows());
+}
+
 // USR_ID is the session's user; the list shows every deposit to every user.
 std::shared_ptr<const ProviderDecl> stockPerArticle()
 {
-    ProviderBuilder provider(u"prStkArticulos", Stock(), u"STOCK");
-    provider.take({u"STK_ID", u"DEP_ID", u"ART_ID"})
-        .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK.DEP_ID "
-              "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCK.ART_ID "
+    ProviderBuilder provider(u"prStkArticulos", Depositos(), u"DEPOSITOS");
+    provider.computed(u"STK_ID", u"STOCK.STK_ID", ftInteger)
+        .computed(u"DEP_ID", u"STOCK.DEP_ID", ftSmallint)
+        .computed(u"ART_ID", u"STOCK.ART_ID", ftInteger)
+        .join(u"JOIN "_qs + stockPairs()
+              + u" ON STOCK.DEP_ID = DEPOSITOS.DEP_ID "
+                "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCK.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = STOCK.ART_ID "
               "LEFT JOIN LST_PR_ART LST_PR_ART ON LST_PR_ART.ART_ID = STOCK.ART_ID "
-              "AND LST_PR_ART.LST_PR_ID = :LST_PR_ID")
+              "AND LST_PR_ART.LST_PR_ID = :LST_PR_ID"_qs)
         .computed(u"CANT_STK", DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs), ftFloat)
-        .take({u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
+        .show(Stock(), u"STOCK", {u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION"})
         .show(ArtFlias(), u"ART_FLIAS", {u"FAMILIA"})
@@ -96,6 +110,7 @@ std::shared_ptr<const ProviderDecl> stockPerArticle()
                   ftString, 170)
         .param(u"LST_PR_ID")
         .sessionUserParam(u"USR_ID", ftSmallint)
+        .keys({u"ART_ID", u"DEP_ID"})
         .label(u"STK_ID", u"Id.")
         .label(u"ART_ID", u"Art.Id.")
         .label(u"CANT_STK", u"Existencia")

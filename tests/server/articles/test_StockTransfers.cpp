@@ -326,6 +326,28 @@ TEST_P(StockTransfersTest, TheMovementsOfEveryDepositShowATransferOnBothSidesInO
     EXPECT_TRUE(clerks.contains(u"admin"_qs)) << clerks.join(u',').toStdString();
 }
 
+// The stock query lists what a deposit holds though nobody set its minimum,
+// maximum or order point, once per article and deposit.
+TEST_P(StockTransfersTest, TheStockQueryListsStockWithoutParameters)
+{
+    // The demo set the mates' parameters in the central deposit only.
+    const DataPacket mates = read(u"rdmMDA"_qs, u"prStkArticulos"_qs, {{"USR_ID", m_clerk}, {"LST_PR_ID", 1}},
+                                  {Variant::arrayOf({u"STOCK.ART_ID"_qs, Mate, 1})});
+    const RecordStore& store = mates.levels[0].store;
+    QStringList listed;
+    for (int r = 0; r < store.rowCount(); ++r) {
+        const auto row = RecordStore::RowId(r);
+        listed.append(u"%1 stk=%2 min=%3 max=%4 pto=%5 id=%6"_qs
+                          .arg(store.value(row, store.indexOf(u"DEP_ID")).toInt())
+                          .arg(store.value(row, store.indexOf(u"CANT_STK")).toDouble())
+                          .arg(amounts(mates, u"CANT_MIN"_qs)[r], amounts(mates, u"CANT_MAX"_qs)[r],
+                               amounts(mates, u"CANT_PTO_PED"_qs)[r],
+                               store.isNull(row, store.indexOf(u"STK_ID")) ? u"-"_qs : u"set"_qs));
+    }
+    EXPECT_EQ(listed, (QStringList{u"%1 stk=45 min=10.00 max=100.00 pto=20.00 id=set"_qs.arg(DepositoCentral),
+                                   u"%1 stk=20 min=- max=- pto=- id=-"_qs.arg(DepositoFilial)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockTransfersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace StockTransfersTests
