@@ -223,6 +223,11 @@ void TdlgStockCbteView::FormCreate()
     for (TTabSheet* page : {tsCbteOrg, tsCbteDst, tsCbteProc, tsCbteCancel})
         page->SetTabVisible(false);
     pnlDepositos->setVisible(false);
+    tsDetalle->SetCaption(QStringLiteral("Artículos"));
+    grdDetalle->SetColumnVisible(grdDetalle->ColumnByFieldName(QStringLiteral("IMPORTE")), false);
+    // The viewer keeps its size on any screen: the lines share its width so
+    // the quantities and amounts stay in sight.
+    grdDetalle->SetColumnAutoWidth(true);
 }
 
 // The movements of the current line.

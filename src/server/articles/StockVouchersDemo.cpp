@@ -140,6 +140,18 @@ void insertSaleCondition(Database& database)
                       {BzoCbteDef, definition, BzoCbteDef, definition});
 }
 
+// The company as the vouchers' counterparty, as a clerk's internal voucher
+// writes it: the viewers show it under "Empresa :".
+void insertCompanyData(Database& database)
+{
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF_ID) "
+                  "SELECT c.CBTE_ID, p.RZ_SOC, p.CUIT, p.IVA_CLASIF_ID FROM CBTES c "
+                  "JOIN SISTEMA s ON s.SISTEMA_ID = c.ID JOIN PERSONAS p ON p.PER_ID = s.PER_ID "
+                  "WHERE c.CBTEDEF_ID IN (?, ?, ?) "
+                  "AND NOT EXISTS (SELECT 1 FROM CBTE_DATOS d WHERE d.CBTE_ID = c.CBTE_ID)"_qs,
+                  {InitialStockDefinition, AdjustmentDefinition, InternalDeliveryDefinition});
+}
+
 } // namespace StockVouchersDemoDetail
 
 void AddStockVouchersMigrations(Migrations& migrations)
@@ -154,5 +166,8 @@ void AddStockVouchersMigrations(Migrations& migrations)
     MigrationStep saleCondition;
     saleCondition.version = 3;
     saleCondition.code = insertSaleCondition;
-    migrations.add(u"stockVouchers"_qs, {definitions, vouchers, saleCondition});
+    MigrationStep companyData;
+    companyData.version = 4;
+    companyData.code = insertCompanyData;
+    migrations.add(u"stockVouchers"_qs, {definitions, vouchers, saleCondition, companyData});
 }

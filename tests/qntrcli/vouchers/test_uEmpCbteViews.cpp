@@ -167,6 +167,42 @@ TEST_F(EmpCbteViewsTest, AStockTransferNamesBothDeposits)
     });
 }
 
+// The demo's stock adjustment names the company it was made by and shows
+// its articles' quantities and amounts whole, in the viewer's fixed size.
+TEST_F(EmpCbteViewsTest, AStockVoucherShowsTheCompanyAndItsArticlesWhole)
+{
+    const int adjustment = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 7402"_qs).toInt();
+    ASSERT_GT(adjustment, 0);
+    const QString company = scalar(u"SELECT p.RZ_SOC FROM SISTEMA s JOIN PERSONAS p ON p.PER_ID = s.PER_ID"_qs).toString();
+    view(adjustment, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgStockCbteView>(viewer);
+        EXPECT_EQ(shown.BizObjCaption(), u"Empresa :"_qs);
+        EXPECT_FALSE(company.isEmpty());
+        EXPECT_TRUE(shown.edCodRzSoc->text().contains(company)) << shown.edCodRzSoc->text().toStdString();
+        EXPECT_EQ(shown.pcCbteDet->ActivePage(), shown.tsDetalle);
+        EXPECT_EQ(shown.tsDetalle->Caption(), u"Artículos"_qs);
+        QStringList captions;
+        for (const GridColumn& column : shown.grdDetalle->Columns())
+            if (column.visible)
+                captions.append(column.caption);
+        EXPECT_EQ(captions, (QStringList{u"Cód."_qs, u"Descripción"_qs, u"Cant."_qs, u"SubTotal"_qs, u"Saldo"_qs}));
+        // The viewer keeps its size on any screen; a laptop's larger font
+        // must not push the amounts out of it either.
+        for (const int points : {shown.font().pointSize(), 11}) {
+            QFont font = shown.font();
+            font.setPointSize(points);
+            shown.setFont(font);
+            GridTableView& grid = *shown.grdDetalle;
+            QCoreApplication::processEvents();
+            for (const char* field : {"CANT", "PR_NETO", "SALDO"}) {
+                const int column = grid.ColumnByFieldName(QString::fromLatin1(field));
+                EXPECT_LE(grid.columnViewportPosition(column) + grid.columnWidth(column), grid.viewport()->width())
+                    << field << " at " << points << " points";
+            }
+        }
+    });
+}
+
 // An approval of definition 45 lists only what it covers.
 TEST_F(EmpCbteViewsTest, AnApprovalOfDefinition45HasNoLines)
 {
