@@ -89,6 +89,9 @@ TwndArtStock::TwndArtStock(QWidget* owner)
     acBuscarSerie->SetOnExecute([this](TAction&) { BuscarSerie(); });
     acVistaPrevia->SetOnExecute([this](TAction&) { VistaPrevia(); });
     acEdit()->SetOnExecute([this](TAction&) { editCurrent(); });
+    acEdit()->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(DataSetHasRows() && (pcData()->currentWidget() != tsData() || hasStockParameters()));
+    });
     acView()->SetOnExecute([this](TAction&) { viewCurrent(); });
 }
 
@@ -291,7 +294,7 @@ void TwndArtStock::editCurrent()
 {
     using ArtStockUnit::hasRows;
     QWidget* page = pcData()->currentWidget();
-    if (page == tsData() && HasArticle()) {
+    if (page == tsData() && hasStockParameters()) {
         if (TdlgStockEdit::EditStock(tbStkArticulos->FieldByName(QStringLiteral("STK_ID"))->AsInteger()) == mrOk)
             tbStkArticulos->RefreshRecord();
     } else if (page == tsSeriales && hasRows(*tbArtSeriales)) {
@@ -300,6 +303,13 @@ void TwndArtStock::editCurrent()
             == mrOk)
             openSerials();
     }
+}
+
+// An article that holds stock in a deposit where nobody set its minimum,
+// maximum or order point has no parameters to edit.
+bool TwndArtStock::hasStockParameters() const
+{
+    return HasArticle() && !tbStkArticulos->FieldByName(QStringLiteral("STK_ID"))->IsNull();
 }
 
 void TwndArtStock::viewCurrent()

@@ -60,6 +60,7 @@ private:
     void openSerials();
     void editCurrent();
     void viewCurrent();
+    bool hasStockParameters() const;
     int searchMode() const;
 
     TSharedConnection m_shcMDR;

@@ -113,6 +113,24 @@ TEST_F(ArtStockTest, TheListShowsTheArticleItsDepositAndItsStock)
     EXPECT_TRUE(grid.viewport()->rect().contains(existence));
 }
 
+// The branch's 20 mates are listed though nobody set their minimum there;
+// they have no parameters to edit, unlike the central deposit's.
+TEST_F(ArtStockTest, StockWithoutParametersIsListedButHasNoneToEdit)
+{
+    TwndArtStock* browser = ShowMDIChild<TwndArtStock>();
+    ASSERT_NE(browser, nullptr);
+    browser->DoSearch(true);
+    TFBClientDataSet& stock = *browser->tbStkArticulos;
+    ASSERT_TRUE(stock.Locate(u"ART_ID;DEP_ID"_qs, Variant::arrayOf({1, 2})));
+    EXPECT_EQ(stock.FieldByName(u"CANT_STK"_qs)->AsFloat(), 20);
+    EXPECT_TRUE(stock.FieldByName(u"CANT_MIN"_qs)->IsNull());
+    browser->UpdateActions();
+    EXPECT_FALSE(browser->acEdit()->Enabled());
+    ASSERT_TRUE(stock.Locate(u"ART_ID;DEP_ID"_qs, Variant::arrayOf({1, 1})));
+    browser->UpdateActions();
+    EXPECT_TRUE(browser->acEdit()->Enabled());
+}
+
 // The demo's mates in the central deposit: 50 on 2 November, 5 sold on 1
 // December and the adjustment of 6 December (45 out and 45 in).
 TEST_F(ArtStockTest, TheMovementsPageRunsTheBalanceFromTheStockBeforeTheDates)
