@@ -5,6 +5,7 @@
 #include "common/Variant.h"
 #include "midas/FBSnap.h"
 #include "midas/SharedConnection.h"
+#include "packet/DataPacket.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/CliArtPrecio.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -327,7 +328,12 @@ public:
         return AnularChequeNoEmitido(NroChq, CtaID, NroChequera, ChequeraID, CbteEstID);
     }
     // Closes a dataset of vouchers (parameter CBTE_ID) and opens it with none.
-    void ReopenEmpty(TFBClientDataSet& DataSet);
+    void ReopenEmpty(TFBClientDataSet& DataSet) { ReopenEmpty(DataSet, QStringLiteral("CBTE_ID")); }
+    // The same for the parameter Key. While a batch run generates vouchers
+    // the server's empty set of each dataset is kept from its first opening
+    // and loaded again for the next voucher, with the same events, instead of
+    // asking the server for the same empty set once per voucher.
+    void ReopenEmpty(TFBClientDataSet& DataSet, const QString& Key);
     // One invoice per rent and client of a final rental liquidation, each
     // authorised at once on an electronic book (annulled when refused); the
     // rents that reached the invoice builder. DueDate 0 or less: the last day
@@ -486,12 +492,19 @@ private:
     {
         m_generating = true;
         m_stopRequested = false;
+        forgetRunReads();
     }
     void endGeneration()
     {
         m_generating = false;
         m_stopRequested = false;
         m_genLog = nullptr;
+        forgetRunReads();
+    }
+    void forgetRunReads()
+    {
+        m_emptySets.clear();
+        m_serialByArticle.clear();
     }
     void setGenLog(TGenLog* Log) { m_genLog = Log; }
     bool m_generating = false;
@@ -501,6 +514,8 @@ private:
     TSharedConnection m_shcMDC;
     ServerSource m_serverSource;
     QHash<int, bool> m_serialByArticle;
+    // ReopenEmpty's empty sets during a batch run.
+    QHash<const TClientDataSet*, DataPacket> m_emptySets;
 };
 
 // True when First <= Value <= Last, First and Last being the first and the

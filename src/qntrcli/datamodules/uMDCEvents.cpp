@@ -267,17 +267,26 @@ void TMDC::wireEvents()
     }
 
     // ---- companions that open and close with their master
-    // The lines' serial flags are asked again for every voucher opened.
-    tbCbte->BeforeOpen = [this](TClientDataSet&) { m_serialByArticle.clear(); };
+    // The lines' serial flags are asked again for every voucher opened, and
+    // once for the whole of a batch run.
+    tbCbte->BeforeOpen = [this](TClientDataSet&) {
+        if (!m_generating)
+            m_serialByArticle.clear();
+    };
     tbCbte->AfterOpen = [this](TClientDataSet&) {
-        if (!tbCbteVenc->Active()) {
-            tbCbteVenc->Params().ParamByName(u"CBTE_ID"_qs).SetValue(
-                tbCbte->Params().ParamByName(u"CBTE_ID"_qs).Value());
-            tbCbteVenc->Open();
+        if (tbCbteVenc->Active())
+            return;
+        const Variant cbteId = tbCbte->Params().ParamByName(u"CBTE_ID"_qs).Value();
+        if (cbteId.isNumeric() && cbteId.toInt() == -1) {
+            ReopenEmpty(*tbCbteVenc);
+            return;
         }
+        tbCbteVenc->Params().ParamByName(u"CBTE_ID"_qs).SetValue(cbteId);
+        tbCbteVenc->Open();
     };
     tbCbte->AfterClose = [this](TClientDataSet&) {
-        m_serialByArticle.clear();
+        if (!m_generating)
+            m_serialByArticle.clear();
         tbCbteDatos->Close();
         tbCbteVenc->Close();
     };

@@ -69,18 +69,8 @@ int TMDC::BuildFacturaAlquiler(int CbteLiqID, int PtoVta, int CbteDefID, const Q
     const QString prefix = QStringLiteral("[AlquilerID: %1] %2 - %3: ").arg(AlquilerID).arg(party.CodCli, party.RzSoc);
     const auto closeConcepts = qScopeGuard([this] { CloseCbteLiqAlqCptos(); });
     OpenCbteLiqAlqCptos(CbteLiqID, AlquilerID, CliID);
-    TLiqInvoicing::THeader header;
-    header.CliID = CliID;
-    header.Letra = Letra;
-    header.CondVtaID = CondVtaID;
-    header.CtaID = CtaID;
-    header.CbteGrpID = CbteGrpID;
-    header.PunitTasaID = PunitTasaID;
-    header.PunitTasaPorc = PunitTasaPorc;
-    header.DiscriminaIva = DiscriminaIva;
-    header.Periodo = Periodo;
-    header.FecEmision = FecEmision;
-    header.FecVenc = FecVenc;
+    const TLiqInvoicing::THeader header{CliID, Letra, CondVtaID, CtaID, CbteGrpID, PunitTasaID,
+                                       PunitTasaPorc, DiscriminaIva, Periodo, FecEmision, FecVenc};
     return invoicing->BuildFactura(header, *tbCbteLiqAlqCptos, prefix, [&](TClientDataSet& relation) {
         relation.FieldByName(QStringLiteral("ALQUILER_ID"))->SetAsInteger(AlquilerID);
     });

@@ -77,17 +77,7 @@ int TMDC::BuildFacturaServicio(int CbteLiqID, int PtoVta, int CbteDefID, const Q
         QStringLiteral("[CliServicioID: %1] %2 - %3: ").arg(firstService).arg(party.CodCli, party.RzSoc);
     const auto closeServices = qScopeGuard([this] { CloseCbteLiqSrv(); });
     OpenCbteLiqSrv(CbteLiqID, CliServIDs, CliID);
-    TLiqInvoicing::THeader header;
-    header.CliID = CliID;
-    header.Letra = Letra;
-    header.CondVtaID = CondVtaID;
-    header.CtaID = CtaID;
-    header.CbteGrpID = CbteGrpID;
-    header.PunitTasaID = PunitTasaID;
-    header.PunitTasaPorc = PunitTasaPorc;
-    header.DiscriminaIva = DiscriminaIva;
-    header.Periodo = Periodo;
-    header.FecEmision = FecEmision;
-    header.FecVenc = FecVenc;
+    const TLiqInvoicing::THeader header{CliID, Letra, CondVtaID, CtaID, CbteGrpID, PunitTasaID,
+                                       PunitTasaPorc, DiscriminaIva, Periodo, FecEmision, FecVenc};
     return invoicing->BuildFactura(header, *tbCbteLiqSrv, prefix, nullptr);
 }

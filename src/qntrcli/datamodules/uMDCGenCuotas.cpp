@@ -37,11 +37,22 @@ TDateTime firstDay(TDateTime Fecha) { return TDateTime::encodeDate(Fecha.year(),
 
 } // namespace MDCGenCuotasUnit
 
-void TMDC::ReopenEmpty(TFBClientDataSet& DataSet)
+void TMDC::ReopenEmpty(TFBClientDataSet& DataSet, const QString& Key)
 {
     DataSet.Close();
-    DataSet.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    DataSet.Params().ParamByName(Key).SetValue(-1);
+    if (!m_generating) {
+        DataSet.Open();
+        return;
+    }
+    const auto kept = m_emptySets.constFind(&DataSet);
+    if (kept != m_emptySets.constEnd()) {
+        DataSet.LoadFromPacket(*kept);
+        return;
+    }
     DataSet.Open();
+    if (DataSet.Active() && DataSet.IsEmpty())
+        m_emptySets.insert(&DataSet, DataSet.DataPacketSnapshot());
 }
 
 int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTime Periodo, TDateTime FecEmision,

@@ -89,11 +89,9 @@ bool IntInArray(const Variant& Values, int Value)
 namespace MDCOperationsUnit {
 
 // Starts the one counterparty row of a voucher: an empty set with a new row.
-void startCounterparty(TFBClientDataSet& data)
+void startCounterparty(TMDC& module, TFBClientDataSet& data)
 {
-    data.Close();
-    data.Params().ParamByName(u"CBTE_DATO_ID"_qs).SetAsInteger(-1);
-    data.Open();
+    module.ReopenEmpty(data, u"CBTE_DATO_ID"_qs);
     data.Append();
 }
 
@@ -117,7 +115,7 @@ void TMDC::FillCbteDatosCli(int DomClasifID)
             objects.ClosePerDom();
     });
     TClientDataSet& data = *tbCbteDatos;
-    startCounterparty(*tbCbteDatos);
+    startCounterparty(*this, *tbCbteDatos);
     copyFields(client, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"IVA_CLASIF"});
     TClientDataSet& addresses = *objects.tbPerDom;
     if (addresses.Active() && !addresses.IsEmpty())
@@ -133,7 +131,7 @@ void TMDC::FillCbteDatosProv()
     TMDO& objects = mdo();
     TClientDataSet& provider = *objects.tbProveedor;
     TClientDataSet& data = *tbCbteDatos;
-    startCounterparty(*tbCbteDatos);
+    startCounterparty(*this, *tbCbteDatos);
     copyFields(provider, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
     TClientDataSet& addresses = *objects.tbPerDom;
     if (addresses.Active() && !addresses.IsEmpty())
@@ -147,7 +145,7 @@ void TMDC::FillCbteDatosSistema()
 {
     using namespace MDCOperationsUnit;
     TClientDataSet& company = *mdo().tbSistema;
-    startCounterparty(*tbCbteDatos);
+    startCounterparty(*this, *tbCbteDatos);
     copyFields(company, *tbCbteDatos, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
     tbCbteDatos->Post();
 }
@@ -157,7 +155,7 @@ void TMDC::FillCbteDatosBanco()
     using namespace MDCOperationsUnit;
     TClientDataSet& bank = *mdo().tbBanco;
     TClientDataSet& data = *tbCbteDatos;
-    startCounterparty(*tbCbteDatos);
+    startCounterparty(*this, *tbCbteDatos);
     copyFields(bank, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"LOC_ID", u"DOC_TIPO_ID", u"NRO_DOC"});
     field(data, u"DOMICILIO")->SetValue(field(bank, u"DOM")->Value());
     field(data, u"NRO_TEL")->SetValue(field(bank, u"TEL")->Value());

@@ -77,6 +77,33 @@ TEST_F(GenCuotasTest, AMemberOnCurrentAccountOwesTheWholeFee)
                            u"-------------------------Cuotas Generadas: 1"_qs, u""_qs}));
 }
 
+// A run saves each member's fee with its own counterparty and due date,
+// however many fees it saved before.
+TEST_F(GenCuotasTest, EachFeeOfARunKeepsItsOwnCounterpartyAndDueDate)
+{
+    const QStringList codes{u"A000001"_qs, u"A000003"_qs, u"A000004"_qs};
+    VariantArray members;
+    for (const QString& code : codes)
+        members.append(member(code));
+    EXPECT_EQ(generate(CurrentAccount, members), 3);
+    for (const QString& code : codes) {
+        const QList<qint64> saved = fees(code);
+        ASSERT_EQ(saved.size(), 1) << code.toStdString();
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) || ' ' || MIN(d.COD_BZO) || ' ' || (MIN(d.RZ_SOC) = MIN(p.RZ_SOC)) "
+                         "FROM CBTE_DATOS d JOIN CBTES c ON c.CBTE_ID = d.CBTE_ID JOIN CLIENTES l ON l.CLI_ID = c.ID "
+                         "JOIN PERSONAS p ON p.PER_ID = l.PER_ID WHERE d.CBTE_ID = ?"_qs,
+                         {saved[0]})
+                      .toString(),
+                  u"1 %1 1"_qs.arg(code));
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) || ' ' || MIN(v.FECHA) || ' ' || (SUM(v.IMPORTE) = MIN(c.IMPORTE)) "
+                         "FROM CBTE_VENC v JOIN CBTES c ON c.CBTE_ID = v.CBTE_ID WHERE v.CBTE_ID = ?"_qs,
+                         {saved[0]})
+                      .toString(),
+                  u"1 2024-03-31 1"_qs)
+            << code.toStdString();
+    }
+}
+
 // Paid at issue: no balance, and one value of the process's first value type
 // moves the fee into the cash box on the issue date.
 TEST_F(GenCuotasTest, ACashFeeIsPaidIntoTheCashBox)
