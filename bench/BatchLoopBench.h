@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
@@ -172,6 +173,26 @@ inline void MeasureWholeRun(TGenProgressEvent& Progress, int Count, const char* 
     Progress = nullptr;
 }
 
+// A final liquidation (state 12) of Period's month by the definition that
+// Definition (an SQL expression) names, with the lines AddLines inserts under
+// its key and the IMPORTE that Total (a query of one value, given the key
+// twice) sums; its CBTE_ID.
+inline int AddFinalSettlement(Database& Db, TDateTime Period, const QString& Definition,
+                              const std::function<void(int Settlement)>& AddLines, const QString& Total)
+{
+    const QString month = Period.toQDate().toString(Qt::ISODate);
+    int id = 0;
+    Db.writeTransaction([&] {
+        id = Db.insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, "
+                                "IMPORTE, USR_ID) SELECT %1, 21, 12, 1, ?, ?, 0, ?"_qs.arg(Definition),
+                                {month, month, UserSession().UsrID}, u"CBTE_ID"_qs)
+                 .toInt();
+        AddLines(id);
+        Db.exec(u"UPDATE CBTES SET IMPORTE = (%1) WHERE CBTE_ID = ?"_qs.arg(Total), {id, id});
+    });
+    return id;
+}
+
 // The benchmarks of invoicing a liquidation (rents, services) take a Client
 // whose settlement(Period, Count) makes a final liquidation of the month with
 // the first Count items, and the Invoice loop, which answers the items
@@ -220,6 +241,22 @@ void InvoiceWholeLiquidation(TGenProgressEvent TMDC::*Progress, int Count, const
         Invoice(client.settlement(period, Count), period);
     });
 }
+
+// Registers the invoicing benchmark of Client's liquidations by Invoice
+// under Name and the insert of the same rows, both in the same turns.
+#define QNTR_INVOICING_BENCHMARKS(Client, Invoice, Count, Name)                                                         \
+    BENCHMARK(InvoiceLiquidation<Client, Invoice, Count>)                                                              \
+        ->Name(Name)                                                                                                   \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Repetitions(5)                                                                                               \
+        ->ReportAggregatesOnly(true);                                                                                  \
+    BENCHMARK(InsertInvoiceRows<Client, Invoice, Count>)                                                               \
+        ->Name("BatchedInsert")                                                                                        \
+        ->Arg(Count)                                                                                                   \
+        ->Arg(1)                                                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Repetitions(5)                                                                                               \
+        ->ReportAggregatesOnly(true)
 
 // The invoicing's rate over the batched insert's (budget at least 0.25) and
 // over that of one transaction per invoice; Invoicing and Insert name the

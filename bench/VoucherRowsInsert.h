@@ -22,6 +22,12 @@ public:
         if (sqlite3_open(Database.toUtf8().constData(), &m_db) != SQLITE_OK)
             std::abort();
         sqlite3_busy_timeout(m_db, 10000);
+        // The server's connection settings, so that a commit here costs what
+        // it costs the server.
+        if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr,
+                         nullptr, nullptr)
+            != SQLITE_OK)
+            std::abort();
         const qint64 last = integer("SELECT MAX(CBTE_ID) FROM CBTES");
         // Far above what the books number meanwhile.
         m_number = 1000000000 + integer("SELECT MAX(CBTE_NRO) FROM CBTES");

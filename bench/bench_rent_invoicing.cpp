@@ -60,24 +60,17 @@ public:
     // rents; its CBTE_ID.
     int settlement(TDateTime Period, int Count)
     {
-        const QString month = Period.toQDate().toString(Qt::ISODate);
-        int id = 0;
-        db().writeTransaction([&] {
-            id = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
-                                       "FEC_IMPUT, IMPORTE, USR_ID) VALUES (?, 21, 12, 1, ?, ?, 0, ?)"_qs,
-                                       {SettlementDefinition, month, month, UserSession().UsrID}, u"CBTE_ID"_qs)
-                     .toInt();
-            db().exec(u"INSERT INTO CBTE_LIQ_ALQ (CBTE_ID, ALQUILER_ID, ALQ_CPTO_ID, INMUEBLE_UNIDAD_ID, CLI_ID, "
-                       "CLI_FACT_ID, ART_ID, TEXTO, IMPORTE) SELECT ?, a.ALQUILER_ID, c.ALQ_CPTO_ID, "
-                       "a.INMUEBLE_UNIDAD_ID, a.CLI_ID, c.CLI_FACT_ID, c.ART_ID, c.TEXTO, c.IMPORTE FROM ALQUILERES a "
-                       "JOIN ALQ_CONCEPTOS c ON c.ALQUILER_ID = a.ALQUILER_ID WHERE a.ALQUILER_ID BETWEEN ? AND ? "
-                       "ORDER BY c.ALQ_CPTO_ID"_qs,
-                       {id, m_firstRental, m_firstRental + Count - 1});
-            db().exec(u"UPDATE CBTES SET IMPORTE = (SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?) "
-                       "WHERE CBTE_ID = ?"_qs,
-                       {id, id});
-        });
-        return id;
+        return AddFinalSettlement(
+            db(), Period, QString::number(SettlementDefinition),
+            [&](int id) {
+                db().exec(u"INSERT INTO CBTE_LIQ_ALQ (CBTE_ID, ALQUILER_ID, ALQ_CPTO_ID, INMUEBLE_UNIDAD_ID, CLI_ID, "
+                          "CLI_FACT_ID, ART_ID, TEXTO, IMPORTE) SELECT ?, a.ALQUILER_ID, c.ALQ_CPTO_ID, "
+                          "a.INMUEBLE_UNIDAD_ID, a.CLI_ID, c.CLI_FACT_ID, c.ART_ID, c.TEXTO, c.IMPORTE FROM ALQUILERES a "
+                          "JOIN ALQ_CONCEPTOS c ON c.ALQUILER_ID = a.ALQUILER_ID WHERE a.ALQUILER_ID BETWEEN ? AND ? "
+                          "ORDER BY c.ALQ_CPTO_ID"_qs,
+                          {id, m_firstRental, m_firstRental + Count - 1});
+            },
+            u"SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs);
     }
 
     // The month's concepts as the liquidation's entry fetches them.
@@ -200,18 +193,7 @@ int invoice(int Settlement, TDateTime Period)
                                        Period.addDays(4), TDateTime());
 }
 
-BENCHMARK(InvoiceLiquidation<Client, invoice, Batch>)
-    ->Name("InvoiceRents")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(InsertInvoiceRows<Client, invoice, Batch>)
-    ->Name("BatchedInsert")
-    ->Arg(Batch)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+QNTR_INVOICING_BENCHMARKS(Client, invoice, Batch, "InvoiceRents");
 
 void FetchConcepts(benchmark::State& state)
 {

@@ -44,28 +44,20 @@ public:
     // clients, each line with a stored VAT row of 21 %; its CBTE_ID.
     int settlement(TDateTime Period, int Count)
     {
-        const QString month = Period.toQDate().toString(Qt::ISODate);
-        int id = 0;
-        db().writeTransaction([&] {
-            id = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
-                                      "FEC_IMPUT, IMPORTE, USR_ID) SELECT MIN(CBTEDEF_ID), 21, 12, 1, ?, ?, 0, ? "
-                                      "FROM CBTE_DEF WHERE PRC_ID = 120"_qs,
-                                      {month, month, UserSession().UsrID}, u"CBTE_ID"_qs)
-                     .toInt();
-            db().exec(u"INSERT INTO CBTE_LIQ_SERV (CBTE_ID, CLI_ID, ART_ID, TEXTO, IMPORTE, CBTEDEF_ID, CLI_SERV_ID) "
-                      "SELECT ?, s.CLI_ID, s.ART_ID, 'Servicio de internet', s.IMPORTE, s.CBTEDEF_ID, s.CLI_SERV_ID "
-                      "FROM CLI_SERVICIOS s WHERE s.CLI_ID IN (SELECT CLI_ID FROM CLIENTES WHERE COD_CLI LIKE 'LS%' "
-                      "ORDER BY CLI_ID LIMIT ?) ORDER BY s.CLI_SERV_ID"_qs,
-                      {id, Count});
-            db().exec(u"INSERT INTO CBTE_LIQ_SERV_IMPTO (CBTE_LIQ_SERV_ID, IMPTO_ID, ALICUOTA, MONTO_FIJO, "
-                      "BASE_IMPONIBLE, IMPORTE) SELECT CBTE_LIQ_SERV_ID, ?, 21, 0, IMPORTE, IMPORTE * 0.21 "
-                      "FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs,
-                      {m_vat, id});
-            db().exec(u"UPDATE CBTES SET IMPORTE = (SELECT SUM(IMPORTE) * 1.21 FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?) "
-                      "WHERE CBTE_ID = ?"_qs,
-                      {id, id});
-        });
-        return id;
+        return AddFinalSettlement(
+            db(), Period, u"(SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 120)"_qs,
+            [&](int id) {
+                db().exec(u"INSERT INTO CBTE_LIQ_SERV (CBTE_ID, CLI_ID, ART_ID, TEXTO, IMPORTE, CBTEDEF_ID, "
+                          "CLI_SERV_ID) SELECT ?, s.CLI_ID, s.ART_ID, 'Servicio de internet', s.IMPORTE, s.CBTEDEF_ID, "
+                          "s.CLI_SERV_ID FROM CLI_SERVICIOS s WHERE s.CLI_ID IN (SELECT CLI_ID FROM CLIENTES WHERE "
+                          "COD_CLI LIKE 'LS%' ORDER BY CLI_ID LIMIT ?) ORDER BY s.CLI_SERV_ID"_qs,
+                          {id, Count});
+                db().exec(u"INSERT INTO CBTE_LIQ_SERV_IMPTO (CBTE_LIQ_SERV_ID, IMPTO_ID, ALICUOTA, MONTO_FIJO, "
+                          "BASE_IMPONIBLE, IMPORTE) SELECT CBTE_LIQ_SERV_ID, ?, 21, 0, IMPORTE, IMPORTE * 0.21 "
+                          "FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs,
+                          {m_vat, id});
+            },
+            u"SELECT SUM(IMPORTE) * 1.21 FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs);
     }
 
 private:
@@ -93,18 +85,7 @@ int invoice(int Settlement, TDateTime Period)
                                       Period, Period.addDays(4), TDateTime());
 }
 
-BENCHMARK(InvoiceLiquidation<Client, invoice, Batch>)
-    ->Name("InvoiceServices")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(InsertInvoiceRows<Client, invoice, Batch>)
-    ->Name("BatchedInsert")
-    ->Arg(Batch)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+QNTR_INVOICING_BENCHMARKS(Client, invoice, Batch, "InvoiceServices");
 
 } // namespace BenchServiceInvoicing
 
