@@ -42,6 +42,53 @@ QString physicalColumn(const ProviderDecl& provider, const ProviderColumn& colum
     return name;
 }
 
+// What an apply derives from a provider's declaration alone, per declared
+// column: the table column it writes (empty: none), those read back from the
+// stored row, the pieces of an update's WHERE for the unkeyed ones, and the
+// column a rule's field name finds (as FindProviderColumn, first match).
+struct ApplyColumns
+{
+    struct Compared
+    {
+        int column = -1;
+        QString equal, isNull;
+    };
+    std::vector<QString> tableColumn;
+    std::vector<int> storedColumns;
+    std::vector<Compared> compared;
+    QHash<QString, int> columnByFoldedName;
+
+    static QString folded(const QString& name) { return QString(name).remove(u'"').trimmed().toCaseFolded(); }
+
+    explicit ApplyColumns(const ProviderDecl& provider)
+    {
+        for (int c = 0; c < provider.columns.size(); ++c) {
+            const ProviderColumn& column = provider.columns[c];
+            tableColumn.push_back(isWritten(provider, column) || column.key ? physicalColumn(provider, column)
+                                                                            : QString());
+            const QString& name = tableColumn.back();
+            if (!name.isEmpty()) {
+                storedColumns.push_back(c);
+                if (!column.key)
+                    compared.push_back({c, u" AND "_qs + name + u" = ?"_qs, u" AND "_qs + name + u" IS NULL"_qs});
+            }
+        }
+        // From the last column, so that the first one of a name keeps it.
+        for (int c = int(provider.columns.size()) - 1; c >= 0; --c) {
+            const ProviderColumn& column = provider.columns[c];
+            for (const QString* alias : {&column.filterExpression, &column.expression, &column.name})
+                if (!alias->isEmpty())
+                    columnByFoldedName.insert(alias->toCaseFolded(), c);
+        }
+    }
+
+    static std::shared_ptr<const ApplyColumns> of(const ProviderDecl& provider)
+    {
+        return provider.readCache.get<ApplyColumns>(provider, ProviderReadCache::ApplyColumns,
+                                                    [&] { return ApplyColumns(provider); });
+    }
+};
+
 QString fieldLabel(const ProviderColumn& column)
 {
     return column.displayLabel.isEmpty() ? column.name : column.displayLabel;
@@ -190,17 +237,13 @@ void ApplyEngine::prepareLevels()
             level.deltaField.push_back(field >= 0 && packetLevel.store.field(field).type != ftDataSet ? field : -1);
             if (column.key && field < 0)
                 throw EProviderError(u"Los cambios de %1 no traen la clave \"%2\"."_qs.arg(provider.name, column.name));
-            level.tableColumn.push_back(isWritten(provider, column) || column.key ? physicalColumn(provider, column)
-                                                                                  : QString());
         }
-        for (int c = 0; c < provider.columns.size(); ++c) {
-            const QString& name = level.tableColumn[size_t(c)];
-            if (name.isEmpty())
-                continue;
-            level.storedColumns.push_back(c);
-            if (!provider.columns[c].key)
-                level.compared.push_back({c, false, u" AND "_qs + name + u" = ?"_qs, u" AND "_qs + name + u" IS NULL"_qs});
-        }
+        level.columns = ApplyColumns::of(provider);
+        level.tableColumn = level.columns->tableColumn;
+        level.storedColumns = level.columns->storedColumns;
+        level.compared.reserve(level.columns->compared.size());
+        for (const ApplyColumns::Compared& compared : level.columns->compared)
+            level.compared.push_back({compared.column, false, compared.equal, compared.isNull});
         m_levels.append(level);
     }
     const auto markLinks = [this](int level, const std::vector<int>& columns) {
@@ -464,7 +507,7 @@ int ApplyEngine::columnNamed(int level, const QString& name)
     const auto found = info.columnByName.constFind(name);
     if (found != info.columnByName.constEnd())
         return *found;
-    const int column = FindProviderColumn(*info.provider, name);
+    const int column = info.columns->columnByFoldedName.value(ApplyColumns::folded(name), -1);
     info.columnByName.insert(name, column);
     return column;
 }

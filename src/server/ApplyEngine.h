@@ -15,12 +15,16 @@
 
 #include <any>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class Database;
 class EStorageError;
+namespace ApplyEngineDetail {
+struct ApplyColumns;
+}
 
 // Writes one delta inside the caller's write transaction: per master row,
 // deletions of details first, then the row itself, then its other details;
@@ -76,6 +80,7 @@ private:
 
         QSet<QString> checkedServerColumns; // the rule's server columns found to be plain, not written ones
         std::any state;                                     // the provider's hooks' (ApplyRow::applyState)
+        std::shared_ptr<const ApplyEngineDetail::ApplyColumns> columns; // the provider's, made once
     };
 
     void prepareLevels();

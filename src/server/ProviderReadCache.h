@@ -10,15 +10,16 @@ struct ProviderColumn;
 struct ProviderDecl;
 struct ProviderParamDecl;
 
-// What reading a provider derives from its declaration alone (the fixed text
-// of its SELECT, its packet's metadata), made on a read and kept for the next
-// ones, on every connection's thread. An entry holds copies of the parts of
+// What reading or writing a provider derives from its declaration alone (the
+// fixed text of its SELECT, its packet's metadata, the columns an apply
+// writes), made on first use and kept for the next ones, on every
+// connection's thread. An entry holds copies of the parts of
 // the declaration it was made from: a declaration changed since (which then
 // no longer shares them) makes it again. A copied declaration makes its own.
 class ProviderReadCache
 {
 public:
-    enum Entry { SqliteSelect, PostgresSelect, PacketHead, EntryCount };
+    enum Entry { SqliteSelect, PostgresSelect, PacketHead, ApplyColumns, EntryCount };
 
     ProviderReadCache() = default;
     ProviderReadCache(const ProviderReadCache&) {}

@@ -203,40 +203,49 @@ bool isEmptyPosition(const Variant& value)
     return value.toBytes().isEmpty() || !hasRows(packetOf(value));
 }
 
-// The set of vouchers a loan produces travels as a pair whose second
-// element the client always sends empty.
-DataPacket voucherSetOf(const Variant& position)
+// The rows a position carries, each packet decoded once: an empty packet
+// for an empty position, a refusal (NotPacket) for what is not a packet.
+DataPacket rowsOf(const Variant& value, const QString& NotPacket)
 {
-    Variant set = position;
-    if (position.isArray()) {
-        if (position.count() > 1 && !isEmptyPosition(position[1]))
-            throw Exception(u"El conjunto de comprobantes trae un complemento que no se guarda: el comprobante no se "
-                            "guardó."_qs);
-        set = position.count() > 0 ? position[0] : Variant();
-    }
-    if (isEmptyPosition(set))
+    if (value.isEmptyOrNull() || (value.type() == VarType::Bytes && value.toBytes().isEmpty()))
         return DataPacket();
-    if (set.type() != VarType::Bytes)
-        throw Exception(u"El conjunto de comprobantes no es un paquete de datos."_qs);
-    return packetOf(set);
+    if (value.type() != VarType::Bytes) {
+        if (isEmptyPosition(value))
+            return DataPacket();
+        throw Exception(NotPacket);
+    }
+    DataPacket packet = packetOf(value);
+    return hasRows(packet) ? packet : DataPacket();
 }
 
-// A voucher sends its values as a pair whose second element the client
-// always sends empty; a receipt and a cash voucher send the values alone.
+// The first element of a pair whose second element the client always sends
+// empty (Extra refuses it when not), or the position itself when alone.
+DataPacket pairedRowsOf(const Variant& position, const QString& Extra, const QString& NotPacket)
+{
+    if (!position.isArray())
+        return rowsOf(position, NotPacket);
+    if (position.count() > 1 && !isEmptyPosition(position[1]))
+        throw Exception(Extra);
+    return rowsOf(position.count() > 0 ? position[0] : Variant(), NotPacket);
+}
+
+// The set of vouchers a loan produces travels as a pair.
+DataPacket voucherSetOf(const Variant& position)
+{
+    return pairedRowsOf(position,
+                        u"El conjunto de comprobantes trae un complemento que no se guarda: el comprobante no se "
+                        "guardó."_qs,
+                        u"El conjunto de comprobantes no es un paquete de datos."_qs);
+}
+
+// A voucher sends its values as a pair; a receipt and a cash voucher send
+// the values alone.
 DataPacket valuesOf(const Variant& position)
 {
-    Variant values = position;
-    if (position.isArray()) {
-        if (position.count() > 1 && !isEmptyPosition(position[1]))
-            throw Exception(u"Los valores del comprobante traen un detalle que no se guarda: el comprobante no se "
-                            "guardó."_qs);
-        values = position.count() > 0 ? position[0] : Variant();
-    }
-    if (isEmptyPosition(values))
-        return DataPacket();
-    if (values.type() != VarType::Bytes)
-        throw Exception(u"Los valores del comprobante no son un paquete de datos."_qs);
-    return packetOf(values);
+    return pairedRowsOf(position,
+                        u"Los valores del comprobante traen un detalle que no se guarda: el comprobante no se "
+                        "guardó."_qs,
+                        u"Los valores del comprobante no son un paquete de datos."_qs);
 }
 
 bool namesVoucher(const QString& column)
@@ -563,11 +572,12 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         throw Exception(u"Los datos que acompañan al comprobante no son una lista."_qs);
     const QList<Position> shape = envelopeShape(envelope.count());
     // The values are checked before anything is stored.
+    std::vector<DataPacket> values(size_t(shape.size()));
     for (int i = 0; i < shape.size(); ++i)
         if (shape[i] == Position::Values) {
-            const DataPacket values = valuesOf(envelope[i]);
-            CheckVoucherValues(values);
-            CheckValueAccounts(companions.database, values, companions.request);
+            values[size_t(i)] = valuesOf(envelope[i]);
+            CheckVoucherValues(values[size_t(i)]);
+            CheckValueAccounts(companions.database, values[size_t(i)], companions.request);
         }
     const qint64 cbteId = savedVoucherId(companions);
     if (cbteId <= 0)
@@ -576,24 +586,28 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
     CompanionWriter writer(companions, cbteId);
     for (int i = 0; i < shape.size(); ++i) {
         const Variant& value = envelope[i];
-        if (shape[i] == Position::ExtraData || shape[i] == Position::Unused
-            || isEmptyPosition(value))
+        if (shape[i] == Position::ExtraData || shape[i] == Position::Unused)
             continue;
         if (shape[i] == Position::Values) {
+            const DataPacket& rows = values[size_t(i)];
+            if (!hasRows(rows))
+                continue;
             if (IsBankValueManagement(companions.database, cbteId))
-                StoreBankValueManagement(companions.database, cbteId, valuesOf(value), companions.request.userId,
+                StoreBankValueManagement(companions.database, cbteId, rows, companions.request.userId,
                                          companions.request.computerName);
             else
-                StoreVoucherValues(companions.database, cbteId, valuesOf(value));
+                StoreVoucherValues(companions.database, cbteId, rows);
             continue;
         }
         if (shape[i] == Position::VoucherSet) {
-            StoreVoucherSet(companions, cbteId, voucherSetOf(value));
+            if (const DataPacket set = voucherSetOf(value); hasRows(set))
+                StoreVoucherSet(companions, cbteId, set);
             continue;
         }
-        if (value.type() != VarType::Bytes)
-            throw Exception(u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
-        const DataPacket packet = packetOf(value);
+        const DataPacket packet =
+            rowsOf(value, u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
+        if (!hasRows(packet))
+            continue;
         switch (shape[i]) {
         case Position::Counterparty:
             writer.store(packet, {&Tables::CbteDatos(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
