@@ -243,10 +243,10 @@ void InvoiceWholeLiquidation(TGenProgressEvent TMDC::*Progress, int Count, const
 }
 
 // Registers the invoicing benchmark of Client's liquidations by Invoice
-// under Name and the insert of the same rows, both in the same turns.
-#define QNTR_INVOICING_BENCHMARKS(Client, Invoice, Count, Name)                                                         \
+// under Label and the insert of the same rows, both in the same turns.
+#define QNTR_INVOICING_BENCHMARKS(Client, Invoice, Count, Label)                                                         \
     BENCHMARK(InvoiceLiquidation<Client, Invoice, Count>)                                                              \
-        ->Name(Name)                                                                                                   \
+        ->Name(Label)                                                                                                  \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->Repetitions(5)                                                                                               \
         ->ReportAggregatesOnly(true);                                                                                  \
