@@ -202,5 +202,7 @@ void AddUsersMigrations(Migrations& migrations)
         UsersSchemaDetail::insertDemoParameters(database);
         InsertDemoMenu(database);
     };
-    migrations.add(u"users"_qs, {schema, demo});
+    // Every save checks its writer's menu rights by the action's name.
+    MigrationStep actions(3, {u"CREATE INDEX MENU_ACTION_NAME ON MENU (UPPER(ACTION_NAME))"_qs});
+    migrations.add(u"users"_qs, {schema, demo, actions});
 }

@@ -15,9 +15,10 @@ bool ReachesMenuAction(Database& database, const QByteArray& userGroups, const Q
     const TGroupSet user = StrToFlags(userGroups);
     bool reached = false;
     // Action names are matched ignoring case, as the main window binds them.
-    database.select(u"SELECT p.USR_GRUPO FROM MENU m JOIN BZO_PERM p ON p.BZO_ID = ? AND p.ID = m.MENU_ID "
-                    "WHERE UPPER(m.ACTION_NAME) = UPPER(?)"_qs,
-                    {MenuBzoId, action.trimmed()}, [&](const QSqlQuery& row) {
+    // The menu first (SQLite keeps a CROSS JOIN's order), found by its action's index.
+    database.select(u"SELECT p.USR_GRUPO FROM MENU m CROSS JOIN BZO_PERM p WHERE UPPER(m.ACTION_NAME) = UPPER(?) "
+                    "AND p.BZO_ID = ? AND p.ID = m.MENU_ID"_qs,
+                    {action.trimmed(), MenuBzoId}, [&](const QSqlQuery& row) {
                         if (!row.value(0).isNull() && FlagsIntersect(StrToFlags(row.value(0).toByteArray()), user))
                             reached = true;
                     });
