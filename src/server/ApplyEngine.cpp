@@ -57,6 +57,11 @@ struct ApplyColumns
     std::vector<int> storedColumns;
     std::vector<Compared> compared;
     QHash<QString, int> columnByFoldedName;
+    // A rule's row names the declared columns with their own name's text:
+    // found by where that text lies, without hashing it for every row. The
+    // text is shared by the name's copies and unchanged while the declaration
+    // holds it, so while this is kept: its length, and the column it finds.
+    std::unordered_map<const QChar*, std::pair<qsizetype, int>> columnByNameText;
 
     static QString folded(const QString& name) { return QString(name).remove(u'"').trimmed().toCaseFolded(); }
 
@@ -80,6 +85,9 @@ struct ApplyColumns
                 if (!alias->isEmpty())
                     columnByFoldedName.insert(alias->toCaseFolded(), c);
         }
+        for (const ProviderColumn& column : provider.columns)
+            columnByNameText.emplace(column.name.constData(),
+                                     std::pair(column.name.size(), columnByFoldedName.value(folded(column.name), -1)));
     }
 
     static std::shared_ptr<const ApplyColumns> of(const ProviderDecl& provider)
@@ -493,16 +501,10 @@ void ApplyEngine::rejectStorage(int level, quint32 row, const EStorageError& err
 int ApplyEngine::columnNamed(int level, const QString& name)
 {
     Level& info = m_levels[level];
-    if (info.columnByNameText.empty()) {
-        const auto& columns = info.provider->columns;
-        for (int c = 0; c < columns.size(); ++c)
-            info.columnByNameText.emplace(columns[c].name.constData(),
-                                          std::pair(columns[c].name.size(), FindProviderColumn(*info.provider, columns[c].name)));
-    }
-    // The text of a declared name is shared by its copies and never changes
-    // while the provider holds it: the same place and length is the same name.
-    const auto shared = info.columnByNameText.find(name.constData());
-    if (shared != info.columnByNameText.end() && shared->second.first == name.size())
+    // The same place and length of text is the same declared name.
+    const auto& byText = info.columns->columnByNameText;
+    const auto shared = byText.find(name.constData());
+    if (shared != byText.end() && shared->second.first == name.size())
         return shared->second.second;
     const auto found = info.columnByName.constFind(name);
     if (found != info.columnByName.constEnd())

@@ -74,9 +74,6 @@ private:
         QString keyWhere; // every key column "= ?", built once
         std::unordered_map<std::string, QString> updateSql; // by the shape of the change (updateShape)
         QHash<QString, int> columnByName;                   // the rules' field names, each looked up once
-        // A rule's row names the declared columns with their own name's text:
-        // found by where that text lies, without hashing it for every row.
-        std::unordered_map<const QChar*, std::pair<qsizetype, int>> columnByNameText; // length, column
 
         QSet<QString> checkedServerColumns; // the rule's server columns found to be plain, not written ones
         std::any state;                                     // the provider's hooks' (ApplyRow::applyState)
