@@ -148,7 +148,7 @@ TAction* TActionList::FindByShortCut(const QKeySequence& keys) const
     if (keys.isEmpty())
         return nullptr;
     for (TAction* action : m_actions) {
-        if (action->ShortCut() == keys)
+        if (action->Visible() && action->ShortCut() == keys)
             return action;
     }
     return nullptr;

@@ -88,7 +88,7 @@ public:
     const QList<TAction*>& Actions() const { return m_actions; }
     void Add(TAction* action);
     void Remove(TAction* action);
-    // The first action whose shortcut is keys, or nullptr.
+    // The first visible action whose shortcut is keys, or nullptr.
     TAction* FindByShortCut(const QKeySequence& keys) const;
     // Runs every action's update handler.
     void UpdateActions();

@@ -27,6 +27,6 @@ public:
     bool Dispatch(const QKeyEvent& key);
 };
 
-// The form's first action with the key's shortcut runs when enabled; true
-// when it ran.
+// The form's first visible action with the key's shortcut runs when enabled;
+// true when it ran.
 bool FormHandlesShortCut(TForm& form, const QKeyEvent& key);

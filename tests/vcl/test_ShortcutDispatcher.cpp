@@ -72,6 +72,56 @@ TEST_F(ShortcutDispatcherTest, DisabledChildActionLeavesTheKeyToTheMainForm)
     EXPECT_EQ(mainCount, 1);
 }
 
+// A browser's inherited "Nuevo" comes first in its action list; hidden, it
+// gives Ins up to the window's own action and to the main window, whereas a
+// visible one keeps it even while disabled.
+TEST_F(ShortcutDispatcherTest, AHiddenActionGivesItsKeyUp)
+{
+    enum class Own { None, Visible, Hidden };
+    struct Case
+    {
+        const char* name;
+        bool inheritedVisible;
+        bool inheritedEnabled;
+        Own own;
+        int inheritedRuns;
+        int ownRuns;
+        int mainRuns;
+    };
+    const Case cases[]{
+        {"hidden inherited, visible own", false, true, Own::Visible, 0, 1, 0},
+        {"hidden inherited, no rival", false, true, Own::None, 0, 0, 1},
+        {"visible disabled inherited, hidden own", true, false, Own::Hidden, 0, 0, 1},
+        {"visible inherited, hidden own", true, true, Own::Hidden, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = CreateUnownedForm<TForm>();
+        int inheritedRuns = 0;
+        int ownRuns = 0;
+        int mainRuns = 0;
+        auto insertAction = [](TForm& form, const QString& name, int& runs) {
+            auto* action = form.CreateAction(name, name);
+            action->SetShortCut(QKeySequence(Qt::Key_Insert));
+            action->SetOnExecute([&runs](TAction&) { ++runs; });
+            return action;
+        };
+        std::unique_ptr<TAction> mainAction(insertAction(*mainForm, QStringLiteral("acMainInsert"), mainRuns));
+        TAction* inherited = insertAction(*window, QStringLiteral("acInsert"), inheritedRuns);
+        inherited->SetVisible(c.inheritedVisible);
+        inherited->SetOnUpdate([&c](TAction& action) { action.SetEnabled(c.inheritedEnabled); });
+        if (c.own != Own::None)
+            insertAction(*window, QStringLiteral("acDeposito"), ownRuns)->SetVisible(c.own == Own::Visible);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+
+        QTest::keyClick(window.get(), Qt::Key_Insert);
+        EXPECT_EQ(inheritedRuns, c.inheritedRuns);
+        EXPECT_EQ(ownRuns, c.ownRuns);
+        EXPECT_EQ(mainRuns, c.mainRuns);
+    }
+}
+
 TEST_F(ShortcutDispatcherTest, ModelessWindowOfItsOwnComesBeforeTheMdiChild)
 {
     refreshAction(mainForm.get(), mainCount);

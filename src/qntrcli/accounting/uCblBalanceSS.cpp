@@ -26,6 +26,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
+#include <QKeySequence>
 
 namespace CblBalanceSSUnit {
 
@@ -70,7 +71,7 @@ TwndCblBalanceSS::TwndCblBalanceSS(QWidget* owner)
 
     frEjercicio->OnYearChosen = [this] { yearChosen(); };
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
-    acSearch()->SetOnExecute([this](TAction&) { Consultar(); });
+    acConsultar->SetShortCut(QKeySequence(Qt::Key_F9));
     acView()->SetOnExecute([this](TAction&) {
         if (!tbCblBalance->Active() || tbCblBalance->IsEmpty())
             return;

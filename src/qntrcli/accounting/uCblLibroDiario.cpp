@@ -141,9 +141,8 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     });
     connect(pcData(), &QTabWidget::currentChanged, this, [this] { showPage(); });
 
-    // F9 is the browser's search key: here it consults.
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
-    acSearch()->SetOnExecute([this](TAction&) { Consultar(); });
+    acConsultar->SetShortCut(QKeySequence(Qt::Key_F9));
     acVistaPrevia->SetOnExecute([this](TAction&) {
         frReportes->Print([this](TVariables& variables) {
             variables.SetValue(QStringLiteral("CBL_EJER_ID"), frEjercicio->YearID());

@@ -25,6 +25,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
+#include <QKeySequence>
 
 namespace CblMayoresUnit {
 
@@ -74,7 +75,7 @@ TwndCblMayores::TwndCblMayores(QWidget* owner)
                                         {"SaldoAcreedor", "Saldo Acreedor"}, {"CBL_ID", "Cta Id."}});
 
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
-    acSearch()->SetOnExecute([this](TAction&) { Consultar(); });
+    acConsultar->SetShortCut(QKeySequence(Qt::Key_F9));
     acView()->SetOnExecute([this](TAction&) {
         viewLedger();
         if (tbCblAsientos->Active())

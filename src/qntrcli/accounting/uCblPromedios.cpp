@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QKeySequence>
 
 namespace CblPromediosUnit {
 
@@ -118,7 +119,7 @@ TwndCblPromedios::TwndCblPromedios(QWidget* owner)
     });
 
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
-    acSearch()->SetOnExecute([this](TAction&) { Consultar(); });
+    acConsultar->SetShortCut(QKeySequence(Qt::Key_F9));
     acView()->SetOnExecute([this](TAction&) {
         if (hasAccounts())
             TdlgCblMayorView::ViewMayor(tbCblPromedios->FieldByName(QStringLiteral("CBL_ID"))->AsInteger(),

@@ -67,10 +67,22 @@ QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnC
 {
     Box->SetEditValue(Variant());
     const int inForce = GetCbteService().GetTasaIntDetId(LnCredID, Fecha);
-    if (inForce <= 0 || !Rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), inForce))
+    const QString porc = TasaPorcText(Rates, inForce);
+    if (!porc.isEmpty())
+        Box->SetEditValue(inForce);
+    return porc;
+}
+
+QString AidRateText(double Porc)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), Porc);
+}
+
+QString TasaPorcText(TFBClientDataSet& Rates, int TasaIntDetID)
+{
+    if (TasaIntDetID <= 0 || !Rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), TasaIntDetID))
         return QString();
-    Box->SetEditValue(inForce);
-    return Rates.FieldByName(QStringLiteral("PORC_TASA"))->AsString();
+    return AidRateText(Rates.FieldByName(QStringLiteral("PORC_TASA"))->AsFloat());
 }
 
 QString AidAmountText(Currency Value)

@@ -26,8 +26,13 @@ void ColorLineLimits(const TLineaCredito& Linea, QWidget* CapitalBox, Currency C
 // The line's rate rows opened in the order the rate combo lists them.
 void OpenLineaTasas(TFBClientDataSet& Rates, int LnCredID);
 // The rate row in force at the date chosen in the combo when the list holds
-// it; its PORC_TASA as text, empty when none was chosen.
+// it; its PORC_TASA as the rate box shows it, empty when none was chosen.
 QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnCredID, TDateTime Fecha);
+// A rate percentage as the aid's and the request's rate boxes show it: "36,50".
+QString AidRateText(double Porc);
+// The PORC_TASA of the rate row as the rate box shows it; empty when the key
+// is not above 0 or the list lacks the row.
+QString TasaPorcText(TFBClientDataSet& Rates, int TasaIntDetID);
 
 // The most the footer beside the note takes of an aid's or a request's
 // height: the plan below the line needs it on a laptop screen.

@@ -168,10 +168,7 @@ void TdlgCliAecPagoInt::createControls()
     cheques->addWidget(frmCtaInfo, 0, 6, 4, 1);
     QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
     QObject::connect(cbTasasInt, &QComboBox::activated, this, [this] {
-        TFBClientDataSet& rates = list("tbLineaTasasIntDet");
-        edTasaPorc->setText(GetTasaIntDetID() > 0 && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), GetTasaIntDetID())
-                                ? fieldOf(rates, "PORC_TASA")->AsString()
-                                : QString());
+        edTasaPorc->setText(TasaPorcText(list("tbLineaTasasIntDet"), GetTasaIntDetID()));
         if (editing())
             Calcular();
     });

@@ -498,7 +498,7 @@ void TdlgCliCbteAyudaEcon::abrirSolicitud()
     edSolicLinea->setText(fieldOf(request, "LN_DESCRIPCION")->AsString());
     edSolicLinea->setToolTip(lineaHint());
     edSolicTasa->setText(fieldOf(request, "TASA_INT")->AsString());
-    edSolicPorc->setText(fieldOf(request, "PORC_INTERES")->AsString());
+    edSolicPorc->setText(AidRateText(fieldOf(request, "PORC_INTERES")->AsFloat()));
     edFecEmision->setEnabled(false);
     m_refinanciacion->SetEnabled(false);
     Calcular();
@@ -702,10 +702,7 @@ void TdlgCliCbteAyudaEcon::lineaCambiada()
 void TdlgCliCbteAyudaEcon::tasaCambiada()
 {
     using namespace CliCbteAyudaEconUnit;
-    TFBClientDataSet& rates = list("tbLineaTasasIntDet");
-    edTasaPorc->setText(GetTasaIntDetID() > 0 && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), GetTasaIntDetID())
-                            ? fieldOf(rates, "PORC_TASA")->AsString()
-                            : QString());
+    edTasaPorc->setText(TasaPorcText(list("tbLineaTasasIntDet"), GetTasaIntDetID()));
     if (DataSet() && integer(*DataSet(), "CUOTAS") > 0 && GetCapital() > Currency() && GetTasaIntID() > 0)
         Calcular();
 }

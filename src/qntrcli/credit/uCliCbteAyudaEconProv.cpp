@@ -662,9 +662,7 @@ void TdlgCliCbteAyudaEconProv::tasaCambiada()
     using namespace CliCbteAyudaEconProvUnit;
     TFBClientDataSet& rates = list("tbLineaTasasIntDet");
     const int row = ComboKey(cbTasasInt);
-    edTasaPorc->setText(row > 0 && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), row)
-                            ? fieldOf(rates, "PORC_TASA")->AsString()
-                            : QString());
+    edTasaPorc->setText(TasaPorcText(rates, row));
     if (cuotas() > 0 && capital() > Currency() && row > 0)
         Calcular();
 }

@@ -399,11 +399,6 @@ void TwndCliCtasMovCA::FormCreate()
     SetReadOnly(true);
     acView()->SetVisible(false);
     acRefresh()->SetVisible(false);
-    // The hidden Nuevo, Editar and Propiedades come first in the action list:
-    // with their keys they would swallow Ins, F2 and Alt+Enter, which belong
-    // to the deposit, the withdrawal and the movement's voucher here.
-    for (TAction* hidden : {acInsert(), acEdit(), acView()})
-        hidden->SetShortCut(QKeySequence());
     const TDateTime today = ::UserSession().GetWorkDate();
     edFecIni->setText(DateToStr(FirstDayOfMonth(today)));
     edFecFin->setText(DateToStr(today));

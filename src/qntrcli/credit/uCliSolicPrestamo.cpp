@@ -412,9 +412,7 @@ void TdlgCliSolicPrestamo::tasaCambiada()
     using namespace CliSolicPrestamoUnit;
     TFBClientDataSet& rates = list("tbLineaTasasIntDet");
     const int row = GetTasaIntDetID();
-    edTasaPorc->setText(row > 0 && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), row)
-                            ? fieldOf(rates, "PORC_TASA")->AsString()
-                            : QString());
+    edTasaPorc->setText(TasaPorcText(rates, row));
     if (DataSet() && integer(*DataSet(), "CUOTAS") > 0 && GetCapital() > Currency() && row > 0)
         CalcularSolicitud();
 }

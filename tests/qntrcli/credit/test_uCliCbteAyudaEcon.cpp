@@ -90,6 +90,9 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
     // What the clerk reads is money: the average instalment, the total and the plan.
     const QRegularExpression money(u"^\\$ [0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs);
     EXPECT_TRUE(money.match(dialog->edCuotaProm->text()).hasMatch()) << dialog->edCuotaProm->text().toStdString();
+    // The rate in force beside its combo with two decimals, not a raw "36,5".
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]{1,3},[0-9]{2}$"_qs).match(dialog->edTasaPorc->text()).hasMatch())
+        << dialog->edTasaPorc->text().toStdString();
     EXPECT_EQ(dialog->edTotal->text(), u"$ "_qs + FormatCurr(u",0.00"_qs, MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency()));
     const QAbstractItemModel& plan = *dialog->tvCuotas->model();
     for (int column = 0; column < plan.columnCount(); ++column) {

@@ -10,6 +10,7 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
     EXPECT_TRUE(labels.contains(u"Fec. Venc. Solic. :"_qs)) << labels.join(u" | "_qs).toStdString();
     request->frmCliente->SetCliID(member);
     pick(request->cbLineas, Line);
+    // The rate in force beside its combo with two decimals, not a raw "36,5".
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]{1,3},[0-9]{2}$"_qs).match(request->edTasaPorc->text()).hasMatch())
+        << request->edTasaPorc->text().toStdString();
     const TDateTime issued = header("FEC_EMISION");
     EXPECT_EQ(header("FEC_VENC"), issued.addDays(10));
     issueOn(issued.addDays(3));
