@@ -8,6 +8,7 @@
 #include "HeapHeld.h"
 #include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
+#include "WarmHeap.h"
 
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
@@ -156,6 +157,7 @@ size_t HeldByMovements(int movements)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryInHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (!InitializeInterleaved(argc, argv))
