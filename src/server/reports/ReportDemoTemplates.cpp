@@ -69,3 +69,10 @@ void InsertDemoReportTemplates(Database& database)
         InsertDemoReportTemplate(database, report.id, QString::fromUtf16(report.name),
                                  QString::fromUtf16(report.description));
 }
+
+void RefreshDemoReportTemplate(Database& database, int id)
+{
+    database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE NOTA = 'Plantilla de demostración' AND REP_TPL_ID IN "
+                  "(SELECT REP_TPL_ID FROM REP_SYS_TPL WHERE REP_SYS_ID = ?)"_qs,
+                  {ReportDemoTemplatesDetail::templateFile(id), id});
+}

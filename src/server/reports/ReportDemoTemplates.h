@@ -10,3 +10,6 @@ void InsertDemoReportTemplates(Database& database);
 // One system report with the default template of its file (rep_sys_NNN.xml),
 // named and described anew when the catalogue already lists it.
 void InsertDemoReportTemplate(Database& database, int id, const QString& name, const QString& description);
+// A demo database made before takes the template file of a system report
+// anew; a template a user saved under another note stays as it is.
+void RefreshDemoReportTemplate(Database& database, int id);

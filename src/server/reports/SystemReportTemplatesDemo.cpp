@@ -133,6 +133,19 @@ MigrationStep family(int version, const QList<DemoReport>& reports)
     return step;
 }
 
+// The totals of the lists read as amounts, with thousands and two decimals.
+MigrationStep totalsAsAmounts(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [](Database& database) {
+        for (const int report : {12, 13, 14, 17, 18, 19, 27, 29, 30, 33, 34, 37, 38, 42, 43,
+                                 44, 45, 47, 48, 51, 62, 67, 86, 102, 103, 104, 105, 107, 108, 110})
+            RefreshDemoReportTemplate(database, report);
+    };
+    return step;
+}
+
 } // namespace SystemReportTemplatesDemoDetail
 
 void AddSystemReportTemplatesMigrations(Migrations& migrations)
@@ -140,5 +153,6 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
     using namespace SystemReportTemplatesDemoDetail;
     migrations.add(u"system_report_templates"_qs,
                    {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
-                    family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8)});
+                    family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8),
+                    totalsAsAmounts(9)});
 }

@@ -8,6 +8,8 @@
 #include "report/ReportExpressions.h"
 #include "report/ReportFixture.h"
 
+#include <QRegularExpression>
+
 namespace MDRSystemReportPdfsTest {
 
 // The loan, account and value reports printed to PDF from the demo's
@@ -108,6 +110,14 @@ TEST_F(MDRSystemReportPdfs, TheCertificatesShowTheirDaysAndRate)
              {u"CBTE_EST_ID"_qs, 5}});
     for (const char* line : {"de plazo", "VIGENTES", "4242", "36,500", "10.000,00", "300,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+}
+
+// The stock valuation's total reads as an amount: thousands and two decimals.
+TEST_F(MDRSystemReportPdfs, TheStockValuationTotalsItsValueAsAnAmount)
+{
+    run(42, {{u"FEC_HASTA"_qs, TDateTime::encodeDate(2026, 12, 31)}});
+    static const QRegularExpression total(u"Valor total: \\d{1,3}(\\.\\d{3})*,\\d{2}\\s"_qs);
+    EXPECT_TRUE(text.contains(total)) << text.toStdString();
 }
 
 } // namespace MDRSystemReportPdfsTest
