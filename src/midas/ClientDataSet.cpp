@@ -431,6 +431,13 @@ void TClientDataSet::LoadFromPacket(DataPacket packet)
     }
 }
 
+void TClientDataSet::ReserveRows(int Count)
+{
+    checkActive();
+    if (Count > 0)
+        m_data->reserveRows(m_level, Count);
+}
+
 void TClientDataSet::EmptyDataSet()
 {
     checkActive();

@@ -89,6 +89,9 @@ public:
     // Removes every row and the change log: the table starts again. On a
     // nested dataset, the details of the current master row are deleted.
     void EmptyDataSet();
+    // Room for Count more rows of this level made at once, before a long run
+    // of appends, so that no row is moved to bigger room on the way.
+    void ReserveRows(int Count);
     // The data as a packet in a Bytes variant (Null while closed); setting it
     // opens the dataset on a copy (the change log starts empty). A nested
     // dataset's rows travel with its master's.

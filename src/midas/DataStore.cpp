@@ -87,18 +87,29 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
     return row;
 }
 
+namespace DataStoreUnit {
+// Edit buffers of a few cursors.
+constexpr int BufferRows = 8;
+} // namespace DataStoreUnit
+
 DataStore::RowId DataStore::newScratchRow(int level)
 {
     // A store loaded to the size of its rows would grow by an eighth for its
     // first edit buffer and keep that room for good: room for the buffers of
     // a few cursors is made once; rows added later grow it as usual.
-    constexpr int BufferRows = 8;
     Level& owner = m_levels[size_t(level)];
     if (!owner.bufferRoomMade) {
         owner.bufferRoomMade = true;
-        owner.store.reserve(owner.store.rowCount() + BufferRows);
+        owner.store.reserve(owner.store.rowCount() + DataStoreUnit::BufferRows);
     }
     return appendRow(level, NoRow, RowKind::Scratch);
+}
+
+void DataStore::reserveRows(int level, int count)
+{
+    Level& owner = m_levels[size_t(level)];
+    owner.bufferRoomMade = true;
+    owner.store.reserve(owner.store.rowCount() + count + DataStoreUnit::BufferRows);
 }
 
 namespace DataStoreUnit {

@@ -110,6 +110,8 @@ public:
 
     // A row for an editing buffer, never part of the data.
     RowId newScratchRow(int level);
+    // Room for count more rows of the level (and the buffers of a few cursors).
+    void reserveRows(int level, int count);
     // Appends columns to a level (stored calculated fields the packet lacks).
     void addColumns(int level, const FieldDescs& columns);
     // Appends the rows of a further packet of the same provider.

@@ -341,6 +341,40 @@ TEST_F(ClientRows, EmptyDataSetStartsTheTableAgain)
     EXPECT_EQ(ds.ChangeCount(), 1);
 }
 
+// Room is made while a row is being edited and another has a pending
+// change: neither moves, and what is appended after it undoes as usual.
+TEST_F(ClientRows, ReservedRoomAddsNoRowAndKeepsEditsBookmarksAndUndo)
+{
+    using ClientDataSetTest::names;
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Beatriz");
+    ds.Post();
+    ds.SetRecNo(3);
+    const TBookmark carla = ds.GetBookmark();
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Ana María");
+    ds.ReserveRows(5000);
+    ds.ReserveRows(0);
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Ana María");
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 3);
+    for (int id = 4; id <= 6; ++id) {
+        ds.Append();
+        ds.FieldByName("ID")->SetAsInteger(id);
+        ds.FieldByName("NOMBRE")->SetAsString(QStringLiteral("Nuevo %1").arg(id));
+        ds.Post();
+    }
+    ds.GotoBookmark(carla);
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Carla");
+    EXPECT_TRUE(ds.UndoLastChange());
+    EXPECT_EQ(names(ds), QStringList({"Ana María", "Beatriz", "Carla", "Nuevo 4", "Nuevo 5"}));
+    EXPECT_EQ(ds.ChangeCount(), 4);
+    ds.CancelUpdates();
+    EXPECT_EQ(names(ds), QStringList({"Ana", "Beto", "Carla"}));
+}
+
 namespace ClientDataSetModel {
 
 // What a dataset of ID, NOMBRE and IMPORTE should show, kept the simple way:

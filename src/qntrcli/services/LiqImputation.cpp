@@ -51,17 +51,26 @@ void forEachCbte(TClientDataSet& list, const QList<int>& ids, const std::functio
     });
 }
 
-Currency sum(TClientDataSet& list, const char* name)
+// Visits every value of the column through a clone of the list, so the
+// cursor stays.
+void walkColumn(TClientDataSet& list, const char* name, const std::function<void(const TField& value)>& visit)
 {
     if (!list.Active() || list.IsEmpty())
-        return Currency();
+        return;
     TClientDataSet clone;
     clone.CloneCursor(&list, true);
     const TField* value = field(clone, name);
-    Currency total;
     for (clone.First(); !clone.Eof(); clone.Next())
-        if (!value->IsNull())
-            total += value->AsCurrency();
+        visit(*value);
+}
+
+Currency sum(TClientDataSet& list, const char* name)
+{
+    Currency total;
+    walkColumn(list, name, [&](const TField& value) {
+        if (!value.IsNull())
+            total += value.AsCurrency();
+    });
     return total;
 }
 
@@ -182,6 +191,16 @@ void LiqImputation::ImputByPrestamo(TClientDataSet& List, int LoanDefID, int Cuo
 Currency LiqImputation::TotalImput(TClientDataSet& List) { return LiqImputationDetail::sum(List, "MONTO_IMPUT"); }
 
 Currency LiqImputation::TotalRgo(TClientDataSet& List) { return LiqImputationDetail::sum(List, "IMP_RGO"); }
+
+int LiqImputation::ImputedCount(TClientDataSet& List)
+{
+    int count = 0;
+    LiqImputationDetail::walkColumn(List, "MONTO_IMPUT", [&](const TField& imputed) {
+        if (!imputed.IsNull() && imputed.AsCurrency() > Currency())
+            ++count;
+    });
+    return count;
+}
 
 void LiqImputation::ForEachImputedCbte(TClientDataSet& List, const std::function<void(int CbteID)>& Visit)
 {

@@ -40,5 +40,7 @@ void ForEachImputedCbte(TClientDataSet& List, const std::function<void(int CbteI
 // Sums over a clone of the list, so the cursor stays; 0 when closed.
 Currency TotalImput(TClientDataSet& List);
 Currency TotalRgo(TClientDataSet& List);
+// The rows imputed, the same way.
+int ImputedCount(TClientDataSet& List);
 
 } // namespace LiqImputation

@@ -891,6 +891,7 @@ void TdlgCliCbteLiquidacion::rebuildLiquidacion()
 {
     TFBClientDataSet& rows = *MDC().tbCbteLiquidacion;
     rows.EmptyDataSet();
+    rows.ReserveRows(LiqImputation::ImputedCount(*tbCbteSaldosAux));
     rows.DisableControls();
     const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
     using namespace CliCbteLiquidacionUnit;
