@@ -191,11 +191,13 @@ void TDataBaseDialog::writePendingEdits()
 {
     // Text typed in the focused editor reaches its field only when the focus
     // leaves: the required-object check would call it missing, and a cancel
-    // would drop it without asking.
-    if (!m_dataSet || !m_dataSet->IsEditing())
-        return;
-    for (TFieldDataLink* binding : dataSetBindings()) {
-        if (binding->Modified())
+    // would drop it without asking. The editor may be bound to a second
+    // record the dialog edits beside its own.
+    for (QObject* component : Components()) {
+        auto* edit = dynamic_cast<TCustomEdit*>(component);
+        TFieldDataLink* binding = edit ? edit->DataBinding() : nullptr;
+        if (binding && binding->Modified() && binding->DataSet()
+            && (binding->DataSet()->State() == dsEdit || binding->DataSet()->State() == dsInsert))
             binding->UpdateRecord();
     }
 }

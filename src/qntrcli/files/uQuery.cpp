@@ -52,6 +52,8 @@ TdlgQuery::TdlgQuery(QWidget* owner)
     layout->addRow(QStringLiteral("Categoría :"), cbCategoria);
     mmNota = Bound<TDBMemo>(*this, QStringLiteral("mmNota"), ClientArea(), dsQuery, "NOTA");
     layout->addRow(BuddyLabel(ClientArea(), QStringLiteral("&Nota :"), mmNota), mmNota);
+    // The design size: wide enough to read a statement on one line.
+    resize(720, 540);
 }
 
 void TdlgQuery::FormCreate()

@@ -64,4 +64,18 @@ Currency NextFrom(const QList<Bracket>& Brackets)
     return largest > Currency() ? largest + OneCent : Currency();
 }
 
+void FormatBracketFields(TClientDataSet& Rows)
+{
+    // Editors keep the plain number the clerk types.
+    const auto format = [&Rows](const char* name, const QString& shown, const QString& edited) {
+        if (TField* field = Rows.FindField(QString::fromLatin1(name))) {
+            field->SetDisplayFormat(shown);
+            field->SetEditFormat(edited);
+        }
+    };
+    for (const char* name : {"IMP_DESDE", "IMP_HASTA", "MONTO_RET", "MONTO_EXCED"})
+        format(name, QStringLiteral("#,##0.00"), QStringLiteral("0.##"));
+    format("PORC_ADIC", QStringLiteral("#,##0.0000"), QStringLiteral("0.####"));
+}
+
 } // namespace RetEscalaRules

@@ -38,5 +38,8 @@ std::optional<Bracket> FirstOverlap(const QList<Bracket>& Brackets, int Id, Curr
 // The "from" a new bracket proposes: one cent above the largest "to", or 0
 // when there is none above 0.
 Currency NextFrom(const QList<Bracket>& Brackets);
+// Shows the bracket amounts of Rows with thousands and two decimals, and the
+// additional percentage with four.
+void FormatBracketFields(TClientDataSet& Rows);
 
 } // namespace RetEscalaRules

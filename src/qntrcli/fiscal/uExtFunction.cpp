@@ -53,6 +53,8 @@ TdlgExtFunction::TdlgExtFunction(QWidget* owner)
                               dsExtFuncCateg, QStringLiteral("EXT_FUNC_CATEG_ID"),
                               QStringLiteral("EXT_FUNC_CATEGORIA"));
     layout->addRow(QStringLiteral("Categoría :"), cbCategoria);
+    // The design size: wide enough to read a statement on one line.
+    resize(720, 540);
 }
 
 void TdlgExtFunction::FormCreate()

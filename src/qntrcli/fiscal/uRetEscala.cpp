@@ -84,7 +84,10 @@ TdlgRetEscala::TdlgRetEscala(QWidget* owner)
                                     {"MONTO_RET", "A retener ($)"},
                                     {"PORC_ADIC", "Porc. adic. (%)"},
                                     {"MONTO_EXCED", "Monto Exced. ($)"}});
+    grdTramos->SetColumnAutoWidth(true);
     rows->addWidget(grdTramos, 1);
+    // Wide enough for the five amounts of a bracket side by side.
+    resize(640, 460);
 
     acInsTramo->SetOnExecute([](TAction&) {
         TdlgRetEscalaDet::DoInsert(
@@ -112,6 +115,7 @@ void TdlgRetEscala::FormCreate()
     SetCaption(QStringLiteral("Escala"));
     SetDataSet(&RetEscalaUnit::scale());
     SetApplyChanges(true);
+    RetEscalaRules::FormatBracketFields(*RequireModule<TMDA>().tbRetEscalaDet);
     if (!RetEscalaUnit::types().Active())
         RetEscalaUnit::types().Open();
 }

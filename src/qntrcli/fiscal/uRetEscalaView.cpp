@@ -9,6 +9,7 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/fiscal/RetEscalaRules.h"
 #include "qntrcli/stock/ArticleGrids.h"
 #include "vcl/Actions.h"
 #include "vcl/CursorSnapshot.h"
@@ -67,8 +68,11 @@ TdlgRetEscalaView::TdlgRetEscalaView(QWidget* owner)
                                     {"PORC_ADIC", "Porc. adic. (%)"},
                                     {"MONTO_EXCED", "Monto Exced. ($)"},
                                     {"RET_ABREV", "Abrev."}});
+    grdTramos->SetColumnAutoWidth(true);
     tabs->addTab(grdTramos, QStringLiteral("Tramos"));
     rows->addWidget(tabs, 1);
+    // Wide enough for the amounts of a bracket side by side.
+    resize(640, 420);
 }
 
 void TdlgRetEscalaView::ShowEscala(int RetTipoID, const QString& RetTipo, bool AllowQuery, TDateTime Fecha)
@@ -113,6 +117,7 @@ void TdlgRetEscalaView::openAt(TDateTime Fecha)
     tbRetEscView->Params().ParamByName(QStringLiteral("RET_TIPO_ID")).SetAsInteger(m_retTipoID);
     tbRetEscView->Params().ParamByName(QStringLiteral("FECHA")).SetAsDateTime(Fecha.datePart());
     tbRetEscView->Open();
+    RetEscalaRules::FormatBracketFields(*tbRetEscView);
     const bool found = !tbRetEscView->IsEmpty();
     const auto text = [this, found](const char* name) {
         return found ? tbRetEscView->FieldByName(QString::fromLatin1(name))->AsString() : QString();

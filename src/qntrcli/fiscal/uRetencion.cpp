@@ -307,8 +307,9 @@ void TdlgRetencion::CancelDataUpdates()
 bool TdlgRetencion::IsDataModified()
 {
     const TFBClientDataSet& definition = *RetencionUnit::mda().tbRetencion;
+    // Both records are put in edit on opening: only a changed field counts.
     return TDataBaseDialog::IsDataModified()
-           || (definition.Active() && (definition.IsEditing() || definition.ChangeCount() > 0));
+           || (definition.Active() && (definition.Modified() || definition.ChangeCount() > 0));
 }
 
 int InsertRetencion()

@@ -29,6 +29,8 @@ TEST_F(QueryTest, AQueryIsSavedWithItsTextTrimmedAtTheEndAndItsActiveFlag)
     DriveModal([] { InsertQuery(); }, isQuery, [&](QWidget* window) {
         auto& dialog = *qobject_cast<TdlgQuery*>(window);
         EXPECT_TRUE(dialog.chkActiva->isChecked());
+        // A line of the statement reads whole in the editor.
+        EXPECT_GE(dialog.edSql->viewport()->width(), dialog.edSql->fontMetrics().horizontalAdvance(QString(60, u'0')));
         dialog.edDescripcion->setFocus();
         QTest::keyClicks(dialog.edDescripcion, u"Debitos del mes"_qs);
         dialog.DataSet()->FieldByName(u"QRY_CATEG_ID"_qs)->SetAsInteger(1);

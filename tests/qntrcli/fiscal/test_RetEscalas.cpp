@@ -12,6 +12,7 @@
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
 
@@ -183,6 +184,41 @@ TEST_F(RetEscalaTest, APeriodTouchingAnotherScaleOfTheTypeIsRefused)
                                        "parcialmente con el de otra escala de este tipo."_qs);
         dialog.acCancel()->Execute();
     });
+}
+
+// What the bracket grid shows in a cell of its first row.
+QString firstRowText(const GridTableView& grid, const QString& header)
+{
+    const QAbstractItemModel& model = *grid.model();
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString() == header)
+            return model.index(0, column).data().toString();
+    return u"no column %1"_qs.arg(header);
+}
+
+// The brackets of a scale show their amounts as money, every column in
+// sight, in the scale dialog and in its viewer.
+TEST_F(RetEscalaTest, BracketsShowTheirAmountsAsMoney)
+{
+    const auto allColumnsInSight = [](const GridTableView& grid) {
+        const int last = grid.model()->columnCount() - 1;
+        return grid.columnViewportPosition(last) + grid.columnWidth(last) <= grid.viewport()->width();
+    };
+    TwndRetEscalas* window = ShowMDIChild<TwndRetEscalas>();
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbRetEscalas->Locate(u"RET_ESCALA_ID"_qs, 1));
+    driveModal<TdlgRetEscala>([&] { window->acEdit()->Execute(); }, [&](TdlgRetEscala& dialog) {
+        EXPECT_EQ(firstRowText(*dialog.grdTramos, u"Hasta ($)"_qs), u"8.000,00"_qs);
+        EXPECT_TRUE(allColumnsInSight(*dialog.grdTramos));
+        dialog.acCancel()->Execute();
+    });
+    driveModal<TdlgRetEscalaView>(
+        [] { TdlgRetEscalaView::ShowEscala(1, u"Retención de Ganancias"_qs, true, TDateTime::encodeDate(2026, 6, 1)); },
+        [&](TdlgRetEscalaView& view) {
+            EXPECT_EQ(firstRowText(*view.grdTramos, u"Hasta ($)"_qs), u"8.000,00"_qs);
+            EXPECT_TRUE(allColumnsInSight(*view.grdTramos));
+            view.acCancel()->Execute();
+        });
 }
 
 // The viewer shows the scale valid at the date; at a date without one its

@@ -31,6 +31,8 @@ TEST_F(ExtFunctionsTest, AFunctionNeedsItsTextWhichIsStoredWithoutTrailingBlankL
 {
     driveModal<TdlgExtFunction>([] { TwndExtFunctions::InsertExtFunction(); }, [&](TdlgExtFunction& dialog) {
         EXPECT_TRUE(dialog.chkEnabled->isChecked());
+        // A line of the function reads whole in the editor.
+        EXPECT_GE(dialog.edFuncion->viewport()->width(), dialog.edFuncion->fontMetrics().horizontalAdvance(QString(60, u'0')));
         typeInto(dialog.edDescripcion, u"Retención de IIBB"_qs);
         dialog.DataSet()->FieldByName(u"EXT_FUNC_CATEG_ID"_qs)->SetAsInteger(3);
         dialog.edFuncion->setPlainText(u"  \n\t\n  "_qs);

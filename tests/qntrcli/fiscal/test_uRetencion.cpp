@@ -80,6 +80,32 @@ TEST_F(RetencionTest, UncheckingAccumulationForgetsThePeriod)
 
 // The article of a definition (group 8, class 15) opens the definition's
 // dialog from the article pickers, never the concept dialog.
+// Opening a definition to look at it and leaving with Esc asks nothing; a
+// changed field of the definition still asks before it is lost.
+TEST_F(RetencionTest, EscAsksOnlyWhenTheDefinitionChanged)
+{
+    const int retID = stored(u"SELECT MIN(RET_ID) FROM RETENCIONES"_qs).toInt();
+    const QString regime = stored(u"SELECT COD_REG FROM RETENCIONES WHERE RET_ID = ?"_qs, {retID}).toString();
+    TwndRetenciones* window = ShowMDIChild<TwndRetenciones>();
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbRetenciones->Locate(u"RET_ID"_qs, retID));
+    driveModal<TdlgRetencion>([&] { window->acEdit()->Execute(); },
+                              [&](TdlgRetencion& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+
+    boxes.answers = {mrNo, mrYes};
+    driveModal<TdlgRetencion>([&] { window->acEdit()->Execute(); }, [&](TdlgRetencion& dialog) {
+        typeInto(dialog.edCodReg, u"95"_qs);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.edCodReg->text(), u"95"_qs);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_EQ(boxTexts().size(), 2);
+    EXPECT_TRUE(boxTexts().value(0).contains(u"ha cambiado"_qs));
+    EXPECT_EQ(stored(u"SELECT COD_REG FROM RETENCIONES WHERE RET_ID = ?"_qs, {retID}).toString(), regime);
+}
+
 TEST_F(RetencionTest, ADefinitionsArticleOpensTheDefinitionFromThePickers)
 {
     RegisterFiscalMenuActions();
