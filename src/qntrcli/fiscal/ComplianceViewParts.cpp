@@ -12,9 +12,12 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 
 namespace ComplianceViewParts {
 
@@ -67,6 +70,26 @@ QString DomFull(const TClientDataSet& Row)
     const QString locality = Text(Row, "LOCALIDAD").trimmed();
     return locality.isEmpty() ? Text(Row, "DOMICILIO")
                               : QStringLiteral("%1 - %2").arg(Text(Row, "DOMICILIO"), Text(Row, "LOCALIDAD"));
+}
+
+void ShowRiskLevels(GridTableView& Grid, TDataSource* Levels)
+{
+    const auto column = [](const char* field, const char* caption, int width) {
+        GridColumn result;
+        result.fieldName = QString::fromLatin1(field);
+        result.caption = QString::fromUtf8(caption);
+        result.width = width;
+        return result;
+    };
+    Grid.SetDataSource(Levels);
+    Grid.SetColumns({column("NIVEL_RIESGO", "Nivel de Riesgo", 130), column("LIMITE_INF", "Desde", 70),
+                     column("LIMITE_SUP", "Hasta", 70)});
+    int width = 2 * Grid.frameWidth() + Grid.verticalScrollBar()->sizeHint().width();
+    if (Grid.verticalHeader()->isVisible())
+        width += Grid.verticalHeader()->sizeHint().width();
+    for (int c = 0; c < 3; ++c)
+        width += Grid.columnWidth(c);
+    Grid.setMinimumWidth(width);
 }
 
 } // namespace ComplianceViewParts

@@ -4,10 +4,12 @@
 
 #include <QString>
 
+class GridTableView;
 class QWidget;
 class TAction;
 class TBaseDialog;
 class TClientDataSet;
+class TDataSource;
 class TFBClientDataSet;
 class TMemo;
 class TPageControl;
@@ -28,5 +30,8 @@ void AddFooterPages(TPageControl& Pages, TMemo& Nota, TTextEdit& Usuario, TTextE
 // DOMICILIO, or "DOMICILIO - LOCALIDAD" when the locality is not empty.
 QString DomFull(const TClientDataSet& Row);
 QString Text(const TClientDataSet& Row, const char* Name);
+// The matrix's risk levels with their bounds, the grid never narrower than
+// its three columns.
+void ShowRiskLevels(GridTableView& Grid, TDataSource* Levels);
 
 } // namespace ComplianceViewParts

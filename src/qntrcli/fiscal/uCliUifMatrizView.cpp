@@ -103,9 +103,7 @@ TdlgCliUifMatrizView::TdlgCliUifMatrizView(QWidget* owner)
     tvMatriz->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         Style.bold = Row.FieldByName(QStringLiteral("SELEC"))->AsString() == u"S";
     });
-    tvNivelesRgo->SetDataSource(dsUifMatrizNivelRgo);
-    tvNivelesRgo->SetColumns({column("NIVEL_RIESGO", "Nivel de Riesgo", 130), column("LIMITE_INF", "Desde", 70),
-                              column("LIMITE_SUP", "Hasta", 70)});
+    ComplianceViewParts::ShowRiskLevels(*tvNivelesRgo, dsUifMatrizNivelRgo);
     auto* body = new QHBoxLayout;
     body->addWidget(tvMatriz, 3);
     body->addWidget(tvNivelesRgo, 1);

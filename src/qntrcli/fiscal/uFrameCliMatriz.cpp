@@ -15,6 +15,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/fiscal/ComplianceViewParts.h"
 #include "vcl/Memos.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -88,9 +89,7 @@ TfrmCliMatriz::TfrmCliMatriz(QWidget* parent)
     tvMatriz->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         Style.bold = Row.FieldByName(QStringLiteral("SELEC"))->AsString() == u"S";
     });
-    tvNivelesRgo->SetDataSource(dsUifMatrizNivelRgo);
-    tvNivelesRgo->SetColumns({column("NIVEL_RIESGO", "Nivel de Riesgo", 130), column("LIMITE_INF", "Desde", 70),
-                              column("LIMITE_SUP", "Hasta", 70)});
+    ComplianceViewParts::ShowRiskLevels(*tvNivelesRgo, dsUifMatrizNivelRgo);
     tvNivelesRgo->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn& Column,
                                                     GridCellStyle& Style) {
         if (Column.fieldName != u"NIVEL_RIESGO")

@@ -84,6 +84,12 @@ protected:
     std::unique_ptr<TMDS> mds;
 };
 
+// The risk levels' three columns, bounds included, in sight.
+bool levelsInSight(const GridTableView& grid)
+{
+    return grid.columnViewportPosition(2) + grid.columnWidth(2) <= grid.viewport()->width();
+}
+
 // The clerk rates the member from the keyboard: a second option of one
 // classification replaces the first in the total, the level follows the
 // total, and "Generar" stores the matrix in force, after the question.
@@ -94,6 +100,7 @@ TEST_F(CliUifMatrizTest, AMemberIsRatedTickByTickAndStored)
         EXPECT_EQ(dialog.frmCliente->CliID(), member);
         EXPECT_TRUE(dialog.edDatos->text().startsWith(u"CUIT: "_qs)) << dialog.edDatos->text().toStdString();
         EXPECT_TRUE(dialog.edDatos->toolTip().contains(u"\r\nCateg.: "_qs));
+        EXPECT_TRUE(levelsInSight(*dialog.frmCliMatriz->tvNivelesRgo));
 
         tick(dialog, 1);
         EXPECT_EQ(total(dialog), u"1,00"_qs);
@@ -198,6 +205,7 @@ TEST_F(CliUifMatrizTest, StoredMatricesAreViewedAndListedInForceWithTheirHistory
         for (view.tbCliUifMatrizDet->First(); !view.tbCliUifMatrizDet->Eof(); view.tbCliUifMatrizDet->Next())
             ticked += view.tbCliUifMatrizDet->FieldByName(u"SELEC"_qs)->AsString() == u"S" ? 1 : 0;
         EXPECT_EQ(ticked, 4);
+        EXPECT_TRUE(levelsInSight(*view.tvNivelesRgo));
         view.acCancel()->Execute();
     });
 }
