@@ -372,6 +372,9 @@ QWidget* TdlgCustomPersona::createGeneralPage()
     cuitRow->addWidget(edCuit);
     auto* recalc = new TButton(page);
     recalc->SetAction(acRecalcCuit);
+    // Clicked or reached by its shortcut: Enter walking the fields passes it
+    // by instead of pressing it over and over.
+    recalc->setFocusPolicy(Qt::ClickFocus);
     cuitRow->addWidget(recalc);
     layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);
     cbEstCivil = boundLookup(*this, QStringLiteral("cbEstCivil"), page, dsPersona, "EST_CIVIL_ID",
@@ -526,6 +529,26 @@ void TdlgCustomPersona::BeforeShow()
     trlMenu->FullExpand();
 }
 
+void TdlgCustomPersona::showEvent(QShowEvent* event)
+{
+    TDataBaseDialog::showEvent(event);
+    if (OnFirstPage())
+        focusFirstPageField();
+}
+
+// The clerk starts typing on the first page's first open field, never on
+// "Siguiente >", where a stray Enter or Space would move on unseen.
+void TdlgCustomPersona::focusFirstPageField()
+{
+    for (QWidget* field : {static_cast<QWidget*>(cbPerTipos), static_cast<QWidget*>(cbSexoIni),
+                           static_cast<QWidget*>(edMatricula), static_cast<QWidget*>(edCUITCalc)}) {
+        if (field->isEnabled()) {
+            TrySetFocus(field);
+            return;
+        }
+    }
+}
+
 void TdlgCustomPersona::FormClose(TCloseAction& action)
 {
     TDataBaseDialog::FormClose(action);
@@ -672,6 +695,7 @@ void TdlgCustomPersona::undoSearchPerson()
     m_cuitIni.clear();
     LockInicial(false);
     perTipoChanged();
+    focusFirstPageField();
 }
 
 void TdlgCustomPersona::NextFromFirstPage()

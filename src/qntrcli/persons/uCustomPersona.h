@@ -162,6 +162,7 @@ protected:
     void BeforeShow() override;
     void PostData() override;
     bool IsDataModified() override;
+    void showEvent(QShowEvent* event) override;
 
     // The role record: a new person gets a new role row; a known one counts
     // its role rows into Count, and EditRolData runs when it has any.
@@ -187,6 +188,7 @@ private:
     void perTipoChanged();
     void searchPerson();
     void undoSearchPerson();
+    void focusFirstPageField();
     void showPage(TTabSheet* page);
     TFBClientDataSet* activePageDataSet() const;
     void insertExecute();

@@ -81,6 +81,8 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     cuitRow->addWidget(edCuit);
     auto* recalc = new TButton(ClientArea());
     recalc->SetAction(acRecalcCuit);
+    // Enter walking the fields passes it by; a click or its shortcut runs it.
+    recalc->setFocusPolicy(Qt::ClickFocus);
     cuitRow->addWidget(recalc);
     layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);
     edFecNac = Bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), ClientArea(), dsPerPer, "FEC_NAC");

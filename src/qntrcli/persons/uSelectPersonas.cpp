@@ -2,6 +2,7 @@
 
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
+#include "common/qnUtils.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
@@ -14,11 +15,32 @@ Variant integerOrZero(const TField* field)
     return field->IsNull() ? Variant(0) : Variant(field->AsInteger());
 }
 
+// The list's CUIT reads with its dashes (20-25123456-7); editors and the
+// picker's result keep the eleven digits the server stores.
+void dashCuit(TClientDataSet& rows)
+{
+    if (TField* cuit = rows.FindField(QStringLiteral("CUIT"))) {
+        cuit->OnGetText = [](TField& sender, QString& text, bool displayText) {
+            text = displayText ? FormatCUIT(sender.AsString()) : sender.AsString();
+        };
+    }
+}
+
 } // namespace SelectPersonasUnit
 
 void AddPersonColumns(GridTableView& Grid, std::initializer_list<const char*> Visible,
                       std::initializer_list<const char*> Hidden)
 {
+    using namespace SelectPersonasUnit;
+    if (TClientDataSet* rows = Grid.DataSet()) {
+        // Fields the provider sends are made as the list opens.
+        dashCuit(*rows);
+        rows->AfterOpen = [previous = rows->AfterOpen](TClientDataSet& opened) {
+            if (previous)
+                previous(opened);
+            dashCuit(opened);
+        };
+    }
     for (const auto& [names, visible] : {std::pair{Visible, true}, std::pair{Hidden, false}}) {
         for (const char* name : names) {
             GridColumn column;

@@ -810,6 +810,10 @@ void AddPersonsMigrations(Migrations& migrations)
         if (database.dialect().isPostgres())
             database.exec(u"ALTER TABLE CLI_SERVICIOS ALTER COLUMN TEXTO TYPE VARCHAR(350)"_qs);
     };
+    MigrationStep mendedMenus;
+    mendedMenus.version = 14;
+    mendedMenus.code = MendPersonMenuDemo;
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
-                                   accountNotes, memberTables, personWeb, clientVoucherDemo, taxData, serviceText});
+                                   accountNotes, memberTables, personWeb, clientVoucherDemo, taxData, serviceText,
+                                   mendedMenus});
 }

@@ -239,6 +239,22 @@ TEST_F(AfiliadosBrowserTest, TheListShowsEachMembersAge)
     }
 }
 
+// Members read their CUIT with its dashes, as the person picker shows it.
+TEST_F(AfiliadosBrowserTest, TheListShowsTheCuitWithItsDashes)
+{
+    auto members = browserIn(0);
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    const QAbstractItemModel& model = *members->grdBrowser()->model();
+    int cuitColumn = -1;
+    for (int col = 0; col < model.columnCount(); ++col)
+        if (model.headerData(col, Qt::Horizontal).toString() == u"C.U.I.T."_qs)
+            cuitColumn = col;
+    ASSERT_GE(cuitColumn, 0);
+    EXPECT_EQ(model.index(members->grdBrowser()->currentIndex().row(), cuitColumn).data().toString(),
+              u"20-25123456-7"_qs);
+}
+
 // A right click on the notes, documents, matrices and profiles grids opens
 // the grid menu of that grid.
 TEST_F(AfiliadosBrowserTest, ThePageGridsOpenTheGridMenuOnARightClick)

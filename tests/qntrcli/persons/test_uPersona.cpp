@@ -21,6 +21,7 @@
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -279,6 +280,39 @@ TEST_F(PersonaDialogTest, TheVatBoxOffersTheClassesOfThePartysKind)
         EXPECT_FALSE(person.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
     EXPECT_FALSE(classes->Active());
+}
+
+} // namespace PersonaTest
+namespace PersonaTest {
+
+// A clerk opens "Nuevo" and types at once: the first page starts on the
+// person type, Enter walks to the data page, and from the CUIT Enter goes on
+// to the civil state instead of pressing "Recalcular CUIT".
+TEST_F(PersonaDialogTest, EnterWalksANewPersonFromTheTypeToTheCivilState)
+{
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto enter = [&] { QTest::keyClick(focused(), Qt::Key_Return); };
+    driveModal<TdlgPersona>([] { NewPersona(); }, [&](TdlgPersona& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == dialog.cbPerTipos; }))
+            << (focused() ? focused()->objectName().toStdString() : "nothing");
+        enter();
+        ASSERT_EQ(focused(), dialog.cbSexoIni);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        enter();
+        ASSERT_EQ(focused(), dialog.edMatricula);
+        QTest::keyClicks(focused(), u"30555666"_qs);
+        enter();
+        ASSERT_EQ(focused(), dialog.edCUITCalc);
+        enter();
+        ASSERT_FALSE(dialog.OnFirstPage());
+        const QString cuit = dialog.DataSet()->FieldByName(u"CUIT"_qs)->AsString();
+        EXPECT_EQ(cuit.mid(2, 8), u"30555666"_qs);
+        dialog.edCuit->setFocus();
+        enter();
+        EXPECT_EQ(focused(), dialog.cbEstCivil);
+        EXPECT_EQ(dialog.DataSet()->FieldByName(u"CUIT"_qs)->AsString(), cuit);
+        dialog.acCancel()->Execute();
+    });
 }
 
 } // namespace PersonaTest
