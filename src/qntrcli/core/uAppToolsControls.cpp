@@ -5,6 +5,7 @@
 #include "vcl/PageControl.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QWidget>
 
 void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
@@ -14,7 +15,10 @@ void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
         if (!page->TabVisible())
             continue;
         const QString mark = Mode == 1 ? QString(QChar(u'A' + number)) : QString::number(number + 1);
-        page->SetCaption(QStringLiteral("&%1. %2").arg(mark, page->Caption()));
+        // A form that adds pages to its base's numbers them again: the mark
+        // the base gave is replaced, never doubled.
+        static const QRegularExpression previousMark(QStringLiteral("^&([0-9]+|[A-Z])\\. "));
+        page->SetCaption(QStringLiteral("&%1. %2").arg(mark, QString(page->Caption()).remove(previousMark)));
         ++number;
     }
     SelectFirstVisibleTab(PageControl);

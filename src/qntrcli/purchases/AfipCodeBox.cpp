@@ -68,3 +68,11 @@ void WireAfipCodeBox(TDBTextEdit& Code, TDBLookupComboBox& Types, TClientDataSet
 {
     Code.installEventFilter(new AfipCodeBoxUnit::EnterFilter(Code, Types, List, Next, std::move(Picked)));
 }
+
+void SetAfipCbteTiposList(TDBLookupComboBox& Types, TDataSource* List)
+{
+    Types.SetListSource(List);
+    Types.SetKeyFieldNames(QStringLiteral("AFIP_CBTETIPO_ID"));
+    Types.SetListFieldNames(QStringLiteral("AFIP_CBTE_DSCR;AFIP_CBTETIPO_ID"));
+    Types.SetListColumnCaptions({QStringLiteral("Comprobante"), QStringLiteral("Cod.")});
+}

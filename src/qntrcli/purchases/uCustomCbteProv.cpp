@@ -192,6 +192,12 @@ void TdlgCustomCbteProv::createHeader()
 void TdlgCustomCbteProv::FormCreate()
 {
     TdlgCustomCbte::FormCreate();
+    // Every provider voucher's lines, in its grid and in the line dialog,
+    // show their prices and taxes with four decimals.
+    for (const char* price : {"PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR", "PR_FINAL_DR", "PR_NETO_DET_DR",
+                              "PR_FINAL_DET_DR", "TOT_IMPTOS"})
+        if (TField* field = MDC().tbCbteDet->FindField(QLatin1String(price)))
+            field->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
     frmProveedor->SetAllowEdit(true);
     frmProveedor->OnChange = [this](TfrmPicker&, bool Found) { ProveedorChange(Found); };
     frmProveedor->OnCbteDatos = [this](TfrmProveedor&) { CbteDatosChange(); };

@@ -216,10 +216,8 @@ void TdlgCustomCbteProvEdit::showHeader()
 {
     using namespace CustomCbteProvEditUnit;
     lbCbteDscr->setText(QStringLiteral("%1  Nº %2").arg(windowTitle(), FormatCbteNro()));
-    const QString code = text(*tbCbteDatos, "COD_BZO");
-    const QString name = text(*tbCbteDatos, "RZ_SOC");
-    edProveedor->setText(code.isEmpty() ? name : QStringLiteral("%1 - %2").arg(code, name));
-    edDomicilio->setText(text(*tbCbteDatos, "DOMICILIO"));
+    edProveedor->setText(text(*tbCbteDatos, "CodRzSoc"));
+    edDomicilio->setText(text(*tbCbteDatos, "DomFull"));
     edEstado->setText(text(*tbCbte, "CBTE_ESTADO"));
     edCbteID->setText(QString::number(CbteID));
 }

@@ -36,10 +36,9 @@ void TdlgProvCbteFiscalEdit::FormCreate()
     edNroCae = Bound<TDBTextEdit>(*this, QStringLiteral("edNroCae"), tsDatos, dsCbteEditar, "CAE");
     edVencCae = Bound<TDBDateEdit>(*this, QStringLiteral("edVencCae"), tsDatos, dsCbteEditar, "CAE_FEC_VENC");
     dsAfipCbteTipos = SourceOf(*this, QStringLiteral("dsAfipCbteTipos"), ProvCbteFiscalEditUnit::list("tbAfipCbteTipos"));
-    cbAfipCbteTipos = BoundLookup(*this, QStringLiteral("cbAfipCbteTipos"), tsDatos, dsCbteEditar, "AFIP_CBTETIPO_ID",
-                                  dsAfipCbteTipos, QStringLiteral("AFIP_CBTETIPO_ID"),
-                                  QStringLiteral("AFIP_CBTETIPO_ID;AFIP_CBTE_DSCR"));
-    cbAfipCbteTipos->SetListColumnCaptions({QStringLiteral("Cod."), QStringLiteral("Comprobante")});
+    cbAfipCbteTipos =
+        Bound<TDBLookupComboBox>(*this, QStringLiteral("cbAfipCbteTipos"), tsDatos, dsCbteEditar, "AFIP_CBTETIPO_ID");
+    SetAfipCbteTiposList(*cbAfipCbteTipos, dsAfipCbteTipos);
     edCodAfipCbteTipos =
         Bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), tsDatos, dsCbteEditar, "AFIP_CBTETIPO_ID");
     edCodAfipCbteTipos->setMaxLength(3);

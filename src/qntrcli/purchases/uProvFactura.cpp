@@ -62,7 +62,6 @@ constexpr int EntryDeposits = 1;
 constexpr int FixedFundAccounts = 104;
 constexpr int EfectivoValTipo = 1;
 constexpr int CuentaCorriente = 2;
-const QString PriceFormat = QStringLiteral("$ ,0.0000;$-,0.0000");
 const QString kBreak = QStringLiteral("\r\r\n");
 
 TField* fieldOf(const TClientDataSet& dataSet, const char* name) { return dataSet.FieldByName(QLatin1String(name)); }
@@ -115,10 +114,7 @@ void TdlgProvFactura::createHeader()
     dsAfipCbteTipos = SourceOf(*this, QStringLiteral("dsAfipCbteTipos"), &list("tbAfipCbteTipos"));
     cbAfipCbteTipos =
         Bound<TDBLookupComboBox>(*this, QStringLiteral("cbAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
-    cbAfipCbteTipos->SetListSource(dsAfipCbteTipos);
-    cbAfipCbteTipos->SetKeyFieldNames(QStringLiteral("AFIP_CBTETIPO_ID"));
-    cbAfipCbteTipos->SetListFieldNames(QStringLiteral("AFIP_CBTE_DSCR;AFIP_CBTETIPO_ID"));
-    cbAfipCbteTipos->SetListColumnCaptions({QStringLiteral("Comprobante"), QStringLiteral("Cod.")});
+    SetAfipCbteTiposList(*cbAfipCbteTipos, dsAfipCbteTipos);
     edCodAfipCbteTipos =
         Bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
     edCodAfipCbteTipos->setMaxLength(3);
@@ -190,10 +186,6 @@ void TdlgProvFactura::createLines()
     tvCbteDet->SetColumnAutoWidth(true);
     layout->addWidget(tvCbteDet, 1);
     area->insertWidget(1, lines, 3);
-    for (const char* price : {"PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR", "PR_FINAL_DR", "PR_NETO_DET_DR",
-                              "PR_FINAL_DET_DR"})
-        if (TField* f = mdc.tbCbteDet->FindField(QLatin1String(price)))
-            f->SetDisplayFormat(PriceFormat);
 }
 
 void TdlgProvFactura::createFooter()

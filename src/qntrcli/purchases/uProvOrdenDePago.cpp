@@ -198,7 +198,8 @@ void TdlgProvOrdenDePago::createBalancesGrid()
                          column("SALDO"), summed("IMP_RGO"), summed("IMP_DTO"), column("SALDO_FINAL"),
                          summed("MONTO_IMPUT"), hidden("CBTEDEF_ID"), hidden("RZ_SOC"), hidden("CBTE_CLASIF"),
                          hidden("Periodo"), hidden("FEC_IMPUT"), hidden("CUENTA"),
-                         hidden("NRO_EXT", QStringLiteral("Nro. Ext."))});
+                         hidden("NRO_EXT", QStringLiteral("Nro. Ext.")),
+                         hidden("CbteParentDscr", QStringLiteral("Cbte. Principal"))});
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
     tvCbtes->installEventFilter(this);
@@ -255,8 +256,8 @@ void TdlgProvOrdenDePago::createFooterPages()
     QTabBar* tabs = footer->tabBar();
     tabs->moveTab(footer->indexOf(tsRetenciones), footer->indexOf(tsTotales) + 1);
     tabs->moveTab(footer->indexOf(tsCbtesFavor), footer->indexOf(tsRetenciones) + 1);
-    SetTabCaptionNumbers(footer, 0);
     tsRetenciones->SetTabVisible(ParamSys().AgenteRetEnabled);
+    SetTabCaptionNumbers(footer, 0);
 }
 
 void TdlgProvOrdenDePago::createTotalsPanel()

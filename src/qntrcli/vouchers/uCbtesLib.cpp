@@ -32,6 +32,10 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace CbtesLibUnit {
 
@@ -232,9 +236,20 @@ void TwndCbtesLib::FormCreate()
     for (TDateEdit* edit : {edRepDesde, edRepHasta})
         edit->setText(today);
     chkAnulados->setChecked(false);
+    fitNavBarToFields();
     tbReportes->Close();
     tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_reportsPrc);
     tbReportes->Open();
+}
+
+// The annulled box's caption is the panel's widest line: this bar takes its
+// width, within what the clerk may widen it to, rather than cut the text.
+void TwndCbtesLib::fitNavBarToFields()
+{
+    QScrollArea* bar = sbNavBar();
+    const int scrollBar = bar->verticalScrollBar()->sizeHint().width();
+    const int fields = nbNavBar()->minimumSizeHint().width() + scrollBar;
+    bar->setMinimumWidth(std::clamp(fields, bar->minimumWidth(), bar->maximumWidth()));
 }
 
 void TwndCbtesLib::FormClose(TCloseAction& action)

@@ -86,6 +86,7 @@ protected:
 
 private:
     void addActions();
+    void fitNavBarToFields();
     void addQueryControls();
     void addListingControls();
     void updateActions();

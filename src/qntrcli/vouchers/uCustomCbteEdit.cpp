@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uCustomCbteEdit.h"
 
 #include "common/CliError.h"
+#include "common/FieldTypes.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -27,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace CustomCbteEditUnit {
@@ -52,6 +54,21 @@ void reopenByKey(TFBClientDataSet& DataSet, int CbteId)
     DataSet.Close();
     DataSet.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteId);
     DataSet.Open();
+}
+
+// The header's and the footer's fields come with each packet: their amounts
+// are shown with thousands and two decimals once they are read.
+void reopenWithAmounts(TFBClientDataSet& DataSet, int CbteId)
+{
+    // The controls read the row once its amounts have their format.
+    DataSet.DisableControls();
+    const auto enable = qScopeGuard([&DataSet] { DataSet.EnableControls(); });
+    reopenByKey(DataSet, CbteId);
+    for (int index = 0; index < DataSet.FieldCount(); ++index) {
+        TField* field = DataSet.Fields(index);
+        if (field->DataType() == ftBCD || field->DataType() == ftCurrency)
+            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    }
 }
 
 } // namespace CustomCbteEditUnit
@@ -100,6 +117,8 @@ void TdlgCustomCbteEdit::FormCreate()
     nota->DataBinding()->SetDataField(QStringLiteral("NOTA"));
     grdPie = AddCbteGrid(*this, tsTotales, tbCbtePie, QStringLiteral("Pie"), {{"TEXTO", ""}, {"IMPORTE", ""}});
     grdPie->SetHeaderVisible(false);
+    // The amounts are right-aligned: a column wider than the grid hides them.
+    grdPie->SetColumnAutoWidth(true);
     auto* amounts = new QGridLayout;
     const auto amount = [&](int Row, const char* Caption, const char* Field) {
         amounts->addWidget(new QLabel(QString::fromUtf8(Caption), tsTotales), Row, 0);
@@ -111,7 +130,8 @@ void TdlgCustomCbteEdit::FormCreate()
     };
     amount(0, "Importe :", "IMPORTE");
     amount(1, "Saldo :", "SALDO");
-    totals->addWidget(nota, 2);
+    // The footer's captions and amounts read whole beside a narrower note.
+    totals->addWidget(nota, 1);
     totals->addWidget(grdPie, 2);
     totals->addLayout(amounts, 1);
 
@@ -181,9 +201,9 @@ void TdlgCustomCbteEdit::AfterShow()
     TDataBaseDialog::AfterShow();
 }
 
-void TdlgCustomCbteEdit::OpenCbte() { CustomCbteEditUnit::reopenByKey(*tbCbte, CbteID); }
+void TdlgCustomCbteEdit::OpenCbte() { CustomCbteEditUnit::reopenWithAmounts(*tbCbte, CbteID); }
 void TdlgCustomCbteEdit::OpenCbteDatos() { CustomCbteEditUnit::reopenByKey(*tbCbteDatos, CbteID); }
-void TdlgCustomCbteEdit::OpenCbtePie() { CustomCbteEditUnit::reopenByKey(*tbCbtePie, CbteID); }
+void TdlgCustomCbteEdit::OpenCbtePie() { CustomCbteEditUnit::reopenWithAmounts(*tbCbtePie, CbteID); }
 void TdlgCustomCbteEdit::OpenCbteCancel() { CustomCbteEditUnit::reopenByKey(*tbCbteCancel, CbteID); }
 void TdlgCustomCbteEdit::OpenCbteAsi() { CustomCbteEditUnit::reopenByKey(*tbCbteAsi, CbteID); }
 

@@ -33,6 +33,10 @@ TEST(SetTabCaptionNumbers, NumbersOnlyTheVisibleTabsAndActivatesTheFirst)
         EXPECT_EQ(control.page(1)->Caption(), mode == 0 ? QStringLiteral("&1. Cuenta") : QStringLiteral("&A. Cuenta"));
         EXPECT_EQ(control.page(2)->Caption(), mode == 0 ? QStringLiteral("&2. Notas") : QStringLiteral("&B. Notas"));
         EXPECT_EQ(control.pages.ActivePage(), control.page(1));
+        // A form that adds a page numbers again: the marks follow, never pile up.
+        control.page(0)->SetTabVisible(true);
+        SetTabCaptionNumbers(&control.pages, mode);
+        EXPECT_EQ(control.page(2)->Caption(), mode == 0 ? QStringLiteral("&3. Notas") : QStringLiteral("&C. Notas"));
     }
 }
 

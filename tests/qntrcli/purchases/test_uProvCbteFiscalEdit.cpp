@@ -13,7 +13,10 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QAbstractItemModel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -226,6 +229,35 @@ TEST_F(ProvCbteFiscalEditTest, TheTypedTaxAgencyCodeGivesTheLetter)
         dialog.edCodAfipCbteTipos->clear();
         QTest::keyClick(dialog.edCodAfipCbteTipos, Qt::Key_Return);
         EXPECT_TRUE(dialog.cbAfipCbteTipos->hasFocus());
+    });
+}
+
+// What the clerk reads of the stored voucher: the provider by code and name
+// with its address, the tax agency's type by its name (it showed its code),
+// and the footer's amounts with thousands and decimals, whole in their grid.
+TEST_F(ProvCbteFiscalEditTest, TheVoucherIsShownWithItsProviderTypeAndAmounts)
+{
+    exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+         "VALUES (?, 0, 'Total', 0, 1000, 210, 1210)"_qs,
+         {invoice});
+    exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, COD_BZO, RZ_SOC, DOMICILIO, LOCALIDAD) "
+         "VALUES (?, '1', 'Distribuidora del Sur S.A.', 'Ruta 9 Km 695', 'Tucumán')"_qs,
+         {invoice});
+    exec(u"UPDATE CBTES SET IMPORTE = 1210, SALDO = 1210 WHERE CBTE_ID = ?"_qs, {invoice});
+    edit(invoice, 1, [&](TdlgCustomCbteProvEdit& base) {
+        auto& dialog = *qobject_cast<TdlgProvCbteFiscalEdit*>(&base);
+        EXPECT_EQ(dialog.edProveedor->text(), u"1 - Distribuidora del Sur S.A."_qs);
+        EXPECT_EQ(dialog.edDomicilio->text(), u"Ruta 9 Km 695 - Tucumán"_qs);
+        EXPECT_EQ(dialog.cbAfipCbteTipos->currentText(), u"Factura A"_qs);
+        const auto* amount = dialog.findChild<QLineEdit*>(u"edIMPORTE"_qs);
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), u"1.210,00"_qs);
+        const auto* footer = dialog.findChild<GridTableView*>(u"grdPie"_qs);
+        ASSERT_NE(footer, nullptr);
+        ASSERT_EQ(footer->model()->rowCount(), 1);
+        EXPECT_EQ(footer->model()->index(0, 1).data().toString(), u"1.210,00"_qs);
+        EXPECT_LE(footer->columnViewportPosition(1) + footer->columnWidth(1), footer->viewport()->width())
+            << "the amount is right-aligned: a column wider than the grid hides it";
     });
 }
 

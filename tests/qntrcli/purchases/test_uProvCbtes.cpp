@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QTest>
+
 #include <functional>
 
 namespace ProvCbtesTests {
@@ -99,6 +102,22 @@ TEST_F(ProvCbtesTest, TheConsultListsProviderVouchersOnly)
     EXPECT_EQ(window->tbCbtesLib->FieldByName(u"CbteDscrNro"_qs)->AsString(), u"Factura de proveedor 3-701-A"_qs);
     EXPECT_EQ(window->tbCbtesLib->FieldByName(u"COD_PROV"_qs)->AsString(),
               scalar(u"SELECT COD_PROV FROM PROVEEDORES WHERE PROV_ID = 1"_qs).toString());
+}
+
+// On a 1366x768 screen the side panel shows the whole " Incluir Cbtes.
+// Anulados" (it was cut at "Anulado"), within the room the bar may take.
+TEST_F(ProvCbtesTest, TheAnnulledBoxShowsItsWholeCaption)
+{
+    auto window = open();
+    window->resize(1366, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QCheckBox& box = *window->chkAnulados;
+    EXPECT_EQ(box.text(), u" Incluir Cbtes. Anulados"_qs);
+    EXPECT_GE(box.width(), box.sizeHint().width());
+    const QWidget& visible = *window->sbNavBar()->viewport();
+    EXPECT_LE(box.mapTo(&visible, QPoint(box.sizeHint().width(), 0)).x(), visible.width());
+    EXPECT_LE(window->sbNavBar()->width(), window->sbNavBar()->maximumWidth());
 }
 
 // A voucher with an entry and an annulled one are never edited.

@@ -77,6 +77,7 @@ TEST_F(ProvFacturaTest, ALineIsPricedFromThePurchasePriceAndFollowsACorrectedTax
                        field(&taxes, "MONTO_IMPTO")->SetAsCurrency(money("1500"));
                        taxes.Post();
                        EXPECT_EQ(field(&row, "TOT_IMPTOS")->AsCurrency(), money("1500"));
+                       EXPECT_EQ(line.edTotImptos->text(), u"$ 1.500,0000"_qs) << "as the prices beside it";
                        EXPECT_EQ(field(&row, "PR_FINAL")->AsCurrency(), money("8340"));
                        EXPECT_EQ(field(&row, "IMPORTE")->AsCurrency(), money("8340"));
                        line.acOk()->Execute();

@@ -200,6 +200,41 @@ TEST_F(ProvOrdenDePagoTest, TheFooterShowsWithholdingsAndOtherDebitsOnlyWhenTher
     }
 }
 
+// The footer's pages are numbered once, in the order the clerk sees them
+// (they read "1. 1. Totales" and "4. 2. Nota"), with or without the
+// withholdings; the balances are grouped under a caption, not a field name.
+TEST_F(ProvOrdenDePagoTest, ThePagesAreNumberedOnceAndTheGroupsAreCaptioned)
+{
+    const auto captions = [](OpenOrdenDePago& shown) {
+        QStringList visible;
+        for (TTabSheet* page : shown.pcCbteFooter()->Pages())
+            if (page->TabVisible())
+                visible << page->Caption();
+        return visible;
+    };
+    EXPECT_EQ(captions(*order), (QStringList{u"&1. Totales"_qs, u"&2. Comprobantes a favor"_qs, u"&3. Nota"_qs}));
+    ParamSys().AgenteRetEnabled = true;
+    auto withholding = CreateUnownedForm<OpenOrdenDePago>();
+    EXPECT_EQ(captions(*withholding), (QStringList{u"&1. Totales"_qs, u"&2. Retenciones"_qs,
+                                                   u"&3. Comprobantes a favor"_qs, u"&4. Nota"_qs}));
+    withholding.reset();
+    ParamSys().AgenteRetEnabled = false;
+
+    invoice(7011, {"100"});
+    start();
+    const QAbstractItemModel& rows = *order->tvCbtes->model();
+    QStringList groups;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString shown = rows.index(row, 0).data().toString();
+        if (shown.contains(u" : "_qs))
+            groups << shown;
+    }
+    ASSERT_FALSE(groups.isEmpty());
+    for (const QString& group : groups)
+        EXPECT_TRUE(group.startsWith(u"Cbte. Principal : "_qs)) << group.toStdString();
+    order->finish();
+}
+
 TEST_F(ProvOrdenDePagoTest, AnOrderPaidInCashSavesItsLineFooterAndImputationsAndPrints)
 {
     RegisterPurchasesWindowClasses();
