@@ -231,7 +231,7 @@ const std::initializer_list<Submenu> DemoMenu{
       {u"acProvFact", u"&Factura de proveedor"}, {u"acProvReciboFiscal", u"&Recibo fiscal"},
       {u"acProvReciboNoFiscal", u"R&ecibo no fiscal"}, {u"acProvNDFinanciera", u"&Nota de débito financiera"},
       {u"acProvNCFinanciera", u"Nota de &crédito financiera"}, {u"acProvCbteNFD", u"Nota de &débito no fiscal"},
-      {u"acProvNotaCredDevol", u"Nota de crédito por devolución"}, {u"acProvRemito", u"Re&mito de proveedor"},
+      {u"acProvNotaCredDevol", u"Nota de crédito por de&volución"}, {u"acProvRemito", u"Re&mito de proveedor"},
       {u"acProvRemitoDif", u"Rem&ito con diferencias"}, {u"acProvOrdenPago", u"Orden de p&ago"}, Separator,
       {u"acProvCbtes", u"Compro&bantes de proveedores"}, {u"acProvCtaCte", u"C&uenta corriente"},
       {u"acProvCbteLiquidacion", u"&Liquidación a proveedores"}}},
@@ -256,7 +256,7 @@ const std::initializer_list<Submenu> DemoMenu{
     {u"&Ventas",
      {{u"acCliFactura", u"&Factura", true}, {u"acCliFacturaMostrador", u"Factura &mostrador"},
       {u"acCliFactMipyme", u"Factura de &crédito MiPyME"}, {u"acCliNDMipyme", u"&Nota de débito MiPyME"},
-      {u"acCliNotaCredDevol", u"Nota de crédito por devolución"}, {u"acCliRemito", u"&Remito"}, Separator,
+      {u"acCliNotaCredDevol", u"Nota de crédito por &devolución"}, {u"acCliRemito", u"&Remito"}, Separator,
       {u"acCliPresup", u"Pr&esupuestos"}}},
     {u"&Herramientas",
      {{u"acArchivos", u"&Archivos"}, {u"acProcesos", u"&Procesos"}, {u"acPrcLogs", u"&Registro de procesos"}}},
@@ -310,4 +310,21 @@ void InsertDemoMenu(Database& database)
         }
         insertPermission(database, submenuId, plainCaption(caption), forCashiers);
     }
+}
+
+QList<QPair<QString, QString>> DemoMenuLetterCaptions()
+{
+    using namespace MenuDemoDetail;
+    // Their captions fill the 30 letters the column held before.
+    constexpr const char16_t* Actions[] = {u"acCliNotaCredDevol", u"acProvNotaCredDevol"};
+    QList<QPair<QString, QString>> captions;
+    for (const Submenu& submenu : DemoMenu) {
+        for (const Entry& entry : submenu.entries) {
+            for (const char16_t* action : Actions) {
+                if (QStringView(entry.action) == QStringView(action))
+                    captions.append({QString::fromUtf16(entry.action), QString::fromUtf16(entry.caption)});
+            }
+        }
+    }
+    return captions;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 class Database;
 
 // The main menu of a new database: a submenu per area with its actions and
@@ -8,3 +12,8 @@ class Database;
 // receipts and the cash desk. The "Ventanas" list is not a row: the main
 // window appends it with its window actions.
 void InsertDemoMenu(Database& database);
+
+// Entries whose captions gained their keyboard letter after databases were
+// made without it: action name and present caption. Their old caption is the
+// present one without the "&".
+QList<QPair<QString, QString>> DemoMenuLetterCaptions();

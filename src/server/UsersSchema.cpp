@@ -70,7 +70,8 @@ const TableDecl& Tables::Menu()
         // Menu ids are the system's own, given with the rows.
         GivenKey(u"MENU_ID", ftSmallint),
         Smallint(u"PARENT_ID").notNull().byDefault(0),
-        Text(u"CAPTION", 30).required(),
+        // Room for a 30-letter caption and the "&" of its keyboard letter.
+        Text(u"CAPTION", 40).required(),
         Text(u"ACTION_NAME", 30),
         Flag(u"ENABLED", u'S'),
         Flag(u"VISIBLE", u'S'),
@@ -204,5 +205,16 @@ void AddUsersMigrations(Migrations& migrations)
     };
     // Every save checks its writer's menu rights by the action's name.
     MigrationStep actions(3, {u"CREATE INDEX MENU_ACTION_NAME ON MENU (UPPER(ACTION_NAME))"_qs});
-    migrations.add(u"users"_qs, {schema, demo, actions});
+    // The returns credit notes take their keyboard letters; an entry the
+    // administrator renamed keeps its caption.
+    MigrationStep menuLetters;
+    menuLetters.version = 4;
+    menuLetters.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            database.exec(u"ALTER TABLE MENU ALTER COLUMN CAPTION TYPE VARCHAR(40)"_qs);
+        for (const auto& [action, caption] : DemoMenuLetterCaptions())
+            database.exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ? AND CAPTION = ?"_qs,
+                          {caption, action, QString(caption).remove(u'&')});
+    };
+    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters});
 }
