@@ -6,7 +6,10 @@
 //    its running balance written, costs at most 12x one with 2,000, and its
 //    packet holds at most 12x the bytes;
 //  - saving an internal delivery note that moves 200 serial numbers costs at
-//    most 12x one that moves 20 (each serial is checked on its own index).
+//    most 12x one that moves 20 (each serial is checked on its own index);
+//  - "Consulta de stock" searched by one article's code costs at most 2x over
+//    a table of 500,000 movements of other articles what it costs over 50,000:
+//    it reads the balances of that article only.
 #include "AppServerTestSupport.h"
 #include "ProviderTestSupport.h"
 #include "MedianReporter.h"
@@ -206,6 +209,30 @@ void TransferSerials(benchmark::State& state)
 }
 BENCHMARK(TransferSerials)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The stock query's search by code, as the window sends it.
+void StockSearch(benchmark::State& state)
+{
+    Bench& bench = Bench::instance();
+    static int article = bench.articleWith(999);
+    bench.growTo(int(state.range(0)));
+    const ProviderDecl& provider = bench.modules().find(u"rdmMDA"_qs).providers().find(u"prStkArticulos"_qs);
+    const Variant params = VariantArray{Variant::arrayOf({u"USR_ID"_qs, bench.user()}),
+                                        Variant::arrayOf({u"LST_PR_ID"_qs, 1})};
+    const Variant conditions =
+        VariantArray{Variant::arrayOf({u"ARTICULOS.COD_ART"_qs, u"BS999"_qs, 1})};
+    int rows = 0;
+    for (auto _ : state) {
+        ProviderEngine engine(bench.db());
+        const DataPacket packet =
+            decodePacket(engine.getRecords(provider, -1, params, RequestEnvelope(Variant(), conditions)).packet);
+        benchmark::DoNotOptimize(packet);
+        rows = packet.levels[0].store.rowCount();
+    }
+    if (rows != 1 || article <= 0)
+        state.SkipWithError("the search did not find the article alone");
+}
+BENCHMARK(StockSearch)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace BenchStock
 
 int main(int argc, char** argv)
@@ -222,5 +249,7 @@ int main(int argc, char** argv)
     std::printf("movements page bytes, 20,000 / 2,000 movements: %.4f (budget 12)\n",
                 double(BenchStock::g_packetBytes[1]) / double(BenchStock::g_packetBytes[0]));
     reporter.printRatio("internal delivery note, 200 / 20 serials", "TransferSerials/200", "TransferSerials/20", 12);
+    reporter.printRatio("stock query searched by code, 500,000 / 50,000 movements", "StockSearch/500000",
+                        "StockSearch/50000", 2);
     return 0;
 }

@@ -72,13 +72,17 @@ ProviderBuilder& movementColumns(ProviderBuilder& provider)
 
 // Every article and deposit that has stock parameters or has moved stock,
 // with its parameters when it has them (STK_ID empty when not). Named STOCK,
-// as the clients' conditions name the parameters' table.
+// as the clients' conditions name the parameters' table. Each pair is probed
+// on the indexes of the parameters and of both sides of the movements, so a
+// search narrowed to some articles or deposits reads only their rows.
 QString stockPairs()
 {
-    return u"(SELECT PAIR.ART_ID, PAIR.DEP_ID, PAR.STK_ID, PAR.CANT_MIN, PAR.CANT_MAX, PAR.CANT_PTO_PED "
-           "FROM (SELECT ART_ID, DEP_ID FROM STOCK UNION SELECT ART_ID, DEP_ID FROM %1 MOVED) PAIR "
-           "LEFT JOIN STOCK PAR ON PAR.ART_ID = PAIR.ART_ID AND PAR.DEP_ID = PAIR.DEP_ID) STOCK"_qs.arg(
-               StockExistenceRows());
+    return u"(SELECT a.ART_ID, d.DEP_ID, PAR.STK_ID, PAR.CANT_MIN, PAR.CANT_MAX, PAR.CANT_PTO_PED "
+           "FROM ARTICULOS a JOIN DEPOSITOS d ON 1 = 1 "
+           "LEFT JOIN STOCK PAR ON PAR.ART_ID = a.ART_ID AND PAR.DEP_ID = d.DEP_ID "
+           "WHERE PAR.STK_ID IS NOT NULL "
+           "OR EXISTS (SELECT 1 FROM STOCK_MOV m WHERE m.ART_ID = a.ART_ID AND m.DEP_ID = d.DEP_ID) "
+           "OR EXISTS (SELECT 1 FROM STOCK_MOV t WHERE t.ART_ID = a.ART_ID AND t.DEP_DST_ID = d.DEP_ID)) STOCK"_qs;
 }
 
 // USR_ID is the session's user; the list shows every deposit to every user.
