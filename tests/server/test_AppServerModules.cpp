@@ -24,7 +24,7 @@ struct KnownPacket
 
 const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prMenu",
-     "d9cdea20c4549e2bfe1aa5825843d79f94c2c6dfeb62aead460f2566d356db5b"},
+     "1a04f9ac2e0f71984e8724fd42014ccb198e1f63483f77eece1668859204a7ba"},
     {"rdmMDU", "prBzoPermMenu",
      "750f8454835284f9a0c7d3f257189bcacfcec801a3ce44f9dd86e0d17832f297"},
     {"rdmMDU", "prBzoPermiso",
