@@ -11,6 +11,7 @@
 #include "qntrcli/persons/RecordDialogRun.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/KeyControl.h"
 
 #include <QFormLayout>
 
@@ -56,6 +57,9 @@ void TdlgAlerta::FormCreate()
     SetDataSet(&AlertaUnit::alert());
     SetApplyChanges(true);
     setSizeGripEnabled(true);
+    // Enter breaks a line of a statement, as in any source editor.
+    KeyControl()->Exclude(edIndicador);
+    KeyControl()->Exclude(edDetalle);
     edIndicador->setPlainText(DataSet()->FieldByName(QStringLiteral("SQL_INDICADOR"))->AsString());
     edDetalle->setPlainText(DataSet()->FieldByName(QStringLiteral("SQL_DETALLE"))->AsString());
 }

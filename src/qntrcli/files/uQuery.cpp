@@ -13,6 +13,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/KeyControl.h"
 #include "vcl/Memos.h"
 
 #include <QFormLayout>
@@ -65,6 +66,8 @@ void TdlgQuery::FormCreate()
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setMinimumSize(width() / 2, height());
+    // Enter breaks a line of the statement, as in any source editor.
+    KeyControl()->Exclude(edSql);
     QueryUnit::categories()->OpenRef();
     edSql->setPlainText(DataSet()->FieldByName(QStringLiteral("QRY_SQL"))->AsString());
 }

@@ -12,6 +12,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/KeyControl.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -66,6 +67,8 @@ void TdlgExtFunction::FormCreate()
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setMinimumSize(width() / 2, height());
+    // Enter breaks a line of the function, as in any source editor.
+    KeyControl()->Exclude(edFuncion);
     ExtFunctionUnit::categories()->OpenRef();
     edFuncion->setPlainText(DataSet()->FieldByName(QStringLiteral("FUNCION"))->AsString());
 }

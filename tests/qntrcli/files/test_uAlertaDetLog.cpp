@@ -213,7 +213,12 @@ TEST_F(AlertInboxTest, AnAlertNeedsBothStatementsAndIsStoredWithoutTrailingBlank
                    dialog.edIndicador->setPlainText(u"SELECT COUNT(*) FROM CLIENTES  \r\n\r\n"_qs);
                    dialog.acOk()->Execute();
                    EXPECT_TRUE(dialog.isVisible());
-                   dialog.edDetalle->setPlainText(u"SELECT CLI_ID\r\n  FROM CLIENTES \r\n"_qs);
+                   // Enter breaks the statement's lines, also in the last editor.
+                   QTest::keyClicks(dialog.edDetalle, u"SELECT CLI_ID"_qs);
+                   QTest::keyClick(dialog.edDetalle, Qt::Key_Return);
+                   QTest::keyClicks(dialog.edDetalle, u"  FROM CLIENTES "_qs);
+                   QTest::keyClick(dialog.edDetalle, Qt::Key_Return);
+                   EXPECT_TRUE(dialog.isVisible());
                    dialog.acOk()->Execute();
                    EXPECT_FALSE(dialog.isVisible());
                });

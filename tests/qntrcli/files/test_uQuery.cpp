@@ -39,7 +39,13 @@ TEST_F(QueryTest, AQueryIsSavedWithItsTextTrimmedAtTheEndAndItsActiveFlag)
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_FALSE(boxes.boxes.isEmpty());
         EXPECT_EQ(boxes.boxes.last().text, u"Debe completar la consulta SQL."_qs);
-        dialog.edSql->setPlainText(u"SELECT COD_CLI\r\n  FROM CLIENTES  \r\n\r\n"_qs);
+        // Enter breaks the statement's lines.
+        dialog.edSql->clear();
+        QTest::keyClicks(dialog.edSql, u"SELECT COD_CLI"_qs);
+        QTest::keyClick(dialog.edSql, Qt::Key_Return);
+        QTest::keyClicks(dialog.edSql, u"  FROM CLIENTES  "_qs);
+        QTest::keyClick(dialog.edSql, Qt::Key_Return);
+        QTest::keyClick(dialog.edSql, Qt::Key_Return);
         QTest::mouseClick(dialog.chkActiva, Qt::LeftButton, {}, QPoint(5, dialog.chkActiva->height() / 2));
         EXPECT_FALSE(dialog.chkActiva->isChecked());
         dialog.acOk()->Execute();

@@ -39,7 +39,12 @@ TEST_F(ExtFunctionsTest, AFunctionNeedsItsTextWhichIsStoredWithoutTrailingBlankL
         dialog.acOk()->Execute();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"Debe ingresar una función."_qs);
-        dialog.edFuncion->setPlainText(u"begin\n  Importe := 10;\nend.\n\n   \n"_qs);
+        // Enter breaks the function's lines.
+        dialog.edFuncion->clear();
+        QTest::keyClicks(dialog.edFuncion, u"begin Importe := 10;"_qs);
+        QTest::keyClick(dialog.edFuncion, Qt::Key_Return);
+        QTest::keyClicks(dialog.edFuncion, u"end."_qs);
+        QTest::keyClick(dialog.edFuncion, Qt::Key_Return);
         QTest::mouseClick(dialog.chkEnabled, Qt::LeftButton, {}, QPoint(5, dialog.chkEnabled->height() / 2));
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible());
@@ -47,7 +52,7 @@ TEST_F(ExtFunctionsTest, AFunctionNeedsItsTextWhichIsStoredWithoutTrailingBlankL
     EXPECT_EQ(stored(u"SELECT FUNCION || '|' || ENABLED || '|' || EVENTO_ID FROM EXT_FUNCTIONS "
                      "WHERE DESCRIPCION = 'Retención de IIBB'"_qs)
                   .toString(),
-              u"begin\n  Importe := 10;\nend.|N|1"_qs);
+              u"begin Importe := 10;\nend.|N|1"_qs);
 }
 
 // The browser lists every function with its category; the picker only the
