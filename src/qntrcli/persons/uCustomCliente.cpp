@@ -129,7 +129,8 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     tsCliConvenios = AddClientPage(QStringLiteral("tsCliConvenios"), QStringLiteral("Convenios"), mdp.tbCliConvenios,
                                    {"DEFECTO", "CONV_DSCR", "CATEG_NOMBRE", "FEC_ALTA", "FEC_BAJA"}, &grdConvenios);
     tsCliServicios = AddClientPage(QStringLiteral("tsCliServicios"), QStringLiteral("Servicios"), mdp.tbCliServicios,
-                                   {"ART_DSCR", "CbteDscr", "SubTotal", "PORC_DTO", "ImpFinal", "FEC_INI", "FEC_FIN",
+                                   {"ART_DSCR", "CbteDscr", "PERIODO_DSCR", "SubTotal", "PORC_DTO", "ImpFinal",
+                                    "VENC_DIA_CUSTOM", "RZ_SOC", "FEC_INI", "FEC_FIN", "CONV_DSCR", "NRO_SERVICIO",
                                     "TEXTO"},
                                    &grdServicios);
     auto* servicesBar = new QHBoxLayout;
@@ -172,7 +173,7 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     tsCliCondVta = AddClientPage(QStringLiteral("tsCliCondVta"), QStringLiteral("Cond. Venta"), mdp.tbCli_CondVta,
                                  {"DEFECTO", "COND_VTA", "FORMA_PAGO"}, &grdCondVta);
     tsCliClasif = AddClientPage(QStringLiteral("tsCliClasif"), QStringLiteral("Clasificaciones"), mdp.tbCli_CliClasif,
-                                {"CLI_CLASIF_ID"}, &grdClasif);
+                                {"CLI_CLASIF"}, &grdClasif);
 }
 
 TdlgCustomCliente::~TdlgCustomCliente() = default;
@@ -680,8 +681,7 @@ void TdlgCustomCliente::insertClasif()
     rows->Append();
     field(*rows, "CLI_ID")->SetValue(mdp.tbCliente->FieldByName(QStringLiteral("CLI_ID"))->Value());
     field(*rows, "CLI_CLASIF_ID")->SetAsInteger(clasifID);
-    if (TField* name = rows->FindField(QStringLiteral("CLI_CLASIF")))
-        name->SetValue(chosen[2]);
+    field(*rows, "CLI_CLASIF")->SetValue(chosen[2]);
     rows->Post();
 }
 

@@ -152,6 +152,14 @@ std::shared_ptr<const ProviderDecl> ClientSaleTermsNestedProvider()
     return provider.clientOnly(u"FORMA_PAGO", u"F_PAGOS.F_PAGO", ftString, 50).build();
 }
 
+std::shared_ptr<const ProviderDecl> ClientClassesNestedProvider()
+{
+    using namespace ClientDialogProvidersDetail;
+    ProviderBuilder provider = whole(u"prCliCliClasifNested", Tables::CliCliClasif(), u"CLI_CLICLASIF");
+    provider.join(u"LEFT JOIN CLI_CLASIF CLI_CLASIF ON CLI_CLASIF.CLI_CLASIF_ID = CLI_CLICLASIF.CLI_CLASIF_ID");
+    return DescribeWith(provider, Tables::CliClasif(), u"CLI_CLASIF", {u"CLI_CLASIF"}).build();
+}
+
 std::shared_ptr<const ProviderDecl> ClientPriceListsNestedProvider()
 {
     using namespace ClientDialogProvidersDetail;

@@ -23,3 +23,4 @@ std::shared_ptr<const ProviderDecl> ClientBenefitsNestedProvider();
 std::shared_ptr<const ProviderDecl> ClientAdherentsNestedProvider();
 std::shared_ptr<const ProviderDecl> ClientSaleTermsNestedProvider();
 std::shared_ptr<const ProviderDecl> ClientPriceListsNestedProvider();
+std::shared_ptr<const ProviderDecl> ClientClassesNestedProvider();

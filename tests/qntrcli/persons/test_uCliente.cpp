@@ -11,6 +11,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/Memos.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
 
@@ -169,6 +170,22 @@ TEST_F(ClienteDialogTest, ANewClientIsSavedWholeAndReadsBackWhole)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CLI_EST_HIST WHERE CLI_ID = ? AND FEC_FIN IS NULL"_qs, cliID), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, cliID), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301"_qs, cliID), 1);
+}
+
+// A client's classes read back by name, not by their number.
+TEST_F(ClienteDialogTest, TheClassificationsPageNamesTheClientsClasses)
+{
+    const int cliID = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 1"_qs).toInt();
+    exec(u"INSERT INTO CLI_CLICLASIF (CLI_ID, CLI_CLASIF_ID) SELECT ?, CLI_CLASIF_ID FROM CLI_CLASIF "
+         "WHERE CLI_CLASIF = 'Comercios'"_qs,
+         {cliID});
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& dialog) {
+        dialog.pcDatos->SetActivePage(dialog.tsCliClasif);
+        const QAbstractItemModel& grid = *dialog.grdClasif->model();
+        ASSERT_EQ(grid.rowCount(), 1);
+        EXPECT_EQ(grid.index(0, 0).data().toString(), u"Comercios"_qs);
+        dialog.acCancel()->Execute();
+    });
 }
 
 // The agreement's required codes are listed when missing.
