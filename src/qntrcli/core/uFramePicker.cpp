@@ -98,11 +98,16 @@ bool TfrmPicker::eventFilter(QObject* watched, QEvent* event)
     return TFrame::eventFilter(watched, event);
 }
 
-void TfrmPicker::codeEnter()
+void TfrmPicker::LookUpTypedCode()
 {
     const QString typed = m_codeEdit->text().trimmed();
     if (!typed.isEmpty() && typed != LoadedCode())
         CodeEnter(typed);
+}
+
+void TfrmPicker::codeEnter()
+{
+    LookUpTypedCode();
     // Otherwise the key stays with the box, and so does the focus.
     if (m_codeEdit->text().trimmed().isEmpty() || Chosen())
         moveFocusOn();

@@ -27,6 +27,9 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     // Disables (or enables again) the label and both boxes.
     void SetReadOnly(bool Value);
+    // Looks up a code typed but not confirmed with Enter, as Enter would: a
+    // save pressed from the code box must not keep what was chosen before.
+    void LookUpTypedCode();
 
     ChangeEvent OnChange;
 

@@ -177,14 +177,6 @@ int TdlgCliCbteCtaCA::NewCbte(int PRC_ID, int CTA_ID)
 
 bool TdlgCliCbteCtaCA::IsDeposito() const { return PrcID == CliCbteCtaCAUnit::DepositPrc; }
 
-void TdlgCliCbteCtaCA::SetParams(const Variant& Params)
-{
-    TdlgCliCbteCta::SetParams(Params);
-    const VariantArray& items = Params.array();
-    PrcID = items.size() > 2 ? items[2].toInt() : -1;
-    CtaIDPedido = items.size() > 3 ? items[3].toInt() : -1;
-}
-
 void TdlgCliCbteCtaCA::FormCreate()
 {
     TdlgCliCbteCta::FormCreate();
@@ -232,13 +224,7 @@ void TdlgCliCbteCtaCA::BeforeShow()
     pcCtaData->setCurrentWidget(tsSaldos);
     ShowSaldos();
     BuildCbtePie();
-    if (CtaIDPedido > 0) {
-        frmCta->SetCtaID(CtaIDPedido);
-        if (HasTalonario())
-            edFecEmision->setFocus();
-        else
-            edCbteNroText->setFocus();
-    }
+    ShowCtaPedido();
 }
 
 void TdlgCliCbteCtaCA::accountChanged(TfrmPicker& Sender, bool Found)

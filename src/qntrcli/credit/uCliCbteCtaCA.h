@@ -29,8 +29,6 @@ public:
     // Insert, continued, for the process; the account picked at once when above 0.
     static int NewCbte(int PRC_ID, int CTA_ID);
 
-    // The account the opener asked for; -1 for none.
-    int CtaIDPedido = -1;
     // Set by OK: the deposit takes the day's cash deposits past the limit.
     bool ImprimeDDJJ = false;
 
@@ -64,7 +62,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;

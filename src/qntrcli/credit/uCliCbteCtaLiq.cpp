@@ -79,14 +79,6 @@ int TdlgCliCbteCtaLiq::NewCbte(int PRC_ID, int CTA_ID)
     return Execute<TdlgCliCbteCtaLiq>({int(dmInsert), 1, PRC_ID, CTA_ID});
 }
 
-void TdlgCliCbteCtaLiq::SetParams(const Variant& Params)
-{
-    TdlgCliCbteCta::SetParams(Params);
-    const VariantArray& items = Params.array();
-    PrcID = items.size() > 2 ? items[2].toInt() : -1;
-    CtaIDPedido = items.size() > 3 ? items[3].toInt() : -1;
-}
-
 void TdlgCliCbteCtaLiq::FormCreate()
 {
     TdlgCliCbteCta::FormCreate();
@@ -101,13 +93,7 @@ void TdlgCliCbteCtaLiq::FormCreate()
 void TdlgCliCbteCtaLiq::BeforeShow()
 {
     TdlgCliCbteCta::BeforeShow();
-    if (CtaIDPedido > 0) {
-        frmCta->SetCtaID(CtaIDPedido);
-        if (HasTalonario())
-            edFecEmision->setFocus();
-        else
-            edCbteNroText->setFocus();
-    }
+    ShowCtaPedido();
     m_shownCtaID = frmCta->CtaID();
     m_shownFecha = edFecEmision->text();
 }

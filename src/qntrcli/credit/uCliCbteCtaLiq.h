@@ -23,9 +23,6 @@ public:
     // Insert, continued, for the process; the account picked at once when above 0.
     static int NewCbte(int PRC_ID, int CTA_ID);
 
-    // The account the opener asked for; -1 for none.
-    int CtaIDPedido = -1;
-
     TPageControl* pcCbteDet = nullptr;
     TTabSheet* tsConceptos = nullptr;
     GridTableView* tvCbteDet = nullptr;
@@ -41,7 +38,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void PostData() override;
     bool IsDataModified() override;

@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 
@@ -26,6 +27,24 @@ void TdlgCliCbteCta::FormCreate()
     TdlgCustomCbteCta::FormCreate();
     SetDataSet(MDC().tbCbte);
     OnCuentaChange = [this](TfrmPicker& Sender, bool Found) { CuentaChanged(Sender, Found); };
+}
+
+void TdlgCliCbteCta::SetParams(const Variant& Params)
+{
+    TdlgCustomCbteCta::SetParams(Params);
+    const VariantArray& items = Params.array();
+    CtaIDPedido = items.size() > 3 ? items[3].toInt() : -1;
+}
+
+void TdlgCliCbteCta::ShowCtaPedido()
+{
+    if (CtaIDPedido <= 0)
+        return;
+    frmCta->SetCtaID(CtaIDPedido);
+    if (HasTalonario())
+        edFecEmision->setFocus();
+    else
+        edCbteNroText->setFocus();
 }
 
 void TdlgCliCbteCta::BeforeShow()

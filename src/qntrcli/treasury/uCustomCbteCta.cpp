@@ -164,6 +164,12 @@ void TdlgCustomCbteCta::CtaChange(TfrmPicker& Sender, bool Found)
         OnCuentaChange(Sender, Found);
 }
 
+void TdlgCustomCbteCta::BeforeSave()
+{
+    TdlgCustomCbte::BeforeSave();
+    LookUpTypedCtas(Components());
+}
+
 void TdlgCustomCbteCta::PostData()
 {
     if (!HasTalonario() && GetCbteNro() <= 0

@@ -59,6 +59,7 @@ protected:
     void FormCreate() override;
     void InitForm() override;
     void BeforeShow() override;
+    void BeforeSave() override;
     void PostData() override;
     void CheckTalonario() override;
     int GetCbteNro() override;

@@ -120,6 +120,12 @@ void TdlgFPEfectivo::BeforeShow()
         amount->SetAsCurrency(m_importe);
 }
 
+void TdlgFPEfectivo::BeforeSave()
+{
+    TDataBaseDialog::BeforeSave();
+    LookUpTypedCtas(Components());
+}
+
 void TdlgFPEfectivo::PostData()
 {
     TFBClientDataSet& value = *DataSet();

@@ -43,6 +43,7 @@ protected:
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
+    void BeforeSave() override;
     void PostData() override;
 
     // The rows of the dialog's controls, for the members that add their own.

@@ -212,4 +212,13 @@ void TfrmCuenta::FocusEdit()
         CodeEdit()->setFocus();
 }
 
+void LookUpTypedCtas(const QList<QObject*>& Components)
+{
+    for (QObject* component : Components) {
+        auto* picker = qobject_cast<TfrmCuenta*>(component);
+        if (picker && !picker->ReadOnly() && picker->isVisibleTo(picker->window()))
+            picker->LookUpTypedCode();
+    }
+}
+
 #include "moc_uFrameCuenta.cpp"

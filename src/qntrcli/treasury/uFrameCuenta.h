@@ -2,9 +2,12 @@
 
 #include "qntrcli/core/uBzoCtaServices.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+class QObject;
 
 class TCuentas;
 
@@ -68,3 +71,8 @@ private:
     int m_ctaTipoID = 0;
     int m_ctaTipoRaiz = 0;
 };
+
+// Looks up the account numbers typed into the pickers among a form's
+// components and not confirmed with Enter: saved with F10 from the box, the
+// number would otherwise give way to the account shown before.
+void LookUpTypedCtas(const QList<QObject*>& Components);

@@ -90,6 +90,20 @@ TEST_F(CliCbteCtaLiqTest, AMissingHandNumberIsAskedAbout)
     EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {lastNote()}).toInt(), 0);
 }
 
+// An account number typed over the account the browser asked for and saved
+// without its Enter is the note's account, not the one shown before.
+TEST_F(CliCbteCtaLiqTest, AnAccountNumberTypedAndSavedWithoutEnterIsTheNotesAccount)
+{
+    exec(u"UPDATE CUENTAS SET NRO_CTA = 'CA-TIPEADA' WHERE CTA_ID = ?"_qs, {overdraftAccount});
+    reopen(CreditNote, account);
+    ASSERT_EQ(dialog->frmCta->CtaID(), account);
+    addConcept("10");
+    typeNumber(u"3"_qs);
+    typeInto(dialog->frmCta->edCodCta(), u"CA-TIPEADA"_qs);
+    EXPECT_EQ(pressOk(), QString());
+    EXPECT_EQ(scalar(u"SELECT CTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {lastNote()}).toInt(), overdraftAccount);
+}
+
 // A debit note is held to the available balance (all of it passes); a
 // credit note never is.
 TEST_F(CliCbteCtaLiqTest, ADebitNoteStaysWithinTheAvailableBalance)

@@ -1,7 +1,12 @@
 #include "qntrcli/treasury/uFPEfectivo.h"
 
 #include "ValuesFixture.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
+#include "vcl/TextEdits.h"
+
+#include <QTest>
 
 namespace FPEfectivoTest {
 
@@ -51,6 +56,38 @@ TEST_F(FPEfectivoTest, ABadCashValueIsRefusedAndLeavesNothing)
         EXPECT_EQ(shown.first(), c.message);
         EXPECT_TRUE(frame->IsEmpty());
     }
+}
+
+// A cash box number typed over the user's box and saved with F10, without
+// its Enter, is the value's account; one that matches no box opens the
+// picker, and with the picker cancelled the save is refused, the dialog open.
+TEST_F(FPEfectivoTest, ABoxNumberTypedAndSavedWithF10IsLookedUp)
+{
+    exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+         "VALUES (5, 1, 101, 'Caja chica', 1, '2026-01-01', '7', 'N')"_qs);
+    const int pettyCash = cashBox(u"7"_qs);
+    exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 'N', 1)"_qs,
+         {UserSession().UsrID, pettyCash});
+    frame->ImporteCbte = Currency::fromInt(50);
+    frame->OpenData(3);
+    selectType(1);
+    bool pickerOpened = false;
+    driveModal<TdlgFPEfectivo>([this] { frame->InsertValor(); }, [&](TdlgFPEfectivo& dialog) {
+        ASSERT_EQ(dialog.frmCta->CtaID(), userBox);
+        typeInto(dialog.frmCta->edCodCta(), u"99"_qs);
+        driveModal<TdlgSelectCta>([&] { QTest::keyClick(dialog.frmCta->edCodCta(), Qt::Key_F10); },
+                                  [&](TdlgSelectCta& picker) {
+                                      pickerOpened = true;
+                                      picker.close();
+                                  });
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxTexts().value(0), u"Debe ingresar la cuenta."_qs);
+        typeInto(dialog.frmCta->edCodCta(), u"7"_qs);
+        QTest::keyClick(dialog.frmCta->edCodCta(), Qt::Key_F10);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(pickerOpened);
+    EXPECT_EQ(valueRows(), QStringList{u"1 %1 %2"_qs.arg(Currency::fromInt(50).toString()).arg(pettyCash)});
 }
 
 } // namespace FPEfectivoTest
