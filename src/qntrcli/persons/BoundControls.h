@@ -1,6 +1,8 @@
 #pragma once
 
+#include "midas/ClientDataSet.h"
 #include "midas/DataLink.h"
+#include "midas/Field.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/FieldDataLink.h"
@@ -34,6 +36,18 @@ TDBLookupComboBox* BoundLookup(Form& form, const QString& name, QWidget* parent,
     box->SetKeyFieldNames(key);
     box->SetListFieldNames(shown);
     return box;
+}
+
+// The text a lookup shows into the row's field that names the choice, so
+// that the owner's list reads the name before the server sends it; cleared
+// when nothing is chosen.
+inline void CopyShownText(const TLookupComboBox& box, TClientDataSet& row, const char* fieldName)
+{
+    TField* name = row.FieldByName(QString::fromLatin1(fieldName));
+    if (box.EditValue().isEmptyOrNull())
+        name->Clear();
+    else
+        name->SetAsString(box.currentText());
 }
 
 // A data source the form owns over a dataset (a lookup list of TMDL).

@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
@@ -69,6 +70,21 @@ void editing(TFBClientDataSet& dataSet)
 {
     if (!dataSet.IsEditing())
         dataSet.Edit();
+}
+
+// The services' columns read as the clerk names them, not as the fields.
+void captionServiceColumns(GridTableView& grid)
+{
+    static const QHash<QString, QString> captions{
+        {u"ART_DSCR"_qs, u"Artículo"_qs},       {u"CbteDscr"_qs, u"Comprobante"_qs},
+        {u"PERIODO_DSCR"_qs, u"Período"_qs},    {u"VENC_DIA_CUSTOM"_qs, u"Día venc."_qs},
+        {u"RZ_SOC"_qs, u"Persona"_qs},          {u"FEC_INI"_qs, u"Desde"_qs},
+        {u"FEC_FIN"_qs, u"Hasta"_qs},           {u"CONV_DSCR"_qs, u"Convenio"_qs},
+        {u"NRO_SERVICIO"_qs, u"Nº Servicio"_qs}, {u"TEXTO"_qs, u"Texto"_qs}};
+    QList<GridColumn> columns = grid.Columns();
+    for (GridColumn& column : columns)
+        column.caption = captions.value(column.fieldName, column.caption);
+    grid.SetColumns(columns);
 }
 
 } // namespace CustomClienteUnit
@@ -133,6 +149,7 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
                                     "VENC_DIA_CUSTOM", "RZ_SOC", "FEC_INI", "FEC_FIN", "CONV_DSCR", "NRO_SERVICIO",
                                     "TEXTO"},
                                    &grdServicios);
+    CustomClienteUnit::captionServiceColumns(*grdServicios);
     auto* servicesBar = new QHBoxLayout;
     lbPlanServicios = new QLabel(tsCliServicios);
     chkOnlyCurrentServ = CreateComponent<TCheckBox>(QStringLiteral("chkOnlyCurrentServ"), tsCliServicios);

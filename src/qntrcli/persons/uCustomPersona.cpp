@@ -112,6 +112,26 @@ void checkCuit(const QString& cuit)
         RaiseCliError(QStringLiteral("CUIT: el número %1 no es válido; revise sus dígitos.").arg(FormatCUIT(cuit)));
 }
 
+// The sub-record lists' headers, as the clerk names the columns.
+const QHash<QString, QString>& subRecordCaptions()
+{
+    static const QHash<QString, QString> captions{
+        {u"NUMERO"_qs, u"Número"_qs},          {u"DEPTO"_qs, u"Dpto."_qs},
+        {u"LOCALIDAD"_qs, u"Localidad"_qs},    {u"CP"_qs, u"C.P."_qs},
+        {u"DOM_CLASIF"_qs, u"Clasificación"_qs}, {u"COD_AREA"_qs, u"Cód. Área"_qs},
+        {u"NRO_TEL"_qs, u"Nro. Teléf."_qs},    {u"TEL_CLASIF"_qs, u"Clasificación"_qs},
+        {u"MAIL"_qs, u"E-Mail"_qs},            {u"MAIL_CLASIF"_qs, u"Clasificación"_qs},
+        {u"HOBBY"_qs, u"Hobby"_qs},            {u"DISC_TIPO"_qs, u"Discapacidad"_qs},
+        {u"NRO_CERTIFICADO"_qs, u"Nº Certificado"_qs}, {u"NIVEL_ESTUDIO"_qs, u"Nivel"_qs},
+        {u"TITULO"_qs, u"Título"_qs},          {u"INSTITUCION"_qs, u"Lugar de Estudio"_qs},
+        {u"PROFESION"_qs, u"Profesión"_qs},    {u"NRO_MATRICULA"_qs, u"Nº Matrícula"_qs},
+        {u"SIGLA"_qs, u"Sigla"_qs},            {u"NOMBRE"_qs, u"Obra Social"_qs},
+        {u"NRO_AFILIADO"_qs, u"Nº Afiliado"_qs}, {u"RZ_SOC"_qs, u"Banco"_qs},
+        {u"NOM_SUC"_qs, u"Sucursal"_qs},       {u"ALIAS"_qs, u"Alias"_qs},
+        {u"CTA_TIPO"_qs, u"Tipo Cuenta"_qs},   {u"NRO_CTA"_qs, u"Nº Cuenta"_qs}};
+    return captions;
+}
+
 } // namespace CustomPersonaUnit
 
 TdlgCustomPersona::TdlgCustomPersona(QWidget* owner)
@@ -240,25 +260,27 @@ void TdlgCustomPersona::createLayout()
     (new QVBoxLayout(tsFiscal))->addWidget(createFiscalPage());
     TMDP& mdp = PersonsModules::MDP();
     tsDomicilios = addSubRecordPage(QStringLiteral("tsDomicilios"), QStringLiteral("Domicilios"), mdp.tbPerDom,
-                                    {"DEFECTO", "CALLE", "NUMERO", "PISO", "DEPTO", "BARRIO"});
+                                    {"DEFECTO", "CALLE", "NUMERO", "PISO", "DEPTO", "BARRIO", "LOCALIDAD", "CP",
+                                     "DOM_CLASIF"});
     tsTelefonos = addSubRecordPage(QStringLiteral("tsTelefonos"), QStringLiteral("Teléfonos"), mdp.tbPerTel,
-                                   {"DEFECTO", "COD_AREA", "NRO_TEL"});
-    tsMails = addSubRecordPage(QStringLiteral("tsMails"), QStringLiteral("E-Mail"), mdp.tbPerMail, {"DEFECTO", "MAIL"});
-    tsHobbys = addSubRecordPage(QStringLiteral("tsHobbys"), QStringLiteral("Hobbys"), mdp.tbPerHobby, {"HOBBY_ID"});
+                                   {"DEFECTO", "COD_AREA", "NRO_TEL", "TEL_CLASIF"});
+    tsMails = addSubRecordPage(QStringLiteral("tsMails"), QStringLiteral("E-Mail"), mdp.tbPerMail,
+                               {"DEFECTO", "MAIL", "MAIL_CLASIF"});
+    tsHobbys = addSubRecordPage(QStringLiteral("tsHobbys"), QStringLiteral("Hobbys"), mdp.tbPerHobby, {"HOBBY"});
     tsPersonas = addSubRecordPage(QStringLiteral("tsPersonas"), QStringLiteral("Personas"), mdp.tbPerPer,
                                   {"RzSoc", "NRO_DOC", "CUIT", "FEC_NAC", "Edad"});
     tsLaborales = addSubRecordPage(QStringLiteral("tsLaborales"), QStringLiteral("Laborales"), mdp.tbPerTrab,
                                    {"DEFECTO", "NOM_FANTASIA", "CARGO", "FEC_INI", "FEC_FIN"});
     tsDiscapacidades = addSubRecordPage(QStringLiteral("tsDiscapacidades"), QStringLiteral("Discapacidades"),
-                                        mdp.tbPerDisc, {"DISC_TIPO_ID", "NRO_CERTIFICADO"});
+                                        mdp.tbPerDisc, {"DISC_TIPO", "NRO_CERTIFICADO"});
     tsEstudios = addSubRecordPage(QStringLiteral("tsEstudios"), QStringLiteral("Estudios"), mdp.tbPerEstud,
-                                  {"TITULO", "INSTITUCION"});
+                                  {"NIVEL_ESTUDIO", "TITULO", "INSTITUCION"});
     tsProfesiones = addSubRecordPage(QStringLiteral("tsProfesiones"), QStringLiteral("Profesiones"), mdp.tbPerProf,
-                                     {"PROF_ID", "NRO_MATRICULA"});
+                                     {"PROFESION", "NRO_MATRICULA"});
     tsObSociales = addSubRecordPage(QStringLiteral("tsObSociales"), QStringLiteral("Obras Sociales"),
-                                    mdp.tbPerObSoc, {"OBSOC_ID", "NRO_AFILIADO"});
+                                    mdp.tbPerObSoc, {"SIGLA", "NOMBRE", "NRO_AFILIADO"});
     tsBancos = addSubRecordPage(QStringLiteral("tsBancos"), QStringLiteral("Bancos"), mdp.tbPerBanco,
-                                {"DEFECTO", "BCO_ID", "CBU", "ALIAS", "CTA_TIPO", "NRO_CTA"});
+                                {"DEFECTO", "RZ_SOC", "NOM_SUC", "CBU", "ALIAS", "CTA_TIPO", "NRO_CTA"});
     tsEmpty = CreateComponent<TTabSheet>(QStringLiteral("tsEmpty"), pcDatos, QString());
     auto* noPermission = new QLabel(NoPermissionText, tsEmpty);
     noPermission->setObjectName(QStringLiteral("lbEmpty"));
@@ -473,6 +495,7 @@ TTabSheet* TdlgCustomPersona::addSubRecordPage(const QString& name, const QStrin
     for (const char* fieldName : columns) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(fieldName);
+        column.caption = CustomPersonaUnit::subRecordCaptions().value(column.fieldName);
         if (column.fieldName == QStringLiteral("DEFECTO")) {
             column.caption = QStringLiteral("Pred.");
             column.checkColumn = true;

@@ -205,6 +205,11 @@ void TdlgPerBanco::PostData()
             field(account, name)->SetAsString(value);
     }
     field(account, "BCO_ID")->SetAsInteger(frmBanco->BcoID());
+    // The person dialog's list names the bank and branch; the treasury's
+    // account list reads them from the server.
+    for (const auto& [name, value] : {std::pair{"RZ_SOC", frmBanco->RzSoc()}, std::pair{"NOM_SUC", frmBanco->NomSuc()}})
+        if (TField* shown = account->FindField(QString::fromLatin1(name)))
+            shown->SetAsString(value);
     if (m_perID > 0 && (field(account, "PER_ID")->IsNull() || field(account, "PER_ID")->AsInteger() <= 0))
         field(account, "PER_ID")->SetAsInteger(m_perID);
     TDataBaseDialog::PostData();

@@ -50,6 +50,7 @@ void TdlgPerDisc::PostData()
         RaiseCliErrorFmt(QStringLiteral("La Discapacidad [%s] ya ha sido asignada a esta persona."),
                          {cbDiscTipo->currentText()});
     }
+    BoundControls::CopyShownText(*cbDiscTipo, *DataSet(), "DISC_TIPO");
     TDataBaseDialog::PostData();
 }
 

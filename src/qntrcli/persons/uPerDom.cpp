@@ -67,6 +67,11 @@ void TdlgPerDom::PostData()
     TField* locality = DataSet()->FieldByName(QStringLiteral("LOC_ID"));
     if (frmLoc->LocID() > 0 && (Mode() == dmInsert || locality->AsInteger() != frmLoc->LocID()))
         locality->SetAsInteger(frmLoc->LocID());
+    if (frmLoc->LocID() > 0 && locality->AsInteger() == frmLoc->LocID()) {
+        DataSet()->FieldByName(QStringLiteral("LOCALIDAD"))->SetAsString(frmLoc->Localidad());
+        DataSet()->FieldByName(QStringLiteral("CP"))->SetAsString(frmLoc->CodPostal());
+    }
+    BoundControls::CopyShownText(*cbDomClasif, *DataSet(), "DOM_CLASIF");
     TDataBaseDialog::PostData();
     SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_DOM_ID")));
 }

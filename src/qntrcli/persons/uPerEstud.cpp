@@ -33,4 +33,10 @@ void TdlgPerEstud::FormCreate()
     SetApplyChanges(false);
 }
 
+void TdlgPerEstud::PostData()
+{
+    BoundControls::CopyShownText(*cbNivelEstudio, *DataSet(), "NIVEL_ESTUDIO");
+    TDataBaseDialog::PostData();
+}
+
 #include "moc_uPerEstud.cpp"

@@ -23,4 +23,5 @@ public:
 
 protected:
     void FormCreate() override;
+    void PostData() override;
 };

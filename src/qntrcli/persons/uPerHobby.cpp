@@ -29,4 +29,10 @@ void TdlgPerHobby::FormCreate()
     SetApplyChanges(false);
 }
 
+void TdlgPerHobby::PostData()
+{
+    BoundControls::CopyShownText(*cbHobby, *DataSet(), "HOBBY");
+    TDataBaseDialog::PostData();
+}
+
 #include "moc_uPerHobby.cpp"

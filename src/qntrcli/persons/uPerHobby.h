@@ -21,4 +21,5 @@ public:
 
 protected:
     void FormCreate() override;
+    void PostData() override;
 };

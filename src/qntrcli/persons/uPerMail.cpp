@@ -40,6 +40,7 @@ void TdlgPerMail::FormCreate()
 
 void TdlgPerMail::PostData()
 {
+    BoundControls::CopyShownText(*cbMailClasif, *DataSet(), "MAIL_CLASIF");
     TDataBaseDialog::PostData();
     SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_MAIL_ID")));
 }

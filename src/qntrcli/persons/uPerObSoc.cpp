@@ -47,6 +47,8 @@ void TdlgPerObSoc::PostData()
     if (frmObSoc->IsEmpty())
         RaiseCliError(QStringLiteral("Antes debe seleccionar una Obra Social."));
     DataSet()->FieldByName(QStringLiteral("OBSOC_ID"))->SetAsInteger(frmObSoc->ObSocID());
+    DataSet()->FieldByName(QStringLiteral("SIGLA"))->SetAsString(frmObSoc->Sigla());
+    DataSet()->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(frmObSoc->Nombre());
     TDataBaseDialog::PostData();
 }
 

@@ -31,4 +31,10 @@ void TdlgPerProf::FormCreate()
     SetApplyChanges(false);
 }
 
+void TdlgPerProf::PostData()
+{
+    BoundControls::CopyShownText(*cbProfesion, *DataSet(), "PROFESION");
+    TDataBaseDialog::PostData();
+}
+
 #include "moc_uPerProf.cpp"

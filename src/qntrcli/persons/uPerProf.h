@@ -22,4 +22,5 @@ public:
 
 protected:
     void FormCreate() override;
+    void PostData() override;
 };

@@ -42,6 +42,7 @@ void TdlgPerTel::FormCreate()
 
 void TdlgPerTel::PostData()
 {
+    BoundControls::CopyShownText(*cbTelClasif, *DataSet(), "TEL_CLASIF");
     TDataBaseDialog::PostData();
     SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_TEL_ID")));
 }

@@ -168,24 +168,73 @@ std::shared_ptr<ProviderDecl> serviceAccountsProvider()
     return provider;
 }
 
+// A list of the person's that carries, beside each chosen id, the name its
+// grid shows, read from the catalog joined under alias.
+ProviderBuilder namedSub(QStringView name, const TableDecl& table, const TableDecl& catalog, QStringView alias,
+                         QStringView on, std::initializer_list<QStringView> names)
+{
+    ProviderBuilder provider = whole(name, table, table.name);
+    provider.join(u"LEFT JOIN %1 %2 ON %3"_qs.arg(catalog.name, alias, on));
+    DescribeWith(provider, catalog, alias, names);
+    return provider;
+}
+
 std::shared_ptr<ProviderDecl> personProvider()
 {
     const auto sub = [](QStringView name, const TableDecl& table) { return nested(name, table); };
+    ProviderBuilder addresses =
+        namedSub(u"prPerDomNested", Tables::PerDom(), Tables::Localidades(), u"DOM_LOC",
+                 u"DOM_LOC.LOC_ID = PER_DOM.LOC_ID", {u"LOCALIDAD", u"CP"});
+    addresses.join(u"LEFT JOIN DOM_CLASIF DOM_CLASIF ON DOM_CLASIF.DOM_CLASIF_ID = PER_DOM.DOM_CLASIF_ID");
+    DescribeWith(addresses, Tables::DomClasif(), u"DOM_CLASIF", {u"DOM_CLASIF"});
+    ProviderBuilder banks = whole(u"prPerBancoNested", Tables::PerBancos(), u"PER_BANCOS");
+    banks.join(u"LEFT JOIN BANCOS BANCO ON BANCO.BCO_ID = PER_BANCOS.BCO_ID "
+               "LEFT JOIN PERSONAS BANCO_PER ON BANCO_PER.PER_ID = BANCO.PER_ID");
+    banks.clientOnly(u"RZ_SOC", u"BANCO_PER.RZ_SOC", ftString, 170);
+    banks.clientOnly(u"NOM_SUC", u"BANCO.SUCURSAL", ftString, 60);
     return whole(u"prPersona", Tables::Personas(), u"PERSONAS", PersonSaveRules::person)
         .describedBy(u"RZ_SOC")
         .where(u"PERSONAS.PER_ID = :PER_ID")
         .param(u"PER_ID")
-        .detail(u"qrPerDom", sub(u"prPerDomNested", Tables::PerDom()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerTel", sub(u"prPerTelNested", Tables::PerTel()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerMail", sub(u"prPerMailNested", Tables::PerMail()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerHobby", sub(u"prPerHobbyNested", Tables::PerHobby()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerDom", addresses.build(), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerTel",
+                namedSub(u"prPerTelNested", Tables::PerTel(), Tables::TelClasif(), u"TEL_CLASIF",
+                         u"TEL_CLASIF.TEL_CLASIF_ID = PER_TEL.TEL_CLASIF_ID", {u"TEL_CLASIF"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerMail",
+                namedSub(u"prPerMailNested", Tables::PerMail(), Tables::MailClasif(), u"MAIL_CLASIF",
+                         u"MAIL_CLASIF.MAIL_CLASIF_ID = PER_MAIL.MAIL_CLASIF_ID", {u"MAIL_CLASIF"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerHobby",
+                namedSub(u"prPerHobbyNested", Tables::PerHobby(), Tables::Hobbies(), u"HOBBIES",
+                         u"HOBBIES.HOBBY_ID = PER_HOBBY.HOBBY_ID", {u"HOBBY"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerPer", sub(u"prPerPerNested", Tables::PerPer()), {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerTrab", sub(u"prPerTrabNested", Tables::PerTrab()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerDisc", sub(u"prPerDiscNested", Tables::PerDisc()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerEstud", sub(u"prPerEstudNested", Tables::PerEstud()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerProf", sub(u"prPerProfNested", Tables::PerProf()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerObSoc", sub(u"prPerObSocNested", Tables::PerObSoc()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerBanco", sub(u"prPerBancoNested", Tables::PerBancos()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerDisc",
+                namedSub(u"prPerDiscNested", Tables::PerDisc(), Tables::DiscTipos(), u"DISC_TIPOS",
+                         u"DISC_TIPOS.DISC_TIPO_ID = PER_DISC.DISC_TIPO_ID", {u"DISC_TIPO"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerEstud",
+                namedSub(u"prPerEstudNested", Tables::PerEstud(), Tables::NivelEstudios(), u"NIVEL_ESTUDIOS",
+                         u"NIVEL_ESTUDIOS.NIVEL_ESTUD_ID = PER_ESTUD.NIVEL_ESTUDIO_ID", {u"NIVEL_ESTUDIO"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerProf",
+                namedSub(u"prPerProfNested", Tables::PerProf(), Tables::Profesiones(), u"PROFESIONES",
+                         u"PROFESIONES.PROF_ID = PER_PROF.PROF_ID", {u"PROFESION"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerObSoc",
+                namedSub(u"prPerObSocNested", Tables::PerObSoc(), Tables::ObSociales(), u"OB_SOCIALES",
+                         u"OB_SOCIALES.OBSOC_ID = PER_OBSOC.OBSOC_ID", {u"SIGLA", u"NOMBRE"})
+                    .build(),
+                {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerBanco", banks.build(), {u"PER_ID"}, {u"PER_ID"})
         .build();
 }
 

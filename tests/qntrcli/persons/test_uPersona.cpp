@@ -11,6 +11,7 @@
 #include "qntrcli/persons/uFrameBanco.h"
 #include "qntrcli/persons/uPerBanco.h"
 #include "qntrcli/persons/uPerDom.h"
+#include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "vcl/Actions.h"
@@ -20,6 +21,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -311,6 +313,58 @@ TEST_F(PersonaDialogTest, EnterWalksANewPersonFromTheTypeToTheCivilState)
         enter();
         EXPECT_EQ(focused(), dialog.cbEstCivil);
         EXPECT_EQ(dialog.DataSet()->FieldByName(u"CUIT"_qs)->AsString(), cuit);
+        dialog.acCancel()->Execute();
+    });
+}
+
+// Each sub-record list names what the person holds (the locality, the
+// hobby, the profession, the insurer, the bank) rather than its number,
+// both as the server sends it and as a row added in its dialog.
+TEST_F(PersonaDialogTest, TheSubRecordListsNameWhatThePersonHolds)
+{
+    const int perez = personByCuit(PerezCuit);
+    const auto first = [&](const char* sql) { return scalar(QString::fromLatin1(sql)).toString(); };
+    exec(u"INSERT INTO PER_HOBBY (PER_ID, HOBBY_ID) SELECT ?, MIN(HOBBY_ID) FROM HOBBIES"_qs, {perez});
+    exec(u"INSERT INTO PER_PROF (PER_ID, PROF_ID) SELECT ?, MIN(PROF_ID) FROM PROFESIONES"_qs, {perez});
+    exec(u"INSERT INTO PER_DISC (PER_ID, DISC_TIPO_ID) SELECT ?, MIN(DISC_TIPO_ID) FROM DISC_TIPOS"_qs, {perez});
+    exec(u"INSERT INTO PER_OBSOC (PER_ID, OBSOC_ID) SELECT ?, MIN(OBSOC_ID) FROM OB_SOCIALES"_qs, {perez});
+    exec(u"INSERT INTO PER_BANCOS (PER_ID, BCO_ID, CBU, DEFECTO) SELECT ?, MIN(BCO_ID), "
+         "'0110599520000001234567', 'S' FROM BANCOS"_qs,
+         {perez});
+    const struct
+    {
+        const char* page;
+        const char* column;
+        QString shown;
+    } cases[] = {
+        {"tsDomicilios", "LOCALIDAD", first("SELECT l.LOCALIDAD FROM PER_DOM d JOIN LOCALIDADES l ON l.LOC_ID = d.LOC_ID "
+                                            "JOIN PERSONAS p ON p.PER_ID = d.PER_ID WHERE p.CUIT = '20251234567'")},
+        {"tsHobbys", "HOBBY", first("SELECT HOBBY FROM HOBBIES ORDER BY HOBBY_ID LIMIT 1")},
+        {"tsProfesiones", "PROFESION", first("SELECT PROFESION FROM PROFESIONES ORDER BY PROF_ID LIMIT 1")},
+        {"tsDiscapacidades", "DISC_TIPO", first("SELECT DISC_TIPO FROM DISC_TIPOS ORDER BY DISC_TIPO_ID LIMIT 1")},
+        {"tsObSociales", "NOMBRE", first("SELECT NOMBRE FROM OB_SOCIALES ORDER BY OBSOC_ID LIMIT 1")},
+        {"tsBancos", "RZ_SOC", first("SELECT p.RZ_SOC FROM BANCOS b JOIN PERSONAS p ON p.PER_ID = b.PER_ID "
+                                     "ORDER BY b.BCO_ID LIMIT 1")},
+    };
+    const auto shownIn = [](TdlgPersona& dialog, const QString& page, const QString& column, int row) {
+        GridTableView* grid = dialog.PageGrid(dialog.findChild<TTabSheet*>(page));
+        const int col = grid ? grid->ColumnByFieldName(column) : -1;
+        return col < 0 ? u"no such column"_qs : grid->model()->index(row, col).data().toString();
+    };
+    driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+        for (const auto& c : cases) {
+            ASSERT_FALSE(c.shown.isEmpty()) << c.page;
+            EXPECT_EQ(shownIn(dialog, QString::fromLatin1(c.page), QString::fromLatin1(c.column), 0), c.shown)
+                << c.page;
+        }
+        // A hobby added in its dialog is listed by name before any save.
+        const QString second = scalar(u"SELECT HOBBY FROM HOBBIES ORDER BY HOBBY_ID DESC LIMIT 1"_qs).toString();
+        addRow<TdlgPerHobby>(dialog, dialog.tsHobbys, [&](TdlgPerHobby& hobby) {
+            hobby.cbHobby->SetEditValue(scalar(u"SELECT MAX(HOBBY_ID) FROM HOBBIES"_qs).toInt());
+        });
+        ASSERT_TRUE(mdp->tbPerHobby->Locate(u"HOBBY"_qs, second));
+        EXPECT_EQ(shownIn(dialog, u"tsHobbys"_qs, u"HOBBY"_qs, dialog.PageGrid(dialog.tsHobbys)->currentIndex().row()),
+                  second);
         dialog.acCancel()->Execute();
     });
 }
