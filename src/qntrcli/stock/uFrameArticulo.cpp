@@ -250,6 +250,10 @@ bool TfrmArticulo::edCodArtKeyPress()
         }
         if (OnChange)
             OnChange(*this, ArtID > 0);
+        // Nothing found, or an owner that took the article and cleared the
+        // frame for the next one (the counter sale): the clerk stays on the code.
+        if (ArtID <= 0)
+            return false;
     }
     if (edCodArt->text().trimmed().isEmpty() || ArtID > 0) {
         focusNext(edCodArt);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 namespace CliFactMostradorTests {
@@ -158,6 +159,25 @@ TEST_F(CliFactMostradorFixture, ACounterSaleLowersTheDepositsStock)
     });
     EXPECT_DOUBLE_EQ(stock(Mate, DepositoCentral), before - 4);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {lastCbteID()}).toInt(), 2);
+}
+
+// At the counter the clerk types code after code, each with Enter: every
+// code becomes a line and the cursor waits on the code box for the next.
+TEST_F(CliFactMostradorFixture, EnterOnACodeAddsTheLineAndWaitsForTheNextCode)
+{
+    run<TdlgCliFactMostrador>(39, [&](Mostrador& shown) {
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        auto* code = shown.frmArticulo().Widget()->findChild<QWidget*>(u"edCodArt"_qs);
+        ASSERT_NE(code, nullptr);
+        code->setFocus();
+        for (const QString& typed : {u"MATE01"_qs, u"YERBA1"_qs}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), code) << typed.toStdString();
+        }
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 2);
+    });
 }
 
 // A serial article is chosen in the line dialog; cancelling it leaves no line.
