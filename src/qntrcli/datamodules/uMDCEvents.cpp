@@ -475,7 +475,9 @@ void TMDC::wireImputationEvents()
         const bool ownName = !text(balance, u"AFIP_CBTE_DSCR").isEmpty();
         const QString name = ownName ? text(balance, u"AFIP_CBTE_DSCR") : text(balance, u"CBTE_DSCR");
         QString description;
-        if (integer(balance, u"CBTE_PARENT_ID") < 1) {
+        // The server names a voucher of its own as its own parent.
+        const int parent = integer(balance, u"CBTE_PARENT_ID");
+        if (parent < 1 || parent == integer(balance, u"CBTE_ID")) {
             if (integer(balance, u"CBTECLASIF_ID") == 1)
                 description = QStringLiteral("%1 %2-%3").arg(name, text(balance, u"CBTE_PTOVTA"),
                                                               text(balance, u"CBTE_NRO"));

@@ -224,6 +224,18 @@ TEST_F(ClientReceipt, PickingTheClientLoadsItsOwedVouchersAndThePlusKeysImputeTh
     EXPECT_TRUE(dialog->modified());
 }
 
+// An invoice of its own reads as itself, its letter after its number, and
+// its group row names the column instead of a parent it does not have.
+TEST_F(ClientReceipt, AnOwnVoucherReadsAsItselfInTheOwedGrid)
+{
+    voucher(1, u"500"_qs, u"2026-12-20"_qs, 9001);
+    start(3);
+    ASSERT_EQ(mdc->tbCbteSaldos->RecordCount(), 1);
+    QAbstractItemModel& grid = *dialog->tvCbtes->model();
+    EXPECT_EQ(grid.index(0, 0).data().toString(), u"Comprobante Principal : "_qs);
+    EXPECT_EQ(grid.index(1, 0).data().toString(), u"Factura 9-9001/A"_qs);
+}
+
 // Values beyond what is paid leave the client a credit, after the question.
 TEST_F(ClientReceipt, ValuesAboveTheImputationsAskBeforeSavingTheCredit)
 {
