@@ -46,7 +46,10 @@ TTabSheet* FindTabByName(TPageControl* PageControl, const QString& Name)
 void TrySetFocus(QWidget* Control)
 {
     try {
-        if (Control && Control->isVisible() && Control->isEnabled() && Control->focusPolicy() != Qt::NoFocus)
+        // A dialog prepares its focus before its window shows: a control that
+        // shows with the window takes the focus as the window opens.
+        if (Control && (Control->isVisible() || Control->isVisibleTo(Control->window())) && Control->isEnabled()
+            && Control->focusPolicy() != Qt::NoFocus)
             Control->setFocus();
     } catch (...) {
         // Focusing is a courtesy: a control that refuses it changes nothing.

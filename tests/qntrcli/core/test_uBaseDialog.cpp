@@ -8,6 +8,7 @@
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBaseDialog.h"
 
 #include <QApplication>
@@ -74,6 +75,20 @@ public:
 };
 
 using BaseDialogTest = FormServicesFixture;
+
+// A dialog that names its opening field before it shows, as many do.
+class TdlgBancoCodigoPrimero : public TdlgBanco
+{
+public:
+    using TdlgBanco::TdlgBanco;
+
+protected:
+    void BeforeShow() override
+    {
+        TdlgBanco::BeforeShow();
+        TrySetFocus(edCodigo);
+    }
+};
 
 TEST_F(BaseDialogTest, F10AnywhereAcceptsWithTheOkResultAndEscCancels)
 {
@@ -168,6 +183,20 @@ TEST_F(BaseDialogTest, ItOpensOnItsFirstFieldAndTabReachesOkAfterTheLast)
         << opening->metaObject()->className();
     EXPECT_EQ(afterLast, dialog->btnOk());
     EXPECT_EQ(result, mrCancel);
+}
+
+TEST_F(BaseDialogTest, AFieldFocusedBeforeTheDialogShowsHasTheFocusWhenItOpens)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBancoCodigoPrimero>();
+    QWidget* opening = nullptr;
+    DriveModal([&] { dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   opening = QApplication::focusWidget();
+                   QTest::keyClick(opening ? opening : dialog.get(), Qt::Key_Escape);
+               });
+    EXPECT_EQ(opening, dialog->edCodigo);
 }
 
 TEST_F(BaseDialogTest, TabSkipsHiddenFields)

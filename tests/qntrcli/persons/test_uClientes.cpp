@@ -27,6 +27,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -251,6 +252,10 @@ TEST_F(ClientesBrowserTest, TheNotesPageListsAndAddsTheCurrentMembersNotes)
 
     driveModal<TdlgCliNotas>([&] { QTest::keyClick(members->tvCliNotas(), Qt::Key_Insert, Qt::ControlModifier); },
                              [&](TdlgCliNotas& dialog) {
+                                 // The note is typed at once, not its read-only date.
+                                 EXPECT_EQ(QApplication::focusWidget(), dialog.meNota->focusProxy()
+                                                                            ? dialog.meNota->focusProxy()
+                                                                            : dialog.meNota);
                                  dialog.meNota->setPlainText(u"Llamar el lunes."_qs);
                                  mdp->tbCliNota->FieldByName(u"NOTA"_qs)->SetAsString(u"Llamar el lunes."_qs);
                                  dialog.acOk()->Execute();
