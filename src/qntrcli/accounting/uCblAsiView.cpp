@@ -142,6 +142,10 @@ TdlgCustomCblAsiView::TdlgCustomCblAsiView(QWidget* owner)
     grdAudit = AddCblGrid(*this, QStringLiteral("grdAudit"), tsAudit, *tbAudit,
                     {{"TipoMovimiento", "Operación"}, {"FECHA_HORA", "Fecha"}, {"USR_NAME", "Usuario"}});
     (new QVBoxLayout(tsAudit))->addWidget(grdAudit);
+    // Wide enough for an entry's accounts and amounts side by side.
+    resize(900, 560);
+    for (GridTableView* grid : {grdLines, grdCbtes, grdRel, grdAudit})
+        grid->SetColumnAutoWidth(true);
 
     connect(pcAsiento, &QTabWidget::currentChanged, this, [this] { showPage(); });
     connect(grdLines, &QAbstractItemView::doubleClicked, this, [this] {
@@ -208,12 +212,15 @@ void TdlgCustomCblAsiView::BeforeShow()
     lbAsiento->setText(QStringLiteral("Asiento %1 - Minuta %2 - %3 - %4")
                            .arg(text(*tbHeader, "NRO_ASIENTO"), text(*tbHeader, "NRO_MINUTA"), text(*tbHeader, "FECHA"),
                                 text(*tbHeader, "CBL_ASIENTO_DSCR")));
+    m_pagesReady = true;
     showPage();
 }
 
 // Each page reads its rows the first time it shows.
 void TdlgCustomCblAsiView::showPage()
 {
+    if (!m_pagesReady)
+        return;
     TTabSheet* page = pcAsiento->ActivePage();
     TFBClientDataSet* data = page == tsCbtes ? tbCbtes : page == tsRel ? tbRel : page == tsAudit ? tbAudit : nullptr;
     if (data && !data->Active())

@@ -51,6 +51,9 @@ private:
     void openByEntry(TFBClientDataSet& DataSet);
 
     int m_cblAsiID = -1;
+    // Pages read their rows once the entry is known: the first page becomes
+    // current while the form is built, before its parameters arrive.
+    bool m_pagesReady = false;
     TDateTime m_fecIni;
     TDateTime m_fecFin;
 };

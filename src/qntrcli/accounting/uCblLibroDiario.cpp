@@ -198,7 +198,6 @@ void TwndCblLibroDiario::FormCreate()
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Libro Diario"));
     SetHideSearch(true);
-    SetReadOnly(true);
     frEjercicio->Open();
     AccountingModules::MDL().List(QStringLiteral("tbCblAsiEstado"))->Open();
     cbEstado->RefreshList();

@@ -7,6 +7,7 @@
 #include "common/Exceptions.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/accounting/uCblAsiView.h"
+#include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/accounting/uCblLibroDiario.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "server/CoreSchema.h"
@@ -17,6 +18,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
@@ -177,6 +179,53 @@ TEST_F(CblMayorViewTest, TheJournalBookListsThePeriodAndAnEntryShowsItsCreditsIn
                    EXPECT_EQ(accounts.size(), 2);
                    EXPECT_TRUE(accounts.contains(u"    a Caja"_qs)) << accounts.join(u"|").toStdString();
                    EXPECT_EQ(view->tsCbtes->Caption(), u"&1. Comprobante");
+                   view->reject();
+               });
+}
+
+// The journal entries group creates, edits and deletes entries from the
+// book with its keys; the book lists them again when asked.
+TEST_F(CblMayorViewTest, TheBooksKeysCreateEditAndDeleteEntries)
+{
+    auto* book = ShowMDIChild<TwndCblLibroDiario>();
+    ASSERT_NE(book, nullptr);
+    QTest::keyClick(book, Qt::Key_F9);
+    ASSERT_TRUE(book->tbCblAsientos->Locate(u"NRO_ASIENTO"_qs, 702));
+    book->UpdateActions();
+    const auto isEntry = [](QWidget* w) { return qobject_cast<TdlgCblAsiento*>(w) != nullptr; };
+    DriveModal([&] { QTest::keyClick(book->grdBrowser(), Qt::Key_Insert); }, isEntry, [](QWidget* widget) {
+        EXPECT_EQ(widget->windowTitle(), u"Asiento Manual");
+        qobject_cast<QDialog*>(widget)->reject();
+    });
+    DriveModal([&] { QTest::keyClick(book->grdBrowser(), Qt::Key_F2); }, isEntry, [](QWidget* widget) {
+        EXPECT_TRUE(widget->windowTitle().startsWith(u"Asiento Manual  [Número: 702"_qs))
+            << widget->windowTitle().toStdString();
+        qobject_cast<QDialog*>(widget)->reject();
+    });
+    boxes.answers = {mrYes};
+    QTest::keyClick(book->grdBrowser(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_FALSE(boxes.boxes.isEmpty());
+    EXPECT_EQ(boxes.boxes.last().text,
+              u"Esta operación no se puede deshacer.\r\r\n¿Está seguro que desea borrar el asiento seleccionado?");
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS WHERE NRO_ASIENTO = 702"_qs).toInt(), 0);
+}
+
+// An entry booked for a voucher lists it on the first page as it opens, and
+// its lines show their debit and credit without scrolling.
+TEST_F(CblMayorViewTest, AnEntryShowsItsVoucherAndItsAmountsInSight)
+{
+    const int entry = stored(u"SELECT MIN(CBL_ASI_ID) FROM CBL_ASI_CBTES"_qs).toInt();
+    ASSERT_GT(entry, 0);
+    DriveModal([entry] { TdlgCustomCblAsiView::ViewAsiento(entry, TDateTime(), TDateTime()); },
+               [](QWidget* w) { return qobject_cast<TdlgCustomCblAsiView*>(w); }, [](QWidget* widget) {
+                   auto* view = qobject_cast<TdlgCustomCblAsiView*>(widget);
+                   EXPECT_EQ(view->tbCbtes->RecordCount(), 1);
+                   EXPECT_EQ(view->grdCbtes->model()->rowCount(), 1);
+                   QApplication::processEvents();
+                   const GridTableView& lines = *view->grdLines;
+                   const int credit = lines.ColumnByFieldName(u"IMP_HABER"_qs);
+                   EXPECT_LE(lines.columnViewportPosition(credit) + lines.columnWidth(credit),
+                             lines.viewport()->width());
                    view->reject();
                });
 }
