@@ -141,7 +141,24 @@ Picture pictureOf(const QString& action)
     return NoPicture;
 }
 
-// A submenu reaches the cashiers when one of its entries does. The "&" marks
+// The accountants' group of the demo (the journal entries' right) reaches the
+// accounting windows, and changes its password and the user as a cashier does.
+constexpr int AccountantGroup = 7;
+constexpr const char16_t* AccountantActions[]{
+    u"acUsuarioChgPsw", u"acCloseSession", u"acCbl", u"acCblPlanes", u"acCblGrupos", u"acCblModelos",
+    u"acCblAsiClasif", u"acCblOperaciones", u"acCblBzo", u"acCblEjercicios", u"acCbtesCbl", u"acCblLibroDiario",
+    u"acCblMayores", u"acCblBalanceSS", u"acCblPromedios"};
+
+bool forAccountants(const QString& action)
+{
+    for (const char16_t* accountant : AccountantActions) {
+        if (action == QStringView(accountant))
+            return true;
+    }
+    return false;
+}
+
+// A submenu reaches the cashiers or the accountants when one of its entries does. The "&" marks
 // the letter that opens a menu or runs an entry with the keyboard.
 const std::initializer_list<Submenu> DemoMenu{
     {u"&Sistema",
@@ -280,10 +297,13 @@ void insertRow(Database& database, int menuId, int parentId, const QString& capt
          caption == u"-"_qs ? QVariant() : QVariant(plainCaption(caption)), int(pictureOf(action))});
 }
 
-void insertPermission(Database& database, int menuId, const QString& objectName, bool cashier)
+void insertPermission(Database& database, int menuId, const QString& objectName, bool cashier, bool accountant)
 {
-    const QByteArray groups = cashier ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup})
-                                      : StoredGroupSet({SysAdminGroup, UserAdminGroup});
+    const QByteArray groups =
+        cashier && accountant ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup, AccountantGroup})
+        : cashier             ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup})
+        : accountant          ? StoredGroupSet({SysAdminGroup, UserAdminGroup, AccountantGroup})
+                              : StoredGroupSet({SysAdminGroup, UserAdminGroup});
     database.exec(u"INSERT INTO BZO_PERM (BZO_ID, ID, USR_GRUPO, OBJ_NAME) VALUES (?, ?, ?, ?)"_qs,
                   {MenuBzoId, menuId, groups, objectName});
 }
@@ -299,16 +319,18 @@ void InsertDemoMenu(Database& database)
         const QString caption = QString::fromUtf16(submenu.caption);
         insertRow(database, submenuId, 0, caption, QString());
         bool forCashiers = false;
+        bool forAccountantsToo = false;
         int childId = submenuId * ChildIdBase;
         for (const Entry& entry : submenu.entries) {
             const QString action = QString::fromUtf16(entry.action);
             insertRow(database, ++childId, submenuId, QString::fromUtf16(entry.caption), action);
             // Separators draw a line only; the entries around them carry the rights.
             if (!action.isEmpty())
-                insertPermission(database, childId, action, entry.cashier);
+                insertPermission(database, childId, action, entry.cashier, forAccountants(action));
             forCashiers = forCashiers || entry.cashier;
+            forAccountantsToo = forAccountantsToo || forAccountants(action);
         }
-        insertPermission(database, submenuId, plainCaption(caption), forCashiers);
+        insertPermission(database, submenuId, plainCaption(caption), forCashiers, forAccountantsToo);
     }
 }
 

@@ -215,6 +215,14 @@ TEST_P(RdmMDUTest, AdministratorsReachEveryEntryAndCashiersTheirDailyWork)
                                           u"acParamsSys"_qs, u"acCbl"_qs, u"acProvOrdenPago"_qs})
         EXPECT_FALSE(cashier.contains(administration)) << administration.toStdString();
     EXPECT_LT(cashier.size(), 30);
+
+    // The accountant keeps the books: the accounting windows, not the system's administration.
+    const QSet<QString> accountant = ReachableActions(menu, permissions, sessionUser(u"contador"_qs).groups);
+    for (const QString& books : {u"Contabilidad"_qs, u"acCbl"_qs, u"acCblLibroDiario"_qs, u"acCbtesCbl"_qs,
+                                 u"acCblMayores"_qs, u"acCblBalanceSS"_qs, u"acUsuarioChgPsw"_qs})
+        EXPECT_TRUE(accountant.contains(books)) << books.toStdString();
+    for (const QString& administration : {u"acUsuarios"_qs, u"acParamsSys"_qs, u"acCajero"_qs, u"acRetCodigos"_qs})
+        EXPECT_FALSE(accountant.contains(administration)) << administration.toStdString();
 }
 
 TEST_P(RdmMDUTest, PermissionRowIsDescribedUnderItsParentsCaption)
