@@ -10,8 +10,12 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QWidget>
+
+#include <algorithm>
 
 const QStringList& GenMonthNames()
 {
@@ -46,6 +50,24 @@ QList<int> SelectedClientIDs(GridTableView& Grid, TClientDataSet& Rows)
         ids.append(Rows.FieldByName(QStringLiteral("CLI_ID"))->AsInteger());
     }
     return ids;
+}
+
+void GenShowPeriodColumn(TClientDataSet& Vouchers)
+{
+    Vouchers.AfterOpen = [](TClientDataSet& Rows) {
+        if (TField* period = Rows.FindField(QStringLiteral("FEC_IMPUT"))) {
+            period->SetDisplayFormat(QStringLiteral("mmm yyyy"));
+            period->SetDisplayLabel(QStringLiteral("Período"));
+        }
+    };
+}
+
+void GenShowProgress(QProgressBar& Bar, int Done)
+{
+    // A value past the maximum is ignored by the bar: the last row would leave it short.
+    Bar.setValue(std::min(Done + 1, Bar.maximum()));
+    Bar.repaint();
+    QApplication::processEvents();
 }
 
 TDateTime GenDateOf(const TDateEdit& Edit)

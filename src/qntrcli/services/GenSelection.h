@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class GridTableView;
+class QProgressBar;
 class QWidget;
 class TClientDataSet;
 class TDateEdit;
@@ -23,6 +24,13 @@ QString GenPeriodoText(int Month, int Year);
 // The selected rows' CLI_ID, in the grid's selection order; the current
 // row stays where it was.
 QList<int> SelectedClientIDs(GridTableView& Grid, TClientDataSet& Rows);
+
+// The fee and service voucher lists show the billed month ("dic 2026")
+// under "Período" where the server sends FEC_IMPUT.
+void GenShowPeriodColumn(TClientDataSet& Vouchers);
+// A generator reports the rows done so far: the bar shows the next one,
+// full after the last, and the window stays responsive.
+void GenShowProgress(QProgressBar& Bar, int Done);
 
 // The date typed in the box, 0 when it holds none.
 TDateTime GenDateOf(const TDateEdit& Edit);

@@ -35,7 +35,6 @@
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +110,7 @@ TdlgCliCuotas::TdlgCliCuotas(QWidget* owner)
     tbCliCuotas->SetRemoteServer(&m_shcMDQ);
     tbCliCuotas->SetProviderName(QStringLiteral("prCliCuotas"));
     tbCliCuotas->SetFetchOnDemand(false);
+    GenShowPeriodColumn(*tbCliCuotas);
     dsCliCuotas->SetDataSet(tbCliCuotas);
     tbConvenioCli->SetRemoteServer(&m_shcMDL);
     tbConvenioCli->SetProviderName(QStringLiteral("prConvenioCli"));
@@ -312,7 +312,7 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     using namespace CliCuotasUnit;
     pnlGenerar = new QWidget(parent);
     pnlGenerar->setObjectName(QStringLiteral("pnlGenerar"));
-    auto* layout = new QHBoxLayout(pnlGenerar);
+    auto* layout = new QGridLayout(pnlGenerar);
     cbMes = CreateComponent<TComboBox>(QStringLiteral("cbMes"), pnlGenerar);
     cbMes->addItems(GenMonthNames());
     seAnio = CreateComponent<TSpinEdit>(QStringLiteral("seAnio"), pnlGenerar);
@@ -324,19 +324,24 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     frmCaja = new TfrmCuenta(pnlGenerar);
     frmCaja->setObjectName(QStringLiteral("frmCaja"));
     edFecEmision = CreateComponent<TDateEdit>(QStringLiteral("edFecEmision"), pnlGenerar);
-    layout->addWidget(caption(QStringLiteral("Período :"), pnlGenerar));
-    layout->addWidget(cbMes);
-    layout->addWidget(seAnio);
-    layout->addWidget(caption(QStringLiteral("Cond. Venta :"), pnlGenerar));
-    layout->addWidget(cbCondVta);
-    layout->addWidget(caption(QStringLiteral("Caja :"), pnlGenerar));
-    layout->addWidget(frmCaja, 1);
-    layout->addWidget(caption(QStringLiteral("Fec. Emisión :"), pnlGenerar));
-    layout->addWidget(edFecEmision);
-    // The row's boxes keep room for what they hold: squeezed, the issue date
-    // read "026" and the sale condition lost its name.
-    for (QWidget* box : std::initializer_list<QWidget*>{cbMes, seAnio, edFecEmision})
+    // Two rows: on one the cash account's name was squeezed away and the
+    // month lost its first letters.
+    auto* period = new QHBoxLayout;
+    period->addWidget(cbMes, 1);
+    period->addWidget(seAnio);
+    layout->addWidget(caption(QStringLiteral("Período :"), pnlGenerar), 0, 0);
+    layout->addLayout(period, 0, 1);
+    layout->addWidget(caption(QStringLiteral("Cond. Venta :"), pnlGenerar), 0, 2);
+    layout->addWidget(cbCondVta, 0, 3);
+    layout->addWidget(caption(QStringLiteral("Caja :"), pnlGenerar), 1, 0);
+    layout->addWidget(frmCaja, 1, 1);
+    layout->addWidget(caption(QStringLiteral("Fec. Emisión :"), pnlGenerar), 1, 2);
+    layout->addWidget(edFecEmision, 1, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(3, 1);
+    for (QWidget* box : std::initializer_list<QWidget*>{cbMes, seAnio, edFecEmision, frmCaja})
         box->setMinimumWidth(box->sizeHint().width());
+    cbMes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbCondVta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbCondVta->setMinimumContentsLength(ConditionNameLength);
     parent->layout()->addWidget(pnlGenerar);
@@ -523,10 +528,8 @@ void TdlgCliCuotas::condVtaChanged()
 
 void TdlgCliCuotas::progress(int Position)
 {
-    pbGenerar->setValue(Position + 1);
-    pbGenerar->repaint();
     // "Cerrar" and Esc must reach the dialog while the run goes on.
-    QApplication::processEvents();
+    GenShowProgress(*pbGenerar, Position);
 }
 
 void TdlgCliCuotas::setPanelsEnabled(bool Enabled)

@@ -39,7 +39,6 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QTabBar>
@@ -159,6 +158,8 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     tbCliCuotasPorMes->Params().CreateParam(ftDateTime, QStringLiteral("FEC_FIN"), TParamType::Input);
     remoteList(*tbCbtesGen, *dsCbtesGen, m_shcMDQ, QStringLiteral("prCliCuotas"));
     remoteList(*tbCbtesGenDet, *dsCbtesGenDet, m_shcMDQ, QStringLiteral("prCliCuotasDet"));
+    for (TFBClientDataSet* vouchers : {tbCliCuotas, tbCbtesGen, tbCbtesGenDet})
+        GenShowPeriodColumn(*vouchers);
     tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
 
     grdBrowser()->SetDataSource(dsCliGenCuotas);
@@ -239,6 +240,7 @@ void TwndCliServicios::createGenerationPanel()
     pgbGenerar = new QProgressBar(pnlGenerar);
     pgbGenerar->setObjectName(QStringLiteral("pgbGenerar"));
     grid->addWidget(pgbGenerar, 3, 0, 1, 7);
+    pgbGenerar->hide(); // shown while a generation runs
     tsData()->layout()->addWidget(pnlGenerar);
 
     for (QComboBox* box : {static_cast<QComboBox*>(cbCbtesTipos), static_cast<QComboBox*>(cbCbteGrupos),
@@ -623,6 +625,7 @@ void TwndCliServicios::FormCreate()
     using namespace CliServiciosUnit;
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Administración de Servicios"));
+    tsData()->SetCaption(QStringLiteral("Socios"));
     SetReadOnly(true);
     SetHideDataGroup(true);
     const TDateTime today = ::UserSession().GetWorkDate();
@@ -644,11 +647,7 @@ void TwndCliServicios::FormCreate()
         year->setValue(server.year());
     m_prcCbteDefIDs = GetCbteService().GetPrcFilterIds(ServicesProcess, 9);
     SetTabCaptionNumbers(pcData(), 0);
-    MDC().OnServiciosProgress = [this](QObject*, int position) {
-        pgbGenerar->setValue(position + 1);
-        pgbGenerar->repaint();
-        QApplication::processEvents();
-    };
+    MDC().OnServiciosProgress = [this](QObject*, int position) { GenShowProgress(*pgbGenerar, position); };
     frmOrderCombo->AddOrder(QStringLiteral("Fec. Pago"), QStringLiteral("FEC_PAGO"), 0, true);
     frmOrderCombo->AddOrder(QStringLiteral("Razón Social"), QStringLiteral("VW_CUOTASOC.RZ_SOC"), 0, false);
     frmOrderCombo->AddOrder(QStringLiteral("Nº Socio"), QStringLiteral("COD_CLI"), 0, false);

@@ -37,7 +37,6 @@
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -705,11 +704,7 @@ void TdlgCliServiciosArch::generate()
         process->ValEstEvolID = tbValTipos->FieldByName(QStringLiteral("VALESTEVOL_ID"))->AsInteger();
     }
     process->CbteGrpID = chosen(*cbCbteGrupos);
-    process->OnProgressCount = [this](TCliCbteServProceso*, int count) {
-        pgbGenerar->setValue(count + 1);
-        pgbGenerar->repaint();
-        QApplication::processEvents();
-    };
+    process->OnProgressCount = [this](TCliCbteServProceso*, int count) { GenShowProgress(*pgbGenerar, count); };
     preview.DisableControls();
     std::exception_ptr failure;
     try {

@@ -109,6 +109,8 @@ TdlgConvenio::TdlgConvenio(QWidget* owner)
     acInsert->SetOnExecute([this](TAction&) { insertRow(); });
     acEdit->SetOnExecute([this](TAction&) { editRow(); });
     acDelete->SetOnExecute([this](TAction&) { deleteRow(); });
+    // Wide enough for the eight numbered tabs side by side, "8. Vendedores" included.
+    resize(900, sizeHint().height());
 }
 
 TdlgConvenio::~TdlgConvenio() = default;

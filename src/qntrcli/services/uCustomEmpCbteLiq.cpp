@@ -20,6 +20,7 @@
 #include "qntrcli/fiscal/uCliCbteCAEGenPDF.h"
 #include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/services/GenSelection.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
@@ -688,9 +689,7 @@ void TCustomEmpCbteLiq::acFacturarExecute()
 
 void TCustomEmpCbteLiq::FacturarProgress(int Position)
 {
-    pbFacturar->setValue(std::min(Position + 1, pbFacturar->maximum()));
-    pbFacturar->repaint();
-    QApplication::processEvents();
+    GenShowProgress(*pbFacturar, Position);
 }
 
 void TCustomEmpCbteLiq::acGenPDFExecute()

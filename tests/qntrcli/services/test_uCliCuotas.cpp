@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
@@ -20,6 +21,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -190,6 +192,9 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
         EXPECT_GE(dialog.cbCondVta->width(),
                   dialog.cbCondVta->fontMetrics().horizontalAdvance(dialog.cbCondVta->currentText()));
         EXPECT_EQ(dialog.cbCondVta->currentText(), u"Cuenta corriente 30 días"_qs);
+        // Nor is the month cut, or the cash account's name squeezed away.
+        for (QWidget* box : std::initializer_list<QWidget*>{dialog.cbMes, dialog.frmCaja})
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
         EXPECT_FALSE(dialog.tbCliGenCuotas->Active()) << "empty until the first search";
         searchMembers(dialog);
         ASSERT_EQ(dialog.tbCliGenCuotas->RecordCount(), 2);
@@ -216,6 +221,21 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
               "-------------------------Cuotas Generadas: 2\n"_qs.arg(today.day())
                   .arg(today.month())
                   .arg(today.year()));
+}
+
+// The bar fills once the only member selected is done.
+TEST_F(CliCuotasTest, OneMembersFeeFillsTheProgressBar)
+{
+    int shown = -1;
+    run([&](TdlgCliCuotas& dialog) {
+        searchMembers(dialog);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000002"_qs));
+        choosePeriod(dialog, 3, 2024);
+        QObject::connect(dialog.pbGenerar, &QProgressBar::valueChanged, [&](int value) { shown = value; });
+        QTest::keyClick(&dialog, Qt::Key_F10);
+    });
+    EXPECT_EQ(fees(), 1);
+    EXPECT_EQ(shown, 1);
 }
 
 // Answering No generates nothing and keeps the dialog and its selection;

@@ -127,6 +127,8 @@ TEST_F(CliServiciosTest, TheChecksComeInOrder)
 // read as the clerk sees them.
 TEST_F(CliServiciosTest, TheSelectedMembersVouchersAreGenerated)
 {
+    EXPECT_EQ(window->pcData()->tabText(0), u"&1. Socios"_qs);
+    EXPECT_TRUE(window->pgbGenerar->isHidden()) << "shown while a generation runs";
     selectMembers();
     window->cbCbtesTipos->SetEditValue(definition);
     window->cbMeses->setCurrentIndex(2);
@@ -165,6 +167,10 @@ TEST_F(CliServiciosTest, TheMembersIssuedVouchersAreListedAndAnnulled)
     ASSERT_TRUE(window->tbCliCuotas->Active());
     ASSERT_EQ(window->tbCliCuotas->RecordCount(), 1);
     EXPECT_EQ(window->lbCodRzSoc->text(), u"A000003 - Socio 3"_qs);
+    // The billed month, as the clerk reads it.
+    const int period = window->tvCliServicios->ColumnByFieldName(u"FEC_IMPUT"_qs);
+    EXPECT_EQ(window->tvCliServicios->model()->headerData(period, Qt::Horizontal).toString(), u"Período"_qs);
+    EXPECT_EQ(window->tvCliServicios->model()->index(0, period).data().toString(), u"mar 2024"_qs);
     const TGroupSet groups = UserSession().Grupos;
     const auto restore = qScopeGuard([groups] { UserSession().Grupos = groups; });
     UserSession().Grupos = {};

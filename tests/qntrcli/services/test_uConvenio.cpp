@@ -29,6 +29,7 @@
 
 #include <QFont>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include <optional>
@@ -169,6 +170,8 @@ TEST_F(ConvenioTest, AnAgreementIsSavedWithItsSevenListsAndReopenedWhole)
         EXPECT_TRUE(dialog.chkImputAgrupada->isChecked());
         EXPECT_FALSE(dialog.chkCierreParc->isChecked());
         EXPECT_EQ(dialog.pcEntidad->currentWidget(), dialog.frmCliente);
+        QTabBar& tabs = *dialog.pcConvenio->tabBar();
+        EXPECT_GE(tabs.width(), tabs.tabRect(tabs.count() - 1).right()) << "every tab in sight";
         field(record, "CONV_DSCR")->SetAsString(u"Cooperativa Eléctrica - Planilla"_qs);
         field(record, "CONV_TIPO_ID")->SetAsInteger(1);
         field(record, "CONVGRUPO_ID")->SetAsInteger(1);
