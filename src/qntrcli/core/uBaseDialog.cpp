@@ -88,6 +88,17 @@ TBaseDialog::TBaseDialog(QWidget* owner)
     layout->addWidget(m_pnlBottom);
 }
 
+TButton* TBaseDialog::AddCommandButton(TAction* Action)
+{
+    auto* button = CreateComponent<TButton>(QStringLiteral("btn") + Action->objectName().mid(2), m_pnlButtons);
+    button->SetAction(Action);
+    button->setFlat(true);
+    // Out of the Enter chain, as OK and Cancel are: the command runs by its key or a click.
+    button->setFocusPolicy(Qt::NoFocus);
+    static_cast<QHBoxLayout*>(m_pnlButtons->layout())->insertWidget(m_commandButtons++, button);
+    return button;
+}
+
 void TBaseDialog::FormCreate()
 {
     OnInitComponent = [this](TCustomWinForm&, QObject* component, int index) {

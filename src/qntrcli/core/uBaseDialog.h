@@ -45,6 +45,9 @@ public:
     TButton* btnOk() const { return m_btnOk; }
     TButton* btnCancel() const { return m_btnCancel; }
     QWidget* pnlBottom() const { return m_pnlBottom; }
+    // A button for one of the dialog's own commands, at the left end of the
+    // button bar, after those added before it.
+    TButton* AddCommandButton(TAction* Action);
 
 protected:
     void FormCreate() override;
@@ -72,5 +75,6 @@ private:
     QPointer<TKeyControl> m_keyControl;
     bool m_okTabStop = false;
     int m_okResult = 1;
+    int m_commandButtons = 0;
     bool m_viewOnly = false;
 };

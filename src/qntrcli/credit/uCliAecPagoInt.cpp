@@ -261,6 +261,7 @@ void TdlgCliAecPagoInt::createActions()
     acGenCuotas->SetHint(QStringLiteral("Ver cuotas tal como se guardarán (SysAdmin)"));
     acGenCuotas->SetOnExecute([this](TAction&) { GenerarCuotasView(); });
     acGenCuotas->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hasCheque()); });
+    AddCommandButton(acGenCuotas);
 }
 
 void TdlgCliAecPagoInt::FormCreate()

@@ -221,13 +221,8 @@ void TdlgCliBoletaDeposito::createActions()
         const TFBClientDataSet& plan = *MDC().tbAyudasDet;
         Sender.SetEnabled(plan.Active() && !plan.IsEmpty());
     });
-    if (auto* buttons = qobject_cast<QBoxLayout*>(pnlBottom()->layout())) {
-        for (TAction* action : {acGenCuotas, acCalcular}) {
-            auto* button = CreateComponent<TButton>(QStringLiteral("btn") + action->objectName().mid(2), pnlBottom());
-            button->SetAction(action);
-            buttons->insertWidget(0, button);
-        }
-    }
+    AddCommandButton(acCalcular);
+    AddCommandButton(acGenCuotas);
 
     acValInsert = ShortcutAction(*this, QStringLiteral("acValInsert"), QStringLiteral("Agregar valor"),
                                  QKeySequence(Qt::Key_Insert));

@@ -173,11 +173,16 @@ void TdlgCliCbteAyudaEcon::createPages()
     cbTasasInt->SetListFieldNames(QStringLiteral("DESCRIPCION"));
     edTasaPorc = CreateComponent<TTextEdit>(QStringLiteral("edTasaPorc"), tsLineaNormal);
     edTasaPorc->SetReadOnly(true);
+    // Shown only: Enter goes from the rate straight to the amount.
+    edTasaPorc->setFocusPolicy(Qt::NoFocus);
     normal->addWidget(BuddyLabel(tsLineaNormal, QStringLiteral("Línea de Crédito :"), cbLineas), 0, 0);
     normal->addWidget(cbLineas, 0, 1, 1, 2);
     normal->addWidget(BuddyLabel(tsLineaNormal, QStringLiteral("Tasa Serv. :"), cbTasasInt), 1, 0);
     normal->addWidget(cbTasasInt, 1, 1);
     normal->addWidget(edTasaPorc, 1, 2);
+    // The rate's name is what the clerk chooses by; its percentage is a short figure.
+    normal->setColumnStretch(1, 4);
+    normal->setColumnStretch(2, 1);
     auto* solic = new QGridLayout(tsLineaSolic);
     edSolicLinea = CreateComponent<TTextEdit>(QStringLiteral("edSolicLinea"), tsLineaSolic);
     edSolicTasa = CreateComponent<TTextEdit>(QStringLiteral("edSolicTasa"), tsLineaSolic);
@@ -189,6 +194,8 @@ void TdlgCliCbteAyudaEcon::createPages()
     solic->addWidget(BuddyLabel(tsLineaSolic, QStringLiteral("Tasa Serv. :"), edSolicTasa), 1, 0);
     solic->addWidget(edSolicTasa, 1, 1);
     solic->addWidget(edSolicPorc, 1, 2);
+    solic->setColumnStretch(1, 4);
+    solic->setColumnStretch(2, 1);
     liquidacion->addWidget(pcLineas, 0, 0, 1, 4);
 
     edImporte = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImporte"), tsLiquidacion, m_dsCbte, "IMP_SOLICITADO");
@@ -297,6 +304,7 @@ void TdlgCliCbteAyudaEcon::createActions()
         const TFBClientDataSet& plan = *MDC().tbAyudasDet;
         Sender.SetEnabled(plan.Active() && !plan.IsEmpty());
     });
+    AddCommandButton(acGenerarCuotas);
     acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar garantía"),
                               QKeySequence(Qt::Key_Insert));
     acInsert->SetOnExecute([this](TAction&) { InsertGarantia(); });

@@ -256,6 +256,7 @@ void TdlgCliCbteAyudaEconProv::createActions()
     acGenCuotas->SetHint(QStringLiteral("Ver cuotas tal como se guardarán (Superusuarios)"));
     acGenCuotas->SetOnExecute([this](TAction&) { GenerarCuotasView(); });
     acGenCuotas->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hayPlan()); });
+    AddCommandButton(acGenCuotas);
     acGridView = CreateAction(QStringLiteral("acGridView"), QStringLiteral("Grilla"));
     acGridView->SetHint(QStringLiteral("Ver detalle de la grilla activa del proveedor"));
     acGridView->SetOnExecute([this](TAction&) { verGrilla(); });

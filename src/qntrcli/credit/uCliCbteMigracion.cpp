@@ -195,6 +195,7 @@ void TdlgCliCbteMigracion::createControls()
     acGenCuotas->SetHint(QStringLiteral("Ver cuotas tal como se guardarán (SysAdmin)"));
     acGenCuotas->SetOnExecute([this](TAction&) { GenerarCuotasView(); });
     acGenCuotas->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hayCuotas()); });
+    AddCommandButton(acGenCuotas);
 }
 
 void TdlgCliCbteMigracion::FormCreate()

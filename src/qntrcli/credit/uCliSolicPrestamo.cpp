@@ -115,6 +115,8 @@ void TdlgCliSolicPrestamo::createControls()
     cbTasasInt->SetListFieldNames(QStringLiteral("DESCRIPCION"));
     edTasaPorc = CreateComponent<TTextEdit>(QStringLiteral("edTasaPorc"), tsLiquidacion);
     edTasaPorc->SetReadOnly(true);
+    // Shown only: Enter goes from the rate straight to the amount.
+    edTasaPorc->setFocusPolicy(Qt::NoFocus);
     edImporte = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImporte"), tsLiquidacion, m_dsCbte, "IMP_SOLICITADO");
     edCuotas = Bound<TDBTextEdit>(*this, QStringLiteral("edCuotas"), tsLiquidacion, m_dsCbte, "CUOTAS");
     edImpDocumentado =

@@ -1,11 +1,14 @@
 #include "AyudaEconFixture.h"
 
 #include "common/FormatStrings.h"
+#include "qntrcli/core/qnSessions.h"
+#include "common/qnBitsMngr.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uFrameGarantias.h"
+#include "vcl/StdControls.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
@@ -17,6 +20,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QApplication>
 #include <QRegularExpression>
@@ -351,15 +355,24 @@ TEST_F(CliCbteAyudaEconTest, AnAgreementOffersItsLineAndAddsItsOwnConcept)
     dialog->finish();
 }
 
-// "Generar Cuotas" shows the set the save would build, the instalments
-// numbered 1..12, and saves nothing.
+// The administrator's "Generar Cuotas" button shows the set the save would
+// build, the instalments numbered 1..12, and saves nothing.
 TEST_F(CliCbteAyudaEconTest, GenerarCuotasShowsTheSetAndSavesNothing)
 {
+    const TGroupSet groups = ::UserSession().Grupos;
+    const auto restore = qScopeGuard([groups] { ::UserSession().Grupos = groups; });
+    ActivateBit(1, ::UserSession().Grupos);
+    dialog = CreateUnownedForm<OpenAyuda>();
     dialog->open();
     fill(u"100000"_qs, u"12"_qs);
+    dialog->UpdateActions();
+    auto* button = dialog->findChild<TButton*>(u"btnGenerarCuotas"_qs);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
     const int before = vouchers();
     QStringList numbers;
-    driveModal<TdlgCbteAuxView>([&] { dialog->acGenerarCuotas->Execute(); }, [&](TdlgCbteAuxView& view) {
+    driveModal<TdlgCbteAuxView>([&] { QTest::mouseClick(button, Qt::LeftButton); }, [&](TdlgCbteAuxView& view) {
         TClientDataSet rows;
         rows.CloneCursor(MDC().tbCbteAux, true);
         for (rows.First(); !rows.Eof(); rows.Next())
