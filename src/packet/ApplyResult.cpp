@@ -41,11 +41,32 @@ Variant ApplyResult::toVariant() const
     for (const ApplyError& error : errors)
         errorItems.append(Variant::arrayOf({error.level, error.ordinal, error.message, error.errorCode, error.context}));
     VariantArray changeItems;
-    for (const AppliedRowValues& row : changedValues) {
-        VariantArray pairs;
-        for (const auto& [name, value] : row.values)
-            pairs.append(Variant::arrayOf({name, value}));
-        changeItems.append(Variant::arrayOf({row.level, row.ordinal, Variant(pairs)}));
+    for (qsizetype first = 0; first < changedValues.size();) {
+        const AppliedRowValues& head = changedValues[first];
+        const auto sameRun = [&head](const AppliedRowValues& row) {
+            if (row.level != head.level || row.values.size() != head.values.size())
+                return false;
+            for (qsizetype i = 0; i < row.values.size(); ++i)
+                if (row.values[i].first != head.values[i].first)
+                    return false;
+            return true;
+        };
+        qsizetype end = first + 1;
+        while (end < changedValues.size() && sameRun(changedValues[end]))
+            ++end;
+        VariantArray names;
+        names.reserve(head.values.size());
+        for (const auto& nameAndValue : head.values)
+            names.append(nameAndValue.first);
+        VariantArray rows;
+        rows.reserve((end - first) * (head.values.size() + 1));
+        for (qsizetype r = first; r < end; ++r) {
+            rows.append(changedValues[r].ordinal);
+            for (const auto& nameAndValue : changedValues[r].values)
+                rows.append(nameAndValue.second);
+        }
+        changeItems.append(Variant::arrayOf({head.level, Variant(std::move(names)), Variant(std::move(rows))}));
+        first = end;
     }
     return Variant::arrayOf({rolledBack, Variant(errorItems), Variant(changeItems)});
 }
@@ -76,16 +97,27 @@ ApplyResult ApplyResult::fromVariant(const Variant& result)
             const VariantArray& fields = ApplyResultUnit::arrayOf(item);
             if (fields.size() != 3)
                 ApplyResultUnit::malformed();
-            AppliedRowValues row;
-            row.level = ApplyResultUnit::positionIn(fields[0]);
-            row.ordinal = ApplyResultUnit::positionIn(fields[1]);
-            for (const Variant& pair : ApplyResultUnit::arrayOf(fields[2])) {
-                const VariantArray& nameAndValue = ApplyResultUnit::arrayOf(pair);
-                if (nameAndValue.size() != 2 || !nameAndValue[0].isString())
+            const int level = ApplyResultUnit::positionIn(fields[0]);
+            QList<QString> names;
+            for (const Variant& name : ApplyResultUnit::arrayOf(fields[1])) {
+                if (!name.isString())
                     ApplyResultUnit::malformed();
-                row.values.append({nameAndValue[0].toString(), nameAndValue[1]});
+                names.append(name.toString());
             }
-            decoded.changedValues.append(row);
+            const VariantArray& rows = ApplyResultUnit::arrayOf(fields[2]);
+            const qsizetype width = names.size() + 1;
+            if (rows.size() % width != 0)
+                ApplyResultUnit::malformed();
+            decoded.changedValues.reserve(decoded.changedValues.size() + rows.size() / width);
+            for (qsizetype r = 0; r < rows.size(); r += width) {
+                AppliedRowValues row;
+                row.level = level;
+                row.ordinal = ApplyResultUnit::positionIn(rows[r]);
+                row.values.reserve(names.size());
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    row.values.append({names[i], rows[r + 1 + i]});
+                decoded.changedValues.append(std::move(row));
+            }
         }
     }
     return decoded;

@@ -29,9 +29,13 @@ enum ApplyErrorCode : int {
 //       of an rsOriginal/rsModified pair names the change); message the
 //       Spanish text for the clerk; error code an Integer; context a String
 //       (the table or the constraint);
-//   [2] values the server set on applied rows: an array of [level, ordinal,
-//       [[field name, value], ...]] items, such as the real key replacing a
-//       temporary negative one. Unassigned or an empty array when none.
+//   [2] values the server set on applied rows, such as the real key
+//       replacing a temporary negative one: an array of runs of rows of one
+//       level that name the same fields, each [level, [field name, ...],
+//       [ordinal, value, ..., ordinal, value, ...]] with one value per name
+//       after each ordinal. A large apply answers every row with the same few
+//       fields: the names travel once and a run is one flat array.
+//       Unassigned or an empty array when none.
 struct ApplyError
 {
     int level = 0;

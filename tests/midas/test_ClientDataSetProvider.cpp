@@ -239,7 +239,7 @@ TEST_F(ProviderContract, AMalformedResultChangesNothing)
     }
     // The delta sent is still the one the server's real answer reconciles.
     EXPECT_TRUE(ds.Reconcile(Variant::arrayOf(
-        {false, Variant(), Variant::arrayOf({Variant::arrayOf({0, 0, Variant::arrayOf({Variant::arrayOf({"id", 77})})})})})));
+        {false, Variant(), Variant::arrayOf({Variant::arrayOf({0, Variant::arrayOf({"id"}), Variant::arrayOf({0, 77})})})})));
     EXPECT_EQ(ds.ChangeCount(), 0);
     EXPECT_TRUE(ds.Locate("NOMBRE", "Nueva"));
     EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 77);
