@@ -514,6 +514,11 @@ void TdlgCliCbteLiquidacion::cbConvCliPropertiesEditValueChanged()
             frmCta->SetCtaID(ctaID);
     }
     tsFiltros->SetTabVisible(LiqFilterEnabled);
+    // Shown after the footer's pages were numbered, it takes the next number.
+    int numbered = 0;
+    for (TTabSheet* page : pcCbteFooter()->Pages())
+        numbered += page != tsFiltros && page->TabVisible() ? 1 : 0;
+    tsFiltros->SetCaption(QStringLiteral("&%1. Filtros").arg(numbered + 1));
 }
 
 // ---- loading the balances ---------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "LiquidationFixture.h"
 
 #include "midas/Field.h"
+#include "report/Report.h"
+#include "report/ReportFixture.h"
+#include "report/uDBReport.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/services/LiqImputation.h"
 #include "qntrcli/services/uCliLiqFiltro.h"
@@ -84,6 +87,7 @@ TEST_F(CliCbteLiquidacionTest, FiltersLoadAndAppendTheMembersBalances)
     EXPECT_FALSE(dialog->tsFiltros->TabVisible());
     load(u"Escuela 12"_qs);
     EXPECT_TRUE(dialog->tsFiltros->TabVisible());
+    EXPECT_EQ(dialog->tsFiltros->Caption(), u"&3. Filtros"_qs) << "numbered after the footer's two pages";
     EXPECT_EQ(dialog->frmCliente->CliID(), member("000090"));
     EXPECT_EQ(members(), (QStringList{u"A000091"_qs, u"A000093"_qs}));
     const int first = list().RecordCount();
@@ -222,6 +226,13 @@ TEST_F(CliCbteLiquidacionTest, TheSavedRowsAreTheImputedBalancesOfTheLastOk)
     EXPECT_EQ(dialog->GetTotalImput(), Currency::fromInt(5000 * 3));
 
     LiqImputation::ImputCbtes(list(), {fee}, false);
+    QString printout;
+    const auto countRows = mdr->TemplateOutput;
+    mdr->TemplateOutput = [&printout, countRows](TDBReport& report, int templateId, bool preview) {
+        countRows(report, templateId, preview);
+        report.Report().PrepareReport();
+        printout = ReportFixture::PdfText(report.Report().PdfBytes());
+    };
     const QString answer = pressOk();
     const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt();
     ASSERT_GT(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), before) << answer.toStdString();
@@ -235,6 +246,7 @@ TEST_F(CliCbteLiquidacionTest, TheSavedRowsAreTheImputedBalancesOfTheLastOk)
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 10000);
     EXPECT_EQ(scalar(u"SELECT CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), agreement);
     EXPECT_EQ(printedRows, QList<int>{2}) << "printed by its book";
+    EXPECT_TRUE(printout.contains(u"Comprobantes: 2"_qs)) << printout.toStdString();
     EXPECT_EQ(scalar(u"SELECT NRO_CUOTA FROM CBTE_LIQ WHERE CBTE_CANCEL_ID = ?"_qs, {numbered}).toInt(), 40000);
     dialog->finish();
 }
