@@ -167,8 +167,9 @@ void TwndCliCtasMovPF::defineStatement()
         {"CBTEPARENT_NROCERT_AUX", ftString, 5}, {"PORC_DR", ftBCD}, {"MONTO_DR", ftBCD}, {"IMP_RGO", ftBCD},
         {"IMP_DTO", ftBCD}, {"DEBITO", ftBCD}, {"CREDITO", ftBCD}, {"SALDO_CBTE", ftBCD}, {"SALDO", ftBCD},
         {"LN_CRED_ID", ftSmallint}, {"LN_DESCRIPCION", ftString, 75},
-        {"CbteDscr", ftString, 120, fkCalculated}, {"CbteParentDscr", ftString, 400, fkCalculated},
+        {"CbteDscr", ftString, 120, fkCalculated}, {"CbteParentDscr", ftString, 400, fkInternalCalc},
         {"Fecha", ftDate, 0, fkCalculated}, {"DiasVenc", ftInteger, 0, fkCalculated}};
+    // The certificate's caption is kept with each row: the statement groups by it.
     DataModuleFields::addFields(*tbCertSaldosAux, fields);
     tbCertSaldosAux->OnCalcFields = [](TClientDataSet& Row) { CalcCertificateStatementFields(Row); };
 }
@@ -223,7 +224,7 @@ void TwndCliCtasMovPF::createStatementTab()
                              column("FEC_EMISION", QString(), false),
                              column("FEC_VENC", QStringLiteral("Fec. Venc."), false),
                              column("NRO_CBTE", QStringLiteral("Nro. Cbte."), false),
-                             column("CbteParentDscr", QString(), false)});
+                             column("CbteParentDscr", QStringLiteral("Certificado"), false)});
     tvCtasMovPF->SetGroupFields({QStringLiteral("CbteParentDscr")});
     for (int c = 3; c <= 5; ++c)
         tvCtasMovPF->SetGroupSummary(c, sum);

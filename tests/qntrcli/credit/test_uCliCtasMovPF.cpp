@@ -44,6 +44,9 @@ TEST_F(CliCtasMovPFTest, TheStatementOfAnAccountAndItsTotals)
     window->pcData()->setCurrentWidget(window->tsCtasMov);
     TFBClientDataSet& statement = *window->tbCertSaldosAux;
     ASSERT_EQ(statement.RecordCount(), 8);
+    // Each certificate heads its own rows, with its sums below them.
+    EXPECT_EQ(window->tvCtasMovPF->GroupFields(), QStringList{u"CbteParentDscr"_qs});
+    EXPECT_GT(window->tvCtasMovPF->model()->rowCount(), statement.RecordCount());
     EXPECT_EQ(window->edTotCapital->text(), u"150.000,00"_qs);
     EXPECT_EQ(window->edTotEstimulo->text(), u"12.000,00"_qs);
     EXPECT_EQ(window->edTotDeposito->text(), u"162.000,00"_qs);
