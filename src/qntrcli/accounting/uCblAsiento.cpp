@@ -155,6 +155,10 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
                           column("RZ_SOC", "Razón Social"), column("IMPORTE", "Importe")});
     grdCbtes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(tsCbtes))->addWidget(grdCbtes);
+    // Wide enough for a line's account, debit and credit side by side.
+    resize(820, 540);
+    grdLines->SetColumnAutoWidth(true);
+    grdCbtes->SetColumnAutoWidth(true);
     connect(grdCbtes, &QAbstractItemView::doubleClicked, this, [] {
         if (CblAsientoUnit::links().Active() && !CblAsientoUnit::links().IsEmpty())
             CblCbteLinks().View(CblAsientoUnit::links());

@@ -41,6 +41,8 @@ TdlgCblAsientoDet::TdlgCblAsientoDet(QWidget* owner)
     auto* form = new QFormLayout(ClientArea());
     frmCbl = CreateComponent<TfrmCbl>(QStringLiteral("frmCbl"), ClientArea());
     frmCbl->lbCbl()->setText(QStringLiteral("Cta. Contable :"));
+    // Wide enough for a whole account code beside its name.
+    setMinimumWidth(560);
     form->addRow(frmCbl);
     edDebe = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edDebe"), ClientArea(), dsRecord, "IMP_DEBE");
     form->addRow(QStringLiteral("Debe :"), edDebe);

@@ -120,6 +120,9 @@ void TMDB::declareFields()
                              {"CBL_DSCR", ftString, 100},
                              {"CBL_CODCTA", ftString, 40},
                              {"CBL_COD", ftString, 20}});
+    // A line's empty side shows blank, as in a journal.
+    for (const char* side : {"IMP_DEBE", "IMP_HABER"})
+        field(*tbCblAsiDet, side)->SetDisplayFormat(QStringLiteral("$ 0.00;-$ 0.00; "));
     addFields(*tbCblAsiCbte, {{"CBL_ASI_CBTE_ID", ftInteger},
                               {"CBL_ASI_ID", ftInteger},
                               {"CBTE_ID", ftInteger},

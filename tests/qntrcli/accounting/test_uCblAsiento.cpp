@@ -13,6 +13,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -167,6 +168,29 @@ TEST_F(CblAsientoTest, AVoucherChosenTwiceIsLinkedOnce)
         EXPECT_EQ(field(*mdb->tbCblAsi, "FECHA")->AsDateTime(), field(links, "FEC_CBL")->AsDateTime());
         dialog->AddCbtes({voucher, voucher});
         EXPECT_EQ(links.RecordCount(), 1);
+        boxes.answers = {mrYes};
+        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// A new entry shows its lines' debit and credit without scrolling, the
+// side a line leaves empty blank.
+TEST_F(CblAsientoTest, TheLinesAmountsAreInSight)
+{
+    const QByteArray cash = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_CODCTA = '1.1.01.001'"_qs).toString().toLatin1();
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        QTest::keyClicks(dialog->edDscr, u"Ajuste"_qs);
+        typeLines(*dialog, *mdb->tbCblAsiDet, {{cash.constData(), "1500", ""}});
+        QApplication::processEvents();
+        const GridTableView& lines = *dialog->grdLines;
+        const int debit = lines.ColumnByFieldName(u"IMP_DEBE"_qs);
+        const int credit = lines.ColumnByFieldName(u"IMP_HABER"_qs);
+        EXPECT_LE(lines.columnViewportPosition(credit) + lines.columnWidth(credit), lines.viewport()->width());
+        EXPECT_EQ(lines.model()->index(0, debit).data().toString(), u"$ 1500,00");
+        EXPECT_EQ(lines.model()->index(0, credit).data().toString().trimmed(), QString());
         boxes.answers = {mrYes};
         dialog->reject();
         if (dialog->isVisible())
