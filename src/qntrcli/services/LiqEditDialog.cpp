@@ -120,13 +120,14 @@ TLiqEditDialog::TLiqEditDialog(QWidget* owner)
     auto* footer = new QHBoxLayout(totales);
     footer->addWidget(tvCbtePie, 1);
     footer->addWidget(meInfo, 1);
-    pcFooter->setMaximumHeight(140);
+    pcFooter->setMaximumHeight(120);
 
     auto* layout = new QVBoxLayout(ClientArea());
     layout->addWidget(m_header);
     layout->addWidget(pcCbteDet, 1);
     layout->addWidget(pcFooter);
-    resize(1000, 640);
+    // As tall as a 1366x768 screen allows: at 640 the members' grid showed one row.
+    resize(1000, 720);
 }
 
 TClientDataSet& TLiqEditDialog::Vouchers() const { return *MDC().tbCbteLiquidacion; }

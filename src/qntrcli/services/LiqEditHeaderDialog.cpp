@@ -6,6 +6,7 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "vcl/ComboBoxes.h"
@@ -16,7 +17,9 @@
 
 TLiqEditHeaderDialog::TLiqEditHeaderDialog(QWidget* owner)
     : TDataBaseDialog(owner)
-    , tbCbteDatos(LiqDialogParts::OwnDataSet(*this, "tbCbteDatos", MDC().shcMDC(), "prCbteDatos", true))
+    // The object module reads a voucher's counterparty data by the voucher's key.
+    , tbCbteDatos(
+          LiqDialogParts::OwnDataSet(*this, "tbCbteDatos", RequireModule<TMDO>().shcMDO(), "prCbteDatos", true))
     , tbCbteEstados(
           LiqDialogParts::OwnDataSet(*this, "tbCbteEstados", RequireModule<TMDL>().shcMDL(), "prCbteEstados", false))
     , edRzSoc(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), ClientArea(),

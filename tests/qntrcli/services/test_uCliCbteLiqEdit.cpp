@@ -37,8 +37,16 @@ TEST_F(CliCbteLiqEditTest, OpeningFollowsTheStateAndTheAgreement)
     };
     for (const Case c : {Case{11, 2, true}, Case{13, 3, false}}) {
         SCOPED_TRACE(c.state);
-        openEdit(insertLiquidation({u"A000091"_qs, u"A000092"_qs}, c.state));
+        const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs}, c.state);
+        exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, DOMICILIO) VALUES (?, 'Consejo General de Educación', "
+             "'Córdoba 1200')"_qs,
+             {liquidation});
+        openEdit(liquidation);
         EXPECT_EQ(edit->windowTitle(), u"Carga de pagos por planilla"_qs);
+        EXPECT_EQ(edit->edRzSoc->text(), u"Consejo General de Educación"_qs) << "the counterparty heads the sheet";
+        EXPECT_EQ(edit->edDom->text(), u"Córdoba 1200"_qs);
+        edit->show();
+        EXPECT_GE(edit->tvCbtes->viewport()->height(), 5 * edit->tvCbtes->rowHeight(0)) << "several members in sight";
         ASSERT_EQ(edit->tbCbteLiqEdit->RecordCount(), 2);
         EXPECT_EQ(memberAmount("IMPORTE"), money(15000));
         EXPECT_EQ(edit->tbCbteEstados->RecordCount(), c.states);
