@@ -116,6 +116,9 @@ void TdlgEmpCbteLiqInsertBase::FormCreate()
     tvCbtePie->SetColumns({LiqDialogParts::Column("TEXTO", QStringLiteral("Concepto")),
                            LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
     totalsLayout->addWidget(tvCbtePie);
+    // The lines take the room; the footer holds one "Total" row.
+    pcCbteFooter()->setMaximumHeight(140);
+    resize(980, 620);
     if (m_linesGrid) {
         TGridEnterPath::TOptions path;
         path.Field = QStringLiteral("IMPORTE");
