@@ -9,6 +9,7 @@
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/accounting/CblDateRange.h"
+#include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/uCblAsiView.h"
 #include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
@@ -107,19 +108,29 @@ TdlgCblMayorView::TdlgCblMayorView(QWidget* owner)
     movements->SetDataSet(tbMayorDet);
     grdMayor->SetDataSource(movements);
     grdMayor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"FECHA", "Fecha"}, {"CBL_ASI_ID", "Asi. Id."}, {"CBL_ASIENTO_DSCR", "Asiento"}, {"DEBE", "Debe"},
-             {"HABER", "Haber"}, {"SALDO_DEUDOR", "Saldo Deudor"}, {"SALDO_ACREEDOR", "Saldo Acreedor"},
-             {"CBTE_ID", "CID"}, {"NRO_ASIENTO", "Nro. Asiento"}, {"NRO_MINUTA", "Nro. Minuta"},
-             {"CBL_ASI_TIPO", "Tipo"}, {"CBL_ASI_ESTADO", "Estado"}}) {
+    SetCblMoneyFormat(*tbMayorDet, {"DEBE", "HABER", "SALDO_DEUDOR", "SALDO_ACREEDOR"});
+    // The movement, its amounts and both balances in sight, the rest after them.
+    struct Shown
+    {
+        const char* field;
+        const char* caption;
+        int width;
+    };
+    for (const auto& [field, caption, width] : std::initializer_list<Shown>{
+             {"FECHA", "Fecha", 80}, {"CBL_ASI_ID", "Asi. Id.", 60}, {"CBL_ASIENTO_DSCR", "Asiento", 200},
+             {"DEBE", "Debe", 105}, {"HABER", "Haber", 105}, {"SALDO_DEUDOR", "Saldo Deudor", 110},
+             {"SALDO_ACREEDOR", "Saldo Acreedor", 110}, {"CBTE_ID", "CID", 60}, {"NRO_ASIENTO", "Nro. Asiento", 0},
+             {"NRO_MINUTA", "Nro. Minuta", 0}, {"CBL_ASI_TIPO", "Tipo", 0}, {"CBL_ASI_ESTADO", "Estado", 0}}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
         column.caption = QString::fromUtf8(caption);
+        column.width = width;
         if (column.fieldName == u"DEBE" || column.fieldName == u"HABER")
             column.footerSummary = TcxSummaryKind::skSum;
         grdMayor->AddColumn(column);
     }
     grdMayor->SetFooterVisible(true);
+    resize(900, 600);
     (new QVBoxLayout(tsMayor))->addWidget(grdMayor);
     auto* balances = new QFormLayout();
     lbSaldoAnterior = CreateComponent<TLabel>(QStringLiteral("lbSaldoAnterior"), QString(), ClientArea());

@@ -112,6 +112,12 @@ TEST_F(CblMayorViewTest, TheRunningBalanceStartsFromThePeriodsOpeningBalance)
                    }
                    EXPECT_EQ(credit, (QList<Currency>{Currency::parse(u"70"), Currency::parse(u"270")}));
                    EXPECT_EQ(ledger.lbSaldoFinal->text(), u"$ 270,00");
+                   // The movements' amounts read as money, both balances in sight.
+                   QApplication::processEvents();
+                   const GridTableView& grid = *ledger.grdMayor;
+                   const int balance = grid.ColumnByFieldName(u"SALDO_ACREEDOR"_qs);
+                   EXPECT_EQ(grid.model()->index(1, balance).data().toString(), u"$ 270,00");
+                   EXPECT_LE(grid.columnViewportPosition(balance) + grid.columnWidth(balance), grid.viewport()->width());
                    // No inventory query: one page, no tabs.
                    EXPECT_FALSE(ledger.tsCbtes->TabVisible());
                });
