@@ -4,6 +4,8 @@
 #include "server/Migrations.h"
 #include "server/reports/ReportDemoTemplates.h"
 
+#include <cstddef>
+
 #include <QString>
 #include <QStringList>
 
@@ -23,14 +25,17 @@ constexpr int NoMail = 1;
 // liquidations and the bank's debits.
 constexpr int TreasuryProcesses[] = {64, 65, 115, 8, 6800, 45, 30, 31, 68, 10, 33, 32, 62, 85, 49, 117, 105, 70};
 
-void insertDemo(Database& database)
+// The members' account vouchers numbered from a book: savings deposits and
+// withdrawals, fixed-term certificates and their payments.
+constexpr int AccountProcesses[] = {20, 21, 23, 24};
+
+// Only assignments that print nothing yet: a book set up by hand keeps its reports.
+template <std::size_t N>
+void printBooksOf(Database& database, const int (&Processes)[N])
 {
-    InsertDemoReportTemplate(database, TreasuryReport, u"Comprobante de tesorería"_qs,
-                             u"Comprobante interno de caja o banco con sus conceptos y valores."_qs);
     QStringList processes;
-    for (const int process : TreasuryProcesses)
+    for (const int process : Processes)
         processes << QString::number(process);
-    // Only assignments that print nothing yet: a book set up by hand keeps its reports.
     database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
                   "MAIL_OPC_ID) SELECT ?, a.PC_USR_TAL_ID, 1, ?, 1, ? FROM PC_USR_TAL a WHERE a.TAL_ID IN "
                   "(SELECT tc.TAL_ID FROM TALONARIO_CBTEDEF tc JOIN CBTE_DEF d ON d.CBTEDEF_ID = tc.CBTEDEF_ID "
@@ -39,6 +44,15 @@ void insertDemo(Database& database)
                   {TreasuryReport, Preview, NoMail});
 }
 
+void insertDemo(Database& database)
+{
+    InsertDemoReportTemplate(database, TreasuryReport, u"Comprobante de tesorería"_qs,
+                             u"Comprobante interno de caja o banco con sus conceptos y valores."_qs);
+    printBooksOf(database, TreasuryProcesses);
+}
+
+void insertAccountVouchers(Database& database) { printBooksOf(database, AccountProcesses); }
+
 } // namespace TreasuryPrintDemoDetail
 
 void AddTreasuryPrintDemoMigrations(Migrations& migrations)
@@ -46,5 +60,8 @@ void AddTreasuryPrintDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = TreasuryPrintDemoDetail::insertDemo;
-    migrations.add(u"treasury_print_demo"_qs, {demo});
+    MigrationStep accounts;
+    accounts.version = 2;
+    accounts.code = TreasuryPrintDemoDetail::insertAccountVouchers;
+    migrations.add(u"treasury_print_demo"_qs, {demo, accounts});
 }

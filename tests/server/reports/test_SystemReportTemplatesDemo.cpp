@@ -40,6 +40,25 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
     }
 }
 
+// A member's savings deposit or withdrawal, fixed-term certificate or its
+// payment previews the voucher with its lines and values once saved: every
+// assignment of their books has the voucher's report.
+TEST_P(SystemReportTemplatesDemoTest, TheMembersAccountVouchersPrintFromTheirBooks)
+{
+    for (const int process : {20, 21, 23, 24}) {
+        SCOPED_TRACE(process);
+        const QString assignments = u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN TALONARIO_CBTEDEF tc ON tc.TAL_ID = a.TAL_ID "
+                                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = tc.CBTEDEF_ID WHERE d.PRC_ID = ?"_qs;
+        const int books = db().scalar(assignments, {process}).toInt();
+        ASSERT_GT(books, 0);
+        EXPECT_EQ(db().scalar(assignments + u" AND EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS r WHERE r.PC_USR_TAL_ID = "
+                                            "a.PC_USR_TAL_ID AND r.REP_SYS_ID = 69 AND r.OPC_IMP_ID = 4)"_qs,
+                              {process})
+                      .toInt(),
+                  books);
+    }
+}
+
 // The print options say what their codes do: 1 prints at once (the
 // statements print so), 2 asks, 3 prints nothing, 4 previews.
 TEST_P(SystemReportTemplatesDemoTest, ThePrintOptionsSayWhatTheirCodesDo)
