@@ -130,7 +130,9 @@ void insertWithholdings(Database& database)
     const QVariant type = database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {certificate});
     if (type.isNull())
         return;
-    insertOwnBook(database, type, certificate, u"Constancias de retención"_qs);
+    const QVariant book = insertOwnBook(database, type, certificate, u"Constancias de retención"_qs);
+    // The demo's certificates, issued before their book existed, reprint from it.
+    database.exec(u"UPDATE CBTES SET TAL_ID = ? WHERE CBTEDEF_ID = ? AND TAL_ID IS NULL"_qs, {book, certificate});
 }
 
 } // namespace PaymentOrderDemoDetail

@@ -65,6 +65,9 @@ TEST_F(CbtesRetTest, TheCertificatesAreListedByIssueDateWithoutTheAnnulled)
     window->acConsultar->Execute();
     EXPECT_EQ(listed(*window), (QStringList{certificate("RIB01", "39"), certificate("RIVA01", "262.50")}));
     EXPECT_EQ(window->tbCbtesRet->FieldByName(u"CBTE_DSCR"_qs)->AsString(), u"Constancia de retención"_qs);
+    // Each names the voucher book "Reimprimir" prints it with.
+    for (window->tbCbtesRet->First(); !window->tbCbtesRet->Eof(); window->tbCbtesRet->Next())
+        EXPECT_GT(window->tbCbtesRet->FieldByName(u"TAL_ID"_qs)->AsInteger(), 0);
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = (SELECT MIN(CBTE_RET_ID) FROM CBTE_RETENCIONES)"_qs);
     window->acConsultar->Execute();
     EXPECT_EQ(window->tbCbtesRet->RecordCount(), 1);
