@@ -38,6 +38,7 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/Memos.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -365,6 +366,21 @@ void TdlgCliBoletaDeposito::BeforeShow()
         if (frmCta)
             frmCta->SetCtaID(CtaIDPedido);
     }
+    m_shownCliID = frmCliente->CliID();
+    m_shownCtaID = frmCta ? frmCta->CtaID() : -1;
+    m_shownLineaID = lineaID();
+    m_shownFecha = edFecEmision->text();
+}
+
+bool TdlgCliBoletaDeposito::IsDataModified()
+{
+    // A new certificate comes with its header's defaults and the member and
+    // account its opener chose: only what the clerk typed or picked is a change to drop.
+    if (Mode() != dmInsert)
+        return TdlgCustomCbteCli::IsDataModified();
+    return !frmValores->IsEmpty() || edDias->value() > 0 || !memNota()->toPlainText().isEmpty()
+           || lineaID() != m_shownLineaID || frmCliente->CliID() != m_shownCliID
+           || (frmCta ? frmCta->CtaID() : -1) != m_shownCtaID || edFecEmision->text() != m_shownFecha;
 }
 
 void TdlgCliBoletaDeposito::AfterShow()

@@ -3,6 +3,8 @@
 #include "common/Currency.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
+#include <QString>
+
 #include <memory>
 
 class GridTableView;
@@ -100,6 +102,7 @@ protected:
     void ApplyData(bool& Handled) override;
     // The amount is the capital plus its interest, paid with the capital.
     void CheckPagoTotal(bool Skip) override;
+    bool IsDataModified() override;
 
 private:
     void createPages();
@@ -126,4 +129,9 @@ private:
     std::unique_ptr<TCbteConceptos> m_conceptos;
     // Set while the dialog itself moves the due date or the days.
     bool m_syncing = false;
+    // What a new certificate showed before the clerk touched it.
+    int m_shownCliID = -1;
+    int m_shownCtaID = -1;
+    int m_shownLineaID = -1;
+    QString m_shownFecha;
 };

@@ -10,8 +10,12 @@
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,32 @@ TEST_F(CliBoletaDepositoTest, TheTermDaysAndItsEndAgree)
     EXPECT_EQ(dialog->edDias->value(), 63);
     EXPECT_TRUE(MDC().tbAyudasDet->IsEmpty());
     EXPECT_EQ(outcome([&] { dialog->ok(); }), u"No se han generado los estímulos. Primero debe efectuar los cálculos."_qs);
+}
+
+// A new certificate the clerk has not touched closes with Esc without asking
+// whether to drop changes: the member and account its opener picked are no
+// change of his; the term days he types are.
+TEST_F(CliBoletaDepositoTest, AnUntouchedCertificateClosesWithoutAsking)
+{
+    const auto asksOnEsc = [this](int termDays) {
+        boxes.boxes.clear();
+        boxes.answers = {mrYes};
+        DriveModal([this] { TdlgCliBoletaDeposito::NewCbte(Deposit, fixedTerm); },
+                   [](QWidget* shown) { return qobject_cast<TdlgCliBoletaDeposito*>(shown) != nullptr; },
+                   [&](QWidget* shown) {
+                       auto& certificate = *qobject_cast<TdlgCliBoletaDeposito*>(shown);
+                       EXPECT_EQ(certificate.frmCta->CtaID(), fixedTerm);
+                       if (termDays > 0)
+                           certificate.edDias->setValue(termDays);
+                       QTest::keyClick(&certificate, Qt::Key_Escape);
+                   });
+        for (const auto& box : boxes.boxes)
+            if (box.text.contains(u"ha cambiado"_qs))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(asksOnEsc(0));
+    EXPECT_TRUE(asksOnEsc(30));
 }
 
 } // namespace CliBoletaDepositoTests
