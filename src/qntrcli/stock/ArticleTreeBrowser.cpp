@@ -33,8 +33,8 @@ TwndArtTree::TwndArtTree(QWidget* owner, Catalogue Catalogue)
     }
     tree->SetColumns(columns);
     acInsert()->SetOnExecute([this](TAction&) { insertChild(); });
-    acEdit()->SetOnExecute([this](TAction&) { editNode(); });
-    acView()->SetOnExecute([](TAction&) {});
+    acEdit()->SetOnExecute([this](TAction&) { openNode(dmEdit); });
+    acView()->SetOnExecute([this](TAction&) { openNode(dmView); });
 }
 
 void TwndArtTree::FormCreate()
@@ -58,12 +58,12 @@ void TwndArtTree::insertChild()
         tbNodes->Refresh();
 }
 
-void TwndArtTree::editNode()
+void TwndArtTree::openNode(TDataDialogMode Mode)
 {
     if (IsRootRecord() || !tbNodes->Active() || tbNodes->IsEmpty())
         return;
     const int key = ArticleModules::IntegerOr(*tbNodes, m_catalogue.KeyField.toLatin1().constData(), 0);
-    if (key > 0 && m_catalogue.Edit(key) == mrOk)
+    if (key > 0 && m_catalogue.Edit(key, Mode) == mrOk && Mode == dmEdit)
         tbNodes->Refresh();
 }
 

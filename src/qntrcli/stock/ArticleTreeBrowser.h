@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midas/SharedConnection.h"
+#include "qntrcli/core/uDataBaseDialog.h"
 #include "qntrcli/core/uTreeBrowser.h"
 
 #include <QString>
@@ -28,9 +29,9 @@ protected:
         QString Provider;
         QString KeyField;
         QList<std::pair<const char*, const char*>> Columns;
-        // New node under the parent; the node edited by its key.
+        // New node under the parent; the node edited, or viewed, by its key.
         std::function<int(int ParentID)> Insert;
-        std::function<int(int Key)> Edit;
+        std::function<int(int Key, TDataDialogMode Mode)> Edit;
     };
 
     TwndArtTree(QWidget* owner, Catalogue Catalogue);
@@ -40,7 +41,7 @@ protected:
 
 private:
     void insertChild();
-    void editNode();
+    void openNode(TDataDialogMode Mode);
 
     Catalogue m_catalogue;
     TSharedConnection m_shcMDA;

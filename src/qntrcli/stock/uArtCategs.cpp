@@ -23,10 +23,10 @@ int TwndArtCategs::InsertRecord(int ParentID)
     });
 }
 
-int TwndArtCategs::EditRecord(int ArtCategID)
+int TwndArtCategs::EditRecord(int ArtCategID, TDataDialogMode Mode)
 {
     return ArticleModules::RunOnRecord(*ArticleModules::MDA().tbArtCateg, "ART_CATEG_ID", ArtCategID,
-                                       [] { return ExecuteEdit<TdlgArtCateg>(false); });
+                                       [Mode] { return Execute<TdlgArtCateg>({int(Mode), 0}); });
 }
 
 #include "moc_uArtCategs.cpp"

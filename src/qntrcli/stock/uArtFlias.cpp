@@ -23,10 +23,10 @@ int TwndArtFlias::InsertRecord(int ParentID)
     });
 }
 
-int TwndArtFlias::EditRecord(int ArtFliaID)
+int TwndArtFlias::EditRecord(int ArtFliaID, TDataDialogMode Mode)
 {
     return ArticleModules::RunOnRecord(*ArticleModules::MDA().tbArtFlia, "ART_FLIA_ID", ArtFliaID,
-                                       [] { return ExecuteEdit<TdlgArtFlia>(false); });
+                                       [Mode] { return Execute<TdlgArtFlia>({int(Mode), 0}); });
 }
 
 #include "moc_uArtFlias.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qntrcli/core/uDataBaseDialog.h"
 #include "qntrcli/stock/ArticleTreeBrowser.h"
 
 // "Familias de Artículos": the family tree.
@@ -11,5 +12,6 @@ public:
     explicit TwndArtFlias(QWidget* owner = nullptr);
 
     static int InsertRecord(int ParentID);
-    static int EditRecord(int ArtFliaID);
+    // Opens the node in the dialog to edit it or, in dmView, to look at it.
+    static int EditRecord(int ArtFliaID, TDataDialogMode Mode = dmEdit);
 };

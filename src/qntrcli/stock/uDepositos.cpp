@@ -24,10 +24,10 @@ int TwndDepositos::InsertRecord(int ParentID)
     });
 }
 
-int TwndDepositos::EditRecord(int DepID)
+int TwndDepositos::EditRecord(int DepID, TDataDialogMode Mode)
 {
     return ArticleModules::RunOnRecord(*ArticleModules::MDA().tbDeposito, "DEP_ID", DepID,
-                                       [] { return ExecuteEdit<TdlgDeposito>(false); });
+                                       [Mode] { return Execute<TdlgDeposito>({int(Mode), 0}); });
 }
 
 #include "moc_uDepositos.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qntrcli/core/uDataBaseDialog.h"
 #include "qntrcli/stock/ArticleTreeBrowser.h"
 
 // "Depósitos": the deposit tree; a new deposit hangs from the focused one and
@@ -12,5 +13,6 @@ public:
     explicit TwndDepositos(QWidget* owner = nullptr);
 
     static int InsertRecord(int ParentID);
-    static int EditRecord(int DepID);
+    // Opens the node in the dialog to edit it or, in dmView, to look at it.
+    static int EditRecord(int DepID, TDataDialogMode Mode = dmEdit);
 };

@@ -45,6 +45,13 @@ TEST_F(DepositosTest, NewDepositsHangFromTheFocusedOneAndTheRootIsNotEdited)
     EXPECT_FALSE(opened) << "the root deposit is not edited";
 
     ASSERT_TRUE(browser->tbNodes->Locate(u"DEP_ID"_qs, branch));
+    // Propiedades shows a deposit without letting it change.
+    DriveModal([&] { browser->acView()->Execute(); }, isDepositDialog, [](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgDeposito*>(widget);
+        EXPECT_EQ(dialog->Mode(), dmView);
+        EXPECT_EQ(dialog->edDepCod->text(), u"CBA"_qs);
+        dialog->reject();
+    });
     DriveModal([&] { browser->acInsert()->Execute(); }, isDepositDialog, [](QWidget* widget) {
         auto* dialog = qobject_cast<TdlgDeposito*>(widget);
         QTest::keyClicks(dialog->edDepCod, u"ROSARIO"_qs);
