@@ -195,6 +195,12 @@ void TdlgCliRecibo::createImputPages()
 
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
     area->insertWidget(area->indexOf(pnlCbteHeader) + 1, pcImput, 1);
+    // The owed vouchers share the height with the values, which would
+    // otherwise take all they ask for and leave two owed rows in sight.
+    for (QWidget* half : {static_cast<QWidget*>(pcImput), static_cast<QWidget*>(pcCbteFooter())}) {
+        half->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        area->setStretchFactor(half, 1);
+    }
     SetTabCaptionNumbers(pcImput, 1);
 }
 

@@ -16,6 +16,8 @@ constexpr int MaxDisplayWidth = 40;
 constexpr int AmountDisplayWidth = 15;
 // What a text column keeps when the columns are narrowed to fit the grid.
 constexpr int ShrunkDisplayWidth = 15;
+// What an amount keeps then: "-9.999.999.999,99" whole.
+constexpr int ShrunkAmountWidth = 17;
 // The cell's margins and the header's sort indicator.
 constexpr int CellPadding = 8;
 constexpr int HeaderPadding = 24;
@@ -88,9 +90,11 @@ int NarrowestDefaultColumnWidth(const TField& Field, const QString& Title, const
     using namespace GridColumnWidthUnit;
     const int natural = DefaultColumnWidth(Field, Title, Cells, Header);
     const TFieldType type = Field.DataType();
-    if (!IsStringFieldType(type))
+    const bool amount = type == ftBCD || type == ftCurrency;
+    if (!IsStringFieldType(type) && !amount)
         return natural;
-    const int phrase = ShrunkDisplayWidth * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
+    const int phrase =
+        (amount ? ShrunkAmountWidth : ShrunkDisplayWidth) * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
     const int title = Header.horizontalAdvance(Title) + HeaderPadding;
     return std::min(natural, std::max(phrase, title));
 }

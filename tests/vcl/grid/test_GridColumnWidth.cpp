@@ -138,4 +138,30 @@ TEST_F(GridColumnFitTest, TextsNarrowSoTheAmountsStayInSightAndWidenAgainWithRoo
     EXPECT_LE(rightEdge("IMP_HABER"), view.viewport()->width());
 }
 
+// A list of balances: a description, dates and six amounts, in a grid as
+// wide as a receipt's. The amounts narrow as far as their largest figures
+// allow, so the last one, the imputed amount, stays in sight.
+TEST(GridColumnWidth, ManyAmountsNarrowToTheirLargestFiguresToStayInSight)
+{
+    TClientDataSet table;
+    table.FieldDefs().Add("CBTE_DSCR", ftString, 150);
+    table.FieldDefs().Add("FEC_EMISION", ftDate);
+    table.FieldDefs().Add("FEC_VENC", ftDate);
+    for (const char* name : {"IMPORTE", "SALDO", "IMP_RGO", "IMP_DTO", "SALDO_FINAL", "MONTO_IMPUT"}) {
+        TFieldDef& amount = table.FieldDefs().Add(QString::fromLatin1(name), ftBCD, 2);
+        amount.Precision = 18;
+    }
+    table.CreateDataSet();
+    TDataSource source;
+    source.SetDataSet(&table);
+    GridTableView view;
+    view.SetDataSource(&source);
+    view.CreateAllItems();
+    view.resize(1250, 300);
+    view.show();
+    const int last = view.DataController()->ColumnOfField(u"MONTO_IMPUT"_qs);
+    EXPECT_LE(view.columnViewportPosition(last) + view.columnWidth(last), view.viewport()->width());
+    EXPECT_GT(view.columnWidth(last), view.fontMetrics().horizontalAdvance(u"-9.999.999.999,99"_qs));
+}
+
 } // namespace GridColumnWidthTest
