@@ -430,7 +430,11 @@ void TMDC::copyToImputRows(TClientDataSet& Imput, TClientDataSet& ImputDet, TCli
                 const auto addDiscountOrSurcharge = [&](int kind, Currency value) {
                     TClientDataSet& extra = *tbRecImputDtoRgo;
                     extra.Append();
-                    field(extra, u"CBTE_ID")->SetValue(field(lines, u"CBTE_ID")->Value());
+                    // A surcharge the engine worked out is no line of the
+                    // voucher's: it is charged to the voucher of its balance.
+                    const TField& lineCbte = *field(lines, u"CBTE_ID");
+                    field(extra, u"CBTE_ID")
+                        ->SetValue(lineCbte.IsNull() ? field(balances, u"CBTE_ID")->Value() : lineCbte.Value());
                     field(extra, u"ART_DTO_RGO_ID")->SetAsInteger(kind);
                     copyFields(lines, extra, {u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"});
                     field(extra, u"LN_CRED_ID")->SetValue(field(balances, u"LN_CRED_ID")->Value());

@@ -276,6 +276,27 @@ TEST_F(ClientReceipt, ValuesAboveTheImputationsAskBeforeSavingTheCredit)
     }
 }
 
+// An overdue invoice is paid with the surcharge the receipt works out for
+// it: the saved receipt records the surcharge against that invoice.
+TEST_F(ClientReceipt, AnOverdueInvoicePaidWithItsSurchargeSaves)
+{
+    const int overdue = voucher(1, u"500"_qs, u"2026-06-01"_qs, 9001);
+    exec(u"UPDATE CBTES SET PUNIT_TASA_ID = 1, PUNIT_TASA_PORC = 12 WHERE CBTE_ID = ?"_qs, {overdue});
+    start(3);
+    ASSERT_TRUE(mdc->tbCbteSaldos->Locate(u"CBTE_NRO"_qs, 9001));
+    const Currency surcharge = mdc->tbCbteSaldos->FieldByName(u"IMP_RGO"_qs)->AsCurrency();
+    ASSERT_GT(surcharge, Currency());
+    QTest::keyClick(dialog->tvCbtes, Qt::Key_Plus);
+    addCash(qPrintable((money("500") + surcharge).toString()));
+    const int before = savedReceipts();
+    EXPECT_EQ(okError(), QString());
+    ASSERT_EQ(savedReceipts(), before + 1);
+    EXPECT_EQ(scalar(u"SELECT MONTO_DTO_RGO FROM IMPUT_DTO_RGO WHERE CBTE_ID = ? AND ART_DTO_RGO_ID = 2"_qs,
+                     {overdue})
+                  .toDouble(),
+              surcharge.toDouble());
+}
+
 // A concept line travels without a balance of its own; the receipt that
 // charges it with its imputations saves whole.
 TEST_F(ClientReceipt, AReceiptWithAConceptLineSaves)
