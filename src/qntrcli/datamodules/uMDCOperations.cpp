@@ -55,6 +55,34 @@ bool ImputDetGanaDto(TClientDataSet& Detail)
     return discount > Currency() && amount(Detail, u"IMP_IMPUT") + discount == amount(Detail, u"SALDO");
 }
 
+namespace MDCOperationsUnit {
+
+// The surcharge and the discount that the current line of an imputed
+// balance carries, as rows of the imputation's discounts and surcharges.
+void appendLineDtoRgo(TClientDataSet& Extra, TClientDataSet& Balances, TClientDataSet& Lines)
+{
+    const bool surcharge =
+        amount(Balances, u"IMP_RGO") > Currency() && field(Lines, u"ART_DTO_RGO_ID")->AsInteger() == 2;
+    const bool discount = amount(Balances, u"IMP_DTO") > Currency() && ImputDetGanaDto(Lines);
+    for (const auto& [wanted, kind, value] : {std::tuple{surcharge, 2, amount(Lines, u"IMPORTE")},
+                                              std::tuple{discount, 1, amount(Lines, u"IMP_DTO_RGO")}}) {
+        if (!wanted)
+            continue;
+        Extra.Append();
+        // A surcharge the engine worked out is no line of the voucher's: it
+        // is charged to the voucher of its balance.
+        const TField& lineCbte = *field(Lines, u"CBTE_ID");
+        field(Extra, u"CBTE_ID")->SetValue(lineCbte.IsNull() ? field(Balances, u"CBTE_ID")->Value() : lineCbte.Value());
+        field(Extra, u"ART_DTO_RGO_ID")->SetAsInteger(kind);
+        copyFields(Lines, Extra, {u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"});
+        field(Extra, u"LN_CRED_ID")->SetValue(field(Balances, u"LN_CRED_ID")->Value());
+        field(Extra, u"MONTO_DTO_RGO")->SetAsCurrency(value);
+        Extra.Post();
+    }
+}
+
+} // namespace MDCOperationsUnit
+
 Currency SumImputDetSaldoRgo()
 {
     using namespace MDCOperationsUnit;
@@ -426,26 +454,8 @@ void TMDC::copyToImputRows(TClientDataSet& Imput, TClientDataSet& ImputDet, TCli
         copyFields(Header, Imput, {u"ID", u"USR_ID", u"FEC_EMISION"});
         Imput.Post();
         for (lines.First(); !lines.Eof(); lines.Next()) {
-            if (receipt) {
-                const auto addDiscountOrSurcharge = [&](int kind, Currency value) {
-                    TClientDataSet& extra = *tbRecImputDtoRgo;
-                    extra.Append();
-                    // A surcharge the engine worked out is no line of the
-                    // voucher's: it is charged to the voucher of its balance.
-                    const TField& lineCbte = *field(lines, u"CBTE_ID");
-                    field(extra, u"CBTE_ID")
-                        ->SetValue(lineCbte.IsNull() ? field(balances, u"CBTE_ID")->Value() : lineCbte.Value());
-                    field(extra, u"ART_DTO_RGO_ID")->SetAsInteger(kind);
-                    copyFields(lines, extra, {u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"});
-                    field(extra, u"LN_CRED_ID")->SetValue(field(balances, u"LN_CRED_ID")->Value());
-                    field(extra, u"MONTO_DTO_RGO")->SetAsCurrency(value);
-                    extra.Post();
-                };
-                if (amount(balances, u"IMP_RGO") > Currency() && field(lines, u"ART_DTO_RGO_ID")->AsInteger() == 2)
-                    addDiscountOrSurcharge(2, amount(lines, u"IMPORTE"));
-                if (amount(balances, u"IMP_DTO") > Currency() && ImputDetGanaDto(lines))
-                    addDiscountOrSurcharge(1, amount(lines, u"IMP_DTO_RGO"));
-            }
+            if (receipt)
+                appendLineDtoRgo(*tbRecImputDtoRgo, balances, lines);
             // A surcharge the engine added has no voucher line: it travels
             // as a surcharge row, never as an imputed line.
             if (amount(lines, u"MontoImput") <= Currency() || field(lines, u"CBTEDET_ID")->AsInteger() <= 0)
@@ -502,24 +512,8 @@ void TMDC::BuildRecImputDtoRgo()
     for (balances.First(); !balances.Eof(); balances.Next()) {
         if (amount(balances, u"MONTO_IMPUT") <= Currency())
             continue;
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            const bool surcharge =
-                amount(balances, u"IMP_RGO") > Currency() && field(lines, u"ART_DTO_RGO_ID")->AsInteger() == 2;
-            const bool discount = amount(balances, u"IMP_DTO") > Currency() && ImputDetGanaDto(lines);
-            for (const auto& [wanted, kind, value] :
-                 {std::tuple{surcharge, 2, amount(lines, u"IMPORTE")},
-                  std::tuple{discount, 1, amount(lines, u"IMP_DTO_RGO")}}) {
-                if (!wanted)
-                    continue;
-                extra.Append();
-                field(extra, u"CBTE_ID")->SetValue(field(lines, u"CBTE_ID")->Value());
-                field(extra, u"ART_DTO_RGO_ID")->SetAsInteger(kind);
-                copyFields(lines, extra, {u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"});
-                field(extra, u"LN_CRED_ID")->SetValue(field(balances, u"LN_CRED_ID")->Value());
-                field(extra, u"MONTO_DTO_RGO")->SetAsCurrency(value);
-                extra.Post();
-            }
-        }
+        for (lines.First(); !lines.Eof(); lines.Next())
+            appendLineDtoRgo(extra, balances, lines);
     }
     balances.First();
 }

@@ -129,6 +129,31 @@ TEST_F(FiscalReceiptFixture, AnImputedInstalmentIsPricedSavedAndPrintedOnTheFisc
               1);
 }
 
+// An overdue instalment is paid with the surcharge the receipt works out:
+// the receipt saves, the surcharge recorded against the instalment.
+TEST_F(FiscalReceiptFixture, AnOverdueInstalmentPaidWithItsSurchargeSaves)
+{
+    int owed = 0;
+    run<TdlgCliReciboFiscal>(ReciboFiscal, [&](OpenVoucher<TdlgCliReciboFiscal>& shown) {
+        shown.frmCliente->SetCliID(shop);
+        owed = owe(shown.frmCta ? shown.frmCta->CtaID() : 0);
+        exec(u"UPDATE CBTES SET FEC_VENC = '2026-06-01', PUNIT_TASA_ID = 1, PUNIT_TASA_PORC = 12 WHERE CBTE_ID = ?"_qs,
+             {owed});
+        shown.LoadCbteSaldos();
+        shown.tvCbtes->SetFilterCriteria({});
+        ASSERT_TRUE(MDC().tbCbteSaldos->Locate(u"CBTE_ID"_qs, owed));
+        ASSERT_GT(amount(MDC().tbCbteSaldos, "IMP_RGO"), Currency());
+        QTest::keyClick(shown.tvCbtes, Qt::Key_Plus);
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acInsEfvo->Enabled());
+        shown.acInsEfvo->Execute();
+        const QString shownText = pressOk(shown);
+        EXPECT_TRUE(shownText.startsWith(u"Confirma la emisión de: Recibo fiscal"_qs)) << shownText.toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IMPUT_DTO_RGO WHERE CBTE_ID = ? AND ART_DTO_RGO_ID = 2"_qs, {owed}).toInt(),
+              1);
+}
+
 // A new issue date lists what is owed then: the lines built from the
 // earlier list go; leaving the date unchanged keeps them.
 TEST_F(FiscalReceiptFixture, ANewIssueDateReloadsTheOwedVouchersAndDropsTheLines)
