@@ -10,9 +10,11 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/Form.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QAbstractItemDelegate>
 #include <QList>
 #include <QPair>
 #include <QScopeGuard>
@@ -114,6 +116,17 @@ TCbteReturnLines::TCbteReturnLines(TForm& dialog, QWidget* parent, std::function
     tvCbteDet->SetFooterVisible(true);
     tvCbteDet->SetColumnAutoWidth(true);
     layout->addWidget(tvCbteDet, 1);
+    // A quantity typed in its cell counts at once: the row posts as the cell
+    // is left, so its check speaks there and the note's total follows.
+    QObject::connect(tvCbteDet->itemDelegate(), &QAbstractItemDelegate::commitData, tvCbteDet, [this] {
+        if (tbCbteCancelDet->State() != TDataSetState::dsEdit)
+            return;
+        try {
+            tbCbteCancelDet->Post();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    });
 }
 
 void TCbteReturnLines::Clear()

@@ -6,7 +6,13 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/uFrameCliente.h"
 
+#include "vcl/grid/GridTableView.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace CliNCredDevolucionTests {
 
@@ -89,6 +95,40 @@ TEST_F(CliNCredDevolucionFixture, ReturnedQuantitiesAreCheckedAndPricedAtTheInvo
             EXPECT_EQ(footer.FieldByName(u"TEXTO"_qs)->AsString(), u"Total a Pagar"_qs);
             EXPECT_EQ(amount(&footer, "IMPORTE"), money(c.total));
         }
+    });
+}
+
+// The clerk types the quantity in the grid's cell and presses Enter: the
+// note's total follows at once, and a quantity above the invoiced one is
+// refused there and then, the typed figure kept for the clerk to correct.
+TEST_F(CliNCredDevolucionFixture, AQuantityTypedInTheGridIsCheckedAndTotalledAtOnce)
+{
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        ASSERT_TRUE(shown.tbCbteCancelDet->Locate(u"ART_ID"_qs, Mate));
+        GridTableView& grid = *shown.tvCbteDet;
+        const QModelIndex cell = grid.model()->index(shown.tbCbteCancelDet->RecNo() - 1, 0);
+        const auto type = [&](const QString& cant) {
+            grid.setCurrentIndex(cell);
+            grid.edit(cell);
+            auto* editor = grid.viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, cant);
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The editor hands its text over once the key is through.
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        type(u"1"_qs);
+        EXPECT_EQ(shown.GetTotalDev(), money("3.33"));
+        EXPECT_EQ(amount(MDC().tbCbtePie, "IMPORTE"), money("3.33"));
+
+        const qsizetype before = boxes.boxes.size();
+        type(u"4"_qs);
+        ASSERT_EQ(boxes.boxes.size(), before + 1) << "refused as the cell is left";
+        EXPECT_EQ(boxes.boxes.last().text, u"La cantidad a devolver no puede exceder la cantidad de la factura."_qs);
+        EXPECT_EQ(shown.tbCbteCancelDet->FieldByName(u"CANT_DEV"_qs)->AsCurrency(), money("4")) << "kept to correct";
     });
 }
 
