@@ -26,6 +26,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QToolButton>
 
 namespace CliCbtesCAEUnit {
@@ -167,6 +168,8 @@ void TwndCliCbtesCAE::buildPages()
         layout->addLayout(bar);
         layout->addWidget(grid);
     };
+    // The desk's three lists are its tabs: the clerk goes from one to another.
+    pcData()->tabBar()->show();
     page(tsDetalle, tvCbtesDet, acCliCbtesDet, edDetDesde, edDetHasta);
     page(tsPendientes, tvCbtesPend, acConsultarPend, nullptr, nullptr);
     // A double click opens the row's voucher in its viewer.

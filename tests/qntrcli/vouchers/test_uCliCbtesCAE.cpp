@@ -18,6 +18,7 @@
 #include "vcl/TextEdits.h"
 
 #include <QLabel>
+#include <QTabBar>
 
 namespace CliCbtesCAETests {
 
@@ -102,6 +103,8 @@ TEST_F(CliCbtesCAETest, EachListHoldsItsOwnVouchers)
 
     auto window = open();
     EXPECT_EQ(window->windowTitle(), u"Comprobantes electrónicos"_qs);
+    EXPECT_FALSE(window->pcData()->tabBar()->isHidden()) << "the clerk reaches each list by its tab";
+    EXPECT_EQ(window->pcData()->count(), 3);
     EXPECT_FALSE(window->tbCliCbtesCAE->Active());
     window->acConsultar->trigger();
     EXPECT_EQ(listedKeys(*window->tbCliCbtesCAE), QList<int>{authorised});
