@@ -11,6 +11,8 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <algorithm>
+
 TCustomSelectCbte::TCustomSelectCbte(QWidget* owner, const QString& Provider, const QString& Caption)
     : TSearchSelect(owner)
     , tbCbtes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtes")))
@@ -46,6 +48,8 @@ void TCustomSelectCbte::FormCreate()
     acInsert()->SetVisible(false);
     acEdit()->SetVisible(false);
     acDelete()->SetVisible(false);
+    // The clerk picks by number and amount: the list opens wide enough to show them.
+    resize(std::max(width(), 980), std::max(height(), 420));
 }
 
 void TCustomSelectCbte::BeforeShow()
