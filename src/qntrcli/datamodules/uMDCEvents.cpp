@@ -18,12 +18,16 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 namespace MDCEventsUnit {
 
+// The handlers look their fields up on every row they compute: the name is
+// read where the literal lies, not copied for each lookup.
 TField* field(TClientDataSet& dataSet, const char16_t* name)
 {
-    return dataSet.FieldByName(QString::fromUtf16(name));
+    return dataSet.FieldByName(QString::fromRawData(reinterpret_cast<const QChar*>(name),
+                                                    qsizetype(std::char_traits<char16_t>::length(name))));
 }
 
 QString text(TClientDataSet& dataSet, const char16_t* name)

@@ -15,6 +15,8 @@
 
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <any>
 
@@ -58,9 +60,35 @@ using StoredVouchers = QHash<qint64, StoredVoucher>;
 // enough that a liquidation of a whole agreement reads in a few hundred.
 constexpr int ReadBatch = 500;
 
-// The stored vouchers of ids, each one found or not, read in batches.
+// An amount cell of SQLite as its Qt driver gives it.
+QVariant sqliteAmount(sqlite3_stmt* row, int column)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(row, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(row, column);
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                                 sqlite3_column_bytes(row, column));
+    }
+}
+
+// The stored vouchers of ids, each one found or not, read in batches; on
+// SQLite straight from its rows, as a large liquidation reads one per row.
 void readVouchers(Database& database, const QList<qint64>& ids, StoredVouchers& into)
 {
+    const SqlDialect& dialect = database.dialect();
+    const auto take = [&](qint64 id, int bzoId, int tipoId, int estId, const QVariant& saldo) {
+        StoredVoucher& stored = into[id];
+        stored.found = true;
+        stored.bzoId = bzoId;
+        stored.tipoId = tipoId;
+        stored.estId = estId;
+        stored.saldo = dialect.fromSqlValue(saldo, ftBCD, u"SALDO"_qs).toCurrency();
+    };
     into.reserve(into.size() + ids.size());
     for (qsizetype first = 0; first < ids.size(); first += ReadBatch) {
         const qsizetype count = qMin<qsizetype>(ReadBatch, ids.size() - first);
@@ -72,18 +100,20 @@ void readVouchers(Database& database, const QList<qint64>& ids, StoredVouchers& 
             into.insert(ids[i], StoredVoucher());
             marks += i == first ? u"?"_qs : u", ?"_qs;
         }
-        database.select(u"SELECT C.CBTE_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
-                        "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID IN (%2)"_qs
-                            .arg(database.dialect().selectExpression(u"C.SALDO"_qs, ftBCD), marks),
-                        binds, [&](const QSqlQuery& row) {
-                            StoredVoucher& stored = into[row.value(0).toLongLong()];
-                            stored.found = true;
-                            stored.bzoId = row.value(1).toInt();
-                            stored.tipoId = row.value(2).toInt();
-                            stored.estId = row.value(3).toInt();
-                            stored.saldo =
-                                database.dialect().fromSqlValue(row.value(4), ftBCD, u"SALDO"_qs).toCurrency();
-                        });
+        const QString sql = u"SELECT C.CBTE_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
+                            "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID IN (%2)"_qs
+                                .arg(dialect.selectExpression(u"C.SALDO"_qs, ftBCD), marks);
+        if (dialect.isPostgres()) {
+            database.select(sql, binds, [&](const QSqlQuery& row) {
+                take(row.value(0).toLongLong(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt(),
+                     row.value(4));
+            });
+        } else {
+            database.selectSqlite(sql, binds, [&](sqlite3_stmt* row) {
+                take(sqlite3_column_int64(row, 0), sqlite3_column_int(row, 1), sqlite3_column_int(row, 2),
+                     sqlite3_column_int(row, 3), sqliteAmount(row, 4));
+            });
+        }
     }
 }
 
