@@ -104,22 +104,34 @@ TField* TClientDataSet::Fields(int index) const
     return m_fields[size_t(index)].get();
 }
 
-TField* TClientDataSet::FindField(const QString& name) const
+namespace ClientDataSetUnit {
+
+template <class Name>
+TField* findField(const std::vector<std::unique_ptr<TField>>& fields, Name name)
 {
     // Rows written by name look their fields up each time. Names nearly always
     // come as the provider spells them, so an exact match is tried first; case
     // folding keeps a name's length, so the second pass skips most fields on it.
-    for (const auto& field : m_fields) {
+    for (const auto& field : fields) {
         if (field->FieldName() == name)
             return field.get();
     }
-    for (const auto& field : m_fields) {
+    for (const auto& field : fields) {
         const QString& fieldName = field->FieldName();
         if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
     }
     return nullptr;
 }
+
+} // namespace ClientDataSetUnit
+
+TField* TClientDataSet::FindField(const QString& name) const
+{
+    return ClientDataSetUnit::findField(m_fields, QStringView(name));
+}
+
+TField* TClientDataSet::FindField(QLatin1StringView name) const { return ClientDataSetUnit::findField(m_fields, name); }
 
 TField* TClientDataSet::FieldByName(const QString& name) const
 {
@@ -129,12 +141,25 @@ TField* TClientDataSet::FieldByName(const QString& name) const
     return field;
 }
 
+TField* TClientDataSet::FieldByName(QLatin1StringView name) const
+{
+    TField* field = FindField(name);
+    if (!field)
+        RaiseFieldNotFound(name);
+    return field;
+}
+
 QList<TField*> TClientDataSet::GetFieldList(const QString& names) const
 {
+    // Searches name their fields on every call: the names are read in place.
     QList<TField*> fields;
-    const QStringList parts = names.split(u';', Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        fields.append(FieldByName(part.trimmed()));
+    for (const QStringView part : QStringView(names).tokenize(u';', Qt::SkipEmptyParts)) {
+        const QStringView name = part.trimmed();
+        TField* field = ClientDataSetUnit::findField(m_fields, name);
+        if (!field)
+            RaiseFieldNotFound(name.toString());
+        fields.append(field);
+    }
     return fields;
 }
 

@@ -64,6 +64,9 @@ public:
     // Raises "No se encontró el campo '...'" for a name the dataset lacks.
     TField* FieldByName(const QString& name) const;
     TField* FindField(const QString& name) const;
+    // The same for a name spelled in code, compared without making a QString.
+    TField* FieldByName(QLatin1StringView name) const;
+    TField* FindField(QLatin1StringView name) const;
     // The fields of "A;B"; raises for any missing name.
     QList<TField*> GetFieldList(const QString& names) const;
     QStringList GetFieldNames() const;

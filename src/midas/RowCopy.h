@@ -10,3 +10,6 @@
 // source arena stays valid only while the source is not written.
 void CopyRow(const RecordStore& from, RecordStore::RowId fromRow, RecordStore& to, RecordStore::RowId toRow,
              const std::vector<int>* columnMap = nullptr);
+// Copies one cell as it is stored: both columns must be of the same type.
+void CopyCell(const RecordStore& from, RecordStore::RowId fromRow, int fromColumn, RecordStore& to,
+              RecordStore::RowId toRow, int toColumn);

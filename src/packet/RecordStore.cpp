@@ -23,6 +23,21 @@ bool usesArena(TFieldType type)
 
 quint64 packSpan(quint64 offset, quint64 length) { return (length << 40) | offset; }
 
+constexpr qsizetype ShortText = 128;
+
+// Text of at most ShortText characters, all ASCII, as its bytes in out.
+bool shortAscii(QStringView text, char* out)
+{
+    if (text.size() > ShortText)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+        *out++ = char(c.unicode());
+    }
+    return true;
+}
+
 // A large table is filled row by row right after it is allocated: asking for
 // huge pages makes that one page fault per 2 MiB instead of one per 4 KiB,
 // which is most of the cost of loading or editing a long list.
@@ -246,6 +261,13 @@ void RecordStore::setBytes(RowId row, int field, std::string_view bytes)
 
 void RecordStore::setString(RowId row, int field, QStringView text)
 {
+    // Most cells are short ASCII texts: their bytes are the characters
+    // themselves, with no UTF-8 copy allocated on the way.
+    char ascii[RecordStoreUnit::ShortText];
+    if (RecordStoreUnit::shortAscii(text, ascii)) {
+        setBytes(row, field, std::string_view(ascii, size_t(text.size())));
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     setBytes(row, field, std::string_view(utf8.constData(), size_t(utf8.size())));
 }

@@ -4,6 +4,7 @@
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/RowCopy.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <QSet>
@@ -32,7 +34,7 @@ namespace InputFileUnit {
 
 TField* field(const TClientDataSet& DataSet, const char* name)
 {
-    return DataSet.FieldByName(QString::fromLatin1(name));
+    return DataSet.FieldByName(QLatin1StringView(name));
 }
 
 // The column of a dataset's field in a packet of its rows; raises for a field it lacks.
@@ -329,14 +331,19 @@ void TInputFileServicios::addMembers()
     clients.SetRemoteServer(Preview->RemoteServer());
     clients.SetProviderName(QStringLiteral("prCliServPreviewSocios"));
     clients.SetPacketRecords(-1);
-    QHash<int, TBookmark> records;
+    DataPacket received;
+    QHash<int, RecordStore::RowId> records;
     std::optional<PreviewRows> rows;
     if (!found.isEmpty()) {
         clients.AddCondition(QStringLiteral("CLI_ID"), Variant(found), coInList, false);
         clients.Open();
-        for (clients.First(); !clients.Eof(); clients.Next())
-            records.insert(InputFileUnit::field(clients, "CLI_ID")->AsInteger(), clients.GetBookmark());
-        rows.emplace(clients, *Preview, int(m_pending.size()));
+        received = clients.DataPacketSnapshot();
+        const RecordStore& store = received.levels.front().store;
+        const int id = InputFileUnit::column(clients, store, "CLI_ID");
+        records.reserve(store.rowCount());
+        for (RecordStore::RowId row = 0; row < RecordStore::RowId(store.rowCount()); ++row)
+            records.insert(store.isNull(row, id) ? 0 : int(store.intValue(row, id)), row);
+        rows.emplace(clients, store, *Preview, int(m_pending.size()));
     }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         const auto record = records.constFind(i < members.size() ? members[i] : -1);
@@ -346,46 +353,54 @@ void TInputFileServicios::addMembers()
                                             .arg(m_pending[i].clave);
             continue;
         }
-        clients.GotoBookmark(*record);
-        addMember(m_pending[i], record.key(), *rows);
+        addMember(m_pending[i], record.key(), *record, *rows);
     }
     if (rows)
         Preview->LoadFromPacket(std::move(rows->packet));
 }
 
-TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, const TClientDataSet& Preview, int Adding)
+TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, const RecordStore& Members,
+                                              const TClientDataSet& Preview, int Adding)
     : packet(Preview.DataPacketSnapshot())
     , store(packet.levels.front().store)
+    , members(Members)
     , auxID(InputFileUnit::column(Preview, store, "AUX_ID"))
     , importe(InputFileUnit::column(Preview, store, "IMPORTE"))
     , selec(InputFileUnit::column(Preview, store, "SELEC"))
     , selectable(InputFileUnit::column(Preview, store, "SELECTABLE"))
-    , fecBaja(InputFileUnit::field(Client, "FEC_BAJA"))
+    , fecBaja(InputFileUnit::column(Client, Members, "FEC_BAJA"))
 {
     store.reserve(store.rowCount() + Adding);
-    for (const char* name : InputFileUnit::MemberColumns)
-        copied.append(std::make_pair(InputFileUnit::field(Client, name), InputFileUnit::column(Preview, store, name)));
+    for (const char* name : InputFileUnit::MemberColumns) {
+        const int from = InputFileUnit::column(Client, Members, name);
+        const int to = InputFileUnit::column(Preview, store, name);
+        copied.append({from, to, Members.field(from).type == store.field(to).type});
+    }
 }
 
-void TInputFileServicios::addMember(const PendingLine& Line, int Member, PreviewRows& Rows)
+void TInputFileServicios::addMember(const PendingLine& Line, int Member, RecordStore::RowId Record, PreviewRows& Rows)
 {
-    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(Line.index).arg(Line.clave);
     const Currency amount = Line.amount;
     ++FoundCount;
-    const QString found = prefix + QStringLiteral("Se encontró el socio [CLI_ID %1].").arg(Member);
-    const bool left = !Rows.fecBaja->IsNull();
+    const bool left = !Rows.members.isNull(Record, Rows.fecBaja);
     const bool selected = amount > Currency() && !left;
+    // Built by pieces: a file of a whole membership logs a line per member.
+    QString& log = Log[Line.logLine];
+    log = u"Ln "_qs % QString::number(Line.index) % u". [Clave: "_qs % Line.clave % u"] Se encontró el socio [CLI_ID "_qs
+          % QString::number(Member) % u"]."_qs;
     if (amount <= Currency())
-        Log[Line.logLine] = found + QStringLiteral(" El importe es $0.");
+        log += u" El importe es $0."_qs;
     else if (left)
-        Log[Line.logLine] = found + QStringLiteral(" Tiene fecha de baja.");
-    else
-        Log[Line.logLine] = found;
+        log += u" Tiene fecha de baja."_qs;
     RecordStore& store = Rows.store;
     const RecordStore::RowId row = store.appendRow();
     store.setValue(row, Rows.auxID, FoundCount);
-    for (const auto& [from, to] : Rows.copied)
-        store.setValue(row, to, from->Value());
+    for (const PreviewRows::Column& column : Rows.copied) {
+        if (column.asStored)
+            CopyCell(Rows.members, Record, column.from, store, row, column.to);
+        else
+            store.setValue(row, column.to, Rows.members.value(Record, column.from));
+    }
     store.setValue(row, Rows.importe, amount);
     if (selected) {
         ++SelectedCount;

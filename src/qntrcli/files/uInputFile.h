@@ -118,22 +118,31 @@ private:
     };
     // The preview's rows, those it had and those the file adds, gathered in a
     // packet the preview opens on at the end: an import of many thousand
-    // members is not posted row by row. The preview's columns and the
-    // member's fields they are copied from are found once.
+    // members is not posted row by row. The members' rows are read straight
+    // from their packet (Members, the rows of Client), and each copied column
+    // is found once.
     struct PreviewRows
     {
-        PreviewRows(const TClientDataSet& Client, const TClientDataSet& Preview, int Adding);
+        PreviewRows(const TClientDataSet& Client, const RecordStore& Members, const TClientDataSet& Preview,
+                    int Adding);
+        struct Column
+        {
+            int from;
+            int to;
+            bool asStored; // the same type on both sides: the cell is copied as it is kept
+        };
         DataPacket packet;
         RecordStore& store;
+        const RecordStore& members;
         int auxID;
         int importe;
         int selec;
         int selectable;
-        const TField* fecBaja;
-        QList<std::pair<const TField*, int>> copied;
+        int fecBaja; // of the members
+        QList<Column> copied;
     };
     void addMembers();
-    void addMember(const PendingLine& Line, int Member, PreviewRows& Rows);
+    void addMember(const PendingLine& Line, int Member, RecordStore::RowId Record, PreviewRows& Rows);
 
     QList<PendingLine> m_pending;
 };

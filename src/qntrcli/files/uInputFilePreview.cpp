@@ -17,7 +17,7 @@ Currency amountOf(const TField* f) { return f->IsNull() ? Currency() : f->AsCurr
 
 Currency amountOf(const TClientDataSet& DataSet, const char* name)
 {
-    return amountOf(DataSet.FieldByName(QString::fromLatin1(name)));
+    return amountOf(DataSet.FieldByName(QLatin1StringView(name)));
 }
 
 bool isWholeNumber(TFieldType type)
@@ -60,43 +60,72 @@ std::optional<QString> TSettlementKeys::normalized(int column, const QString& ke
 void TSettlementKeys::Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2)
 {
     m_rows.clear();
+    m_bookmarks.clear();
     m_pair = !Field2.isEmpty();
     const TField* first = DataSet.FieldByName(Field);
     const TField* second = m_pair ? DataSet.FieldByName(Field2) : nullptr;
     m_types[0] = first->DataType();
     m_types[1] = second ? second->DataType() : ftString;
-    const TBookmark here = DataSet.GetBookmark();
-    for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-        if (first->IsNull() || (second && second->IsNull()))
-            continue;
-        QString key = first->AsString();
-        if (second)
-            key += InputFilePreviewUnit::PairSeparator + second->AsString();
-        m_rows[key].append(DataSet.GetBookmark());
+    // An edit in course is posted first, as a walk of the cursor would.
+    DataSet.CheckBrowseMode();
+    const int count = DataSet.RecordCount();
+    m_rows.reserve(count);
+    // The group of each row's key (numbered as keys first appear), then
+    // every group's rows gathered in one pass, each in the dataset's order.
+    std::vector<std::pair<qsizetype, TBookmark>> grouped;
+    grouped.reserve(size_t(count));
+    std::vector<qsizetype> sizes;
+    for (int position = 0; position < count; ++position) {
+        DataSet.withRecord(position, [&] {
+            if (first->IsNull() || (second && second->IsNull()))
+                return;
+            QString key = first->AsString();
+            if (second)
+                key += InputFilePreviewUnit::PairSeparator + second->AsString();
+            Span& span = m_rows[key];
+            if (span.count++ == 0) {
+                span.first = qsizetype(sizes.size());
+                sizes.push_back(0);
+            }
+            ++sizes[size_t(span.first)];
+            grouped.emplace_back(span.first, DataSet.bookmarkAt(position));
+        });
     }
-    if (DataSet.BookmarkValid(here))
-        DataSet.GotoBookmark(here);
+    std::vector<qsizetype> starts(sizes.size());
+    for (size_t group = 1; group < sizes.size(); ++group)
+        starts[group] = starts[group - 1] + sizes[group - 1];
+    for (Span& span : m_rows) {
+        span.count = sizes[size_t(span.first)];
+        span.first = starts[size_t(span.first)];
+    }
+    m_bookmarks.resize(grouped.size());
+    for (const auto& [group, row] : grouped)
+        m_bookmarks[size_t(starts[size_t(group)]++)] = row;
 }
 
-const QList<TBookmark>& TSettlementKeys::Find(const QString& Key, const QString& Key2) const
+TSettlementKeys::Rows TSettlementKeys::rowsOf(const QString& key) const
 {
-    static const QList<TBookmark> none;
+    const auto found = m_rows.constFind(key);
+    if (found == m_rows.constEnd())
+        return {};
+    return Rows(m_bookmarks.data() + found->first, size_t(found->count));
+}
+
+TSettlementKeys::Rows TSettlementKeys::Find(const QString& Key, const QString& Key2) const
+{
     // A text key is looked up as the file gives it, without a copy.
-    if (!m_pair && !InputFilePreviewUnit::isWholeNumber(m_types[0])) {
-        const auto found = m_rows.constFind(Key);
-        return found == m_rows.constEnd() ? none : *found;
-    }
+    if (!m_pair && !InputFilePreviewUnit::isWholeNumber(m_types[0]))
+        return rowsOf(Key);
     std::optional<QString> key = normalized(0, Key);
     if (!key)
-        return none;
+        return {};
     if (m_pair) {
         const std::optional<QString> second = normalized(1, Key2);
         if (!second)
-            return none;
+            return {};
         *key += InputFilePreviewUnit::PairSeparator + *second;
     }
-    const auto found = m_rows.constFind(*key);
-    return found == m_rows.constEnd() ? none : *found;
+    return rowsOf(*key);
 }
 
 // ---- TInputFilePreview
@@ -168,30 +197,30 @@ void TInputFilePreview::AddPreviewRow(const QString& Key, const QString& Key2, c
     using namespace InputFilePreviewUnit;
     TClientDataSet& row = *PreviewDataSet;
     row.Append();
-    const QList<TBookmark>* found = nullptr;
+    TSettlementKeys::Rows found;
     switch (m_search) {
     case TSearch::ByCbte: {
         const QString number = QString::number(wholeOrMinusOne(Key));
         m_codigo->SetAsString(number);
-        found = &m_keys.Find(number);
+        found = m_keys.Find(number);
         break;
     }
     case TSearch::ByPair: {
         const QString number = QString::number(wholeOrMinusOne(Key2));
         m_codigo->SetAsString(Key);
         required(m_codigoAlter, row, u"CODIGO_ALTER"_qs)->SetAsString(number);
-        found = &m_keys.Find(Key, number);
+        found = m_keys.Find(Key, number);
         break;
     }
     case TSearch::Grouped:
     case TSearch::ByKey:
         m_codigo->SetAsString(Key);
-        found = &m_keys.Find(Key);
+        found = m_keys.Find(Key);
         break;
     }
-    if (!found->isEmpty()) {
+    if (!found.empty()) {
         // Read where it stands: moving the searched sheet would scroll it.
-        const TBookmark first = found->constFirst();
+        const TBookmark first = found.front();
         const int position = m_searched->positionOf(first);
         if (position < 0)
             m_searched->GotoBookmark(first); // refuses a row no longer there
@@ -201,7 +230,7 @@ void TInputFilePreview::AddPreviewRow(const QString& Key, const QString& Key2, c
     if (Amount)
         required(m_importe, row, u"IMPORTE"_qs)->SetAsCurrency(*Amount);
     m_codRech->SetAsString(Code);
-    if (!found->isEmpty() && Amount && m_codRech->AsString() == Section.CodAceptado)
+    if (!found.empty() && Amount && m_codRech->AsString() == Section.CodAceptado)
         m_valido->SetAsString(QStringLiteral("S"));
     row.Post();
 }
@@ -319,13 +348,13 @@ void TFilePreviewImport::ImportRow()
 void TFilePreviewImport::ImputeGrouped()
 {
     using namespace InputFilePreviewUnit;
-    const QList<TBookmark>& found = m_groupedKeys.Find(m_codigo->AsString());
-    if (found.isEmpty()) {
+    const TSettlementKeys::Rows found = m_groupedKeys.Find(m_codigo->AsString());
+    if (found.empty()) {
         ++NoImputadas;
         return;
     }
     TClientDataSet& member = *GroupedDataSet;
-    member.GotoBookmark(found.constFirst());
+    member.GotoBookmark(found.front());
     const Currency amount = amountOf(m_importe);
     if (!Acumula)
         ClearImputGuardada();
@@ -346,7 +375,7 @@ void TFilePreviewImport::ClearImputGuardada()
     using namespace InputFilePreviewUnit;
     // Found by key: a walk over every voucher for each line made a file
     // of a whole agreement cost the square of its members.
-    const QList<TBookmark>& rows = m_memberVouchers.Find(field(*GroupedDataSet, u"ID"_qs)->AsString());
+    const TSettlementKeys::Rows rows = m_memberVouchers.Find(field(*GroupedDataSet, u"ID"_qs)->AsString());
     TClientDataSet& vouchers = *ImputDataSet;
     for (const TBookmark& row : rows) {
         vouchers.GotoBookmark(row);
@@ -363,12 +392,12 @@ void TFilePreviewImport::ImputeByCbte()
     const Currency amount = amountOf(m_importe);
     TClientDataSet& vouchers = *ImputDataSet;
     if (m_byCbte) {
-        const QList<TBookmark>& found = m_imputKeys.Find(key);
-        if (found.isEmpty()) {
+        const TSettlementKeys::Rows found = m_imputKeys.Find(key);
+        if (found.empty()) {
             ++NoImputadas;
             return;
         }
-        vouchers.GotoBookmark(found.constFirst());
+        vouchers.GotoBookmark(found.front());
         if (field(vouchers, u"CBTE_EST_ID"_qs)->AsInteger() == 0) {
             ++NoImputadas;
             return;
@@ -378,18 +407,18 @@ void TFilePreviewImport::ImputeByCbte()
         vouchers.Post();
         return;
     }
-    const QList<TBookmark>& rows =
+    const TSettlementKeys::Rows rows =
         Section.HasSearchField2 ? m_imputKeys.Find(key, field(*PreviewDataSet, u"CODIGO_ALTER"_qs)->AsString())
                                 : m_imputKeys.Find(key);
-    if (rows.isEmpty()) {
+    if (rows.empty()) {
         ++NoImputadas;
         return;
     }
-    vouchers.GotoBookmark(rows.constFirst());
+    vouchers.GotoBookmark(rows.front());
     DistribuirImporte(field(vouchers, u"ID"_qs)->Value(), amount, rows);
 }
 
-void TFilePreviewImport::DistribuirImporte(const Variant& ID, Currency Amount, const QList<TBookmark>& Rows)
+void TFilePreviewImport::DistribuirImporte(const Variant& ID, Currency Amount, TSettlementKeys::Rows Rows)
 {
     using namespace InputFilePreviewUnit;
     TClientDataSet& vouchers = *ImputDataSet;
@@ -430,7 +459,7 @@ void TFilePreviewImport::DistribuirImporte(const Variant& ID, Currency Amount, c
         vouchers.Post();
     }
     // What is left stays on the member's last voucher.
-    vouchers.GotoBookmark(Rows.constLast());
+    vouchers.GotoBookmark(Rows.back());
     if (rest > Currency() && field(vouchers, u"ID"_qs)->Value() == ID) {
         vouchers.Edit();
         field(vouchers, u"MONTO_IMPUT"_qs)->SetAsCurrency(amountOf(vouchers, "MONTO_IMPUT") + rest);

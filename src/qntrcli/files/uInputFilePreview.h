@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class TField;
 
@@ -21,17 +23,29 @@ class TField;
 class TSettlementKeys
 {
 public:
+    using Rows = std::span<const TBookmark>;
+
+    // Reads the rows in place: the dataset's cursor stays where it is.
     void Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2 = QString());
     // The rows, in the dataset's order, whose columns equal the keys; valid
     // until the next Build.
-    const QList<TBookmark>& Find(const QString& Key, const QString& Key2 = QString()) const;
+    Rows Find(const QString& Key, const QString& Key2 = QString()) const;
 
 private:
     std::optional<QString> normalized(int column, const QString& key) const;
+    Rows rowsOf(const QString& key) const;
 
     TFieldType m_types[2] = {ftString, ftString};
     bool m_pair = false;
-    QHash<QString, QList<TBookmark>> m_rows;
+    // Each key's rows lie together in m_bookmarks, from first on: one
+    // allocation for a whole settlement, not one per key.
+    struct Span
+    {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    QHash<QString, Span> m_rows;
+    std::vector<TBookmark> m_bookmarks;
 };
 
 // An agreement's return file into the preview table: one row per line that
@@ -114,7 +128,7 @@ protected:
     void ClearImputGuardada();
     void ImputeByCbte();
     // Spreads Amount over Rows (one member's vouchers), saved imputations first.
-    void DistribuirImporte(const Variant& ID, Currency Amount, const QList<TBookmark>& Rows);
+    void DistribuirImporte(const Variant& ID, Currency Amount, TSettlementKeys::Rows Rows);
 
 private:
     bool hasRows() const;

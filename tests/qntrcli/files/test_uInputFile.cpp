@@ -241,7 +241,17 @@ TEST_F(InputFileTest, AMemberFoundWithZeroIsListedUnselectable)
     preview.Next();
     EXPECT_EQ(preview.FieldByName(u"SELEC"_qs)->AsString(), u"S"_qs);
     EXPECT_EQ(preview.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(15));
-    EXPECT_TRUE(import.Log.value(2).endsWith(u". El importe es $0."_qs)) << import.Log.value(2).toStdString();
+    // The member's record as stored, under the preview's columns.
+    const int member = stored(u"SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                              "WHERE c.CLI_TIPO_ID = 2 AND p.NRO_DOC = '%1'"_qs.arg(document)).toInt();
+    EXPECT_EQ(preview.FieldByName(u"CLI_ID"_qs)->AsInteger(), member);
+    EXPECT_EQ(preview.FieldByName(u"NRO_DOC"_qs)->AsString(), document);
+    EXPECT_EQ(preview.FieldByName(u"RZ_SOC"_qs)->AsString(),
+              stored(u"SELECT p.RZ_SOC FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                     "WHERE c.CLI_ID = %1"_qs.arg(member))
+                  .toString());
+    EXPECT_EQ(import.Log.value(2),
+              u"Ln 0. [Clave: %1] Se encontró el socio [CLI_ID %2]. El importe es $0."_qs.arg(document).arg(member));
     EXPECT_EQ(import.Log.value(4), u"Ln 2. [Clave: 99] No se encontró un socio con esta clave."_qs);
     EXPECT_TRUE(import.Log.contains(u"Registros seleccionados: 1"_qs));
 }

@@ -156,6 +156,11 @@ TEST_F(InputFilePreviewTest, AnAmountIsSpreadOverTheMembersVouchers)
     preview("S-7;300.00;00\r\n", Section(u"COD_EXT"_qs), *saved);
     apply(*saved, Section(u"COD_EXT"_qs));
     EXPECT_EQ(imputed(*saved), (QStringList{u"200"_qs, u"100"_qs}));
+    // A member's vouchers apart from each other are still found together, in the sheet's order.
+    auto apart = VoucherSheet({{7, 101, u"S-7"_qs, 1, 200}, {8, 103, u"S-8"_qs, 1, 200}, {7, 102, u"S-7"_qs, 1, 200}});
+    preview("S-7;300.00;00\r\nS-8;50.00;00\r\n", Section(u"COD_EXT"_qs), *apart);
+    apply(*apart, Section(u"COD_EXT"_qs));
+    EXPECT_EQ(imputed(*apart), (QStringList{u"200"_qs, u"50"_qs, u"100"_qs}));
 }
 
 TEST_F(InputFilePreviewTest, RefusesWhatCannotBePreviewed)
