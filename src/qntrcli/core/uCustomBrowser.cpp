@@ -21,7 +21,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace CustomBrowserUnit {
 
@@ -161,6 +164,18 @@ void TCustomBrowser::FormCreate()
     SetReadOnly(false);
     SetShowNavBar(true);
     applyActionHints();
+}
+
+void TCustomBrowser::FitNavBarTo(const QWidget& Control)
+{
+    // The group's frame and the form's margins on either side of the control.
+    const int margins = 4 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const int width = std::max(CustomBrowserUnit::NavBarWidth, Control.sizeHint().width() + margins);
+    const int scrollBar = m_sbNavBar->verticalScrollBar()->sizeHint().width();
+    m_nbNavBar->setMinimumWidth(width);
+    m_nbNavBar->setMaximumWidth(width + CustomBrowserUnit::NavBarExtraWidth);
+    m_sbNavBar->setMinimumWidth(width + scrollBar);
+    m_sbNavBar->setMaximumWidth(width + CustomBrowserUnit::NavBarExtraWidth + scrollBar);
 }
 
 void TCustomBrowser::applyActionHints()

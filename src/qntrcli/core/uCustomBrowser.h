@@ -67,6 +67,9 @@ public:
     // A panel of fields shown under the group's header, above its links
     // (the dates of a "Consulta" group); the caller fills its form.
     QFormLayout* AddNavGroupFields(TNavBarGroup* Group);
+    // Widens the navigation bar, after FormCreate, so a control of its
+    // groups shows whole: a check box's text cannot wrap.
+    void FitNavBarTo(const QWidget& Control);
 
     TAction* acInsert() const { return m_acInsert; }
     TAction* acEdit() const { return m_acEdit; }

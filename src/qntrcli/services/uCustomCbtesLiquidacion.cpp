@@ -79,6 +79,7 @@ void TwndCustomCbtesLiquidacion::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Comprobantes de liquidación"));
+    FitNavBarTo(*chkIncAnulados);
     // New liquidations and the edit of saved ones stay on the bar.
     acDelete()->SetVisible(false);
     acView()->SetVisible(false);

@@ -433,6 +433,7 @@ void TCustomEmpCbteLiq::FormCreate()
     using namespace CustomEmpCbteLiqUnit;
     TSearchBrowser::FormCreate();
     SetCaption(m_kind.Caption);
+    FitNavBarTo(*chkIncAnulados);
     acDelete()->SetVisible(false);
     const TDateTime today = MD().FetchServerDate();
     edFecDesde->setText(DateToStr(TDateTime::encodeDate(today.year(), today.month(), 1)));

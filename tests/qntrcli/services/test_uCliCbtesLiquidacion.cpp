@@ -81,6 +81,7 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     TwndCliCbtesLiquidacion* window = openBrowser();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), u"Comprobantes de liquidación"_qs);
+    EXPECT_GE(window->chkIncAnulados->width(), window->chkIncAnulados->sizeHint().width()) << "its text whole";
     issue(*window);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), 1) << boxTexts().join(u'\n').toStdString();
     window->edFecDesde->clear();
