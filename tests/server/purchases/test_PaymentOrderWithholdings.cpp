@@ -120,6 +120,10 @@ TEST_P(PaymentOrderWithholdingsTest, AFooterThatDisagreesWritesNothing)
 {
     qint64 invoice = 0;
     const qint64 paying = order(9102, "50", "0", invoice);
+    const auto certificates = [this] {
+        return db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTETIPO_ID = 29 AND TAL_ID IS NOT NULL"_qs).toInt();
+    };
+    const int certificatesBefore = certificates();
     QString refusal;
     try {
         db().writeTransaction([&] {
@@ -131,7 +135,7 @@ TEST_P(PaymentOrderWithholdingsTest, AFooterThatDisagreesWritesNothing)
     }
     EXPECT_TRUE(refusal.startsWith(u"El pie de la orden de pago dice retenciones"_qs)) << refusal.toStdString();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, {paying}).toInt(), 0);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTETIPO_ID = 29 AND TAL_ID IS NOT NULL"_qs).toInt(), 0);
+    EXPECT_EQ(certificates(), certificatesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaymentOrderWithholdingsTest, testing::ValuesIn(TestBackends()), BackendName);
