@@ -138,11 +138,6 @@ void TCustomBrowser::createLayout()
 
 void TCustomBrowser::Loaded()
 {
-    m_allowInsert = true;
-    m_allowEdit = true;
-    m_allowDelete = true;
-    m_readOnly = false;
-    m_showNavBar = true;
     OnInitComponent = [this](TCustomWinForm&, QObject* component, int index) {
         InitBrowserComponent(component, index);
     };

@@ -109,14 +109,16 @@ private:
     void applyActionHints();
     void updateNextPacket(TAction& action);
 
+    // A browser's defaults from the start, so that what a window's constructor
+    // sets (no insert, no delete) still holds when the window is created.
     bool m_readOnly = false;
-    bool m_showNavBar = false;
+    bool m_showNavBar = true;
     QPointer<QAbstractItemModel> m_dataController;
     QPointer<TFBClientDataSet> m_dataSet;
     bool m_hideDataGroup = false;
-    bool m_allowInsert = false;
-    bool m_allowEdit = false;
-    bool m_allowDelete = false;
+    bool m_allowInsert = true;
+    bool m_allowEdit = true;
+    bool m_allowDelete = true;
 
     TAction* m_acInsert = nullptr;
     TAction* m_acEdit = nullptr;

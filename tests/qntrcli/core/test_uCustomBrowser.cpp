@@ -149,6 +149,39 @@ TEST_F(CustomBrowserFixture, ReadOnlyAndHiddenDataGroupHideTheEditingActions)
     EXPECT_FALSE(browser->acInsert()->Visible());
 }
 
+// A window that offers no insert and no delete says so in its constructor.
+class TwndPruebaSinAltas : public TSearchBrowser
+{
+public:
+    explicit TwndPruebaSinAltas(QWidget* owner)
+        : TSearchBrowser(owner)
+        , tbSocios(TestBrowsers::bindMembers(*this, QStringLiteral("prSocios")))
+    {
+        SetAllowInsert(false);
+        SetAllowDelete(false);
+    }
+
+    TFBClientDataSet* const tbSocios;
+};
+
+TEST_F(CustomBrowserFixture, InsertAndDeleteRefusedByTheWindowsConstructorStayHidden)
+{
+    auto window = CreateUnownedForm<TwndPruebaSinAltas>();
+    EXPECT_FALSE(window->AllowInsert());
+    EXPECT_FALSE(window->AllowDelete());
+    EXPECT_TRUE(window->AllowEdit());
+    QStringList shown;
+    for (int i = 0; i < window->nbData()->LinkCount(); ++i) {
+        QToolButton* link = window->nbData()->Link(i);
+        if (link->isVisibleTo(window.get()))
+            shown << link->defaultAction()->text();
+    }
+    EXPECT_EQ(shown, (QStringList{u"Editar"_qs, u"Propiedades"_qs, u"Actualizar"_qs}));
+    window->tbSocios->Open();
+    EXPECT_FALSE(pressKeys(*window, QKeySequence(Qt::SHIFT | Qt::Key_Delete)));
+    EXPECT_EQ(window->tbSocios->RecordCount(), 20);
+}
+
 TEST_F(CustomBrowserFixture, F11ShowsAndHidesTheNavigationBar)
 {
     ASSERT_TRUE(browser->ShowNavBar());
