@@ -934,7 +934,7 @@ void TdlgCustomPersona::showPage(TTabSheet* page)
     pcDatos->SetActivePage(page);
     DBRzSoc->setVisible(page != tsGeneral && page != tsEmpty);
     if (page == tsGeneral)
-        TrySetFocus(pnlRzSoc->isVisible() ? static_cast<QWidget*>(edRzSoc) : static_cast<QWidget*>(edApellido));
+        TrySetFocus(pnlRzSoc->isVisibleTo(this) ? static_cast<QWidget*>(edRzSoc) : static_cast<QWidget*>(edApellido));
 }
 
 TFBClientDataSet* TdlgCustomPersona::activePageDataSet() const

@@ -105,6 +105,8 @@ TdlgUsuario::TdlgUsuario(QWidget* owner)
     layout->addLayout(buttons);
 
     pcUsuario = CreateComponent<TPageControl>(QStringLiteral("pcUsuario"), ClientArea());
+    // The dialog opens wide enough to show every tab, "Grupos" included.
+    pcUsuario->setUsesScrollButtons(false);
     layout->addWidget(pcUsuario);
     buildDataPage();
     grdSucursales = addListPage(tsSucursales, QStringLiteral("tsSucursales"), QStringLiteral("Sucursales"), dsUsrSuc,

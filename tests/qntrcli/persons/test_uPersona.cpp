@@ -370,3 +370,23 @@ TEST_F(PersonaDialogTest, TheSubRecordListsNameWhatThePersonHolds)
 }
 
 } // namespace PersonaTest
+namespace PersonaTest {
+
+// An existing person opens on its name: the company name of a juridical
+// person, the surname of a natural one.
+TEST_F(PersonaDialogTest, AnExistingPersonOpensOnItsName)
+{
+    const int perez = personByCuit(PerezCuit);
+    const int shop = personByCuit(u"30716543214"_qs);
+    ASSERT_GT(shop, 0);
+    for (const int person : {perez, shop}) {
+        driveModal<TdlgPersona>([&] { EditPersona(person); }, [&](TdlgPersona& dialog) {
+            QWidget* name = person == shop ? static_cast<QWidget*>(dialog.edRzSoc) : dialog.edApellido;
+            EXPECT_EQ(QApplication::focusWidget(), name)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+            dialog.acCancel()->Execute();
+        });
+    }
+}
+
+} // namespace PersonaTest

@@ -22,6 +22,7 @@
 #include "vcl/TextEdits.h"
 
 #include <QBuffer>
+#include <QTabBar>
 #include <QImage>
 
 namespace UsuarioTest {
@@ -216,6 +217,9 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
     const QString hash = scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString();
     driveModal<TdlgUsuario>([&] { RunUsuario(user, dmEdit); }, [&](TdlgUsuario& dialog) {
         EXPECT_FALSE(dialog.edPassword->isEnabled());
+        // Every tab shows, the last ("Grupos") too.
+        const QTabBar* tabs = dialog.pcUsuario->tabBar();
+        EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
         dialog.pcUsuario->SetActivePage(dialog.tsTalonarios);
         boxes.answers = {mrNo};
         dialog.acDelete->Execute();
