@@ -822,9 +822,7 @@ bool TdlgCliCbteLiquidacion::eventFilter(QObject* Watched, QEvent* Event)
 
 void TdlgCliCbteLiquidacion::AddCbteLiquidacion(int CbteID)
 {
-    using namespace CliCbteLiquidacionUnit;
     TFBClientDataSet& rows = *MDC().tbCbteLiquidacion;
-    const TClientDataSet& balance = *tbCbteSaldosAux;
     if (rows.Locate(QStringLiteral("CBTE_CANCEL_ID"), CbteID))
         return;
     appendCbteLiquidacion(CbteID);
