@@ -83,22 +83,12 @@ TdlgCliCbteFCE::TdlgCliCbteFCE(QWidget* owner)
     acInsertCbte->SetOnExecute([this](TAction&) { acInsertCbteExecute(); });
     acInsertCbte->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hasCliente()); });
     barCbteRel->addAction(acInsertCbte);
-
-    edImporte = Bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), ClientArea(), dsCbte, "IMPORTE");
-    edImporte->SetReadOnly(true);
 }
 
 void TdlgCliCbteFCE::FormCreate()
 {
     TdlgCustomCbteCliFinanciera::FormCreate();
-    // The note's total sits beside the footer's rows.
-    if (auto* footer = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbtePie"))) {
-        auto* total = new QVBoxLayout;
-        total->addWidget(BoundControls::BuddyLabel(footer, QStringLiteral(" Importe Total :"), edImporte));
-        total->addWidget(edImporte);
-        total->addStretch();
-        qobject_cast<QBoxLayout*>(footer->layout())->addLayout(total);
-    }
+    AddImporteTotal();
     // The totals page has nothing to show here: the footer grid holds them.
     pcCbteFooter()->setTabVisible(0, false);
     pcCbteFooter()->setCurrentWidget(tsCbteRel);

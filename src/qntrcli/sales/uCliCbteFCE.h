@@ -23,7 +23,6 @@ public:
     QToolBar* barCbteRel = nullptr;
     TDataSource* dsCbteDetCbteRel = nullptr;
     GridTableView* tvCbteRel = nullptr;
-    TDBTextEdit* edImporte = nullptr;
     TAction* acInsertCbte = nullptr;
 
     // The voucher picked as related; 0 before a pick.

@@ -27,6 +27,7 @@ TdlgCliCbteNDFinanciera::TdlgCliCbteNDFinanciera(QWidget* owner)
 void TdlgCliCbteNDFinanciera::FormCreate()
 {
     TdlgCustomCbteCliFinanciera::FormCreate();
+    AddImporteTotal();
     // The agreement is only named on the note: it adds no line of its own.
     FConvArtEnabled = false;
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };

@@ -182,6 +182,7 @@ void TdlgCliReciboFiscal::createFavorPage()
 void TdlgCliReciboFiscal::FormCreate()
 {
     TdlgCustomCbteCliFinanciera::FormCreate();
+    AddImporteTotal();
     frmValores = CreateValoresPage(pcCbteFooter()->Pages().value(0), barValores, m_valueActions->acValView);
     if (frmValores)
         frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) {

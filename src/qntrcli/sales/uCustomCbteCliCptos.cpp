@@ -9,7 +9,9 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "common/QntrAssert.h"
 #include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -128,6 +130,19 @@ TDateTime TdlgCustomCbteCliCptos::CptoFecPrecio() const
 }
 
 void TdlgCustomCbteCliCptos::CptosChanged() { UpdateCbtePieTotal(); }
+
+void TdlgCustomCbteCliCptos::AddImporteTotal()
+{
+    auto* footer = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbtePie"));
+    QNTR_ASSERT(footer, u"El pie del comprobante no existe."_qs);
+    edImporte = BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), footer, dsCbte, "IMPORTE");
+    edImporte->SetReadOnly(true);
+    auto* total = new QVBoxLayout;
+    total->addWidget(BoundControls::BuddyLabel(footer, QStringLiteral(" Importe Total :"), edImporte));
+    total->addWidget(edImporte);
+    total->addStretch();
+    qobject_cast<QBoxLayout*>(footer->layout())->addLayout(total);
+}
 
 void TdlgCustomCbteCliCptos::UpdateCbtePieTotal()
 {

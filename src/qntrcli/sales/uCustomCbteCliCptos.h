@@ -7,6 +7,7 @@
 class GridTableView;
 class QToolBar;
 class TDataSource;
+class TDBTextEdit;
 class TPageControl;
 class TTabSheet;
 
@@ -30,6 +31,8 @@ public:
     QToolBar* barCbteDet = nullptr;
     TDataSource* dsCbtePie = nullptr;
     GridTableView* tvCbtePie = nullptr;
+    // The voucher's amount beside the footer's rows, for the dialogs that show it.
+    TDBTextEdit* edImporte = nullptr;
 
     TAction* acInsertCptos = nullptr;
     TAction* acEditCptos = nullptr;
@@ -56,6 +59,8 @@ protected:
     virtual TDateTime CptoFecPrecio() const;
     // After a line was added, edited or deleted: the voucher's total.
     virtual void CptosChanged();
+    // Puts " Importe Total :" with the voucher's amount beside the footer's rows.
+    void AddImporteTotal();
     // The concept dialog on the lines: a new line for ArtID < 0, else the
     // current line of ArtID. True when the clerk accepted the line.
     virtual bool ExecuteCptoDialog(int ArtID);

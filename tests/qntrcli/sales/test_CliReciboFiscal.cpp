@@ -10,6 +10,7 @@
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -105,6 +106,9 @@ TEST_F(FiscalReceiptFixture, AnImputedInstalmentIsPricedSavedAndPrintedOnTheFisc
         ASSERT_EQ(MDC().tbCbteDetImpto->RecordCount(), 1);
         EXPECT_EQ(amount(MDC().tbCbteDetImpto, "MONTO_IMPTO"), money("17.36"));
         EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), money("100"));
+        ASSERT_NE(shown.edImporte, nullptr) << "Importe Total beside the footer's rows";
+        EXPECT_TRUE(shown.edImporte->isVisible());
+        EXPECT_TRUE(shown.edImporte->text().contains(u"100"_qs)) << shown.edImporte->text().toStdString();
         ASSERT_TRUE(MDC().tbCbteSaldos->Locate(u"CBTE_ID"_qs, owed)) << "plus went on to the next voucher";
         QTest::keyClick(shown.tvCbtes, Qt::Key_Plus);
         EXPECT_EQ(lines.RecordCount(), 1) << "imputing again adds no line";
