@@ -127,7 +127,7 @@ void TMDQ::declareCurrentAccountFields()
     };
     for (const auto& [name, label] : labels)
         field(*tbCbteSaldosAux, name)->SetDisplayLabel(QString::fromUtf8(label));
-    for (const char* name : {"DEBITO", "CREDITO"})
+    for (const char* name : {"DEBITO", "CREDITO", "SALDO_CBTE"})
         field(*tbCbteSaldosAux, name)->SetDisplayFormat(MDQCurrentAccountUnit::DebitCreditFormat);
 }
 

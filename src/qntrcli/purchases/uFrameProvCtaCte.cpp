@@ -1,6 +1,7 @@
 #include "qntrcli/purchases/uFrameProvCtaCte.h"
 
 #include "common/Conversions.h"
+#include "common/Format.h"
 #include "common/FormatStrings.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -11,6 +12,7 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/PageControl.h"
 #include "midas/DataLink.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridFilter.h"
@@ -62,12 +64,14 @@ using namespace FrameProvCtaCteUnit;
 
 TfrmProvCtaCte::TfrmProvCtaCte(QWidget* parent)
     : TFrame(parent)
-    , frmProv(CreateComponent<TfrmProveedor>(QStringLiteral("frmProv")))
+    , frmProv(CreateComponent<TfrmProveedor>(QStringLiteral("frmProv"), this))
     , edFechaIni(CreateComponent<TDateEdit>(QStringLiteral("edFechaIni")))
     , edFechaFin(CreateComponent<TDateEdit>(QStringLiteral("edFechaFin")))
     , chkFilter(CreateComponent<TCheckBox>(QStringLiteral("chkFilter")))
     , edSaldoIni(CreateComponent<TTextEdit>(QStringLiteral("edSaldoIni")))
-    , tvProvCbtes(CreateComponent<GridTableView>(QStringLiteral("tvProvCbtes")))
+    , pcCtaCte(CreateComponent<TPageControl>(QStringLiteral("pcCtaCte"), this))
+    , tsCbtes(CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcCtaCte, QStringLiteral("Comprobantes  ")))
+    , tvProvCbtes(CreateComponent<GridTableView>(QStringLiteral("tvProvCbtes"), tsCbtes))
     , edSaldoFin(CreateComponent<TTextEdit>(QStringLiteral("edSaldoFin")))
 {
     auto* layout = new QVBoxLayout(this);
@@ -77,7 +81,9 @@ TfrmProvCtaCte::TfrmProvCtaCte(QWidget* parent)
                                  new QLabel(QStringLiteral("Hasta :"), this), edFechaFin}));
     layout->addWidget(new QLabel(QStringLiteral("NOTA : Los saldos aquí expresados son NETOS."), this));
     chkFilter->setText(QStringLiteral("Sólo deuda al día de consulta"));
-    layout->addWidget(row(this, {new QLabel(QStringLiteral("Saldo anterior:"), this), edSaldoIni, chkFilter}));
+    auto* page = new QVBoxLayout(tsCbtes);
+    page->setContentsMargins(2, 2, 2, 2);
+    page->addWidget(row(tsCbtes, {new QLabel(QStringLiteral("Saldo anterior:"), tsCbtes), edSaldoIni, chkFilter}));
 
     auto* source = CreateComponent<TDataSource>(QStringLiteral("dsCbteSaldosAux"));
     source->SetDataSet(mdq().tbCbteSaldosAux);
@@ -91,7 +97,7 @@ TfrmProvCtaCte::TfrmProvCtaCte(QWidget* parent)
     running.unboundText = [this](int Row) -> QString {
         if (tvProvCbtes->DataController()->PositionOfRow(Row) < 0)
             return {};
-        return FormatCurr(QStringLiteral("%m"), GetSaldoAcum(Row));
+        return Format(QStringLiteral("%m"), {Variant(GetSaldoAcum(Row))});
     };
     columns << running << column("CBTESALDOSAUX_ID", "Aux ID.", false) << column("FEC_EMISION", "", false)
             << column("CBTE_TIPO_AUX", "", false) << column("CbteParentDscr", "", false)
@@ -108,7 +114,8 @@ TfrmProvCtaCte::TfrmProvCtaCte(QWidget* parent)
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_saldoAcumValid = false; });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_saldoAcumValid = false; });
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_saldoAcumValid = false; });
-    layout->addWidget(tvProvCbtes, 1);
+    page->addWidget(tvProvCbtes, 1);
+    layout->addWidget(pcCtaCte, 1);
     layout->addWidget(row(this, {new QLabel(QStringLiteral("Total Adedudado :"), this), edSaldoFin}));
     for (TTextEdit* total : {edSaldoIni, edSaldoFin}) {
         total->SetReadOnly(true);

@@ -8,6 +8,8 @@
 class GridTableView;
 class TCheckBox;
 class TDateEdit;
+class TPageControl;
+class TTabSheet;
 class TTextEdit;
 class TfrmProveedor;
 
@@ -26,6 +28,8 @@ public:
     TDateEdit* const edFechaFin;
     TCheckBox* const chkFilter;
     TTextEdit* const edSaldoIni;
+    TPageControl* const pcCtaCte;
+    TTabSheet* const tsCbtes;
     GridTableView* const tvProvCbtes;
     TTextEdit* const edSaldoFin;
 

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace ProvCtaCteTests {
 
 class ProvCtaCteTest : public ProvFacturaFixture
@@ -96,6 +99,37 @@ TEST_F(ProvCtaCteTest, NoDatesTakeTheWholeAccountAndAReversedPeriodIsRefused)
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs);
     }
+}
+
+// The clerk types the provider's code in the window's picker and reads the
+// account in its grid: every figure as money, the running balance too.
+TEST_F(ProvCtaCteTest, TheClerkTypesTheProviderAndReadsItsAccountAsMoney)
+{
+    invoice(8121, "2024-03-10", "250");
+    auto dialog = CreateUnownedForm<TdlgProvCtaCte>();
+    dialog->show();
+    TfrmProvCtaCte& shown = *dialog->frmProvCtaCte;
+    ASSERT_TRUE(shown.frmProv->isVisible());
+    ASSERT_TRUE(shown.tvProvCbtes->isVisible());
+    auto* code = shown.frmProv->findChild<QLineEdit*>(u"edCodProv"_qs);
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    QTest::keyClicks(code, scalar(u"SELECT COD_PROV FROM PROVEEDORES WHERE PROV_ID = ?"_qs, {donTito}).toString());
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_EQ(shown.ProvID(), donTito);
+    const QAbstractItemModel& grid = *shown.tvProvCbtes->model();
+    ASSERT_EQ(grid.rowCount(), 1);
+    QStringList headers, texts;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        if (shown.tvProvCbtes->isColumnHidden(column))
+            continue;
+        headers << grid.headerData(column, Qt::Horizontal).toString();
+        texts << grid.index(0, column).data().toString();
+    }
+    EXPECT_EQ(headers, (QStringList{u"Comprobante"_qs, u"Fecha Venc."_qs, u"Débitos"_qs, u"Créditos"_qs,
+                                    u"Saldo por Cbte."_qs, u"Saldo Acum."_qs}));
+    EXPECT_EQ(texts.mid(2), (QStringList{u"$ 250,00"_qs, QString(), u"$ 250,00"_qs, u"$ 250,00"_qs}));
+    dialog->hide();
 }
 
 TEST_F(ProvCtaCteTest, ThePreviewRunsTheProvidersAccountReportAtTheEndOfTheConsultationMonth)
