@@ -17,6 +17,7 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/files/uOutputFiles.h"
 #include "qntrcli/fiscal/FiscalVoucherViewer.h"
+#include "qntrcli/fiscal/PeriodEdits.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
@@ -30,27 +31,6 @@ namespace GovernmentReportBrowserUnit {
 
 // The formats a process allows are its filter list of this kind.
 constexpr int FileFormatsList = 15;
-
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
-struct Range
-{
-    TDateTime from;
-    TDateTime to;
-};
-
-// Empty ends stand for the open range; a range that ends before it starts
-// is refused before the server is asked.
-Range openRange(const TDateEdit& From, const TDateEdit& To)
-{
-    const Range range{DateFromOrMin(typedDate(From)), DateToOrMax(typedDate(To))};
-    CheckPeriodDates(range.from, range.to);
-    return range;
-}
 
 void addDates(QFormLayout* Fields, TDateEdit* From, TDateEdit* To)
 {
@@ -243,7 +223,7 @@ void TGovernmentReportBrowser::FormClose(TCloseAction& action)
 
 void TGovernmentReportBrowser::Consultar()
 {
-    const GovernmentReportBrowserUnit::Range range = GovernmentReportBrowserUnit::openRange(*edDesde, *edHasta);
+    const PeriodRange range = TypedPeriod(*edDesde, *edHasta);
     const auto hourglass = NewCursorSnapshot();
     tbList->Close();
     tbList->ClearConditions();
@@ -277,7 +257,7 @@ void TGovernmentReportBrowser::Imprimir()
     const Variant report = cbReportes->EditValue();
     if (report.isEmptyOrNull())
         return;
-    const GovernmentReportBrowserUnit::Range range = GovernmentReportBrowserUnit::openRange(*edRepDesde, *edRepHasta);
+    const PeriodRange range = TypedPeriod(*edRepDesde, *edRepHasta);
     TVariables variables;
     variables.SetValue(QStringLiteral("FEC_DESDE"), Variant(range.from));
     variables.SetValue(QStringLiteral("FEC_HASTA"), Variant(range.to));
@@ -291,7 +271,7 @@ void TGovernmentReportBrowser::Generar()
     const Variant format = cbArchivos->EditValue();
     if (format.isEmptyOrNull())
         return;
-    const GovernmentReportBrowserUnit::Range range = GovernmentReportBrowserUnit::openRange(*edFileDesde, *edFileHasta);
+    const PeriodRange range = TypedPeriod(*edFileDesde, *edFileHasta);
     GenerateOutputFile(format.toInt(), m_report.DefaultFileName, range.from, range.to);
 }
 

@@ -7,7 +7,6 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCbteFiltroService.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
-#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -15,6 +14,7 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/files/uOutputFiles.h"
 #include "qntrcli/fiscal/FiscalVoucherViewer.h"
+#include "qntrcli/fiscal/PeriodEdits.h"
 #include "qntrcli/fiscal/uRetTipo.h"
 #include "qntrcli/persons/RoleLists.h"
 #include "vcl/Actions.h"
@@ -33,12 +33,6 @@ namespace CbtesRetUnit {
 // (filter list 15 of the voucher service).
 constexpr int FilesProcess = 114;
 constexpr int FilesFilterKind = 15;
-
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
 
 bool listed(const TFBClientDataSet& Rows)
 {
@@ -128,6 +122,7 @@ void TwndCbtesRet::FormCreate()
     for (TDateEdit* date : {edDesde, edHasta, edFileDesde, edFileHasta})
         date->setText(today);
     chkAnulados->setChecked(false);
+    FitNavBarTo(*chkAnulados);
     OpenCertificateDefinitions(*tbCbteDefRet);
     const Variant formats = GetCbteService().GetPrcFilterIds(CbtesRetUnit::FilesProcess, CbtesRetUnit::FilesFilterKind);
     const bool none = formats.isEmptyOrNull() || (formats.isArray() && formats.array().isEmpty());
@@ -151,10 +146,10 @@ void TwndCbtesRet::FormClose(TCloseAction& action)
 void TwndCbtesRet::Consultar()
 {
     using namespace CbtesRetUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
+    const PeriodRange period = TypedPeriod(*edDesde, *edHasta);
     const auto hourglass = NewCursorSnapshot();
-    reopen({Variant::arrayOf({QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})},
+    reopen({Variant::arrayOf(
+               {QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({period.from, period.to}), int(coBetween)})},
            QStringLiteral("CBTE.CBTE_EST_ID"));
 }
 
@@ -163,10 +158,9 @@ void TwndCbtesRet::CustomSearch()
     using namespace CbtesRetUnit;
     constexpr int CompanyVouchers = 5;
     constexpr int CertificateType = 29;
+    const PeriodRange period = TypedPeriod(*edDesde, *edHasta);
     Variant conditions;
-    if (!RunCbteFiltro({0, DateFromOrMin(typedDate(*edDesde)), DateToOrMax(typedDate(*edHasta)), CompanyVouchers,
-                        CertificateType, false},
-                       conditions))
+    if (!RunCbteFiltro({0, period.from, period.to, CompanyVouchers, CertificateType, false}, conditions))
         return;
     const auto hourglass = NewCursorSnapshot();
     // The dialog's fields carry no table prefix.
@@ -203,9 +197,9 @@ void TwndCbtesRet::Generar()
     if (format.isEmptyOrNull())
         return;
     const Variant definition = cbCbteDef->EditValue();
+    const PeriodRange period = TypedPeriod(*edFileDesde, *edFileHasta);
     GenerateRetencionesFile(format.toInt(), definition.isEmptyOrNull() ? -1 : definition.toInt(),
-                            QStringLiteral("Listado de retenciones"), DateFromOrMin(typedDate(*edFileDesde)),
-                            DateToOrMax(typedDate(*edFileHasta)));
+                            QStringLiteral("Listado de retenciones"), period.from, period.to);
 }
 
 #include "moc_uCbtesRet.cpp"

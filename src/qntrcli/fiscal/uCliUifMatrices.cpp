@@ -5,10 +5,10 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
-#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/fiscal/PeriodEdits.h"
 #include "qntrcli/fiscal/uCliUifMatriz.h"
 #include "qntrcli/fiscal/uCliUifMatrizView.h"
 #include "qntrcli/fiscal/uFrameCliMatriz.h"
@@ -56,12 +56,6 @@ void addColumns(GridTableView& Grid)
         if (Column.fieldName == u"NIVEL_RIESGO")
             DrawColorBackCell(Grid.Columns(), Row, Style, QStringLiteral("COLOR"));
     });
-}
-
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
 }
 
 bool listed(const TFBClientDataSet* Rows) { return Rows->Active() && !Rows->IsEmpty(); }
@@ -179,14 +173,12 @@ TFBClientDataSet* TwndCliUifMatrices::activeDataSet() const
 void TwndCliUifMatrices::Consulta()
 {
     using namespace CliUifMatricesUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
-    CheckPeriodDates(from, to);
+    const PeriodRange period = TypedPeriod(*edDesde, *edHasta);
     const auto hourglass = NewCursorSnapshot();
     tbCliUifMatrices->Close();
     tbCliUifMatrices->ClearConditions();
     tbCliUifMatrices->AddCondition(InForce, QStringLiteral("S"), coEqual, false);
-    tbCliUifMatrices->AddCondition(QStringLiteral("CLI_UIF_MATRIZ.FECHA"), Variant::arrayOf({from, to}), coBetween,
+    tbCliUifMatrices->AddCondition(QStringLiteral("CLI_UIF_MATRIZ.FECHA"), Variant::arrayOf({period.from, period.to}), coBetween,
                                    false);
     tbCliUifMatrices->SetFetchOnDemand(false);
     tbCliUifMatrices->Open();

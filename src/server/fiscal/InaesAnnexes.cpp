@@ -43,6 +43,7 @@ struct Column
     int precision;
     int scale;
     const char16_t* expression;
+    const char16_t* caption;
 };
 
 // An annex: its columns, and the query that generates its rows, which takes
@@ -61,39 +62,39 @@ const QList<Annex>& annexes()
 {
     static const QList<Annex> all{
         {1,
-         {{u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI"},
-          {u"RZ_SOC", ftString, 170, 0, 0, u"P.RZ_SOC"},
-          {u"CUIT", ftString, 11, 0, 0, u"P.CUIT"},
-          {u"NRO_DOC", ftLargeint, 0, 0, 0, u"P.NRO_DOC"},
-          {u"FEC_ALTA", ftDate, 0, 0, 0, u"C.FEC_ALTA"}},
+         {{u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI", u"Nro. Socio"},
+          {u"RZ_SOC", ftString, 170, 0, 0, u"P.RZ_SOC", u"Razón Social"},
+          {u"CUIT", ftString, 11, 0, 0, u"P.CUIT", u"CUIT"},
+          {u"NRO_DOC", ftLargeint, 0, 0, 0, u"P.NRO_DOC", u"Nro. Doc."},
+          {u"FEC_ALTA", ftDate, 0, 0, 0, u"C.FEC_ALTA", u"Fec. Alta"}},
          u"FROM CLIENTES C JOIN PERSONAS P ON P.PER_ID = C.PER_ID WHERE C.CLI_TIPO_ID = %1 "
          "AND (C.FEC_ALTA IS NULL OR C.FEC_ALTA <= ?) AND (C.FEC_BAJA IS NULL OR C.FEC_BAJA >= ?) "
          "ORDER BY C.COD_CLI, C.CLI_ID"_qs.arg(MemberClients),
          -1},
         {2,
-         {{u"CBTE_ID", ftInteger, 0, 0, 0, u"v.CBTE_ID"},
-          {u"FEC_EMISION", ftDate, 0, 0, 0, u"v.FEC_EMISION"},
-          {u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI"},
-          {u"RZ_SOC", ftString, 170, 0, 0, u"P.RZ_SOC"},
-          {u"CUIT", ftString, 11, 0, 0, u"P.CUIT"},
-          {u"IMPORTE", ftBCD, 0, 18, 2, u"v.IMPORTE"},
-          {u"CUOTAS", ftSmallint, 0, 0, 0, u"v.CUOTAS"},
-          {u"TEM", ftBCD, 0, 18, 4, u"v.PORC_INTERES"}},
+         {{u"CBTE_ID", ftInteger, 0, 0, 0, u"v.CBTE_ID", u"CID"},
+          {u"FEC_EMISION", ftDate, 0, 0, 0, u"v.FEC_EMISION", u"Fecha"},
+          {u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI", u"Nro. Socio"},
+          {u"RZ_SOC", ftString, 170, 0, 0, u"P.RZ_SOC", u"Razón Social"},
+          {u"CUIT", ftString, 11, 0, 0, u"P.CUIT", u"CUIT"},
+          {u"IMPORTE", ftBCD, 0, 18, 2, u"v.IMPORTE", u"Importe"},
+          {u"CUOTAS", ftSmallint, 0, 0, 0, u"v.CUOTAS", u"Cuotas"},
+          {u"TEM", ftBCD, 0, 18, 4, u"v.PORC_INTERES", u"TEM"}},
          u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CLIENTES C ON C.CLI_ID = v.ID "
          "JOIN PERSONAS P ON P.PER_ID = C.PER_ID WHERE d.BZO_ID = 1 AND v.LN_CRED_ID IS NOT NULL "
          "AND v.CBTE_EST_ID <> 0 AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs,
          1},
         {4,
-         {{u"CBTE_DSCR", ftString, 50, 0, 0, u"d.CBTE_DSCR"},
-          {u"CANTIDAD", ftInteger, 0, 0, 0, u"COUNT(*)"},
-          {u"IMPORTE", ftBCD, 0, 18, 2, nullptr}},
+         {{u"CBTE_DSCR", ftString, 50, 0, 0, u"d.CBTE_DSCR", u"Comprobante"},
+          {u"CANTIDAD", ftInteger, 0, 0, 0, u"COUNT(*)", u"Cantidad"},
+          {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},
          u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
          "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.LN_CRED_ID IS NULL AND v.CBTE_EST_ID <> 0 "
          "AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? GROUP BY d.CBTEDEF_ID, d.CBTE_DSCR "
          "ORDER BY d.CBTE_DSCR, d.CBTEDEF_ID"_qs,
          1},
         {ServerOnlyAnnex,
-         {{u"CONCEPTO", ftString, 100, 0, 0, nullptr}, {u"IMPORTE", ftBCD, 0, 18, 2, nullptr}},
+         {{u"CONCEPTO", ftString, 100, 0, 0, nullptr, u"Concepto"}, {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},
          QString(),
          0},
     };
@@ -140,6 +141,7 @@ FieldDescs fieldsOf(const Annex& annex)
         field.size = column.size;
         field.precision = column.precision;
         field.scale = column.scale;
+        field.displayLabel = QString::fromUtf16(column.caption);
         field.flags = ffReadOnly;
         fields.append(field);
     }

@@ -164,6 +164,14 @@ TEST_F(GovernmentReportBrowserTest, TheBookShowsTheQuerysColumnsWithItsAmountsAs
     const auto cell = [&](const char* field) {
         return grid.DataController()->index(0, grid.ColumnByFieldName(QString::fromLatin1(field))).data().toString();
     };
+    QStringList headers;
+    for (int c = 0; c < grid.Columns().size(); ++c)
+        headers << grid.DataController()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{u"CID"_qs, u"Def. Cbte."_qs, u"Tipo Cbte."_qs, u"Fecha"_qs, u"Fec. Imput."_qs,
+                                    u"Pto. Vta."_qs, u"Número"_qs, u"Letra"_qs, u"Proceso"_qs, u"Renglón Pie"_qs,
+                                    u"Entidad"_qs, u"Comprobante"_qs, u"Razón Social"_qs, u"CUIT"_qs,
+                                    u"Condición de IVA"_qs, u"Importe"_qs, u"Cód. Impuesto"_qs, u"Impuesto"_qs,
+                                    u"Alícuota"_qs, u"Base Imponible"_qs, u"Monto Impuesto"_qs}));
     EXPECT_EQ(cell("BASE_IMPONIBLE"), u"$ 1.000,00"_qs);
     EXPECT_EQ(cell("IMPORTE"), u"$ 1.762,50"_qs);
     EXPECT_FALSE(cell("ALICUOTA").startsWith(u'$'));
@@ -230,6 +238,12 @@ TEST_F(GovernmentReportBrowserTest, TheOperationsWindowsRefuseWhatTheyCannotAsk)
     window->acConsultar->trigger();
     EXPECT_EQ(boxTexts(), QStringList{u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs});
     EXPECT_TRUE(window->tbList->Active());
+    // A mistyped day is no open end: the clerk is told, nothing is asked.
+    setRange(window->edDesde, window->edHasta, u"01/02/2026"_qs, u"31/02/2026"_qs);
+    window->acConsultar->trigger();
+    EXPECT_EQ(boxTexts().value(1), u"'31/02/2026' no es una fecha válida"_qs);
+    EXPECT_TRUE(window->tbList->Active());
+    boxes.boxes.removeLast();
 
     // The server logs what the database said and tells the client its own words.
     WidgetTestSupport::toleratedWarnings() << u"no such table: PERSONAS_PERFILES"_qs;

@@ -79,6 +79,37 @@ TEST_F(CbtesRetTest, TheCertificatesAreListedByIssueDateWithoutTheAnnulled)
     EXPECT_EQ(listed(*window), QStringList{certificate("RIB01", "39")});
 }
 
+// The query's check box shows its whole text; a period that ends before it
+// starts, or a day that does not exist, is refused and the list stays.
+TEST_F(CbtesRetTest, TheQueryRefusesABadPeriod)
+{
+    TwndCbtesRet* window = ShowMDIChild<TwndCbtesRet>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(window->chkAnulados->width(), window->chkAnulados->sizeHint().width()) << "its text whole";
+    window->edDesde->clear();
+    window->edHasta->clear();
+    window->acConsultar->Execute();
+    ASSERT_EQ(window->tbCbtesRet->RecordCount(), 2);
+    const struct
+    {
+        const char16_t* from;
+        const char16_t* to;
+        const char16_t* refusal;
+    } cases[] = {
+        {u"01/12/2026", u"30/11/2026", u"La fecha de inicio debe ser menor a la fecha de fin del período"},
+        {u"01/11/2026", u"31/11/2026", u"'31/11/2026' no es una fecha válida"},
+        {u"1/13/2026", u"", u"'1/13/2026' no es una fecha válida"},
+    };
+    for (const auto& period : cases) {
+        boxes.boxes.clear();
+        window->edDesde->setText(QString::fromUtf16(period.from));
+        window->edHasta->setText(QString::fromUtf16(period.to));
+        window->acConsultar->trigger();
+        EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf16(period.refusal)});
+        EXPECT_EQ(window->tbCbtesRet->RecordCount(), 2);
+    }
+}
+
 // Without a file format allowed for the certificates' process there is no
 // format to choose, and "Generar" writes nothing.
 TEST_F(CbtesRetTest, WithoutAnAllowedFormatGenerarDoesNothing)

@@ -118,6 +118,12 @@ TEST_F(InaesAnexosTest, TheAnnexsAmountsShowAsMoneyButTheRate)
     };
     EXPECT_EQ(cell("IMPORTE"), u"$ 25.000,00"_qs);
     EXPECT_EQ(cell("TEM"), u"3,25"_qs);
+    // The headers are captions, not the annex's field names.
+    QStringList headers;
+    for (int c = 0; c < grid->Columns().size(); ++c)
+        headers << grid->DataController()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{u"CID"_qs, u"Fecha"_qs, u"Nro. Socio"_qs, u"Razón Social"_qs, u"CUIT"_qs,
+                                    u"Importe"_qs, u"Cuotas"_qs, u"TEM"_qs}));
 }
 
 } // namespace InaesAnexosTests
