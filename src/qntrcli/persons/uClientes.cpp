@@ -92,6 +92,7 @@ constexpr ListField ListFields[] = {
     {"CLI_ESTADO", ftString, 30},     {"CLI_TIPO_ID", ftSmallint, 0},    {"SEXO_ID", ftSmallint, 0},
     {"SEXO", ftString, 30},           {"USR_ALTA", ftString, 50},        {"NRO_SUC", ftInteger, 0},
     {"SUCURSAL", ftString, 75},       {"SIT_LABORAL", ftString, 50},     {"CANAL", ftString, 50},
+    {"IB_TIPO_DESCR", ftString, 45},  {"NRO_REGISTRO", ftString, 30},    {"PER_TIPO", ftString, 30},
     {"PLAN_ID", ftSmallint, 0},       {"CONV_CLI_ID", ftInteger, 0},     {"ZONA_ID", ftSmallint, 0},
     {"EST_CIVIL_ID", ftSmallint, 0},  {"PROF_ID", ftSmallint, 0},        {"USR_ALTA_ID", ftInteger, 0},
 };
@@ -103,8 +104,10 @@ void TwndClientes::declareListFields()
     using namespace ClientesUnit;
     for (const ListField& declared : ListFields)
         tbClientes->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
-    if (m_cliTipoID == MemberType)
+    if (m_cliTipoID == MemberType) {
         tbClientes->AddField(u"CLI_ADH_COUNT"_qs, ftInteger);
+        tbClientes->AddField(u"OBRA_SOCIAL"_qs, ftString, 200);
+    }
     tbClientes->AddField(u"Edad"_qs, ftSmallint, 0, fkInternalCalc)->SetDisplayLabel(u"Edad"_qs);
     tbClientes->OnCalcFields = [](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
@@ -164,16 +167,18 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
                           "PROVINCIA", "NRO_TEL", "FEC_ALTA", "FEC_BAJA", "CLI_ESTADO", "ABREV", "CATEGORIA", "FEC_NAC",
                           "Edad", "SIT_LABORAL", "CONV_DSCR", "MAIL", "EST_CIVIL", "SUCURSAL", "USR_ALTA"},
                          {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "ZONA",
-                          "IVA_CLASIF", "DEPARTAMENTO", "IB_NRO", "PER_REL_COUNT", "CLI_ADH_COUNT", "NRO_MATRICULA",
-                          "CLI_EST_ABREV", "NRO_SUC", "CANAL"});
+                          "IVA_CLASIF", "DEPARTAMENTO", "IB_NRO", "IB_TIPO_DESCR", "PER_REL_COUNT", "CLI_ADH_COUNT",
+                          "NRO_MATRICULA", "NRO_REGISTRO", "CLI_EST_ABREV", "OBRA_SOCIAL", "PER_TIPO", "NRO_SUC",
+                          "CANAL"});
     else
         AddPersonColumns(*grdBrowser(),
                          {"COD_CLI", "RZ_SOC", "CUIT", "NRO_DOC", "FEC_ALTA", "FEC_BAJA", "ABREV", "CLI_ESTADO",
                           "DOMICILIO", "LOCALIDAD", "PROVINCIA", "NRO_TEL"},
                          {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "FEC_NAC",
                           "Edad", "ZONA", "IVA_CLASIF", "CONV_DSCR", "DOC_TIPO_ABREV", "EST_CIVIL", "DEPARTAMENTO",
-                          "MAIL", "IB_NRO", "PER_REL_COUNT", "NRO_MATRICULA", "CLI_EST_ABREV", "SEXO", "CATEGORIA",
-                          "USR_ALTA", "NRO_SUC", "SUCURSAL", "SIT_LABORAL", "CANAL"});
+                          "MAIL", "IB_NRO", "IB_TIPO_DESCR", "PER_REL_COUNT", "NRO_MATRICULA", "NRO_REGISTRO",
+                          "CLI_EST_ABREV", "SEXO", "CATEGORIA", "USR_ALTA", "PER_TIPO", "NRO_SUC", "SUCURSAL",
+                          "SIT_LABORAL", "CANAL"});
     StrikeWithdrawnClients(*grdBrowser());
     acInsert()->SetOnExecute([this](TAction&) { InsertRecord(); });
     acEdit()->SetOnExecute([this](TAction&) { EditRecord(); });

@@ -8,6 +8,8 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <algorithm>
+
 namespace SelectPersonasUnit {
 
 Variant integerOrZero(const TField* field)
@@ -20,6 +22,8 @@ Variant integerOrZero(const TField* field)
 void dashCuit(TClientDataSet& rows)
 {
     if (TField* cuit = rows.FindField(QStringLiteral("CUIT"))) {
+        // The column makes room for the two dashes as well as the digits.
+        cuit->SetSize(std::max(cuit->Size(), 13));
         cuit->OnGetText = [](TField& sender, QString& text, bool displayText) {
             text = displayText ? FormatCUIT(sender.AsString()) : sender.AsString();
         };

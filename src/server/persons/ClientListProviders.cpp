@@ -81,9 +81,14 @@ ProviderBuilder clientRows(QStringView name)
         .computed(u"MAIL", defaultRow(u"PER_MAIL"_qs, u"MAIL"_qs, u"PERSONAS.PER_ID"_qs), ftString, 100)
         .computed(u"IB_TIPO_ID", u"PERSONAS.IB_TIPO_ID", ftSmallint)
         .computed(u"IB_NRO", u"PERSONAS.IB_NRO", ftString, 20)
+        .computed(u"IB_TIPO_DESCR",
+                  u"(SELECT t.IB_TIPO_DESCR FROM IIBB_TIPOS t WHERE t.IB_TIPO_ID = PERSONAS.IB_TIPO_ID)", ftString, 45)
         .computed(u"PER_REL_COUNT", u"(SELECT COUNT(*) FROM PER_PER x WHERE x.PER_ID = PERSONAS.PER_ID)", ftInteger)
         .computed(u"NRO_MATRICULA", u"(SELECT pp.NRO_MATRICULA FROM PER_PROF pp WHERE pp.PER_ID = PERSONAS.PER_ID "
                                     "ORDER BY pp.PER_PROF_ID LIMIT 1)",
+                  ftString, 30)
+        .computed(u"NRO_REGISTRO", u"(SELECT pp.NRO_REGISTRO FROM PER_PROF pp WHERE pp.PER_ID = PERSONAS.PER_ID "
+                                   "ORDER BY pp.PER_PROF_ID LIMIT 1)",
                   ftString, 30)
         .computed(u"CLI_EST_ABREV", u"CLI_ESTADOS.EST_ABREV", ftString, 3)
         .computed(u"CLI_ESTADO", u"CLI_ESTADOS.ESTADO", ftString, 30)
@@ -91,6 +96,7 @@ ProviderBuilder clientRows(QStringView name)
         .computed(u"SEXO_ID", u"PERSONAS.SEXO_ID", ftSmallint)
         .computed(u"SEXO", u"SEXOS.SEXO", ftString, 30)
         .computed(u"USR_ALTA", u"USUARIOS.USR_NAME", ftString, 50)
+        .computed(u"PER_TIPO", u"(SELECT t.PER_TIPO FROM PER_TIPOS t WHERE t.PER_TIPO_ID = SEXOS.PER_TIPO_ID)", ftString, 30)
         .computed(u"NRO_SUC", u"SUCURSALES.NRO_SUC", ftInteger)
         .computed(u"SUCURSAL", u"SUCURSALES.SUCURSAL", ftString, 75)
         .computed(u"SIT_LABORAL", u"SIT_LABORAL.SIT_LABORAL", ftString, 50)
@@ -137,8 +143,22 @@ std::shared_ptr<ProviderDecl> membersProvider()
 {
     ProviderBuilder builder = clientRows(u"prAfiliados");
     builder.computed(u"CLI_ADH_COUNT", u"(SELECT COUNT(*) FROM CLI_ADH a WHERE a.CLI_ID = CLIENTES.CLI_ID)", ftInteger)
-        .label(u"CLI_ADH_COUNT", u"Adherentes")
+        .computed(u"OBRA_SOCIAL", u"(SELECT o.NOMBRE FROM PER_OBSOC x JOIN OB_SOCIALES o ON o.OBSOC_ID = x.OBSOC_ID "
+                                  "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY x.PER_OBSOC_ID LIMIT 1)",
+                  ftString, 200)
         .where(u"CLIENTES.CLI_TIPO_ID = 2");
+    // The members' list names every column as its clerks read it.
+    for (const auto& [name, caption] : std::initializer_list<std::pair<QStringView, QStringView>>{
+             {u"APELLIDO", u"Apellido"}, {u"APELLIDO_MATERNO", u"Apellido materno"}, {u"NOMBRES", u"Nombres"},
+             {u"DOC_TIPO_ABREV", u"Tipo Doc."}, {u"FEC_NAC", u"Fecha Nac."}, {u"ZONA", u"Zona"},
+             {u"ABREV", u"Categoría"}, {u"CATEGORIA", u"Categoría"}, {u"EST_CIVIL", u"Estado Civil"},
+             {u"DOMICILIO", u"Domicilio"}, {u"LOCALIDAD", u"Localidad"}, {u"DEPARTAMENTO", u"Departamento"},
+             {u"PROVINCIA", u"Provincia"}, {u"NRO_TEL", u"Teléfono"}, {u"MAIL", u"Mail"}, {u"IB_NRO", u"Nº IIBB"},
+             {u"IB_TIPO_DESCR", u"Tipo IIBB"}, {u"NRO_MATRICULA", u"Nº Matrícula"}, {u"NRO_REGISTRO", u"Nº Registro"},
+             {u"CLI_EST_ABREV", u"Est."}, {u"SEXO", u"Sexo"}, {u"OBRA_SOCIAL", u"Obra social"},
+             {u"CLI_ADH_COUNT", u"Adherentes"}, {u"PER_TIPO", u"Tipo Persona"}, {u"NRO_SUC", u"Nro. Suc."},
+             {u"SUCURSAL", u"Sucursal"}})
+        builder.label(name, caption);
     return withClientsFrom(builder.build());
 }
 

@@ -231,7 +231,7 @@ TEST_F(AfiliadosBrowserTest, TheListShowsEachMembersAge)
             headers.append(model.headerData(col, Qt::Horizontal).toString());
         const int ageColumn = int(headers.indexOf(u"Edad"_qs));
         ASSERT_GE(ageColumn, 0) << headers.join(u", ").toStdString();
-        EXPECT_EQ(headers.value(ageColumn - 1), u"Fec. Nac."_qs);
+        EXPECT_EQ(headers.value(ageColumn - 1), u"Fecha Nac."_qs);
         EXPECT_FALSE(headers.contains(u"COD_CLI"_qs)) << headers.join(u", ").toStdString();
         ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
         const int row = members->grdBrowser()->currentIndex().row();
@@ -239,7 +239,50 @@ TEST_F(AfiliadosBrowserTest, TheListShowsEachMembersAge)
     }
 }
 
-// Members read their CUIT with its dashes, as the person picker shows it.
+// Every column of the member list reads as the clerks name it, the hidden
+// ones a clerk may show too, and those carry the member's own data.
+TEST_F(AfiliadosBrowserTest, TheListNamesEveryColumnAndCarriesTheMembersData)
+{
+    exec(u"INSERT INTO PER_OBSOC (PER_ID, OBSOC_ID) SELECT c.PER_ID, (SELECT MIN(OBSOC_ID) FROM OB_SOCIALES) FROM "
+         "CLIENTES c WHERE c.COD_CLI = 'A000001'"_qs);
+    exec(u"INSERT INTO PER_PROF (PER_ID, PROF_ID, NRO_MATRICULA, NRO_REGISTRO) SELECT c.PER_ID, (SELECT "
+         "MIN(PROF_ID) FROM PROFESIONES), 'M-77', 'R-12' FROM CLIENTES c WHERE c.COD_CLI = 'A000001'"_qs);
+    exec(u"UPDATE PERSONAS SET IB_TIPO_ID = 2 WHERE PER_ID = (SELECT PER_ID FROM CLIENTES WHERE COD_CLI = "
+         "'A000001')"_qs);
+    auto members = browserIn(0);
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    const GridTableView& grid = *members->grdBrowser();
+    const QAbstractItemModel& model = *grid.model();
+    const int row = grid.currentIndex().row();
+    QStringList shown;
+    QHash<QString, QString> hidden;
+    for (int col = 0; col < model.columnCount(); ++col) {
+        const QString header = model.headerData(col, Qt::Horizontal).toString();
+        if (grid.isColumnHidden(col))
+            hidden.insert(header, model.index(row, col).data().toString());
+        else
+            shown.append(header);
+    }
+    EXPECT_EQ(shown, (QStringList{u"Código"_qs, u"Razón social"_qs, u"Tipo Doc."_qs, u"Nro. Doc."_qs, u"C.U.I.T."_qs,
+                                  u"Sexo"_qs, u"Domicilio"_qs, u"Localidad"_qs, u"Provincia"_qs, u"Teléfono"_qs,
+                                  u"Fecha alta"_qs, u"Fecha baja"_qs, u"Estado"_qs, u"Categoría"_qs, u"Categoría"_qs,
+                                  u"Fecha Nac."_qs, u"Edad"_qs, u"Situación laboral"_qs, u"Convenio"_qs, u"Mail"_qs,
+                                  u"Estado Civil"_qs, u"Sucursal"_qs, u"Usuario Alta"_qs}));
+    const QString insurer = scalar(u"SELECT NOMBRE FROM OB_SOCIALES ORDER BY OBSOC_ID LIMIT 1"_qs).toString();
+    const QString grossIncome = scalar(u"SELECT IB_TIPO_DESCR FROM IIBB_TIPOS WHERE IB_TIPO_ID = 2"_qs).toString();
+    const QList<std::pair<QString, QString>> expected{{u"Obra social"_qs, insurer},   {u"Nº Registro"_qs, u"R-12"_qs},
+                                                      {u"Nº Matrícula"_qs, u"M-77"_qs}, {u"Tipo IIBB"_qs, grossIncome},
+                                                      {u"Tipo Persona"_qs, u"Física"_qs}, {u"Zona"_qs, QString()},
+                                                      {u"Nro. Suc."_qs, u"1"_qs}};
+    for (const auto& [header, value] : expected) {
+        ASSERT_TRUE(hidden.contains(header)) << header.toStdString() << " among " << hidden.keys().join(u", ").toStdString();
+        EXPECT_EQ(hidden.value(header), value) << header.toStdString();
+    }
+}
+
+// Members read their CUIT with its dashes, as the person picker shows it,
+// in a column wide enough for it.
 TEST_F(AfiliadosBrowserTest, TheListShowsTheCuitWithItsDashes)
 {
     auto members = browserIn(0);
@@ -253,6 +296,13 @@ TEST_F(AfiliadosBrowserTest, TheListShowsTheCuitWithItsDashes)
     ASSERT_GE(cuitColumn, 0);
     EXPECT_EQ(model.index(members->grdBrowser()->currentIndex().row(), cuitColumn).data().toString(),
               u"20-25123456-7"_qs);
+    // The column is wide enough to read it whole, cell margins included, on
+    // a 1366x768 screen.
+    mainForm->resize(1366, 768);
+    mainForm->show();
+    QApplication::processEvents();
+    const GridTableView& grid = *members->grdBrowser();
+    EXPECT_GE(grid.columnWidth(cuitColumn), grid.fontMetrics().horizontalAdvance(u"20-25123456-7"_qs) + 8);
 }
 
 // A right click on the notes, documents, matrices and profiles grids opens

@@ -70,6 +70,25 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
     EXPECT_EQ(ColumnTexts(perez, u"DOMICILIO"_qs), QStringList{u"Av. San Martín 1450"_qs});
     EXPECT_EQ(ColumnTexts(perez, u"NRO_TEL"_qs), QStringList{u"4223344"_qs});
     EXPECT_EQ(ColumnTexts(perez, u"PER_REL_COUNT"_qs), QStringList{u"1"_qs});
+    EXPECT_EQ(ColumnTexts(perez, u"PER_TIPO"_qs), QStringList{u"Física"_qs});
+}
+
+// A member's row names its gross-income kind, its registry number and its
+// health insurer, which the members' list offers as columns.
+TEST_P(ClientListsTest, AMemberRowNamesItsGrossIncomeKindRegistryAndInsurer)
+{
+    const QString perez = u"(SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000001')"_qs;
+    db().exec(u"UPDATE PERSONAS SET IB_TIPO_ID = 2 WHERE PER_ID = "_qs + perez);
+    db().exec(u"INSERT INTO PER_PROF (PER_ID, PROF_ID, NRO_REGISTRO) SELECT "_qs + perez +
+              u", MIN(PROF_ID), 'R-12' FROM PROFESIONES"_qs);
+    db().exec(u"INSERT INTO PER_OBSOC (PER_ID, OBSOC_ID) SELECT "_qs + perez + u", MIN(OBSOC_ID) FROM OB_SOCIALES"_qs);
+    const DataPacket row =
+        read(u"rdmMDP"_qs, u"prAfiliados"_qs, Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
+    EXPECT_EQ(ColumnTexts(row, u"IB_TIPO_DESCR"_qs),
+              QStringList{db().scalar(u"SELECT IB_TIPO_DESCR FROM IIBB_TIPOS WHERE IB_TIPO_ID = 2"_qs).toString()});
+    EXPECT_EQ(ColumnTexts(row, u"NRO_REGISTRO"_qs), QStringList{u"R-12"_qs});
+    EXPECT_EQ(ColumnTexts(row, u"OBRA_SOCIAL"_qs),
+              QStringList{db().scalar(u"SELECT NOMBRE FROM OB_SOCIALES ORDER BY OBSOC_ID LIMIT 1"_qs).toString()});
 }
 
 TEST_P(ClientListsTest, AClientsNotesAreListedWithTheirUserAndClassName)
