@@ -18,6 +18,10 @@ struct Book
 constexpr Book Sales{1, u"FEC_EMISION"};
 constexpr Book Purchases{2, u"FEC_IMPUT"};
 
+const QString FirstRowTotal =
+    u"CASE WHEN P.CBTEPIE_ID IS NULL OR P.CBTEPIE_ID = (SELECT MIN(f.CBTEPIE_ID) FROM CBTE_PIE f "
+    "WHERE f.CBTE_ID = VW_CBTES.CBTE_ID AND f.BZO_ID = %1) THEN VW_CBTES.IMPORTE * T.SIGNO END"_qs.arg(TaxObject);
+
 // The book's vouchers (alias v, definition d), with the process when given.
 QString bookVouchers(const Book& book, const QString& voucher, const QString& definition, bool byProcess)
 {
@@ -49,7 +53,9 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
         .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)
         .computed(u"IVA_CLASIF", u"CBTE_DATOS.IVA_CLASIF", ftString, 30)
-        .computed(u"IMPORTE", u"VW_CBTES.IMPORTE * T.SIGNO", ftBCD)
+        // A voucher's total on its first row only: a voucher of two VAT rates
+        // is two rows, and its total counted twice would swell the book's.
+        .computed(u"IMPORTE", FirstRowTotal, ftBCD)
         .computed(u"IMPTO_ID", u"I.IMPTO_ID", ftInteger)
         .computed(u"IMPUESTO", u"I.IMPUESTO", ftString, 50)
         .computed(u"ALICUOTA", u"P.PORC", ftBCD)

@@ -146,6 +146,18 @@ MigrationStep totalsAsAmounts(int version)
     return step;
 }
 
+// The VAT books count and sum each voucher once, their amounts whole.
+MigrationStep vatBooksOncePerVoucher(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [](Database& database) {
+        for (const int report : {84, 85})
+            RefreshDemoReportTemplate(database, report);
+    };
+    return step;
+}
+
 } // namespace SystemReportTemplatesDemoDetail
 
 void AddSystemReportTemplatesMigrations(Migrations& migrations)
@@ -154,5 +166,5 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
     migrations.add(u"system_report_templates"_qs,
                    {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
                     family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8),
-                    totalsAsAmounts(9)});
+                    totalsAsAmounts(9), vatBooksOncePerVoucher(10)});
 }

@@ -60,6 +60,19 @@ TEST_P(VatBookProvidersTest, TheSalesBookSignsEachVoucherAndItsTotalsSumTheTaxes
     EXPECT_EQ(rows(march("prIvaComprasTot", 0)), 0);
 }
 
+// A voucher of two VAT rates is two rows of the book; its total stands on
+// the first, so that the book's totals count it once.
+TEST_P(VatBookProvidersTest, AVoucherOfTwoRatesCarriesItsTotalOnce)
+{
+    db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+              "SELECT CBTE_ID, 2, 17, ?, 10.5, 200, 21, 21 FROM CBTES "
+              "WHERE FEC_EMISION = '2026-03-10' AND IMPORTE = 1210"_qs,
+              {m_vat});
+    const DataPacket book = march("prRegVentas", 0);
+    EXPECT_EQ(amounts(book, u"BASE_IMPONIBLE"_qs), (QStringList{u"1000.00"_qs, u"200.00"_qs, u"-100.00"_qs}));
+    EXPECT_EQ(amounts(book, u"IMPORTE"_qs), (QStringList{u"1210.00"_qs, u"-"_qs, u"-121.00"_qs}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VatBookProvidersTests
