@@ -85,7 +85,7 @@ TdlgArchivo::TdlgArchivo(QWidget* owner)
     const std::pair<const char*, const char*> columns[] = {
         {"SEC_NAME", "Sección"},
         {"DelimitadorAsStr", "Delimitador"},
-        {"ORDEN", "ORDEN"},
+        {"ORDEN", "Orden"},
         {"QRY_DSCR", "Query"},
         {"LINEA_INI_DATOS", "Línea Inicio Datos"},
         {"SEARCH_FIELD", "Campo Búsqueda"},
@@ -97,7 +97,7 @@ TdlgArchivo::TdlgArchivo(QWidget* owner)
         {"COD_ACEPTADO", "Cód. Aceptado"},
         {"COD_ACEPTADO_POS", "Pos. Cód. Aceptado"},
         {"COD_ACEPTADO_MASK", "Máscara Cód. Aceptado"},
-        {"SAVE_HEADERS", "SAVE_HEADERS"},
+        {"SAVE_HEADERS", "Encabezados"},
     };
     for (const auto& [field, caption] : columns) {
         GridColumn column;

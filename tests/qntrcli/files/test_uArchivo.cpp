@@ -170,6 +170,11 @@ TEST_F(ArchivoTest, TheBrowserOpensAFormatWithItsSections)
         auto& format = *qobject_cast<TdlgArchivo*>(dialog);
         EXPECT_EQ(format.tvSecciones->model()->rowCount(), 1);
         EXPECT_EQ(format.tvSecciones->model()->index(0, 1).data().toString(), u"Ninguno"_qs);
+        // Every header is a caption, none a field's name.
+        for (int c = 0; c < format.tvSecciones->model()->columnCount(); ++c) {
+            const QString header = format.tvSecciones->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_NE(header, header.toUpper()) << header.toStdString();
+        }
         format.acCancel()->Execute();
     });
     EXPECT_FALSE(mds->tbArchivo->Active());
