@@ -20,6 +20,7 @@
 
 #include <QFont>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -86,9 +87,17 @@ void paymentFigures(TClientDataSet& Row, bool SignedDays)
 struct BoundPage
 {
     TCustomWinForm& form;
+    QHBoxLayout* columns;
     QFormLayout* layout;
     QWidget* page;
     TDataSource* source;
+
+    // The fields added next go in a column beside the earlier ones.
+    void nextColumn()
+    {
+        layout = new QFormLayout;
+        columns->addLayout(layout, 1);
+    }
 
     void add(const char* caption, const char* field, TDataSource* from = nullptr)
     {
@@ -105,7 +114,10 @@ BoundPage boundPage(TCustomWinForm& Form, QWidget* Page, TClientDataSet* DataSet
 {
     auto* source = Form.CreateComponent<TDataSource>(QStringLiteral("ds") + Page->objectName());
     source->SetDataSet(DataSet);
-    return {Form, new QFormLayout(Page), Page, source};
+    auto* columns = new QHBoxLayout(Page);
+    auto* first = new QFormLayout;
+    columns->addLayout(first, 1);
+    return {Form, columns, first, Page, source};
 }
 
 TTabSheet* sheet(TPageControl* Pages, const char* Name, const QString& Caption)
@@ -161,6 +173,9 @@ TdlgCliAECView::TdlgCliAECView(QWidget* owner)
     data.add("Tasa de Servicio :", "TASA_INT");
     data.add("", "PORC_INTERES");
     data.add("Nro. Solicitud :", "NRO_CBTE");
+    // Two columns: in one the page would push the footer and the buttons
+    // below a laptop's screen.
+    data.nextColumn();
     data.add("Línea de Crédito :", "LN_DESCRIPCION");
     data.add("Canal :", "CANAL");
     data.add("Convenio :", "CONV_CLI");

@@ -3,7 +3,10 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
+
+#include <QApplication>
 
 namespace CliCreditViewsTests {
 
@@ -45,6 +48,32 @@ protected:
 
     int aid = 0, first = 0, second = 0, receipt = 0;
 };
+
+// On a 1366x768 screen, less a title bar and a task bar, the loan's viewer
+// shows its conditions, its footer's totals and its buttons whole.
+TEST_F(CliCreditViewsTest, AnAidsViewerFitsALaptopScreen)
+{
+    constexpr int TitleAndTaskBars = 30 + 40;
+    // Its account's row makes the header as tall as it gets.
+    exec(u"UPDATE CBTES SET CTA_ID = (SELECT MIN(CTA_ID) FROM CUENTAS) WHERE CBTE_ID = ?"_qs, {aid});
+    view(aid, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliAECView>(viewer);
+        ASSERT_TRUE(shown.edCuenta->isVisibleTo(&shown));
+        EXPECT_LE(shown.minimumSizeHint().height() + TitleAndTaskBars, 768);
+        EXPECT_LE(shown.height() + TitleAndTaskBars, 768);
+        shown.resize(shown.width(), 768 - TitleAndTaskBars);
+        QApplication::processEvents();
+        const QRect window = shown.rect();
+        for (QWidget* reached : {static_cast<QWidget*>(shown.pnlBottom()), static_cast<QWidget*>(shown.edImporte),
+                                 static_cast<QWidget*>(shown.edSaldo)}) {
+            const QRect place(reached->mapTo(&shown, QPoint()), reached->size());
+            EXPECT_TRUE(window.contains(place)) << reached->objectName().toStdString();
+            EXPECT_GE(reached->height(), reached->minimumSizeHint().height()) << reached->objectName().toStdString();
+        }
+        for (QWidget* field : shown.tsDatos->findChildren<TDBTextEdit*>())
+            EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
+    });
+}
 
 // The aid lists its schedule and its paid instalments: the final balance
 // is the balance plus surcharge less discount, never below 0, and a payment
