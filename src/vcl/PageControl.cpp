@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
@@ -60,6 +61,20 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
             tabBar()->setFocusPolicy(Qt::TabFocus);
     }
     return QTabWidget::eventFilter(watched, event);
+}
+
+void TPageControl::keyPressEvent(QKeyEvent* event)
+{
+    // Pages without tabs are the program's to switch: Ctrl+Tab there would
+    // show a page the clerk cannot see a tab of, instead of the next page of
+    // the page control around it.
+    const bool pageKey = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+                         && (event->modifiers() & Qt::ControlModifier);
+    if (pageKey && tabBar()->isHidden()) {
+        event->ignore();
+        return;
+    }
+    QTabWidget::keyPressEvent(event);
 }
 
 QList<TTabSheet*> TPageControl::Pages() const

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QEvent;
+class QKeyEvent;
 class TPageControl;
 
 // One page of a page control. Hiding its tab takes the page out of the tab row
@@ -32,7 +33,8 @@ private:
 
 // Pages with tabs. A page control none of whose tabs is visible hides itself,
 // and shows again when one becomes visible. With its tab row hidden it takes
-// no focus, so Tab goes on to the controls of the page.
+// no focus, so Tab goes on to the controls of the page, and leaves Ctrl+Tab
+// to the page control around it.
 class TPageControl : public QTabWidget
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ public:
     int VisibleTabCount() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TTabSheet;

@@ -191,7 +191,7 @@ void TdlgCliAecPagoInt::createControls()
     tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
     tvGtias->SetColumns(AidGuaranteeColumns());
     (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
-    SetTabCaptionNumbers(pcAyuda, 0);
+    SetTabCaptionNumbers(pcAyuda, 1);
 
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));

@@ -1,5 +1,7 @@
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
 
+#include "qntrcli/core/uAppToolsControls.h"
+
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
@@ -272,6 +274,8 @@ void TdlgCliCbteAyudaEcon::createPages()
     tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
     tvGtias->SetColumns(AidGuaranteeColumns());
     (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
+    // Lettered: the footer's pages take the digits.
+    SetTabCaptionNumbers(pcAyuda, 1);
 
     // The footer beside the note.
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());

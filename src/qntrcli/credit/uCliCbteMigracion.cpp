@@ -171,7 +171,7 @@ void TdlgCliCbteMigracion::createControls()
     tvConceptos->SetColumns(AidConceptColumns());
     tvConceptos->SetFooterVisible(true);
     (new QVBoxLayout(tsConceptos))->addWidget(tvConceptos);
-    SetTabCaptionNumbers(pcMigracion, 0);
+    SetTabCaptionNumbers(pcMigracion, 1);
 
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
