@@ -164,9 +164,19 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
 
     grdBrowser()->SetDataSource(dsCliGenCuotas);
     grdBrowser()->SetMultiSelect(true);
-    grdBrowser()->AddFieldColumns({"COD_CLI", "RZ_SOC", "ABREV", "CLI_ESTADO", "DOMICILIO", "NRO_TEL", "FEC_ALTA",
-                                   "FEC_BAJA", "CTA_ID", "CTA_ESTADO", "CONV_DSCR", "LOCALIDAD", "PROVINCIA", "ZONA",
-                                   "MAIL", "SUCURSAL"});
+    // The fields' own titles where the list names no caption of its own.
+    QList<GridColumn> members = grdBrowser()->Columns();
+    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"COD_CLI", "Cód."}, {"RZ_SOC", ""}, {"ABREV", "Abrev."}, {"CLI_ESTADO", ""}, {"DOMICILIO", "Domicilio"},
+             {"NRO_TEL", "Teléfono"}, {"FEC_ALTA", "Fec. Alta"}, {"FEC_BAJA", "Fec. Baja"}, {"CTA_ID", "CtaCteID"},
+             {"CTA_ESTADO", ""}, {"CONV_DSCR", "Convenio"}, {"LOCALIDAD", ""}, {"PROVINCIA", ""}, {"ZONA", ""},
+             {"MAIL", ""}, {"SUCURSAL", ""}}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        members.append(column);
+    }
+    grdBrowser()->SetColumns(members);
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawFecBajaCell(grdBrowser()->Columns(), row, style, ::UserSession().GetWorkDate());
     });

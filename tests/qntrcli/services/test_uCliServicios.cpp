@@ -21,6 +21,7 @@
 #include "common/qnBitsMngr.h"
 #include "qntrcli/core/qnSessions.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -244,6 +245,46 @@ TEST_F(CliServiciosTest, TheGeneratedVouchersAreTotalledByMonthAndListed)
     window->edCbtesFecFin->setText(u"04/03/2024"_qs);
     window->acSearchCbtesGenAll->trigger();
     EXPECT_EQ(window->tbCbtesGen->RecordCount(), 0);
+}
+
+
+// The members' columns read by their captions, not by their fields' names.
+TEST_F(CliServiciosTest, TheMembersColumnsHaveCaptions)
+{
+    selectMembers();
+    const GridTableView& members = *window->grdBrowser();
+    for (const auto& [field, caption] : {std::pair{"COD_CLI", "Cód."}, {"DOMICILIO", "Domicilio"},
+                                         {"NRO_TEL", "Teléfono"}, {"CTA_ID", "CtaCteID"}, {"FEC_ALTA", "Fec. Alta"}}) {
+        const int column = members.ColumnByFieldName(QString::fromLatin1(field));
+        ASSERT_GE(column, 0) << field;
+        EXPECT_EQ(members.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(caption));
+    }
+}
+
+// The clerk generates with the keyboard alone: the search's Enter lands on
+// the members, Ctrl+A selects them, and Tab walks the generation panel to
+// "Generar", which Enter runs.
+TEST_F(CliServiciosTest, GenerarIsReachedByTabFromTheMembers)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->edSearch()->setFocus();
+    window->edSearch()->setText(u"A00000"_qs);
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window->grdBrowser());
+    QTest::keyClick(window->grdBrowser(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->grdBrowser()->SelectedRowCount(), 5);
+    window->UpdateActions();
+    QStringList walked;
+    for (int step = 0; step < 20 && QApplication::focusWidget() != window->btnGenerar; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), window->btnGenerar) << walked.join(u' ').toStdString();
+    boxes.answers = {mrNo};
+    QTest::keyClick(window->btnGenerar, Qt::Key_Return);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes.first().text.startsWith(u"Se generarán 5 comprobante/s"_qs)) << boxes.boxes.first().text.toStdString();
 }
 
 } // namespace CliServiciosTests
