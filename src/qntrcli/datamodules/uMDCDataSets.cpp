@@ -326,6 +326,9 @@ void TMDC::declareFields()
             u"CBTEDETIMPTO_ID i k; CBTEDET_ID i; IMPTO_ID s; IMPUESTO t50 j; IMPTO_MONTO_FIJO p; ALICUOTA p;"
             u"BASE_IMPONIBLE p; MONTO_IMPTO p; BORRAR_ITEM t1 j"_qs,
             all);
+    // Shown as money to four decimals, as the line's prices beside them.
+    for (const char* name : {"BASE_IMPONIBLE", "MONTO_IMPTO"})
+        tbCbteDetImpto->FieldByName(QString::fromLatin1(name))->SetDisplayFormat(u"$ ,0.0000;$-,0.0000"_qs);
     declare(*tbStockMov,
             u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FEC_MOV d; CANT_MOV f; NRO_SERIE t50; USR_ID s;"
             u"FEC_ALTA dt; DEP_DST_ID s"_qs,

@@ -106,6 +106,10 @@ TdlgProvCbteDetNew::TdlgProvCbteDetNew(QWidget* owner)
                                 column("ALICUOTA", QStringLiteral("Alícuota")),
                                 column("BASE_IMPONIBLE", QStringLiteral("Base Imponible")),
                                 column("MONTO_IMPTO", QStringLiteral("Monto Impto."), true)});
+    // The amount the clerk corrects stays in sight beside the tax it belongs to,
+    // and the article's whole name beside its code.
+    tvImpuestosDet->SetColumnAutoWidth(true);
+    setMinimumWidth(600);
     (new QVBoxLayout(tsImpuestosDet))->addWidget(tvImpuestosDet);
 
     tsSeriales = new TTabSheet(pcDatos, QStringLiteral("Nros. de Serie"));

@@ -11,9 +11,11 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace ProvFacturaTests {
@@ -78,6 +80,12 @@ TEST_F(ProvFacturaTest, ALineIsPricedFromThePurchasePriceAndFollowsACorrectedTax
                        taxes.Post();
                        EXPECT_EQ(field(&row, "TOT_IMPTOS")->AsCurrency(), money("1500"));
                        EXPECT_EQ(line.edTotImptos->text(), u"$ 1.500,0000"_qs) << "as the prices beside it";
+                       // In sight in the taxes' grid, as money, whole.
+                       GridTableView& grid = *line.tvImpuestosDet;
+                       QApplication::processEvents();
+                       const QModelIndex amount = grid.model()->index(0, 3);
+                       EXPECT_EQ(amount.data().toString(), u"$ 1.500,0000"_qs);
+                       EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(amount)));
                        EXPECT_EQ(field(&row, "PR_FINAL")->AsCurrency(), money("8340"));
                        EXPECT_EQ(field(&row, "IMPORTE")->AsCurrency(), money("8340"));
                        line.acOk()->Execute();
