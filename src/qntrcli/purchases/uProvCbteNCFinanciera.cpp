@@ -106,7 +106,9 @@ void TdlgProvCbteNCFinanciera::createImputacion()
     edTotConceptos = amountBox("edTotConceptos", QStringLiteral("Total Conceptos :"));
     edTotImput = amountBox("edTotImput", QStringLiteral("Total Imput.:"));
     edSaldo = amountBox("edSaldo", QStringLiteral("Saldo :"));
-    area->insertWidget(area->indexOf(pcDetalle) + 1, totals);
+    // Beside the taxes' button, which the note shows without an amount of its own.
+    m_rowImptosImporte->addWidget(totals, 1);
+    SetImptosPercepsCaption(QStringLiteral("Impuestos / Percepciones :"));
 
     acSetFilter = ShortcutAction(*this, QStringLiteral("acSetFilter"), QStringLiteral("Filtrar vencidos"),
                                  QKeySequence(Qt::CTRL | Qt::Key_F));

@@ -12,6 +12,7 @@ TdlgProvCbteNDFinanciera::TdlgProvCbteNDFinanciera(QWidget* owner)
     : TdlgProvCbteFinanciera(owner)
 {
     LineGetsFecha = false;
+    SetImptosPercepsCaption(QStringLiteral("Impuestos / Percepc. :"));
 }
 
 void TdlgProvCbteNDFinanciera::offerCondVtaSinValores(bool Only)

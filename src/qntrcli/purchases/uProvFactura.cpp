@@ -139,10 +139,12 @@ void TdlgProvFactura::createHeader()
     flags->addWidget(chkRegFiscal);
     flags->addWidget(chkCbteElectr);
     flags->addStretch(1);
-    grid->addLayout(flags, row + 2, 1);
+    // The flags share the fixed fund's row, so that the lines keep their room
+    // on a screen of 768 rows.
+    grid->addLayout(flags, row + 2, frmCtaFF ? 3 : 1);
     if (frmCtaFF) {
         frmCtaFF->lbCuenta()->setText(QStringLiteral("Fondo Fijo :"));
-        grid->addWidget(frmCtaFF, row + 3, 0, 1, 2);
+        grid->addWidget(frmCtaFF, row + 2, 0, 1, 2);
     }
 
     QObject::connect(cbCondVta, &QComboBox::activated, this, [this] { cbCondVtaPropertiesEditValueChanged(); });
@@ -202,9 +204,13 @@ void TdlgProvFactura::createFooter()
     tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
     tvCbtePie->SetColumnAutoWidth(true);
     layout->addWidget(tvCbtePie, 1);
+    // The taxes' button and the amount share a row, as the flags of the header do.
+    auto* totals = new QHBoxLayout;
+    m_rowImptosImporte = totals;
+    layout->addLayout(totals);
     btnImptosPerceps = new QPushButton(QStringLiteral("Impuestos/Percepc. :"), footer);
     btnImptosPerceps->setObjectName(QStringLiteral("btnImptosPerceps"));
-    layout->addWidget(btnImptosPerceps);
+    totals->addWidget(btnImptosPerceps);
     pnlImporte = new QWidget(footer);
     pnlImporte->setObjectName(QStringLiteral("pnlImporte"));
     auto* amount = new QHBoxLayout(pnlImporte);
@@ -219,7 +225,7 @@ void TdlgProvFactura::createFooter()
     edImporte->setFont(bold);
     amount->addWidget(caption);
     amount->addWidget(edImporte, 1);
-    layout->addWidget(pnlImporte);
+    totals->addWidget(pnlImporte, 1);
     ClientArea()->layout()->addWidget(footer);
 
     pnlCAE = new QWidget(ClientArea());
@@ -303,6 +309,12 @@ void TdlgProvFactura::createActions()
     barValores->addSeparator();
     barValores->addAction(acInsertEfvo);
     QObject::connect(btnImptosPerceps, &QPushButton::clicked, this, [this] { acInsertImptosPerceps->Execute(); });
+}
+
+void TdlgProvFactura::SetImptosPercepsCaption(const QString& Caption)
+{
+    btnImptosPerceps->setText(Caption);
+    acInsertImptosPerceps->SetCaption(Caption);
 }
 
 void TdlgProvFactura::FormCreate()

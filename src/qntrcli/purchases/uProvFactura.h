@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QHBoxLayout;
+
 class GridTableView;
 class IValoresFrame;
 class QLabel;
@@ -113,6 +115,10 @@ public:
     void acValFocusExecute();
 
 protected:
+    // The row of the taxes' button and the amount, where a voucher shows its totals.
+    QHBoxLayout* m_rowImptosImporte = nullptr;
+    // The taxes' button and its action, captioned as the voucher calls them.
+    void SetImptosPercepsCaption(const QString& Caption);
     // What a kind of provider voucher changes of the invoice's behaviour.
     // The deposit its line dialog gets; Line is the line being edited, null for a new one.
     virtual int LineDepID(const TClientDataSet* Line) const;

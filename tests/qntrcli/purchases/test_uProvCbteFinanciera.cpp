@@ -9,6 +9,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QPushButton>
 #include <QTest>
 #include "vcl/ComboBoxes.h"
 
@@ -119,6 +120,21 @@ protected:
     TFormPtr<OpenNDFinanciera> debitNote;
     TFormPtr<OpenNCFinanciera> creditNote;
 };
+
+// On a screen of 1366 x 768 the notes open whole, their buttons in sight
+// below the title bar, with the taxes' button captioned as each note calls it.
+TEST_F(ProvCbteFinancieraTest, TheNotesFitAScreenOf768RowsAndNameTheirTaxesButton)
+{
+    constexpr int ScreenRowsBelowTheTitle = 768 - 20;
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        EXPECT_LE(shown.minimumSizeHint().height(), ScreenRowsBelowTheTitle);
+        EXPECT_EQ(shown.btnImptosPerceps->text(), u"Impuestos / Percepciones :"_qs);
+    });
+    runDebitNote([&](OpenNDFinanciera& shown) {
+        EXPECT_LE(shown.minimumSizeHint().height(), ScreenRowsBelowTheTitle);
+        EXPECT_EQ(shown.btnImptosPerceps->text(), u"Impuestos / Percepc. :"_qs);
+    });
+}
 
 TEST_F(ProvCbteFinancieraTest, TheMenuOpensTheDebitNoteWithoutDepositDiscountOrCash)
 {
