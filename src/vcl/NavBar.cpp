@@ -13,27 +13,18 @@
 
 namespace NavBarUnit {
 
-// A link the clerk reaches by Tab and runs by Enter or Space (Space is the
-// button's own), showing its action's caption with the keyboard letter.
-class TNavBarLink : public QToolButton
+// A flat button the clerk reaches by Tab and presses by Enter or Space
+// (Space is the button's own), framed while it has the focus.
+class TNavBarButton : public QToolButton
 {
 public:
-    TNavBarLink(TAction* action, QWidget* parent)
+    explicit TNavBarButton(QWidget* parent)
         : QToolButton(parent)
     {
-        setDefaultAction(action);
-        showCaption();
         setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
-    void actionEvent(QActionEvent* event) override
-    {
-        QToolButton::actionEvent(event);
-        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
-            showCaption();
-    }
-
     void paintEvent(QPaintEvent* event) override
     {
         QToolButton::paintEvent(event);
@@ -45,7 +36,7 @@ protected:
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = rect().adjusted(1, 1, -1, -1);
-        // Only Tab gives a link the focus.
+        // Only Tab gives the button the focus.
         focus.state |= QStyle::State_KeyboardFocusChange;
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
@@ -59,6 +50,26 @@ protected:
         }
         QToolButton::keyPressEvent(event);
     }
+};
+
+// A link runs its action, showing the action's caption with the keyboard letter.
+class TNavBarLink : public TNavBarButton
+{
+public:
+    TNavBarLink(TAction* action, QWidget* parent)
+        : TNavBarButton(parent)
+    {
+        setDefaultAction(action);
+        showCaption();
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QToolButton::actionEvent(event);
+        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
+            showCaption();
+    }
 
 private:
     // A tool button shows the action's text without its "&": the letter
@@ -70,7 +81,7 @@ private:
 
 TNavBarGroup::TNavBarGroup(const QString& caption, TNavBar* navBar)
     : QWidget(navBar)
-    , m_header(new QToolButton(this))
+    , m_header(new NavBarUnit::TNavBarButton(this))
     , m_body(new QWidget(this))
     , m_bodyLayout(new QVBoxLayout(m_body))
 {
@@ -105,6 +116,9 @@ void TNavBarGroup::SetExpanded(bool expanded)
     m_expanded = expanded;
     m_header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     m_body->setVisible(expanded);
+    // A folded group's fields and links are out of Tab's reach: its title
+    // takes the focus then, and Enter or Space unfolds it.
+    m_header->setFocusPolicy(expanded ? Qt::NoFocus : Qt::TabFocus);
 }
 
 QToolButton* TNavBarGroup::AddLink(TAction* action)

@@ -106,3 +106,45 @@ TEST(NavBar, LinksAreReachedByTabAndRunByEnterOrSpace)
     EXPECT_EQ(previews, 4);
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
+
+// A folded group is reached by Tab on its title, which Enter or Space
+// unfolds; its fields and links then follow in Tab's order.
+TEST(NavBar, AFoldedGroupIsUnfoldedFromTheKeyboard)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    auto* bar = new TNavBar(&window);
+    layout->addWidget(bar);
+    TAction acGenerar(&window);
+    acGenerar.SetCaption(QStringLiteral("Generar"));
+    acGenerar.SetOnExecute([](TAction&) {});
+    TNavBarGroup* files = bar->AddGroup(QStringLiteral("Archivos"));
+    auto* field = new QLineEdit;
+    files->AddControl(field);
+    QToolButton* link = files->AddLink(&acGenerar);
+    files->SetExpanded(false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+        QTest::keyClick(before, Qt::Key_Tab);
+        QWidget* title = QApplication::focusWidget();
+        ASSERT_NE(title, before);
+        ASSERT_EQ(qobject_cast<QToolButton*>(title)->text(), "Archivos");
+        QTest::keyClick(title, Qt::Key(key));
+        EXPECT_TRUE(files->Expanded());
+        QTest::keyClick(title, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), link);
+        // Unfolded, the title is no stop of its own.
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        files->SetExpanded(false);
+        before->setFocus();
+    }
+}
