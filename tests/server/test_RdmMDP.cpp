@@ -339,6 +339,50 @@ TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
     }
 }
 
+// A person's job, profession and health insurer end on or after the day
+// they start; the save that says otherwise keeps nothing.
+TEST_P(RdmMDPTest, ASubRecordEndingBeforeItStartsIsRefused)
+{
+    struct Case
+    {
+        QString provider;
+        Values values;
+        QString named;
+    };
+    const QList<Case> cases{
+        {u"prPerTrabNested"_qs, {{u"PER_TRAB_ID"_qs, -1}, {u"CARGO"_qs, u"Docente"_qs}}, u"del trabajo"_qs},
+        {u"prPerProfNested"_qs, {{u"PER_PROF_ID"_qs, -1}, {u"PROF_ID"_qs, 1}, {u"DEFECTO"_qs, u"S"_qs}},
+         u"de la profesión"_qs},
+        {u"prPerObSocNested"_qs, {{u"PER_OBSOC_ID"_qs, -1}, {u"OBSOC_ID"_qs, 1}, {u"NOTA"_qs, u"Plan 210"_qs}},
+         u"de la obra social"_qs},
+    };
+    for (const Case& c : cases) {
+        for (const Variant& end : {date(2020, 4, 30), date(2020, 5, 1)}) {
+            SCOPED_TRACE(c.provider.toStdString() + (end == date(2020, 5, 1) ? " same day" : " day before"));
+            const ProviderDecl& person = provider(u"prPersona"_qs);
+            ProviderDelta delta(person);
+            const auto root = delta.add(0, rsInserted,
+                                        {{u"PER_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Quiroga S.A."_qs}, {u"SEXO_ID"_qs, 1}});
+            Values values = c.values;
+            values.append({u"PER_ID"_qs, -1});
+            values.append({u"FEC_INI"_qs, date(2020, 5, 1)});
+            values.append({u"FEC_FIN"_qs, end});
+            delta.add(levelOf(person, c.provider), rsInserted, values, root);
+            const int people = count(u"PERSONAS"_qs);
+            Variant deltas = Variant::arrayOf({Variant(encodePacket(delta.packet))});
+            const bool refused = applyMulti(deltas, {u"prPersona"_qs}) > 0;
+            EXPECT_EQ(refused, end == date(2020, 4, 30)) << firstError(deltas).toStdString();
+            if (refused) {
+                EXPECT_NE(firstError(deltas).indexOf(c.named), -1) << firstError(deltas).toStdString();
+                EXPECT_EQ(count(u"PERSONAS"_qs), people);
+            }
+        }
+    }
+    // What the profession and the insurer keep besides their period.
+    EXPECT_EQ(scalar(u"SELECT DEFECTO FROM PER_PROF WHERE FEC_FIN IS NOT NULL"_qs).toString(), u"S"_qs);
+    EXPECT_EQ(scalar(u"SELECT NOTA FROM PER_OBSOC WHERE FEC_FIN IS NOT NULL"_qs).toString(), u"Plan 210"_qs);
+}
+
 // Periods are checked once the whole save is written: a save that ends one
 // plan later and starts the next one later is taken whichever row comes
 // first, and one that still leaves them overlapping is refused and undone.

@@ -116,6 +116,10 @@ void checkCuit(const QString& cuit)
 const QHash<QString, QString>& subRecordCaptions()
 {
     static const QHash<QString, QString> captions{
+        {u"CALLE"_qs, u"Calle"_qs},            {u"PISO"_qs, u"Piso"_qs},
+        {u"BARRIO"_qs, u"Barrio"_qs},          {u"NOM_FANTASIA"_qs, u"Empresa"_qs},
+        {u"CARGO"_qs, u"Cargo"_qs},            {u"FEC_INI"_qs, u"Desde"_qs},
+        {u"FEC_FIN"_qs, u"Hasta"_qs},          {u"NRO_REGISTRO"_qs, u"Nº Registro"_qs},
         {u"NUMERO"_qs, u"Número"_qs},          {u"DEPTO"_qs, u"Dpto."_qs},
         {u"LOCALIDAD"_qs, u"Localidad"_qs},    {u"CP"_qs, u"C.P."_qs},
         {u"DOM_CLASIF"_qs, u"Clasificación"_qs}, {u"COD_AREA"_qs, u"Cód. Área"_qs},
@@ -276,9 +280,9 @@ void TdlgCustomPersona::createLayout()
     tsEstudios = addSubRecordPage(QStringLiteral("tsEstudios"), QStringLiteral("Estudios"), mdp.tbPerEstud,
                                   {"NIVEL_ESTUDIO", "TITULO", "INSTITUCION"});
     tsProfesiones = addSubRecordPage(QStringLiteral("tsProfesiones"), QStringLiteral("Profesiones"), mdp.tbPerProf,
-                                     {"PROFESION", "NRO_MATRICULA"});
+                                     {"DEFECTO", "PROFESION", "NRO_MATRICULA", "NRO_REGISTRO", "FEC_INI", "FEC_FIN"});
     tsObSociales = addSubRecordPage(QStringLiteral("tsObSociales"), QStringLiteral("Obras Sociales"),
-                                    mdp.tbPerObSoc, {"SIGLA", "NOMBRE", "NRO_AFILIADO"});
+                                    mdp.tbPerObSoc, {"DEFECTO", "SIGLA", "NOMBRE", "NRO_AFILIADO", "FEC_INI", "FEC_FIN"});
     tsBancos = addSubRecordPage(QStringLiteral("tsBancos"), QStringLiteral("Bancos"), mdp.tbPerBanco,
                                 {"DEFECTO", "RZ_SOC", "NOM_SUC", "CBU", "ALIAS", "CTA_TIPO", "NRO_CTA"});
     tsEmpty = CreateComponent<TTabSheet>(QStringLiteral("tsEmpty"), pcDatos, QString());

@@ -3,11 +3,15 @@
 #include "common/CliError.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/SubRecordPeriod.h"
 #include "qntrcli/persons/uFrameObSoc.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 
 #include <QFormLayout>
 
@@ -21,6 +25,16 @@ TdlgPerObSoc::TdlgPerObSoc(QWidget* owner)
     edNroAfiliado =
         BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edNroAfiliado"), ClientArea(), dsPerObSoc, "NRO_AFILIADO");
     layout->addRow(QStringLiteral("Nº Afiliado :"), edNroAfiliado);
+    const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerObSoc, QStringLiteral(" Período  "));
+    edFecIni = period.start;
+    edFecFin = period.end;
+    chkDefecto = BoundControls::Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerObSoc, "DEFECTO");
+    chkDefecto->SetValueChecked(QStringLiteral("S"));
+    chkDefecto->SetValueUnchecked(QStringLiteral("N"));
+    chkDefecto->setText(QStringLiteral("Predeterminado :"));
+    layout->addRow(chkDefecto);
+    edNota = BoundControls::Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerObSoc, "NOTA");
+    layout->addRow(QStringLiteral("Nota :"), edNota);
 }
 
 void TdlgPerObSoc::FormCreate()
@@ -46,10 +60,12 @@ void TdlgPerObSoc::PostData()
 {
     if (frmObSoc->IsEmpty())
         RaiseCliError(QStringLiteral("Antes debe seleccionar una Obra Social."));
+    SubRecordPeriod::RefuseReversed(*DataSet(), QStringLiteral("La fecha final no puede ser mayor a la fecha de inicio."));
     DataSet()->FieldByName(QStringLiteral("OBSOC_ID"))->SetAsInteger(frmObSoc->ObSocID());
     DataSet()->FieldByName(QStringLiteral("SIGLA"))->SetAsString(frmObSoc->Sigla());
     DataSet()->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(frmObSoc->Nombre());
     TDataBaseDialog::PostData();
+    SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_OBSOC_ID")));
 }
 
 #include "moc_uPerObSoc.cpp"

@@ -3,13 +3,16 @@
 #include "qntrcli/core/uDataBaseDialog.h"
 
 class QWidget;
+class TDBCheckBox;
+class TDBDateEdit;
+class TDBMemo;
 class TDBTextEdit;
 class TDataSource;
 class TfrmObSocial;
 
 // "Obra Social": a health insurer of the person with the member number,
-// posted into the person dialog's dataset. The insurer of a saved row is not
-// changed.
+// period and note, posted into the person dialog's dataset; one insurer is
+// the person's default. The insurer of a saved row is not changed.
 class TdlgPerObSoc : public TDataBaseDialog
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     TDataSource* const dsPerObSoc;
     TfrmObSocial* frmObSoc = nullptr;
     TDBTextEdit* edNroAfiliado = nullptr;
+    TDBDateEdit* edFecIni = nullptr;
+    TDBDateEdit* edFecFin = nullptr;
+    TDBCheckBox* chkDefecto = nullptr;
+    TDBMemo* edNota = nullptr;
 
 protected:
     void FormCreate() override;

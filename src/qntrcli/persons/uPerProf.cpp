@@ -1,11 +1,15 @@
 #include "qntrcli/persons/uPerProf.h"
 
 #include "midas/FBSnap.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/SubRecordPeriod.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 
 #include <QFormLayout>
 
@@ -19,8 +23,24 @@ TdlgPerProf::TdlgPerProf(QWidget* owner)
                          SourceOf(*this, QStringLiteral("dsProfesiones"), PersonsModules::MDL().List(QStringLiteral("tbProfesiones"))),
                          QStringLiteral("PROF_ID"), QStringLiteral("PROFESION"));
     layout->addRow(QStringLiteral("Profesión :"), cbProfesion);
-    edNroMatricula = Bound<TDBTextEdit>(*this, QStringLiteral("edNroMatricula"), ClientArea(), dsPerProf, "NRO_MATRICULA");
-    layout->addRow(QStringLiteral("Nº Matrícula :"), edNroMatricula);
+    const auto text = [&](const char* name, const char* field, const QString& label) {
+        auto* edit = Bound<TDBTextEdit>(*this, QString::fromLatin1(name), ClientArea(), dsPerProf, field);
+        layout->addRow(label, edit);
+        return edit;
+    };
+    edNroMatricula = text("edNroMatricula", "NRO_MATRICULA", QStringLiteral("Nº Matrícula :"));
+    edNroRegistro = text("edNroRegistro", "NRO_REGISTRO", QStringLiteral("Nº Registro :"));
+    edColegio = text("edColegio", "COLEGIO", QStringLiteral("Colegio :"));
+    const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerProf, QStringLiteral(" Vigencia "));
+    edFecIni = period.start;
+    edFecFin = period.end;
+    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerProf, "DEFECTO");
+    chkDefecto->SetValueChecked(QStringLiteral("S"));
+    chkDefecto->SetValueUnchecked(QStringLiteral("N"));
+    chkDefecto->setText(QStringLiteral("Predeterminado :"));
+    layout->addRow(chkDefecto);
+    edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerProf, "NOTA");
+    layout->addRow(QStringLiteral("Nota :"), edNota);
 }
 
 void TdlgPerProf::FormCreate()
@@ -33,8 +53,10 @@ void TdlgPerProf::FormCreate()
 
 void TdlgPerProf::PostData()
 {
+    SubRecordPeriod::RefuseReversed(*DataSet(), QStringLiteral("La fecha de inicio no puede ser mayor a la fecha final."));
     BoundControls::CopyShownText(*cbProfesion, *DataSet(), "PROFESION");
     TDataBaseDialog::PostData();
+    SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_PROF_ID")));
 }
 
 #include "moc_uPerProf.cpp"

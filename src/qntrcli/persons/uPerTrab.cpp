@@ -1,6 +1,5 @@
 #include "qntrcli/persons/uPerTrab.h"
 
-#include "common/CliError.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uBizCli.h"
@@ -8,12 +7,12 @@
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/SubRecordPeriod.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 
 TdlgPerTrab::TdlgPerTrab(QWidget* owner)
     : TDataBaseDialog(owner)
@@ -39,13 +38,9 @@ TdlgPerTrab::TdlgPerTrab(QWidget* owner)
     layout->addRow(QStringLiteral("Ingreso Neto :"), edIngNeto);
     edIngBruto = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edIngBruto"), ClientArea(), dsPerTrab, "ING_BRUTO");
     layout->addRow(QStringLiteral("Ingreso Bruto :"), edIngBruto);
-    auto* period = new QGroupBox(QStringLiteral(" Vigencia "), ClientArea());
-    auto* periodLayout = new QFormLayout(period);
-    edFecIni = Bound<TDBDateEdit>(*this, QStringLiteral("edFecIni"), period, dsPerTrab, "FEC_INI");
-    periodLayout->addRow(QStringLiteral("Desde :"), edFecIni);
-    edFecFin = Bound<TDBDateEdit>(*this, QStringLiteral("edFecFin"), period, dsPerTrab, "FEC_FIN");
-    periodLayout->addRow(QStringLiteral("Hasta :"), edFecFin);
-    layout->addRow(period);
+    const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerTrab, QStringLiteral(" Vigencia "));
+    edFecIni = period.start;
+    edFecFin = period.end;
     chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerTrab, "DEFECTO");
     chkDefecto->SetValueChecked(QStringLiteral("S"));
     chkDefecto->SetValueUnchecked(QStringLiteral("N"));
@@ -66,10 +61,7 @@ void TdlgPerTrab::FormCreate()
 void TdlgPerTrab::PostData()
 {
     TFBClientDataSet* job = DataSet();
-    const TField* start = job->FieldByName(QStringLiteral("FEC_INI"));
-    const TField* end = job->FieldByName(QStringLiteral("FEC_FIN"));
-    if (!start->IsNull() && !end->IsNull() && end->AsDateTime() < start->AsDateTime())
-        RaiseCliError(QStringLiteral("La fecha de inicio no puede ser mayor a la fecha final."));
+    SubRecordPeriod::RefuseReversed(*job, QStringLiteral("La fecha de inicio no puede ser mayor a la fecha final."));
     // The list shows the company by its trade name; no company, no name.
     TField* tradeName = job->FieldByName(QStringLiteral("NOM_FANTASIA"));
     const Variant company = cbEmpresa->EditValue();

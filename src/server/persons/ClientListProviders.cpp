@@ -144,7 +144,8 @@ std::shared_ptr<ProviderDecl> membersProvider()
     ProviderBuilder builder = clientRows(u"prAfiliados");
     builder.computed(u"CLI_ADH_COUNT", u"(SELECT COUNT(*) FROM CLI_ADH a WHERE a.CLI_ID = CLIENTES.CLI_ID)", ftInteger)
         .computed(u"OBRA_SOCIAL", u"(SELECT o.NOMBRE FROM PER_OBSOC x JOIN OB_SOCIALES o ON o.OBSOC_ID = x.OBSOC_ID "
-                                  "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY x.PER_OBSOC_ID LIMIT 1)",
+                                  "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 "
+                                  "END, x.PER_OBSOC_ID LIMIT 1)",
                   ftString, 200)
         .where(u"CLIENTES.CLI_TIPO_ID = 2");
     // The members' list names every column as its clerks read it.

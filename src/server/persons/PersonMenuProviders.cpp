@@ -26,7 +26,8 @@ std::shared_ptr<ProviderDecl> personSelectProvider()
     const QString locality = u"(SELECT x.LOC_ID FROM PER_DOM x WHERE x.PER_ID = PERSONAS.PER_ID "
                              "ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 END, x.PER_DOM_ID LIMIT 1)"_qs;
     const QString firstHealthInsurer = u"(SELECT o.%1 FROM PER_OBSOC x JOIN OB_SOCIALES o ON o.OBSOC_ID = x.OBSOC_ID "
-                                       "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY x.PER_OBSOC_ID LIMIT 1)"_qs;
+                                       "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 "
+                                       "ELSE 1 END, x.PER_OBSOC_ID LIMIT 1)"_qs;
     return ProviderBuilder(u"prPerSelect", Tables::Personas(), u"PERSONAS")
         .take({u"PER_ID", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES", u"RZ_SOC", u"CUIT", u"DOC_TIPO_ID",
                u"NRO_DOC", u"SEXO_ID", u"FEC_NAC", u"FEC_DEFUN", u"CONV_MULTI", u"ES_PEP", u"ES_SUJETO_OBLIGADO",

@@ -255,6 +255,12 @@ void planPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"plan"_qs); }
 
 void statePeriod(ApplyRow& row) { refuseReversedPeriod(row, u"estado"_qs); }
 
+void jobPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período del trabajo"_qs); }
+
+void professionPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período de la profesión"_qs); }
+
+void healthInsurerPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período de la obra social"_qs); }
+
 void clientPeriods(ApplyCompanions& companions)
 {
     for (const qint64 client : clientsOf(companions)) {

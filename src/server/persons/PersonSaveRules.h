@@ -35,6 +35,10 @@ void clientNote(ApplyRow& row);
 // A plan or state period ends on or after the day it starts.
 void planPeriod(ApplyRow& row);
 void statePeriod(ApplyRow& row);
+// A person's job, profession or health insurer ends on or after the day it starts.
+void jobPeriod(ApplyRow& row);
+void professionPeriod(ApplyRow& row);
+void healthInsurerPeriod(ApplyRow& row);
 // The plan and state periods of each client a save touched never overlap.
 // Checked once the whole delta is written, inside its transaction, so a
 // save that shortens one period and moves another may list them in any

@@ -171,9 +171,9 @@ std::shared_ptr<ProviderDecl> serviceAccountsProvider()
 // A list of the person's that carries, beside each chosen id, the name its
 // grid shows, read from the catalog joined under alias.
 ProviderBuilder namedSub(QStringView name, const TableDecl& table, const TableDecl& catalog, QStringView alias,
-                         QStringView on, std::initializer_list<QStringView> names)
+                         QStringView on, std::initializer_list<QStringView> names, PersonSaveRules::Rule rule = {})
 {
-    ProviderBuilder provider = whole(name, table, table.name);
+    ProviderBuilder provider = whole(name, table, table.name, std::move(rule));
     provider.join(u"LEFT JOIN %1 %2 ON %3"_qs.arg(catalog.name, alias, on));
     DescribeWith(provider, catalog, alias, names);
     return provider;
@@ -213,7 +213,8 @@ std::shared_ptr<ProviderDecl> personProvider()
                     .build(),
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerPer", sub(u"prPerPerNested", Tables::PerPer()), {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerTrab", sub(u"prPerTrabNested", Tables::PerTrab()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerTrab", whole(u"prPerTrabNested", Tables::PerTrab(), {}, PersonSaveRules::jobPeriod).build(),
+                {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerDisc",
                 namedSub(u"prPerDiscNested", Tables::PerDisc(), Tables::DiscTipos(), u"DISC_TIPOS",
                          u"DISC_TIPOS.DISC_TIPO_ID = PER_DISC.DISC_TIPO_ID", {u"DISC_TIPO"})
@@ -226,12 +227,13 @@ std::shared_ptr<ProviderDecl> personProvider()
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerProf",
                 namedSub(u"prPerProfNested", Tables::PerProf(), Tables::Profesiones(), u"PROFESIONES",
-                         u"PROFESIONES.PROF_ID = PER_PROF.PROF_ID", {u"PROFESION"})
+                         u"PROFESIONES.PROF_ID = PER_PROF.PROF_ID", {u"PROFESION"}, PersonSaveRules::professionPeriod)
                     .build(),
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerObSoc",
                 namedSub(u"prPerObSocNested", Tables::PerObSoc(), Tables::ObSociales(), u"OB_SOCIALES",
-                         u"OB_SOCIALES.OBSOC_ID = PER_OBSOC.OBSOC_ID", {u"SIGLA", u"NOMBRE"})
+                         u"OB_SOCIALES.OBSOC_ID = PER_OBSOC.OBSOC_ID", {u"SIGLA", u"NOMBRE"},
+                         PersonSaveRules::healthInsurerPeriod)
                     .build(),
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerBanco", banks.build(), {u"PER_ID"}, {u"PER_ID"})

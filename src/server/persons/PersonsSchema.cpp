@@ -236,6 +236,11 @@ const TableDecl& Tables::PerProf()
         Smallint(u"PROF_ID").required().references(Profesiones()),
         Text(u"NRO_MATRICULA", 30),
         Text(u"NRO_REGISTRO", 30),
+        Text(u"COLEGIO", 100),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Flag(u"DEFECTO", u'N'),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -246,6 +251,10 @@ const TableDecl& Tables::PerObSoc()
     static const TableDecl table = ownedBy(u"PER_OBSOC", u"PER_OBSOC_ID", Personas(), {
         Integer(u"OBSOC_ID").required().references(ObSociales()),
         Text(u"NRO_AFILIADO", 30),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Flag(u"DEFECTO", u'N'),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -813,7 +822,15 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep mendedMenus;
     mendedMenus.version = 14;
     mendedMenus.code = MendPersonMenuDemo;
+    // A profession and a health insurer keep their period, which one is the
+    // person's own, and a note; a profession also its professional body.
+    MigrationStep periodsAndDefaults;
+    periodsAndDefaults.version = 15;
+    for (const char16_t* column : {u"COLEGIO", u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+        periodsAndDefaults.addedColumns.append({&PerProf(), QString::fromUtf16(column)});
+    for (const char16_t* column : {u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+        periodsAndDefaults.addedColumns.append({&PerObSoc(), QString::fromUtf16(column)});
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
                                    accountNotes, memberTables, personWeb, clientVoucherDemo, taxData, serviceText,
-                                   mendedMenus});
+                                   mendedMenus, periodsAndDefaults});
 }

@@ -13,6 +13,10 @@
 #include "qntrcli/persons/uPerDom.h"
 #include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
+#include "qntrcli/persons/uPerObSoc.h"
+#include "qntrcli/persons/uPerProf.h"
+#include "qntrcli/persons/uFrameObSoc.h"
+#include "vcl/Memos.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -387,6 +391,65 @@ TEST_F(PersonaDialogTest, AnExistingPersonOpensOnItsName)
             dialog.acCancel()->Execute();
         });
     }
+}
+
+} // namespace PersonaTest
+namespace PersonaTest {
+
+// A profession and a health insurer keep their period, default flag and
+// note; a period that ends before it starts is refused with the dialog open,
+// and a second one saved as default takes the flag from the first.
+TEST_F(PersonaDialogTest, AProfessionAndAnInsurerKeepTheirPeriodDefaultAndNote)
+{
+    const int perez = personByCuit(PerezCuit);
+    const int insurer = scalar(u"SELECT MIN(OBSOC_ID) FROM OB_SOCIALES"_qs).toInt();
+    const int profession = scalar(u"SELECT MIN(PROF_ID) FROM PROFESIONES"_qs).toInt();
+    // Types the period, refused first when it runs backwards.
+    const auto period = [&](TDataBaseDialog& dialog, TDBDateEdit* start, TDBDateEdit* end, const QString& refusal) {
+        type(start, u"01/05/2020"_qs);
+        type(end, u"30/04/2020"_qs);
+        boxes.boxes.clear();
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxTexts(), QStringList{refusal});
+        EXPECT_EQ(start->text(), u"01/05/2020"_qs) << "the typed data stays";
+        type(end, u"01/05/2020"_qs);
+    };
+    driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+        addRow<TdlgPerProf>(dialog, dialog.tsProfesiones, [&](TdlgPerProf& row) {
+            row.cbProfesion->setFocus();
+            QTest::keyClick(row.cbProfesion, Qt::Key_Down);
+            ASSERT_EQ(row.cbProfesion->EditValue(), Variant(profession));
+            type(row.edNroRegistro, u"R-12"_qs);
+            type(row.edColegio, u"Colegio de Abogados"_qs);
+            period(row, row.edFecIni, row.edFecFin, u"La fecha de inicio no puede ser mayor a la fecha final."_qs);
+            EXPECT_EQ(row.cbProfesion->EditValue(), Variant(profession)) << "the chosen profession stays";
+            EXPECT_EQ(row.DataSet()->FieldByName(u"PROF_ID"_qs)->AsInteger(), profession);
+        });
+        for (const QString& note : {u"Primera"_qs, u"Segunda"_qs}) {
+            addRow<TdlgPerObSoc>(dialog, dialog.tsObSociales, [&](TdlgPerObSoc& row) {
+                row.frmObSoc->SetObSocID(insurer);
+                type(row.edNroAfiliado, u"55-"_qs + note);
+                if (note == u"Segunda"_qs) {
+                    period(row, row.edFecIni, row.edFecFin, u"La fecha final no puede ser mayor a la fecha de inicio."_qs);
+                    row.chkDefecto->click();
+                }
+                row.edNota->setPlainText(note);
+            });
+        }
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT NRO_REGISTRO || '|' || COLEGIO || '|' || FEC_INI || '|' || FEC_FIN || '|' || DEFECTO "
+                     "FROM PER_PROF WHERE PER_ID = ?"_qs,
+                     {perez})
+                  .toString(),
+              u"R-12|Colegio de Abogados|2020-05-01|2020-05-01|S"_qs);
+    EXPECT_EQ(scalar(u"SELECT GROUP_CONCAT(NOTA || '=' || DEFECTO, ',') FROM (SELECT NOTA, DEFECTO FROM PER_OBSOC "
+                     "WHERE PER_ID = ? ORDER BY PER_OBSOC_ID)"_qs,
+                     {perez})
+                  .toString(),
+              u"Primera=N,Segunda=S"_qs);
 }
 
 } // namespace PersonaTest

@@ -66,6 +66,10 @@ protected:
         db().exec(u"UPDATE schema_version SET VERSION = 8 WHERE MODULE = 'persons'"_qs);
         for (const char16_t* added : {u"WEB", u"FEC_INI_ACTIV", u"IMPTO_GAN_CLASIF_ID", u"IMPTO_SS_CLASIF_ID"})
             db().exec(u"ALTER TABLE PERSONAS DROP COLUMN "_qs + QString::fromUtf16(added));
+        for (const char16_t* added : {u"COLEGIO", u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+            db().exec(u"ALTER TABLE PER_PROF DROP COLUMN "_qs + QString::fromUtf16(added));
+        for (const char16_t* added : {u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+            db().exec(u"ALTER TABLE PER_OBSOC DROP COLUMN "_qs + QString::fromUtf16(added));
         MigrateCore(db());
         ASSERT_GE(Migrations::currentVersion(db(), u"persons"_qs), 9);
     }
