@@ -224,7 +224,9 @@ void TdlgProvCbteLiquidacion::createGrid()
     bar->setObjectName(QStringLiteral("barSaldos"));
     for (TAction* action : {acImputAll, acDesImputAll, acImputSelec, acDesImputSelec, acDelRecargos})
         bar->addAction(action);
-    searchLayout->addWidget(bar);
+    // On a row of its own, every action in sight, none behind the bar's
+    // extension button on a screen 1366 wide.
+    bar->setMinimumWidth(bar->sizeHint().width());
     QObject::connect(edSearch, &QLineEdit::returnPressed, this, [this] { acSearchExecute(); });
 
     tvCbtes = CreateComponent<GridTableView>(QStringLiteral("tvCbtes"), ClientArea());
@@ -263,7 +265,8 @@ void TdlgProvCbteLiquidacion::createGrid()
     });
     tvCbtes->installEventFilter(this);
     area->insertWidget(area->indexOf(pnlHeader) + 1, search);
-    area->insertWidget(area->indexOf(search) + 1, tvCbtes, 1);
+    area->insertWidget(area->indexOf(search) + 1, bar);
+    area->insertWidget(area->indexOf(bar) + 1, tvCbtes, 1);
 }
 
 void TdlgProvCbteLiquidacion::createFooter()

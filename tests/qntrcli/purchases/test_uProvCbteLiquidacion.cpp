@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QToolBar>
+
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QMap>
@@ -147,6 +150,26 @@ protected:
 // The commission is the agreement's share of the total imputed in the final
 // state only: choosing the draft clears it, choosing the final state again
 // computes it; with nothing imputed OK stays off.
+// On a screen 1366 wide every imputation action shows its button, the last
+// one ("Borrar recargo en comprobantes seleccionados") too.
+TEST_F(ProvCbteLiquidacionTest, EveryImputationActionIsInSightOnAScreen1366Wide)
+{
+    openWithVouchers();
+    liquidation->resize(1366, 748);
+    liquidation->show();
+    EXPECT_LE(liquidation->minimumSizeHint().width(), 1366);
+    auto* bar = liquidation->findChild<QToolBar*>(u"barSaldos"_qs);
+    ASSERT_NE(bar, nullptr);
+    QApplication::processEvents();
+    for (TAction* action : {liquidation->acImputAll, liquidation->acDesImputAll, liquidation->acImputSelec,
+                            liquidation->acDesImputSelec, liquidation->acDelRecargos}) {
+        QWidget* button = bar->widgetForAction(action);
+        EXPECT_TRUE(button && button->isVisible()) << action->text().toStdString();
+    }
+    liquidation->hide();
+    liquidation->finish();
+}
+
 TEST_F(ProvCbteLiquidacionTest, TheCommissionFollowsTheStateAndTheImputations)
 {
     openWithVouchers();
