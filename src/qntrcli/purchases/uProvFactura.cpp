@@ -35,6 +35,7 @@
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
+#include "vcl/KeyControl.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -152,6 +153,10 @@ void TdlgProvFactura::createHeader()
     QObject::connect(cbAfipCbteTipos, &QComboBox::activated, this, [this] { cbAfipCbteTiposChanged(); });
     WireAfipCodeBox(*edCodAfipCbteTipos, *cbAfipCbteTipos, list("tbAfipCbteTipos"), *edCbtePtoVta,
                     [this] { SetLetraFromAfipCbteTipo(); });
+    // The tax agency's type gives the letter, so the clerk types it before the
+    // provider's number: the condition, the code, the list, the point of sale.
+    setTabOrder(cbCondVta, edCodAfipCbteTipos);
+    setTabOrder(edCodAfipCbteTipos, cbAfipCbteTipos);
 }
 
 void TdlgProvFactura::createLines()
@@ -321,6 +326,10 @@ void TdlgProvFactura::FormCreate()
 {
     using namespace ProvFacturaUnit;
     TdlgCustomCbteProv::FormCreate();
+    // Enter in the tax agency's code picks its type and goes on to the point of
+    // sale by itself, not to the next field.
+    if (KeyControl())
+        KeyControl()->Exclude(edCodAfipCbteTipos);
     TMDC& mdc = MDC();
     TTabSheet* totales = pcCbteFooter()->Pages().value(0);
     auto* valores = new QVBoxLayout(totales);

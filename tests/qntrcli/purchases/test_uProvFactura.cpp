@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace ProvFacturaTests {
 
@@ -91,6 +92,24 @@ TEST_F(ProvFacturaTest, ALineIsPricedFromThePurchasePriceAndFollowsACorrectedTax
                        line.acOk()->Execute();
                    });
         EXPECT_EQ(importe(), money("8340"));
+    });
+}
+
+// Enter from the condition reaches the tax agency's code; a code typed and
+// Enter picks its type and goes on to the provider's point of sale.
+TEST_F(ProvFacturaTest, TheTaxAgencyCodeIsTypedBeforeTheProvidersNumber)
+{
+    run(16, [&](OpenProvFactura& shown) {
+        shown.frmProveedor->SetProvID(Distribuidora);
+        QApplication::setActiveWindow(&shown);
+        shown.cbCondVta->setFocus();
+        QTest::keyClick(shown.cbCondVta, Qt::Key_Return);
+        ASSERT_TRUE(shown.edCodAfipCbteTipos->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+        shown.edCodAfipCbteTipos->clear();
+        QTest::keyClicks(shown.edCodAfipCbteTipos, u"1"_qs);
+        QTest::keyClick(shown.edCodAfipCbteTipos, Qt::Key_Return);
+        EXPECT_EQ(field(MDC().tbCbte, "AFIP_CBTETIPO_ID")->AsInteger(), 1);
+        EXPECT_TRUE(shown.edCbtePtoVta->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
     });
 }
 
