@@ -85,6 +85,7 @@ std::shared_ptr<const ProviderDecl> FileFormatsProvider()
     return wholeTable(u"prArchivos", Tables::Archivos(), u"ARCHIVOS")
         .join(u"LEFT JOIN ARCH_TIPO ARCH_TIPO ON ARCH_TIPO.ARCH_TIPO_ID = ARCHIVOS.ARCH_TIPO_ID")
         .show(Tables::ArchTipo(), u"ARCH_TIPO", {u"COD_TIPO", u"TIPO"})
+        .searchable(u"ARCH_DSCR", u"Archivo")
         .readOnly()
         .build();
 }
@@ -97,6 +98,7 @@ std::shared_ptr<ProviderDecl> storedQueriesProvider()
     return wholeTable(u"prQueries", Tables::Querys(), u"QUERYS")
         .join(u"LEFT JOIN QUERYS_CATEG QUERYS_CATEG ON QUERYS_CATEG.QRY_CATEG_ID = QUERYS.QRY_CATEG_ID")
         .show(Tables::QuerysCateg(), u"QUERYS_CATEG", {u"QRY_CATEGORIA"})
+        .searchable(u"QRY_DSCR", u"Descripción")
         .readOnly()
         .build();
 }
@@ -178,7 +180,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prConjuntos", Tables::Conjuntos()),
         list(u"prTablas", Tables::Tablas()),
         list(u"prPcs", Tables::Pcs()),
-        list(u"prAlertas", Tables::Alertas()),
+        wholeTable(u"prAlertas", Tables::Alertas()).searchable(u"DESCRIPCION", u"Descripción").readOnly().build(),
         list(u"prSucursales", Tables::Sucursales()),
         wholeTable(u"prCanales", Tables::Canales(), u"CANALES").readOnly().build(),
         list(u"prSitLaboral", Tables::SitLaboral()),

@@ -59,6 +59,8 @@ std::shared_ptr<ProviderDecl> processLogs()
         .computed(u"PROCESO", u"PRC.PROCESO", ftString, 80)
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
         .computed(u"USR_NAME", u"U.USR_NAME", ftString, 50)
+        .searchable(u"PROCESO", u"Proceso")
+        .searchable(u"LOG_DESCRIPCION", u"Descripción")
         // The browser asks for one period of FEC_HORA, which the date index serves.
         .keys({u"FEC_HORA", u"PRC_LOG_ID"})
         .where(visibleLogs(u"PRCLOGS"_qs))

@@ -33,6 +33,8 @@ std::shared_ptr<ProviderDecl> retentionTypes()
         .computed(u"CbteDscrEmp", u"CBTE_DEF.CBTE_DSCR || ' - ' || CBTES_CLASIF.CBTE_CLASIF", ftString, 103)
         .computed(u"CtrlEscTramos", controlCaption(u"RET_TIPOS.ESC_TRAMOS_CTRL"), ftString, 11)
         .computed(u"CtrlProvRet", controlCaption(u"RET_TIPOS.PROV_RET_CTRL"), ftString, 11)
+        .searchable(u"RET_TIPO", u"Descripción")
+        .searchable(u"RET_ABREV", u"Abrev.")
         .readOnly()
         .build();
 }

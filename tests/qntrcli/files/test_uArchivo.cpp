@@ -163,6 +163,11 @@ TEST_F(ArchivoTest, TheBrowserOpensAFormatWithItsSections)
 {
     TwndArchivos* window = ShowMDIChild<TwndArchivos>();
     ASSERT_NE(window, nullptr);
+    // What the clerk types finds the formats by their name.
+    window->edSearch()->setText(u"rendicion"_qs);
+    window->DoSearch(true);
+    EXPECT_EQ(window->tbArchivos->RecordCount(), 1);
+    window->edSearch()->clear();
     window->DoSearch(true);
     ASSERT_TRUE(window->tbArchivos->Locate(u"ARCH_DSCR"_qs, u"Rendición de débitos (banco)"_qs));
     EXPECT_EQ(window->tbArchivos->FieldByName(u"TIPO"_qs)->AsString(), u"Texto"_qs);

@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
 
 #include <QLabel>
@@ -69,6 +70,34 @@ TEST_F(PrcLogsTest, APeriodListsTheWholeOfItsLastDayAndEmptyDatesListEverything)
         EXPECT_EQ(listed(QString::fromUtf16(test.from), QString::fromUtf16(test.to)), test.expected)
             << QString::fromUtf16(test.from).toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// The search box finds logs by their description or their process, as typed.
+TEST_F(PrcLogsTest, TheSearchFindsLogsByDescriptionOrProcess)
+{
+    log(u"Cuenta contable faltante"_qs, u"2026-03-10 10:00:00.000"_qs);
+    log(u"Asiento sin fecha"_qs, u"2026-03-10 11:00:00.000"_qs, 6, 0, 73);
+    auto browser = CreateUnownedForm<TwndPrcLogs>();
+    const struct
+    {
+        const char16_t* field;
+        const char16_t* typed;
+        QStringList expected;
+    } cases[] = {
+        {u"Descripción", u"cuenta", {u"Cuenta contable faltante"_qs}},
+        {u"Proceso", u"factura", {u"Cuenta contable faltante"_qs}},
+    };
+    for (const auto& search : cases) {
+        const int field = browser->cbSearch()->findText(QString::fromUtf16(search.field));
+        ASSERT_GE(field, 0) << QString::fromUtf16(search.field).toStdString();
+        browser->cbSearch()->setCurrentIndex(field);
+        browser->edSearch()->setText(QString::fromUtf16(search.typed));
+        browser->DoSearch(true);
+        QStringList found;
+        for (browser->tbPrcLogs->First(); !browser->tbPrcLogs->Eof(); browser->tbPrcLogs->Next())
+            found << browser->tbPrcLogs->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString();
+        EXPECT_EQ(found, search.expected) << QString::fromUtf16(search.typed).toStdString();
+    }
 }
 
 TEST_F(PrcLogsTest, TheDatesStartOnTheWorkingDate)
