@@ -314,6 +314,10 @@ void TdlgProvFactura::createActions()
     barValores->addSeparator();
     barValores->addAction(acInsertEfvo);
     QObject::connect(btnImptosPerceps, &QPushButton::clicked, this, [this] { acInsertImptosPerceps->Execute(); });
+    // Off with its action, so that Enter goes past it to the code while there are no lines.
+    const auto followAction = [this] { btnImptosPerceps->setEnabled(acInsertImptosPerceps->isEnabled()); };
+    QObject::connect(acInsertImptosPerceps, &QAction::changed, btnImptosPerceps, followAction);
+    followAction();
 }
 
 void TdlgProvFactura::SetImptosPercepsCaption(const QString& Caption)

@@ -97,7 +97,7 @@ TEST_F(ProvFacturaTest, ALineIsPricedFromThePurchasePriceAndFollowsACorrectedTax
 
 // Enter from the condition reaches the tax agency's code; a code typed and
 // Enter picks its type and goes on to the provider's point of sale.
-TEST_F(ProvFacturaTest, TheTaxAgencyCodeIsTypedBeforeTheProvidersNumber)
+TEST_F(ProvFacturaTest, EnterWalksTheTaxAgencyCodeBeforeTheNumberAndPastTheTaxesButtonWithoutLines)
 {
     run(16, [&](OpenProvFactura& shown) {
         shown.frmProveedor->SetProvID(Distribuidora);
@@ -110,6 +110,16 @@ TEST_F(ProvFacturaTest, TheTaxAgencyCodeIsTypedBeforeTheProvidersNumber)
         QTest::keyClick(shown.edCodAfipCbteTipos, Qt::Key_Return);
         EXPECT_EQ(field(MDC().tbCbte, "AFIP_CBTETIPO_ID")->AsInteger(), 1);
         EXPECT_TRUE(shown.edCbtePtoVta->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+        // Without lines the taxes' button is off, and Enter from the footer
+        // reaches the authorisation code instead of stopping there.
+        shown.UpdateActions();
+        EXPECT_FALSE(shown.btnImptosPerceps->isEnabled());
+        shown.tvCbtePie->setFocus();
+        QTest::keyClick(shown.tvCbtePie, Qt::Key_Return);
+        EXPECT_TRUE(shown.edNroCae->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+        addLine(shown, Mate, "100");
+        shown.UpdateActions();
+        EXPECT_TRUE(shown.btnImptosPerceps->isEnabled());
     });
 }
 
