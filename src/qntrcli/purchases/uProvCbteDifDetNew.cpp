@@ -78,7 +78,11 @@ TdlgProvCbteDifDetNew::TdlgProvCbteDifDetNew(QWidget* owner)
     PicksSerials = false;
     tvArtNroSerie->setVisible(false);
     barNroSerie->setVisible(false);
-    auto* boxes = new QFormLayout;
+    // The boxes' panel exists before its rows, so that the captions the rows
+    // make are its children and show with it.
+    auto* range = new QWidget(tsSeriales);
+    range->setObjectName(QStringLiteral("pnlSerialRange"));
+    auto* boxes = new QFormLayout(range);
     edPrefijo = CreateComponent<TTextEdit>(QStringLiteral("edPrefijo"), tsSeriales);
     boxes->addRow(QStringLiteral("Prefijo :"), edPrefijo);
     edSufijo = CreateComponent<TTextEdit>(QStringLiteral("edSufijo"), tsSeriales);
@@ -95,7 +99,7 @@ TdlgProvCbteDifDetNew::TdlgProvCbteDifDetNew(QWidget* owner)
     auto* concat = new QToolBar(tsSeriales);
     concat->addAction(acArtConcatSerial);
     boxes->addRow(concat);
-    tsSeriales->layout()->addItem(boxes);
+    tsSeriales->layout()->addWidget(range);
     for (QWidget* box : {static_cast<QWidget*>(edPrefijo), static_cast<QWidget*>(edSufijo),
                          static_cast<QWidget*>(edLongitud), static_cast<QWidget*>(edNroDesde)})
         box->installEventFilter(this);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 namespace ProvRemitoTests {
 
 TEST(SerialRange, TheRangeTextAndItsChecks)
@@ -174,6 +176,14 @@ TEST_F(ProvRemitoTest, ADeferredNoteKeepsARangeAndIsSavedInItsState)
                    [](QWidget* window) { return qobject_cast<TdlgProvCbteDifDetNew*>(window) != nullptr; },
                    [&](QWidget* window) {
                        auto& line = *qobject_cast<TdlgProvCbteDifDetNew*>(window);
+                       // Each box of the range shows its caption beside it.
+                       line.pcDatos->SetActivePage(line.tsSeriales);
+                       QStringList captions;
+                       for (const QLabel* label : line.tsSeriales->findChildren<QLabel*>())
+                           if (label->isVisible())
+                               captions << label->text();
+                       for (const char* caption : {"Prefijo :", "Sufijo :", "Nº dígitos :", "Nº Desde :", "Nº Inicio - Fin :"})
+                           EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
                        EXPECT_EQ(line.edPrefijo->text(), u"A 1"_qs);
                        EXPECT_EQ(line.edLongitud->text(), u"6"_qs);
                        field(MDC().tbCbteDet, "CANT")->SetAsFloat(3);
