@@ -61,6 +61,33 @@ void reserveFor(RecordStore& out, const RecordStore& source, const std::vector<C
     out.reserve(int(deltaRows), text);
 }
 
+// The columns of a level that travel back, and where each one lands in the
+// delta: all but those the provider marked as shown only. A provider that
+// marks them reads none of the client's own calculated columns either (a
+// column of its own would carry its flags, not the client's).
+struct ReturnedColumns
+{
+    FieldDescs fields;
+    std::vector<int> target; // per store column, its delta column or -1
+    bool all = true;
+
+    explicit ReturnedColumns(const FieldDescs& storeFields)
+    {
+        const bool trimmed = std::any_of(storeFields.begin(), storeFields.end(),
+                                         [](const FieldDesc& field) { return field.has(ffNotReturned); });
+        target.reserve(size_t(storeFields.size()));
+        for (const FieldDesc& field : storeFields) {
+            if (trimmed && (field.has(ffNotReturned) || field.has(ffInternalCalc))) {
+                target.push_back(-1);
+                all = false;
+                continue;
+            }
+            target.push_back(int(fields.size()));
+            fields.append(field);
+        }
+    }
+};
+
 } // namespace DeltaBuilderUnit
 
 BuiltDelta BuildDelta(const DataStore& data)
@@ -91,19 +118,27 @@ BuiltDelta BuildDelta(const DataStore& data)
     delta.logLength = log.length();
     delta.packet.isDelta = true;
     delta.sourceRows.resize(static_cast<size_t>(levelCount));
+    std::vector<ReturnedColumns> returnedColumns;
+    returnedColumns.reserve(size_t(levelCount));
+    for (int level = 0; level < levelCount; ++level)
+        returnedColumns.emplace_back(data.store(level).fields());
     // The delta row that carries the details of each store row, per level.
     std::vector<std::vector<RowId>> carrierOf(static_cast<size_t>(levelCount));
     for (int level = 0; level < levelCount; ++level) {
         const DataStore::Level& source = data.level(level);
         carrierOf[size_t(level)].assign(size_t(source.store.rowCount()), DataStore::NoRow);
+        const ReturnedColumns& returned = returnedColumns[size_t(level)];
         PacketLevel out;
-        out.store = RecordStore(source.store.fields());
+        out.store = RecordStore(returned.fields);
         out.parentLevel = source.parentLevel;
-        out.parentField = source.parentField;
+        out.parentField = source.parentLevel < 0
+                              ? source.parentField
+                              : returnedColumns[size_t(source.parentLevel)].target[size_t(source.parentField)];
         reserveFor(out.store, source.store, changes[size_t(level)].rows);
+        const std::vector<int>* columnMap = returned.all ? nullptr : &returned.target;
         auto emitRow = [&](DataStore::RowValues from, RowState state, RowId parent) {
             const RowId row = out.store.appendRow(parent);
-            CopyRow(*from.store, from.row, out.store, row);
+            CopyRow(*from.store, from.row, out.store, row, columnMap);
             out.rowStates.push_back(quint8(state));
             return row;
         };

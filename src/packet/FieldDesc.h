@@ -13,7 +13,8 @@ enum FieldFlag : quint32 {
     ffRequired = 0x08,
     ffReadOnly = 0x10,
     ffHidden = 0x20,      // not visible in grids
-    ffInternalCalc = 0x40 // computed when a row is fetched and when it is posted
+    ffInternalCalc = 0x40, // computed when a row is fetched and when it is posted
+    ffNotReturned = 0x80   // shown to the client only: neither written nor read by a rule, so a delta leaves it out
 };
 
 enum class FieldAlignment : quint8 { Default, Left, Right, Center };

@@ -29,7 +29,8 @@ constexpr quint64 MaxFields = 4096;
 // the cap on cells keeps a small packet from claiming gigabytes.
 constexpr quint64 MaxCells = quint64(1) << 27;
 constexpr quint64 MaxBcdDigits = 32;
-constexpr quint32 KnownFieldFlags = ffKey | ffInUpdate | ffInWhere | ffRequired | ffReadOnly | ffHidden | ffInternalCalc;
+constexpr quint32 KnownFieldFlags = ffKey | ffInUpdate | ffInWhere | ffRequired | ffReadOnly | ffHidden | ffInternalCalc
+                                   | ffNotReturned;
 constexpr quint8 KnownRowStates = rsOriginal | rsDeleted | rsInserted | rsModified | rsDetailUpdates;
 
 // Smallest encodings, for checking counts against the bytes left.

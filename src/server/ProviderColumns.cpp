@@ -254,6 +254,12 @@ ProviderBuilder& ProviderBuilder::detail(QStringView fieldName, std::shared_ptr<
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::rulesReadWrittenOnly()
+{
+    m_provider->rulesReadWrittenOnly = true;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::afterApply(std::function<void(ApplyCompanions&)> hook)
 {
     m_provider->afterApply = std::move(hook);

@@ -105,6 +105,9 @@ public:
     ProviderBuilder& beforeUpdateRecord(std::function<void(ApplyRow&)> hook);
     ProviderBuilder& afterApply(std::function<void(ApplyCompanions&)> hook);
     ProviderBuilder& beforeApply(std::function<void(ApplyCompanions&)> hook);
+    // Its hooks read only the columns it writes and its keys: a delta comes
+    // back without the others, which the clerk only reads.
+    ProviderBuilder& rulesReadWrittenOnly();
     ProviderBuilder& conflictRefusal(QStringView message);
     ProviderBuilder& conditionsInCallerData();
     // Declares name and binds it to the session's user, never the client's value.

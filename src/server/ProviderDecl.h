@@ -178,6 +178,10 @@ struct ProviderDecl
     // that must agree across levels, rows to lock in a fixed order); an
     // Exception refuses the delta's first row and rolls the apply back.
     std::function<void(ApplyCompanions&)> beforeApply;
+    // Its hooks read only the columns it writes, its keys, its links and
+    // its description: the packet marks the rest ffNotReturned, and a delta
+    // leaves them out.
+    bool rulesReadWrittenOnly = false;
     // What the clerk reads when the save kept colliding with saves of other
     // connections after its retries; empty: the general busy message.
     QString conflictRefusal;

@@ -13,6 +13,18 @@ void addLevels(const ProviderDecl& provider, int parentLevel, int parentField, i
         addLevels(*provider.details[i].provider, self, int(provider.columns.size()) + i, i, levels);
 }
 
+// A column the engine reads from a delta whatever the provider's hooks do:
+// the record's description and the links of its nested rows.
+bool namedByProvider(const ProviderDecl& provider, const QString& name)
+{
+    if (provider.descriptionField.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const ProviderDetail& detail : provider.details)
+        if (detail.masterKeys.contains(name, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 FieldDesc columnField(const ProviderDecl& provider, const ProviderColumn& column)
 {
     FieldDesc field;
@@ -30,6 +42,8 @@ FieldDesc columnField(const ProviderDecl& provider, const ProviderColumn& column
     field.set(ffInUpdate, written && column.inUpdate);
     field.set(ffRequired, column.required);
     field.set(ffReadOnly, !written);
+    field.set(ffNotReturned, provider.rulesReadWrittenOnly && !field.has(ffInUpdate) && !column.key
+                                 && !namedByProvider(provider, column.name));
     return field;
 }
 

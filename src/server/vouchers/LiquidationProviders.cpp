@@ -279,7 +279,11 @@ ProviderBuilder printRows(QStringView name)
 std::shared_ptr<const ProviderDecl> LiquidationRowsProvider()
 {
     using namespace LiquidationProvidersDetail;
-    return rows(u"prCbteLiquidacion").beforeApply(readNewRowsVouchers).beforeUpdateRecord(liquidationRowRule).build();
+    return rows(u"prCbteLiquidacion")
+        .beforeApply(readNewRowsVouchers)
+        .beforeUpdateRecord(liquidationRowRule)
+        .rulesReadWrittenOnly()
+        .build();
 }
 
 std::shared_ptr<const ProviderDecl> LiquidationPrintRowsProvider()
