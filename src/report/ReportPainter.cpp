@@ -42,6 +42,23 @@ int textFlags(const TPreparedItem& item)
     return flags;
 }
 
+// A text laid out as the preparation measured it, on the fine grid, and
+// scaled to the device: a screen's coarse glyph advances otherwise broke a
+// line that was measured to fit, and the band had no room for the second.
+void paintText(QPainter& painter, const TPreparedItem& item, const QString& text, double dotsPerMm)
+{
+    const double measureDotsPerMm = MeasureDpi / MmPerInch;
+    QFont font = ReportQFont(item.font);
+    font.setPointSizeF(font.pointSizeF() * MeasureDpi / painter.device()->logicalDpiY());
+    painter.save();
+    painter.scale(dotsPerMm / measureDotsPerMm, dotsPerMm / measureDotsPerMm);
+    painter.setFont(font);
+    const QRectF rect(item.rect.x() * measureDotsPerMm, item.rect.y() * measureDotsPerMm,
+                      item.rect.width() * measureDotsPerMm, item.rect.height() * measureDotsPerMm);
+    painter.drawText(rect, textFlags(item), text);
+    painter.restore();
+}
+
 // What the page markers will become, for measuring before the count is known.
 QString measurableText(const QString& text)
 {
@@ -136,8 +153,7 @@ void PaintPreparedPage(QPainter& painter, const TPreparedPage& page, int pageNum
         painter.setBrush(Qt::NoBrush);
         switch (item.kind) {
         case TPreparedItem::Text:
-            painter.setFont(ReportQFont(item.font));
-            painter.drawText(rect, textFlags(item), PreparedItemText(item.text, pageNumber, pageCount));
+            paintText(painter, item, PreparedItemText(item.text, pageNumber, pageCount), dotsPerMm);
             if (item.frame)
                 painter.drawRect(rect);
             break;
