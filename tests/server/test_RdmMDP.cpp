@@ -339,7 +339,7 @@ TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
     }
 }
 
-// A person's job, profession and health insurer end on or after the day
+// A person's job, study, profession and health insurer end on or after the day
 // they start; the save that says otherwise keeps nothing.
 TEST_P(RdmMDPTest, ASubRecordEndingBeforeItStartsIsRefused)
 {
@@ -351,6 +351,7 @@ TEST_P(RdmMDPTest, ASubRecordEndingBeforeItStartsIsRefused)
     };
     const QList<Case> cases{
         {u"prPerTrabNested"_qs, {{u"PER_TRAB_ID"_qs, -1}, {u"CARGO"_qs, u"Docente"_qs}}, u"del trabajo"_qs},
+        {u"prPerEstudNested"_qs, {{u"PER_ESTUD_ID"_qs, -1}, {u"NIVEL_ESTUDIO_ID"_qs, 3}}, u"de estudio"_qs},
         {u"prPerProfNested"_qs, {{u"PER_PROF_ID"_qs, -1}, {u"PROF_ID"_qs, 1}, {u"DEFECTO"_qs, u"S"_qs}},
          u"de la profesión"_qs},
         {u"prPerObSocNested"_qs, {{u"PER_OBSOC_ID"_qs, -1}, {u"OBSOC_ID"_qs, 1}, {u"NOTA"_qs, u"Plan 210"_qs}},

@@ -12,6 +12,7 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 
 #include <QFormLayout>
 
@@ -29,10 +30,21 @@ TdlgPerDom::TdlgPerDom(QWidget* owner)
     layout->addRow(QStringLiteral("Piso :"), edPiso);
     edDepto = Bound<TDBTextEdit>(*this, QStringLiteral("edDepto"), ClientArea(), dsPerDom, "DEPTO");
     layout->addRow(QStringLiteral("Dpto. :"), edDepto);
+    const auto text = [&](const char* name, const char* field, const QString& label) {
+        auto* edit = Bound<TDBTextEdit>(*this, QString::fromLatin1(name), ClientArea(), dsPerDom, field);
+        layout->addRow(label, edit);
+        return edit;
+    };
+    edManzana = text("edManzana", "MANZANA", QStringLiteral("Manzana :"));
+    edLote = text("edLote", "LOTE", QStringLiteral("Lote :"));
+    edEntreCalle = text("edEntreCalle", "ENTRE_CALLE", QStringLiteral("Entre calle :"));
+    edYCalle = text("edYCalle", "Y_CALLE", QStringLiteral("Y calle :"));
     edBarrio = Bound<TDBTextEdit>(*this, QStringLiteral("edBarrio"), ClientArea(), dsPerDom, "BARRIO");
     layout->addRow(QStringLiteral("Barrio :"), edBarrio);
+    edMunicipio = text("edMunicipio", "MUNICIPIO", QStringLiteral("Municipio :"));
     frmLoc = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLoc"), ClientArea());
     layout->addRow(frmLoc);
+    edCpNew = text("edCpNew", "CP_NEW", QStringLiteral("C.P.A. :"));
     cbDomClasif = BoundLookup(*this, QStringLiteral("cbDomClasif"), ClientArea(), dsPerDom, "DOM_CLASIF_ID",
                          SourceOf(*this, QStringLiteral("dsDomClasif"), PersonsModules::MDL().List(QStringLiteral("tbDomClasif"))),
                          QStringLiteral("DOM_CLASIF_ID"), QStringLiteral("DOM_CLASIF"));
@@ -40,6 +52,9 @@ TdlgPerDom::TdlgPerDom(QWidget* owner)
     chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerDom, "DEFECTO");
     chkDefecto->setText(QStringLiteral("Predeterminado :"));
     layout->addRow(chkDefecto);
+    edObservaciones = Bound<TDBMemo>(*this, QStringLiteral("edObservaciones"), ClientArea(), dsPerDom, "OBSERVACIONES");
+    edObservaciones->setMaximumHeight(60);
+    layout->addRow(QStringLiteral("Observaciones :"), edObservaciones);
 }
 
 void TdlgPerDom::FormCreate()

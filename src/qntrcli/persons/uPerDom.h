@@ -5,6 +5,7 @@
 class QWidget;
 class TDBCheckBox;
 class TDBLookupComboBox;
+class TDBMemo;
 class TDBTextEdit;
 class TDataSource;
 class TfrmLocalidad;
@@ -25,7 +26,14 @@ public:
     TDBTextEdit* edNumero = nullptr;
     TDBTextEdit* edPiso = nullptr;
     TDBTextEdit* edDepto = nullptr;
+    TDBTextEdit* edManzana = nullptr;
+    TDBTextEdit* edLote = nullptr;
+    TDBTextEdit* edEntreCalle = nullptr;
+    TDBTextEdit* edYCalle = nullptr;
     TDBTextEdit* edBarrio = nullptr;
+    TDBTextEdit* edMunicipio = nullptr;
+    TDBTextEdit* edCpNew = nullptr;
+    TDBMemo* edObservaciones = nullptr;
     TDBLookupComboBox* cbDomClasif = nullptr;
     TDBCheckBox* chkDefecto = nullptr;
     TfrmLocalidad* frmLoc = nullptr;

@@ -5,7 +5,9 @@
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/SubRecordPeriod.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 
 #include <QFormLayout>
 
@@ -23,6 +25,12 @@ TdlgPerEstud::TdlgPerEstud(QWidget* owner)
     layout->addRow(QStringLiteral("Título :"), edTitulo);
     edInstitucion = Bound<TDBTextEdit>(*this, QStringLiteral("edInstitucion"), ClientArea(), dsPerEstud, "INSTITUCION");
     layout->addRow(QStringLiteral("Lugar de Estudio :"), edInstitucion);
+    const SubRecordPeriod::Edits period =
+        SubRecordPeriod::AddBox(*this, layout, dsPerEstud, QStringLiteral(" Período de Estudio "));
+    edFecIni = period.start;
+    edFecFin = period.end;
+    edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerEstud, "NOTA");
+    layout->addRow(QStringLiteral("Nota :"), edNota);
 }
 
 void TdlgPerEstud::FormCreate()
@@ -35,6 +43,7 @@ void TdlgPerEstud::FormCreate()
 
 void TdlgPerEstud::PostData()
 {
+    SubRecordPeriod::RefuseReversed(*DataSet(), QStringLiteral("La fecha de inicio no puede ser mayor a la fecha final."));
     BoundControls::CopyShownText(*cbNivelEstudio, *DataSet(), "NIVEL_ESTUDIO");
     TDataBaseDialog::PostData();
 }

@@ -10,6 +10,7 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 
 #include <QFormLayout>
 
@@ -30,6 +31,9 @@ TdlgPerTel::TdlgPerTel(QWidget* owner)
     chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerTel, "DEFECTO");
     chkDefecto->setText(QStringLiteral("Predeterminado :"));
     layout->addRow(chkDefecto);
+    edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerTel, "NOTA");
+    edNota->setMaximumHeight(60);
+    layout->addRow(QStringLiteral("Nota :"), edNota);
 }
 
 void TdlgPerTel::FormCreate()

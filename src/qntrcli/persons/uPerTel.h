@@ -5,6 +5,7 @@
 class QWidget;
 class TDBCheckBox;
 class TDBLookupComboBox;
+class TDBMemo;
 class TDBTextEdit;
 class TDataSource;
 
@@ -23,6 +24,7 @@ public:
     TDBTextEdit* edCodArea = nullptr;
     TDBTextEdit* edNroTel = nullptr;
     TDBCheckBox* chkDefecto = nullptr;
+    TDBMemo* edNota = nullptr;
 
 protected:
     void FormCreate() override;

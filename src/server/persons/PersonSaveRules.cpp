@@ -257,6 +257,8 @@ void statePeriod(ApplyRow& row) { refuseReversedPeriod(row, u"estado"_qs); }
 
 void jobPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período del trabajo"_qs); }
 
+void studyPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período de estudio"_qs); }
+
 void professionPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período de la profesión"_qs); }
 
 void healthInsurerPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"período de la obra social"_qs); }

@@ -35,8 +35,10 @@ void clientNote(ApplyRow& row);
 // A plan or state period ends on or after the day it starts.
 void planPeriod(ApplyRow& row);
 void statePeriod(ApplyRow& row);
-// A person's job, profession or health insurer ends on or after the day it starts.
+// A person's job, study, profession or health insurer ends on or after the
+// day it starts.
 void jobPeriod(ApplyRow& row);
+void studyPeriod(ApplyRow& row);
 void professionPeriod(ApplyRow& row);
 void healthInsurerPeriod(ApplyRow& row);
 // The plan and state periods of each client a save touched never overlap.

@@ -222,7 +222,8 @@ std::shared_ptr<ProviderDecl> personProvider()
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerEstud",
                 namedSub(u"prPerEstudNested", Tables::PerEstud(), Tables::NivelEstudios(), u"NIVEL_ESTUDIOS",
-                         u"NIVEL_ESTUDIOS.NIVEL_ESTUD_ID = PER_ESTUD.NIVEL_ESTUDIO_ID", {u"NIVEL_ESTUDIO"})
+                         u"NIVEL_ESTUDIOS.NIVEL_ESTUD_ID = PER_ESTUD.NIVEL_ESTUDIO_ID", {u"NIVEL_ESTUDIO"},
+                         PersonSaveRules::studyPeriod)
                     .build(),
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerProf",

@@ -118,6 +118,13 @@ const TableDecl& Tables::PerDom()
         Integer(u"LOC_ID").required().references(Localidades()),
         Smallint(u"DOM_CLASIF_ID").references(DomClasif()),
         Flag(u"DEFECTO", u'N'),
+        Text(u"MANZANA", 10),
+        Text(u"LOTE", 10),
+        Text(u"ENTRE_CALLE", 60),
+        Text(u"Y_CALLE", 60),
+        Text(u"MUNICIPIO", 60),
+        Text(u"CP_NEW", 10),
+        Memo(u"OBSERVACIONES"),
     });
     return table;
 }
@@ -130,6 +137,7 @@ const TableDecl& Tables::PerTel()
         Text(u"COD_AREA", 10),
         Text(u"NRO_TEL", 30).required(),
         Flag(u"DEFECTO", u'N'),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -225,6 +233,9 @@ const TableDecl& Tables::PerEstud()
         Text(u"TITULO", 100),
         Text(u"INSTITUCION", 100),
         Flag(u"COMPLETO", u'N'),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -830,7 +841,18 @@ void AddPersonsMigrations(Migrations& migrations)
         periodsAndDefaults.addedColumns.append({&PerProf(), QString::fromUtf16(column)});
     for (const char16_t* column : {u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
         periodsAndDefaults.addedColumns.append({&PerObSoc(), QString::fromUtf16(column)});
+    // An address keeps its block and lot, the streets it lies between, its
+    // municipality, its new postal code and remarks; a phone a note; a study
+    // its period and a note.
+    MigrationStep addressDetails;
+    addressDetails.version = 16;
+    for (const char16_t* column :
+         {u"MANZANA", u"LOTE", u"ENTRE_CALLE", u"Y_CALLE", u"MUNICIPIO", u"CP_NEW", u"OBSERVACIONES"})
+        addressDetails.addedColumns.append({&PerDom(), QString::fromUtf16(column)});
+    addressDetails.addedColumns.append({&PerTel(), u"NOTA"_qs});
+    for (const char16_t* column : {u"FEC_INI", u"FEC_FIN", u"NOTA"})
+        addressDetails.addedColumns.append({&PerEstud(), QString::fromUtf16(column)});
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
                                    accountNotes, memberTables, personWeb, clientVoucherDemo, taxData, serviceText,
-                                   mendedMenus, periodsAndDefaults});
+                                   mendedMenus, periodsAndDefaults, addressDetails});
 }

@@ -11,6 +11,7 @@
 #include "qntrcli/persons/uFrameBanco.h"
 #include "qntrcli/persons/uPerBanco.h"
 #include "qntrcli/persons/uPerDom.h"
+#include "qntrcli/persons/uPerEstud.h"
 #include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
 #include "qntrcli/persons/uPerObSoc.h"
@@ -450,6 +451,57 @@ TEST_F(PersonaDialogTest, AProfessionAndAnInsurerKeepTheirPeriodDefaultAndNote)
                      {perez})
                   .toString(),
               u"Primera=N,Segunda=S"_qs);
+}
+
+} // namespace PersonaTest
+namespace PersonaTest {
+
+// An address keeps its block, lot, side streets, municipality, new postal
+// code and remarks, a phone its note and a study its period and note; a
+// study that ends before it starts is refused with the dialog open.
+TEST_F(PersonaDialogTest, AddressesPhonesAndStudiesKeepEveryDetailTyped)
+{
+    const int perez = personByCuit(PerezCuit);
+    driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+        addRow<TdlgPerDom>(dialog, dialog.tsDomicilios, [&](TdlgPerDom& address) {
+            type(address.edCalle, u"Los Aromos"_qs);
+            type(address.edManzana, u"B"_qs);
+            type(address.edLote, u"14"_qs);
+            type(address.edEntreCalle, u"Sarmiento"_qs);
+            type(address.edYCalle, u"Mitre"_qs);
+            type(address.edMunicipio, u"Funes"_qs);
+            type(address.edCpNew, u"S2132AXB"_qs);
+            address.edObservaciones->setPlainText(u"Portón verde"_qs);
+        });
+        addRow<TdlgPerTel>(dialog, dialog.tsTelefonos, [&](TdlgPerTel& phone) {
+            type(phone.edNroTel, u"4998877"_qs);
+            phone.edNota->setPlainText(u"Después de las 18"_qs);
+        });
+        addRow<TdlgPerEstud>(dialog, dialog.tsEstudios, [&](TdlgPerEstud& study) {
+            study.cbNivelEstudio->setFocus();
+            QTest::keyClick(study.cbNivelEstudio, Qt::Key_Down);
+            type(study.edFecIni, u"01/03/2010"_qs);
+            type(study.edFecFin, u"01/12/2009"_qs);
+            boxes.boxes.clear();
+            study.acOk()->Execute();
+            EXPECT_TRUE(study.isVisible());
+            EXPECT_EQ(boxTexts(), QStringList{u"La fecha de inicio no puede ser mayor a la fecha final."_qs});
+            type(study.edFecFin, u"15/12/2014"_qs);
+            study.edNota->setPlainText(u"Egresada"_qs);
+        });
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT MANZANA || '|' || LOTE || '|' || ENTRE_CALLE || '|' || Y_CALLE || '|' || MUNICIPIO || "
+                     "'|' || CP_NEW || '|' || OBSERVACIONES FROM PER_DOM WHERE PER_ID = ? AND CALLE = 'Los Aromos'"_qs,
+                     {perez})
+                  .toString(),
+              u"B|14|Sarmiento|Mitre|Funes|S2132AXB|Portón verde"_qs);
+    EXPECT_EQ(scalar(u"SELECT NOTA FROM PER_TEL WHERE PER_ID = ? AND NRO_TEL = '4998877'"_qs, {perez}).toString(),
+              u"Después de las 18"_qs);
+    EXPECT_EQ(scalar(u"SELECT FEC_INI || '|' || FEC_FIN || '|' || NOTA FROM PER_ESTUD WHERE PER_ID = ?"_qs, {perez})
+                  .toString(),
+              u"2010-03-01|2014-12-15|Egresada"_qs);
 }
 
 } // namespace PersonaTest

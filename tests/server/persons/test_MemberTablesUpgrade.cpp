@@ -70,6 +70,12 @@ protected:
             db().exec(u"ALTER TABLE PER_PROF DROP COLUMN "_qs + QString::fromUtf16(added));
         for (const char16_t* added : {u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
             db().exec(u"ALTER TABLE PER_OBSOC DROP COLUMN "_qs + QString::fromUtf16(added));
+        for (const char16_t* added :
+             {u"MANZANA", u"LOTE", u"ENTRE_CALLE", u"Y_CALLE", u"MUNICIPIO", u"CP_NEW", u"OBSERVACIONES"})
+            db().exec(u"ALTER TABLE PER_DOM DROP COLUMN "_qs + QString::fromUtf16(added));
+        db().exec(u"ALTER TABLE PER_TEL DROP COLUMN NOTA"_qs);
+        for (const char16_t* added : {u"FEC_INI", u"FEC_FIN", u"NOTA"})
+            db().exec(u"ALTER TABLE PER_ESTUD DROP COLUMN "_qs + QString::fromUtf16(added));
         MigrateCore(db());
         ASSERT_GE(Migrations::currentVersion(db(), u"persons"_qs), 9);
     }
