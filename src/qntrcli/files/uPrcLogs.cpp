@@ -4,8 +4,8 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/core/qnSessions.h"
-#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/files/ProcessServices.h"
@@ -19,12 +19,6 @@
 #include <QFormLayout>
 
 namespace PrcLogsUnit {
-
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
 
 bool aboutAVoucher(const TFBClientDataSet& Logs)
 {
@@ -98,15 +92,14 @@ void TwndPrcLogs::FormClose(TCloseAction& action)
 
 void TwndPrcLogs::Consultar()
 {
-    using namespace PrcLogsUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
     // A date without time as the upper bound covers that whole day on the
     // server, so a log at 23:59 of "Hasta :" is listed and none of the next day.
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
+    const PeriodRange period = TypedPeriod(*edDesde, *edHasta);
     const auto hourglass = NewCursorSnapshot();
     tbPrcLogs->Close();
     tbPrcLogs->ClearConditions();
-    tbPrcLogs->AddCondition(QStringLiteral("FEC_HORA"), Variant::arrayOf({from, to}), coBetween, false);
+    tbPrcLogs->AddCondition(QStringLiteral("FEC_HORA"), Variant::arrayOf({period.from, period.to}), coBetween,
+                            false);
     tbPrcLogs->SetFetchOnDemand(false);
     tbPrcLogs->Open();
 }

@@ -1,3 +1,4 @@
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/fiscal/GovernmentReportBrowser.h"
 
 #include "common/Conversions.h"
@@ -17,7 +18,6 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/files/uOutputFiles.h"
 #include "qntrcli/fiscal/FiscalVoucherViewer.h"
-#include "qntrcli/fiscal/PeriodEdits.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"

@@ -1,3 +1,4 @@
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/fiscal/uCbtesRet.h"
 
 #include "common/Conversions.h"
@@ -14,7 +15,6 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/files/uOutputFiles.h"
 #include "qntrcli/fiscal/FiscalVoucherViewer.h"
-#include "qntrcli/fiscal/PeriodEdits.h"
 #include "qntrcli/fiscal/uRetTipo.h"
 #include "qntrcli/persons/RoleLists.h"
 #include "vcl/Actions.h"

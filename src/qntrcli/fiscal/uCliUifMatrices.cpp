@@ -1,3 +1,4 @@
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/fiscal/uCliUifMatrices.h"
 
 #include "common/Conversions.h"
@@ -8,7 +9,6 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDP.h"
-#include "qntrcli/fiscal/PeriodEdits.h"
 #include "qntrcli/fiscal/uCliUifMatriz.h"
 #include "qntrcli/fiscal/uCliUifMatrizView.h"
 #include "qntrcli/fiscal/uFrameCliMatriz.h"

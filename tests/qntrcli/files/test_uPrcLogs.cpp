@@ -64,12 +64,31 @@ TEST_F(PrcLogsTest, APeriodListsTheWholeOfItsLastDayAndEmptyDatesListEverything)
     } cases[] = {
         {u"10/03/2026", u"12/03/2026", {u"primero"_qs, u"último minuto"_qs}},
         {u"", u"", {u"antes"_qs, u"día siguiente"_qs, u"futuro"_qs, u"lejano"_qs, u"primero"_qs, u"último minuto"_qs}},
-        {u"12/03/2026", u"10/03/2026", {}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(listed(QString::fromUtf16(test.from), QString::fromUtf16(test.to)), test.expected)
             << QString::fromUtf16(test.from).toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    // A period that ends before it starts, or a day that does not exist, is
+    // refused in words instead of listing nothing or everything.
+    auto browser = CreateUnownedForm<TwndPrcLogs>();
+    const struct
+    {
+        const char16_t* from;
+        const char16_t* to;
+        const char16_t* refusal;
+    } refused[] = {
+        {u"12/03/2026", u"10/03/2026", u"La fecha de inicio debe ser menor a la fecha de fin del período"},
+        {u"30/02/2026", u"", u"'30/02/2026' no es una fecha válida"},
+    };
+    for (const auto& period : refused) {
+        boxes.boxes.clear();
+        browser->edDesde->setText(QString::fromUtf16(period.from));
+        browser->edHasta->setText(QString::fromUtf16(period.to));
+        browser->acConsultar->trigger();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes.first().text, QString::fromUtf16(period.refusal));
+    }
 }
 
 // The search box finds logs by their description or their process, as typed.

@@ -1,4 +1,4 @@
-#include "qntrcli/fiscal/PeriodEdits.h"
+#include "qntrcli/core/PeriodEdits.h"
 
 #include "common/Conversions.h"
 #include "qntrcli/core/uAppToolsDates.h"
