@@ -12,7 +12,9 @@
 #include "qntrcli/vouchers/uFrameCtaCteReportes.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
@@ -135,6 +137,12 @@ TEST_F(CliCuentaCteTest, ACallersClientIsReadOnlyAndItsStatementIsNotPrinted)
         EXPECT_EQ(dialog.frmCtaCte->pcCtaCte->currentIndex(), 0);
         // The statement's pages show with the dialog.
         EXPECT_TRUE(dialog.frmCtaCte->pcCtaCte->isVisible());
+        // And so do the reports' date, period and report boxes.
+        for (const QWidget* box : {static_cast<QWidget*>(dialog.frmReportes->edFecConsulta),
+                                   static_cast<QWidget*>(dialog.frmReportes->cbMeses),
+                                   static_cast<QWidget*>(dialog.frmReportes->seAnos),
+                                   static_cast<QWidget*>(dialog.frmReportes->cbReportes)})
+            EXPECT_TRUE(box->isVisible()) << box->objectName().toStdString();
         EXPECT_TRUE(dialog.frmCtaCte->edDatos->text().startsWith(u"CUIT: 20-12345678-6  Dom.: S/D  Tel.: S/D"_qs))
             << dialog.frmCtaCte->edDatos->text().toStdString();
         // A reversed cheque period is refused and nothing is read.
