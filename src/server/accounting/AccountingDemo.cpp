@@ -279,3 +279,12 @@ void InsertAccountingCataloguesDemo(Database& database)
                   {DemoAccounting::TaxesKind,
                    u"SELECT IMPTO_ID AS ID, IMPUESTO AS DESCRIPCION FROM IMPUESTOS ORDER BY IMPUESTO"_qs});
 }
+
+void AssignDemoAccount(Database& database, int kind, qint64 id, const char16_t* accountCode)
+{
+    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT ?, ?, 1, c.CBL_ID FROM CBLS c "
+                  "WHERE c.CBL_PLAN_ID = ? AND c.CBL_CODCTA = ? AND NOT EXISTS (SELECT 1 FROM CBL_BZO b "
+                  "JOIN CBLS a ON a.CBL_ID = b.CBL_ID WHERE b.BZO_ID = ? AND b.ID = ? AND a.CBL_PLAN_ID = ?)"_qs,
+                  {kind, id, DemoAccounting::PlanGeneral, QString::fromUtf16(accountCode), kind, id,
+                   DemoAccounting::PlanGeneral});
+}

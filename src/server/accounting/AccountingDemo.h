@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class Database;
 
 // The accounting module's Argentine demo rows: a default chart of accounts
@@ -17,6 +19,10 @@ void InsertJournalEntryDemo(Database& database);
 // widths 1, 2 and 3 ("1.01.001") and the instance queries of voucher
 // definitions and taxes.
 void InsertAccountingCataloguesDemo(Database& database);
+
+// Gives the business object of that kind (a voucher definition, an article...)
+// the default chart's account of that code, unless it has one there already.
+void AssignDemoAccount(Database& database, int kind, qint64 id, const char16_t* accountCode);
 
 // Keys of demo rows the tests use.
 namespace DemoAccounting {

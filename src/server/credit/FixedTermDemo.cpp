@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/core/BzoPropsSchema.h"
 
 #include <QString>
@@ -84,6 +85,9 @@ void insertDefinitions(Database& database)
         database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
                       "VALUES (?, 1, ?, 1, ?, ?)"_qs,
                       {d.definition, d.type, QString::fromUtf16(d.name), d.process});
+    // Entries on the member's side, as the other members' vouchers have them.
+    for (const int definition : {Certificate, CapitalVoucher, PaymentVoucher, InterestVoucher})
+        AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::DebtorsAccount);
 
     const QVariant book = database.insertReturning(
         u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
@@ -108,13 +112,16 @@ void insertDefinitions(Database& database)
     insertCashRule(database, PaymentProcess, 2);
 }
 
+// A concept booked where the other articles are.
 QVariant insertConcept(Database& database, const QString& code, const QString& name, int artClass)
 {
-    return database.insertReturning(
+    const QVariant article = database.insertReturning(
         u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, "
         "AFIP_ART_TIPO_ID) SELECT ?, ?, 2, ?, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, AFIP_ART_TIPO_ID FROM ARTICULOS "
         "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_GRP_ID = 3)"_qs,
         {code, name, artClass}, u"ART_ID"_qs);
+    AssignDemoAccount(database, DemoAccounting::ArticlesKind, article.toLongLong(), DemoAccounting::SalesAccount);
+    return article;
 }
 
 struct Concepts

@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/persons/PersonsDemo.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -183,6 +184,12 @@ void insertCaptureDemo(Database& database)
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) VALUES "
                   "(?, 1, ?, ?, 'Depósito de ahorro'), (?, 1, ?, ?, 'Certificado de depósito')"_qs,
                   {deposit, Receipt, CaptureClass, CertificateDefinition, Receipt, CertificateClass});
+    // Their entries credit the member's side, as the other members' receipts
+    // do, and their lines go where the other articles' do.
+    for (const int definition : {deposit, CertificateDefinition})
+        AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::DebtorsAccount);
+    for (const int article : {CapitalArticle, InterestArticle})
+        AssignDemoAccount(database, DemoAccounting::ArticlesKind, article, DemoAccounting::SalesAccount);
     const struct
     {
         int definition;

@@ -146,4 +146,22 @@ TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
     EXPECT_TRUE(flat.contains(u"1.800,00 325,50 2.125,50"_qs)) << text.toStdString();
 }
 
+// The grouped entries of the demo's August and September 2026, by day: the
+// savings deposits and certificates and the fixed-term vouchers book
+// against the members' account, and the report balances.
+TEST_F(MDRSystemReportPdfs, TheDemosGroupedEntriesPrint)
+{
+    run(108, {{u"CBL_EJER_ID"_qs, 2},
+              {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 8, 1)},
+              {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 9, 30)},
+              {u"CBL_ASI_GRP_TYPE_ID"_qs, 0}});
+    const QString flat = text.simplified();
+    for (const char* line : {"Asientos agrupados", "1.1.02.001", "Deudores por ventas", "03/08/2026", "3.000,00"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    static const QRegularExpression totals(u"Debe: ([\\d.,]+) Haber: ([\\d.,]+)"_qs);
+    const QRegularExpressionMatch match = totals.match(flat);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_EQ(match.captured(1), match.captured(2));
+}
+
 } // namespace MDRSystemReportPdfsTest
