@@ -15,6 +15,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace ReportesUnit {
@@ -52,6 +53,8 @@ TwndReportes::TwndReportes(QWidget* owner)
     dsRepTpl->SetDataSet(tbRepTpl);
 
     tsPlantillas = AddBrowserPage(*this, u"tsPlantillas"_qs, pcData(), u"Plantillas"_qs);
+    // Two pages: the clerk reaches the templates by their tab.
+    pcData()->tabBar()->show();
     grdPlantillas = AddPageGrid(*this, u"grdPlantillas"_qs, tsPlantillas, dsRepTpl, TPageGridEdit::Editable);
     AddCaptionedColumns(*grdPlantillas, {{"REP_TPL_ID", "Id."}, {"TPL_NOMBRE", "Plantilla"}});
     QObject::connect(pcData(), &QTabWidget::currentChanged, this, [this] {

@@ -129,8 +129,16 @@ TEST_F(ReportesTest, WithoutDefaultTemplateTheReportsTemplateCannotBeEdited)
     browser->acEditTpl->Update();
     EXPECT_FALSE(browser->acEditTpl->Enabled());
 
-    // On the templates page any listed template can be edited.
-    browser->pcData()->SetActivePage(browser->tsPlantillas);
+    // On the templates page any listed template can be edited; the clerk
+    // reaches it by its tab.
+    browser->show();
+    QTabBar* tabs = browser->pcData()->tabBar();
+    ASSERT_TRUE(tabs->isVisible());
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), u"Reportes"_qs);
+    EXPECT_EQ(tabs->tabText(1), u"Plantillas"_qs);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(browser->pcData()->ActivePage(), browser->tsPlantillas);
     EXPECT_TRUE(browser->tbRepTpl->Active());
     browser->acEditTpl->Update();
     EXPECT_TRUE(browser->acEditTpl->Enabled());
