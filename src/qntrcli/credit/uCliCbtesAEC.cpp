@@ -270,12 +270,14 @@ void TwndCliCbtesAEC::createDataTab()
     grdBrowser()->SetDataSource(dsCliCbteAEC);
     grdBrowser()->SetMultiSelect(true);
     grdBrowser()->SetColumns(
-        {column("CbteDscrNro", QStringLiteral("Comprobante")), column("FEC_EMISION"), column("CBTE_ESTADO"),
-         column("COD_CLI", QStringLiteral("Nro. Soc.")), column("RZ_SOC"), column("LN_DESCRIPCION"),
+        {column("CbteDscrNro", QStringLiteral("Comprobante")), column("FEC_EMISION", QStringLiteral("Fec. Emisión")),
+         column("CBTE_ESTADO", QStringLiteral("Estado")), column("COD_CLI", QStringLiteral("Nro. Soc.")),
+         column("RZ_SOC", QStringLiteral("Razón Social")), column("LN_DESCRIPCION", QStringLiteral("Línea")),
          column("IMP_SOLICITADO", QStringLiteral("Imp. Solicitado")),
-         column("IMP_DOCUMENTADO", QStringLiteral("Imp. Documentado")), column("CUOTAS"),
-         column("IMPORTE", QStringLiteral("Tot. Financiado")), column("SALDO"), column("CONV_CLI"),
-         column("CONV_PROV"), column("NOM_FANTASIA", QStringLiteral("Personal")), column("GRP_DSCR"),
+         column("IMP_DOCUMENTADO", QStringLiteral("Imp. Documentado")), column("CUOTAS", QStringLiteral("Cuotas")),
+         column("IMPORTE", QStringLiteral("Tot. Financiado")), column("SALDO", QStringLiteral("Saldo")),
+         column("CONV_CLI", QStringLiteral("Convenio")), column("CONV_PROV", QStringLiteral("Conv. Proveedor")),
+         column("NOM_FANTASIA", QStringLiteral("Personal")), column("GRP_DSCR", QStringLiteral("Grupo")),
          column("CBTE_ID", {}, false), column("COD_CBTE", {}, false), column("CBTE_EST_ID", {}, false),
          column("TAL_ID", {}, false), column("CUIT", {}, false), column("COD_EXT", {}, false),
          column("FONDO_CLASIF", {}, false), column("FEC_CONFIRM", {}, false), column("USR_CONFIRM_ID", {}, false),
@@ -328,10 +330,14 @@ void TwndCliCbtesAEC::createViews()
     cuotas->addWidget(cuotasPanel);
     tvCuotasAEC = CreateComponent<GridTableView>(QStringLiteral("tvCuotasAEC"), tsCuotas);
     tvCuotasAEC->SetDataSource(dsCuotasAECSaldos);
-    tvCuotasAEC->SetColumns({column("RZ_SOC"), column("CBTE_DSCR"), column("CBTE_NRO"), column("FEC_VENC"),
-                             column("IMPORTE"), column("IMPUTFECHA", QStringLiteral("Monto Imput.")),
-                             column("Saldo_Fecha", QStringLiteral("Saldo a fecha")), column("SALDO_ACTUAL"),
-                             column("LN_DESCRIPCION"), column("CBTE_ID", {}, false)});
+    tvCuotasAEC->SetColumns({column("RZ_SOC", QStringLiteral("Razón Social")),
+                             column("CBTE_DSCR", QStringLiteral("Comprobante")),
+                             column("CBTE_NRO", QStringLiteral("Número")), column("FEC_VENC", QStringLiteral("Fec. Venc.")),
+                             column("IMPORTE", QStringLiteral("Importe")),
+                             column("IMPUTFECHA", QStringLiteral("Monto Imput.")),
+                             column("Saldo_Fecha", QStringLiteral("Saldo a fecha")),
+                             column("SALDO_ACTUAL", QStringLiteral("Saldo Actual")),
+                             column("LN_DESCRIPCION", QStringLiteral("Línea")), column("CBTE_ID", {}, false)});
     cuotas->addWidget(tvCuotasAEC, 1);
 
     tsAEC_Estados = new TTabSheet(pcData(), QStringLiteral("Estado de Préstamos"));
@@ -341,11 +347,17 @@ void TwndCliCbtesAEC::createViews()
                              acAEC_Estados, QStringLiteral("Consultar")));
     tvAEC_Estados = CreateComponent<GridTableView>(QStringLiteral("tvAEC_Estados"), tsAEC_Estados);
     tvAEC_Estados->SetDataSource(dsAEC_Estados);
-    tvAEC_Estados->SetColumns({column("RZ_SOC"), column("CBTE_DSCR"), column("CBTE_NRO"), column("LN_DESCRIPCION"),
-                               column("SALDO_ACTUAL"), column("DIAS_MORA"), column("AEC_EST_0"), column("AEC_EST_A"),
-                               column("AEC_EST_B"), column("AEC_EST_C"), column("AEC_EST_D"),
-                               column("CAPITAL_VENCIDO"), column("FEC_PAGO", QStringLiteral("Fec. Pago")),
-                               column("CBTE_ID", {}, false)});
+    tvAEC_Estados->SetColumns({column("RZ_SOC", QStringLiteral("Razón Social")),
+                               column("CBTE_DSCR", QStringLiteral("Comprobante")),
+                               column("CBTE_NRO", QStringLiteral("Número")),
+                               column("LN_DESCRIPCION", QStringLiteral("Línea")),
+                               column("SALDO_ACTUAL", QStringLiteral("Saldo Actual")),
+                               column("DIAS_MORA", QStringLiteral("Días Mora")),
+                               column("AEC_EST_0", QStringLiteral("Estado 0")), column("AEC_EST_A", QStringLiteral("Estado A")),
+                               column("AEC_EST_B", QStringLiteral("Estado B")), column("AEC_EST_C", QStringLiteral("Estado C")),
+                               column("AEC_EST_D", QStringLiteral("Estado D")),
+                               column("CAPITAL_VENCIDO", QStringLiteral("Capital Vencido")),
+                               column("FEC_PAGO", QStringLiteral("Fec. Pago")), column("CBTE_ID", {}, false)});
     estados->addWidget(tvAEC_Estados, 1);
     WireGridMouse(*tvCuotasAEC, [this] { ShowCbteFromDataSet(*tbCuotasAECSaldos); });
     WireGridMouse(*tvAEC_Estados, [this] { ShowCbteFromDataSet(*tbAEC_Estados); });

@@ -11,6 +11,9 @@
 #include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,17 @@ TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
     window->acAEC_Estados->Execute();
     ASSERT_TRUE(window->tbAEC_Estados->Locate(u"CBTE_ID"_qs, 136));
     EXPECT_EQ(window->tbAEC_Estados->FieldByName(u"DIAS_MORA"_qs)->AsInteger(), 334);
+
+    // Every list reads its columns by captions, none by a field's name.
+    static const QRegularExpression fieldName(u"^[A-Za-z0-9]+(_[A-Za-z0-9]+)+$|^[A-Z0-9]{3,}$"_qs);
+    for (GridTableView* grid : {window->grdBrowser(), window->tvCuotasAEC, window->tvAEC_Estados}) {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+            if (!grid->isColumnHidden(column))
+                EXPECT_FALSE(fieldName.match(caption).hasMatch()) << grid->objectName().toStdString() << ": "
+                                                                  << caption.toStdString();
+        }
+    }
 }
 
 // The report carries the selected loans and the "none" choices as -1.
