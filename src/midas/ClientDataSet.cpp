@@ -864,6 +864,19 @@ TBookmark TClientDataSet::GetBookmark() const
     return TBookmark{m_state == dsEdit ? m_editedRow : currentRow()};
 }
 
+int TClientDataSet::InsertPosition() const
+{
+    if (!Active() || m_state != dsInsert)
+        return -1;
+    return std::clamp(m_insertPosition, 0, RecordCount());
+}
+
+// The row's buffer becomes the row itself when it is posted.
+TBookmark TClientDataSet::InsertedBookmark() const
+{
+    return TBookmark{Active() && m_state == dsInsert ? m_scratchRow : DataStore::NoRow};
+}
+
 TBookmark TClientDataSet::bookmarkAt(int position) const { return TBookmark{viewRowAt(position)}; }
 
 int TClientDataSet::positionOf(const TBookmark& bookmark) const

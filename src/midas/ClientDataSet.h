@@ -119,6 +119,11 @@ public:
     int RecNo() const;
     void SetRecNo(int recNo);
     TBookmark GetBookmark() const;
+    // While a row is being inserted: the position of the view it is shown at
+    // until posted (RecordCount() for an append) and the bookmark it will
+    // have once posted; -1 and an invalid bookmark otherwise.
+    int InsertPosition() const;
+    TBookmark InsertedBookmark() const;
     void GotoBookmark(const TBookmark& bookmark);
     bool BookmarkValid(const TBookmark& bookmark) const;
 

@@ -87,14 +87,25 @@ int DataSetTableModel::PositionOfRow(int row) const { return m_rowMap.PositionAt
 void DataSetTableModel::SetCurrentRow(int row)
 {
     TClientDataSet* dataSet = DataSet();
-    if (!dataSet || !Active() || row < 0 || row >= m_rowCount)
+    // The row being inserted is the cursor's already.
+    if (!dataSet || !Active() || row < 0 || row >= m_rowCount || row == m_rowMap.NewRow())
         return;
     // A group row stands for its first data row.
     const GridGroupRow* group = m_rowMap.GroupAt(row);
     const int position = group ? group->start : m_rowMap.PositionAt(row);
     if (position < 0 || position >= dataSet->RecordCount() || position == dataSet->RecNo() - 1)
         return;
-    dataSet->SetRecNo(position + 1);
+    if (dataSet->State() == dsBrowse) {
+        dataSet->SetRecNo(position + 1);
+        return;
+    }
+    // Posting the row being inserted or edited may move the rows (an insert
+    // before the row chosen, an index): the row chosen is found by its bookmark.
+    const TBookmark chosen = m_locator.BookmarkAt(position);
+    dataSet->CheckBrowseMode();
+    const int landed = dataSet->positionOf(chosen);
+    if (landed >= 0)
+        dataSet->SetRecNo(landed + 1);
 }
 
 int DataSetTableModel::FindPositionStartingWith(int column, const QString& text) const
@@ -115,7 +126,11 @@ TBookmark DataSetTableModel::BookmarkAt(int row)
 {
     const int position = m_rowMap.PositionAt(row);
     TClientDataSet* dataSet = DataSet();
-    if (position < 0 || !dataSet || !Active())
+    if (!dataSet || !Active())
+        return {};
+    if (row >= 0 && row == m_rowMap.NewRow())
+        return dataSet->InsertedBookmark();
+    if (position < 0)
         return {};
     if (position == dataSet->RecNo() - 1)
         return dataSet->GetBookmark();
@@ -154,19 +169,24 @@ std::vector<TField*> DataSetTableModel::columnFields() const
     return fields;
 }
 
-const GridRowDisplay* DataSetTableModel::cachedRow(int row) const
+const GridRowDisplay* DataSetTableModel::cachedRow(int position) const
 {
-    const auto found = m_rowCache.constFind(row);
+    const auto found = m_rowCache.constFind(position);
     if (found != m_rowCache.constEnd())
         return &found.value();
     TClientDataSet* dataSet = DataSet();
     // While controls are disabled the dataset may be anywhere (a loop that
     // filters or moves it): the view keeps what it showed.
-    if (!dataSet || !Active() || dataSet->ControlsDisabled() || row >= dataSet->RecordCount())
+    if (!dataSet || !Active() || dataSet->ControlsDisabled() || position >= dataSet->RecordCount())
+        return nullptr;
+    if (position < 0 && dataSet->State() != dsInsert)
         return nullptr;
     if (m_rowCache.size() >= DataSetTableModelUnit::CachedRowLimit)
         m_rowCache.clear();
-    return &m_rowCache.insert(row, ReadGridRow(*dataSet, row, m_columns, columnFields(), m_cellStyle)).value();
+    // The row being inserted is the active record, kept under position -1.
+    GridRowDisplay display = position < 0 ? ReadGridActiveRow(*dataSet, m_columns, columnFields(), m_cellStyle)
+                                          : ReadGridRow(*dataSet, position, m_columns, columnFields(), m_cellStyle);
+    return &m_rowCache.insert(position, std::move(display)).value();
 }
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
@@ -174,12 +194,14 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     if (!validIndex(index))
         return {};
     const int column = index.column();
+    // -1 on the row being inserted.
     const int position = m_rowMap.PositionAt(index.row());
     if (position < 0) {
         const GridInsertedRow* inserted = m_rowMap.InsertedAt(index.row());
         if (inserted->group >= 0)
             return groupData(m_rowMap.Groups()[size_t(inserted->group)], column, role);
-        return detailData(*inserted, column, role);
+        if (!inserted->newRecord)
+            return detailData(*inserted, column, role);
     }
     try {
         switch (role) {
@@ -188,6 +210,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
             TClientDataSet* dataSet = DataSet();
             if (!field || dataSet->ControlsDisabled() || position >= dataSetRowCount())
                 return {};
+            if (position < 0)
+                return field->Text();
             return dataSet->withRecord(position, [field] { return field->Text(); });
         }
         case Qt::TextAlignmentRole:
@@ -242,8 +266,9 @@ bool DataSetTableModel::columnEditable(int column) const
 
 bool DataSetTableModel::cellEditable(const QModelIndex& index) const
 {
+    const bool newRow = index.row() == m_rowMap.NewRow();
     const int position = m_rowMap.PositionAt(index.row());
-    if (position < 0 || !columnEditable(index.column()))
+    if ((position < 0 && !newRow) || !columnEditable(index.column()))
         return false;
     const GridColumn& column = m_columns[index.column()];
     if (!column.editableOnRow)
@@ -251,6 +276,9 @@ bool DataSetTableModel::cellEditable(const QModelIndex& index) const
     TClientDataSet* dataSet = DataSet();
     if (dataSet->ControlsDisabled() || position >= dataSetRowCount())
         return false;
+    // The row being inserted is the active record.
+    if (newRow)
+        return column.editableOnRow();
     return dataSet->withRecord(position, [&column] { return column.editableOnRow(); });
 }
 
@@ -340,6 +368,24 @@ void DataSetTableModel::buildRowMap()
 {
     m_rowMap.SetGroups(readGroups());
     m_rowMap.SetDetails(readDetails());
+    const TClientDataSet* dataSet = DataSet();
+    m_rowMap.SetNewRow(dataSet && Active() ? dataSet->InsertPosition() : -1);
+}
+
+int DataSetTableModel::positionToShow() const
+{
+    const TClientDataSet* dataSet = DataSet();
+    if (!dataSet || !Active())
+        return -1;
+    if (dataSet->State() == dsInsert)
+        return dataSet->InsertPosition();
+    return m_dataSetRows > 0 ? dataSet->RecNo() - 1 : -1;
+}
+
+int DataSetTableModel::cursorRow() const
+{
+    const int newRow = m_rowMap.NewRow();
+    return newRow >= 0 ? newRow : m_rowMap.RowOf(positionToShow());
 }
 
 void DataSetTableModel::adoptDataSet()
@@ -368,10 +414,9 @@ void DataSetTableModel::resetFromDataSet()
     buildRowMap();
     m_rowLimit = DataSetTableModelUnit::FirstRowsShown;
     m_dataSetRows = dataSetRowCount();
-    const int currentPosition = Active() && m_dataSetRows > 0 ? DataSet()->RecNo() - 1 : -1;
-    m_shownPositions = rowsToShow(currentPosition);
+    m_shownPositions = rowsToShow(positionToShow());
     m_rowCount = m_rowMap.RowCount(m_shownPositions);
-    m_currentRow = m_rowMap.RowOf(currentPosition);
+    m_currentRow = cursorRow();
     rowsPlaced();
     endResetModel();
     emit currentRowChanged(m_currentRow);
@@ -473,7 +518,7 @@ bool DataSetTableModel::rowsInPlace() const
 int DataSetTableModel::rowsToShow(int positionToReach)
 {
     // Group rows and detail levels need every row read: the grid shows them all.
-    if (m_rowMap.HasInsertedRows())
+    if (m_rowMap.Grouped() || m_rowMap.HasDetailRows())
         return m_dataSetRows;
     if (positionToReach >= m_rowLimit)
         m_rowLimit = std::max(positionToReach + 1, m_rowLimit * 2);
@@ -527,22 +572,27 @@ void DataSetTableModel::followRowChanges()
     // look at rows while the change is announced see the dataset as it is.
     buildRowMap();
 
-    // Where each held row went: the current row by the cursor, the others
-    // through the locator, all of them in one pass when there are many.
+    // Where each held row went: the current row by the cursor, the row being
+    // inserted to its own row, the others through the locator, all of them in
+    // one pass when there are many.
     const TBookmark current = dataSet->GetBookmark();
     const int currentPosition = dataSet->RecNo() - 1;
+    const TBookmark inserted = dataSet->InsertedBookmark();
     QHash<DataStore::RowId, int> positions;
     if (m_persistentRows.size() > DataSetTableModelUnit::RowsFoundOneByOne) {
         for (int position = 0; position < m_dataSetRows; ++position)
             positions.insert(m_locator.BookmarkAt(position).row, position);
     }
+    constexpr int InsertedRow = -2;
     QHash<int, int> newPositions;
-    int lastPositionHeld = currentPosition;
+    int lastPositionHeld = std::max(currentPosition, positionToShow());
     for (auto held = m_persistentRows.constBegin(); held != m_persistentRows.constEnd(); ++held) {
         int position = -1;
         if (held->isValid()) {
             // While a row is being inserted the cursor has no position of its own.
-            if (*held == current && currentPosition >= 0)
+            if (*held == inserted)
+                position = InsertedRow;
+            else if (*held == current && currentPosition >= 0)
                 position = currentPosition;
             else if (!positions.isEmpty())
                 position = positions.value(held->row, -1);
@@ -569,7 +619,8 @@ void DataSetTableModel::followRowChanges()
     moved.reserve(held.size());
     for (const QModelIndex& index : held) {
         // A row not taken note of cannot be found again: it is let go.
-        const int row = m_rowMap.RowOf(newPositions.value(index.row(), -1));
+        const int position = newPositions.value(index.row(), -1);
+        const int row = position == InsertedRow ? m_rowMap.NewRow() : m_rowMap.RowOf(position);
         moved.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
     }
     changePersistentIndexList(held, moved);
@@ -580,7 +631,7 @@ void DataSetTableModel::followRowChanges()
         m_rowCount = newCount;
         endRemoveRows();
     }
-    m_currentRow = m_dataSetRows > 0 ? m_rowMap.RowOf(currentPosition) : -1;
+    m_currentRow = cursorRow();
     RememberPersistentRows();
     rowsPlaced();
     emit currentRowChanged(m_currentRow);
@@ -604,9 +655,8 @@ void DataSetTableModel::DataSetScrolled(int distance)
         followRowChanges();
         return;
     }
-    const int position = dataSet && Active() && m_dataSetRows > 0 ? dataSet->RecNo() - 1 : -1;
-    showPositions(rowsToShow(position));
-    m_currentRow = m_rowMap.RowOf(position);
+    showPositions(rowsToShow(positionToShow()));
+    m_currentRow = cursorRow();
     emit currentRowChanged(m_currentRow);
 }
 

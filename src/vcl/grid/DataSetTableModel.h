@@ -29,7 +29,8 @@ class TField;
 
 // The one bridge from a dataset to a view: rows are the dataset's rows in its
 // current index and filter order, read on demand through the dataset's record
-// switch (the cursor never moves to paint). It follows the dataset through a
+// switch (the cursor never moves to paint), and the row being inserted, where
+// it will land until it is posted. It follows the dataset through a
 // data link: inserts, deletes, posts, scrolls and re-orders arrive as one
 // change, after which the rows held by the view (current row, selection) are
 // found again by their bookmarks.
@@ -61,11 +62,14 @@ public:
     // The column's own alignment, else its field's.
     Qt::Alignment ColumnAlignment(int column) const;
 
-    // The dataset's current row, -1 when it has none.
+    // The row of the dataset's cursor (the row being inserted while there is
+    // one), -1 when it has none.
     int CurrentRow() const;
-    // Moves the dataset's cursor (posting a pending edit first).
+    // Moves the dataset's cursor (posting a pending edit or insert first, or
+    // cancelling one left untouched).
     void SetCurrentRow(int row);
-    // An invalid bookmark for a group row.
+    // An invalid bookmark for a group row; the row being inserted has the
+    // bookmark it will have once posted.
     TBookmark BookmarkAt(int row);
     // The dataset position a row shows, -1 for a group row.
     int PositionOfRow(int row) const;
@@ -166,12 +170,18 @@ private:
     void resolveFields();
     bool validIndex(const QModelIndex& index) const;
     int dataSetRowCount() const;
+    // The row being inserted at position -1.
     const GridRowDisplay* cachedRow(int position) const;
     std::vector<TField*> columnFields() const;
     QString columnCaption(int column) const;
     bool columnEditable(int column) const;
     bool cellEditable(const QModelIndex& index) const;
     void followRowChanges();
+    // The dataset position the views must be shown: where a row is being
+    // inserted, else the cursor's; -1 for none.
+    int positionToShow() const;
+    // The row of the dataset's cursor: the row being inserted while there is one.
+    int cursorRow() const;
     // How many dataset positions the views get so that positionToReach is among them.
     int rowsToShow(int positionToReach);
     void showPositions(int positions);

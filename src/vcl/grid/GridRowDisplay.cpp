@@ -20,31 +20,35 @@ QString GridCellText(const TField& field)
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
                            const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle)
 {
+    return dataSet.withRecord(position, [&] { return ReadGridActiveRow(dataSet, columns, fields, cellStyle); });
+}
+
+GridRowDisplay ReadGridActiveRow(TClientDataSet& dataSet, const QList<GridColumn>& columns,
+                                 const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle)
+{
     GridRowDisplay row;
     const int count = int(columns.size());
     row.texts.reserve(count);
     row.checks.assign(size_t(count), -1);
     row.styles.assign(size_t(count), GridCellStyle{});
-    dataSet.withRecord(position, [&] {
-        for (int c = 0; c < count; ++c) {
-            TField* field = size_t(c) < fields.size() ? fields[size_t(c)] : nullptr;
-            if (!field) {
-                row.texts.append(QString());
-                continue;
-            }
-            if (columns[c].checkColumn) {
-                const QString flag = field->AsString();
-                row.checks[size_t(c)] = flag == QLatin1String("S") ? 1 : 0;
-                row.texts.append(flag == QLatin1String("S")   ? QStringLiteral("Si")
-                                 : flag == QLatin1String("N") ? QStringLiteral("No")
-                                                              : flag);
-            } else {
-                row.texts.append(GridCellText(*field));
-            }
-            if (cellStyle)
-                cellStyle(dataSet, columns[c], row.styles[size_t(c)]);
+    for (int c = 0; c < count; ++c) {
+        TField* field = size_t(c) < fields.size() ? fields[size_t(c)] : nullptr;
+        if (!field) {
+            row.texts.append(QString());
+            continue;
         }
-    });
+        if (columns[c].checkColumn) {
+            const QString flag = field->AsString();
+            row.checks[size_t(c)] = flag == QLatin1String("S") ? 1 : 0;
+            row.texts.append(flag == QLatin1String("S")   ? QStringLiteral("Si")
+                             : flag == QLatin1String("N") ? QStringLiteral("No")
+                                                          : flag);
+        } else {
+            row.texts.append(GridCellText(*field));
+        }
+        if (cellStyle)
+            cellStyle(dataSet, columns[c], row.styles[size_t(c)]);
+    }
     return row;
 }
 

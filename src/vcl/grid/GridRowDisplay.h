@@ -37,6 +37,9 @@ QString GridCellText(const TField& field);
 // fields: the field of each column, nullptr for a column without one.
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
                            const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle);
+// The same of the dataset's active record as it stands (a row being inserted).
+GridRowDisplay ReadGridActiveRow(TClientDataSet& dataSet, const QList<GridColumn>& columns,
+                                 const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle);
 
 // The field of each column in the open dataset, nullptr where it has none.
 std::vector<TField*> BindGridColumns(TClientDataSet* dataSet, const QList<GridColumn>& columns);

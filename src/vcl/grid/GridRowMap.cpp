@@ -45,11 +45,24 @@ void GridRowMap::SetDetails(std::vector<GridDetailRows> details)
     merge();
 }
 
+void GridRowMap::SetNewRow(int anchor)
+{
+    m_newRowAnchor = anchor;
+    merge();
+}
+
+int GridRowMap::NewRow() const
+{
+    return m_newRowIndex < 0 ? -1 : m_inserted[size_t(m_newRowIndex)].anchor + m_newRowIndex;
+}
+
 void GridRowMap::merge()
 {
     // At one place a master's detail level (it belongs to the row before)
-    // comes first, then the groups starting there, outer first.
+    // comes first, then the groups starting there, outer first, then the row
+    // being inserted: it lands right before the data row.
     m_inserted.clear();
+    m_newRowIndex = -1;
     size_t group = 0;
     size_t master = 0;
     while (group < m_groups.size() || master < m_details.size()) {
@@ -65,6 +78,12 @@ void GridRowMap::merge()
             ++group;
         }
     }
+    if (m_newRowAnchor < 0)
+        return;
+    const auto after = std::upper_bound(m_inserted.begin(), m_inserted.end(), m_newRowAnchor,
+                                        [](int value, const GridInsertedRow& row) { return value < row.anchor; });
+    m_newRowIndex = int(after - m_inserted.begin());
+    m_inserted.insert(after, GridInsertedRow{m_newRowAnchor, -1, -1, -1, true});
 }
 
 int GridRowMap::insertedUpTo(int position) const

@@ -28,24 +28,27 @@ struct GridDetailRows
 };
 
 // A row of a grid that is not a row of its dataset: a group row, the caption
-// row of an expanded master's detail level, or one of its detail rows.
+// row of an expanded master's detail level, one of its detail rows, or the
+// row being inserted into the dataset (one of its rows only once posted).
 struct GridInsertedRow
 {
     int anchor = 0;  // the dataset position it comes before
     int group = -1;  // index into Groups(), or -1
     int master = -1; // detail level rows: the master's position, else -1
     int detail = -1; // detail rows: the detail dataset's position; -1 on the caption row
+    bool newRecord = false;
 };
 
 // The rows of a grid over the rows of its dataset's view: without groups or
 // expanded masters the same rows; each group's row comes right before its
 // first data row (groups are always expanded), an expanded master's detail
-// level right after it. Positions are the dataset's, rows the view's.
+// level right after it, and a row being inserted where it will land: right
+// before the data row it is inserted at, after the last one when appended.
+// Positions are the dataset's, rows the view's.
 class GridRowMap
 {
 public:
     bool Grouped() const { return !m_groups.empty(); }
-    bool HasInsertedRows() const { return !m_inserted.empty(); }
     bool HasDetailRows() const { return !m_details.empty(); }
     const std::vector<GridGroupRow>& Groups() const { return m_groups; }
     // Groups in the order the view shows them: by start, outer level first.
@@ -56,13 +59,20 @@ public:
     std::vector<int> GroupsOf(int position) const;
     // Masters in the order of their positions.
     void SetDetails(std::vector<GridDetailRows> details);
+    // The row being inserted comes before the data row of anchor (anchor is
+    // the count of positions for an append); -1: no row is being inserted.
+    void SetNewRow(int anchor);
+    // The row showing the row being inserted, -1 without one.
+    int NewRow() const;
 
-    int RowCount(int positions) const { return positions + int(m_inserted.size()); }
+    // The rows of the first positions, with the rows they bring along.
+    int RowCount(int positions) const { return positions + insertedUpTo(positions); }
     // The row shown at row when it is not a dataset row, else nullptr.
     const GridInsertedRow* InsertedAt(int row) const;
     // The group shown at row, nullptr for any other row.
     const GridGroupRow* GroupAt(int row) const;
-    // The dataset position shown at row, -1 for an inserted row.
+    // The dataset position shown at row, -1 for an inserted row (the row
+    // being inserted too).
     int PositionAt(int row) const;
     // The row showing a dataset position (-1 stays -1).
     int RowOf(int position) const;
@@ -77,6 +87,8 @@ private:
     std::vector<GridGroupRow> m_groups;
     std::vector<GridDetailRows> m_details;
     std::vector<GridInsertedRow> m_inserted;
+    int m_newRowAnchor = -1;
+    int m_newRowIndex = -1; // into m_inserted
 };
 
 // The group rows of a dataset ordered by the group fields: a new group starts

@@ -369,6 +369,11 @@ void GridTableView::rowMarkClicked(int row)
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && ((event->key() == Qt::Key_Down && appendOnDown()) || (event->key() == Qt::Key_Escape && cancelOnEscape()))) {
+        event->accept();
+        return;
+    }
     const int row = currentIndex().row();
     const bool opening = event->key() == Qt::Key_Plus;
     if ((opening || event->key() == Qt::Key_Minus) && state() != QAbstractItemView::EditingState &&
@@ -382,6 +387,43 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool GridTableView::appendOnDown()
+{
+    TClientDataSet* dataSet = DataSet();
+    const int row = currentIndex().row();
+    if (!m_appendRow || !dataSet || !dataSet->CanModify() || row < 0 || row != m_model->rowCount() - 1)
+        return false;
+    try {
+        // The cell being edited is written first: it may be what makes the row worth posting.
+        if (state() == QAbstractItemView::EditingState)
+            if (QWidget* editor = indexWidget(currentIndex())) {
+                commitData(editor);
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        if (row == m_model->RowMap().NewRow() && !dataSet->Modified())
+            return true;
+        m_appendRow();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    return true;
+}
+
+bool GridTableView::cancelOnEscape()
+{
+    TClientDataSet* dataSet = DataSet();
+    // An open editor takes Esc back to the field's value first.
+    if (!dataSet || state() == QAbstractItemView::EditingState
+        || (dataSet->State() != dsInsert && dataSet->State() != dsEdit))
+        return false;
+    try {
+        dataSet->Cancel();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    return true;
 }
 
 void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -422,6 +464,8 @@ bool GridTableView::viewportEvent(QEvent* event)
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_focusedColumn = current.column();
     if (m_followingDataSet || !current.isValid() || current.row() == previous.row())
         return;
     try {
@@ -442,10 +486,15 @@ void GridTableView::followDataSetCursor(int row)
     if (row < 0 || row >= m_model->rowCount()) {
         selectionModel()->clearCurrentIndex();
     } else {
-        const int column = std::max(currentIndex().column(), 0);
+        // A row that went away (a new row cancelled) took the current cell
+        // with it: the column focused last stays.
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : std::clamp(m_focusedColumn, 0, std::max(m_model->columnCount() - 1, 0));
         // Code walking a multi-selection moves the cursor within it: the
-        // selection stays; a move elsewhere selects the new row alone.
-        const bool withinSelection = MultiSelect() && selectionModel()->isRowSelected(row);
+        // selection stays; a move elsewhere selects the new row alone. A row
+        // being inserted is no record to select yet: the selection stays too.
+        const bool withinSelection =
+            MultiSelect() && (selectionModel()->isRowSelected(row) || row == m_model->RowMap().NewRow());
         selectionModel()->setCurrentIndex(m_model->index(row, column),
                                           withinSelection ? QItemSelectionModel::NoUpdate
                                                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

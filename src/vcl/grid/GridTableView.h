@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -180,6 +181,12 @@ public:
     QString FooterSummaryText(int column);
     Qt::Alignment ColumnAlignment(int column) const { return m_model->ColumnAlignment(column); }
 
+    // Set: Down on the last row appends a row through it (the window's rules
+    // for a new row), after the cell being edited is written; Down on a last
+    // row just appended and left untouched stays there. Unset: the grid does
+    // not append.
+    void SetAppendRow(std::function<void()> appendRow) { m_appendRow = std::move(appendRow); }
+
     // Typing in a read-only grid moves to the first row whose text in the
     // focused column starts with what was typed.
     void keyboardSearch(const QString& search) override;
@@ -209,6 +216,10 @@ private:
     void headerClicked(int section);
     void rowMarkClicked(int row);
     int textWidth(const QModelIndex& index) const;
+    // Down on the last row; true when it was the grid's to take.
+    bool appendOnDown();
+    // Esc over a row being inserted or edited cancels it; true when it did.
+    bool cancelOnEscape();
 
     DataSetTableModel* m_model;
     bool m_sortable = true;
@@ -224,4 +235,6 @@ private:
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QHash<int, Variant> m_summaries; // by column, until the rows change
     GridIncrementalSearch m_incrementalSearch;
+    std::function<void()> m_appendRow;
+    int m_focusedColumn = 0;
 };

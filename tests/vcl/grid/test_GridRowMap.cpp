@@ -69,6 +69,39 @@ TEST(GridRowMap, AMastersDetailLevelComesRightAfterItBeforeTheNextGroup)
     EXPECT_EQ(map.GroupRows(), (std::vector<int>{0, 6}));
 }
 
+// A row being inserted shows right before the data row it is inserted at,
+// after that row's group rows, and after everything when appended.
+TEST(GridRowMap, ARowBeingInsertedShowsWhereItWillLand)
+{
+    struct Case
+    {
+        int anchor;
+        int newRow;
+    };
+    for (const Case item : {Case{3, 8}, Case{2, 5}, Case{5, 10}, Case{0, 2}}) {
+        SCOPED_TRACE(item.anchor);
+        GridRowMap map = twoLevelMap();
+        map.SetNewRow(item.anchor);
+        ASSERT_EQ(map.RowCount(5), 11);
+        EXPECT_EQ(map.NewRow(), item.newRow);
+        EXPECT_EQ(map.PositionAt(item.newRow), -1);
+        EXPECT_EQ(map.GroupAt(item.newRow), nullptr);
+        EXPECT_TRUE(map.InsertedAt(item.newRow)->newRecord);
+        for (int position = 0; position < 5; ++position)
+            EXPECT_EQ(map.PositionAt(map.RowOf(position)), position);
+        EXPECT_EQ(map.RowOf(item.anchor < 5 ? item.anchor : 4) > item.newRow, item.anchor < 5);
+        map.SetNewRow(-1);
+        EXPECT_EQ(map.NewRow(), -1);
+        EXPECT_EQ(map.RowCount(5), 10);
+    }
+    GridRowMap plain;
+    plain.SetNewRow(2);
+    EXPECT_EQ(plain.RowCount(4), 5);
+    EXPECT_EQ(plain.RowCount(2), 3) << "the rows shown reach the new row";
+    EXPECT_EQ(plain.RowCount(1), 1);
+    EXPECT_EQ(plain.PositionAt(3), 2);
+}
+
 TEST(GridRowMap, WithoutGroupsRowsArePositions)
 {
     const GridRowMap map;

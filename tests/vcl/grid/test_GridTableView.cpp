@@ -475,13 +475,128 @@ TEST_F(GridTableViewTest, TheSelectedRowStaysSelectedWhileANewRowIsTypedAndPoste
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(3, 1));
     table.Insert();
     field("ID")->SetAsInteger(9);
-    field("NOMBRE")->SetAsString(QStringLiteral("Zárate"));
+    field("NOMBRE")->SetAsString(QStringLiteral("Zarate"));
     EXPECT_EQ(grid->SelectedRowCount(), 2);
     table.Cancel();
     QStringList selected;
     for (int row : grid->SelectedRows())
         selected.append(nameAt(row));
     EXPECT_EQ(selected, (QStringList{QStringLiteral("Álvarez"), QStringLiteral("Díaz")}));
+}
+
+// Rows typed in place: a new member takes the next ID as its default, and
+// only its name is edited in the grid.
+class GridTableViewNewRowTest : public GridTableViewTest
+{
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        table.OnNewRecord = [this](TClientDataSet&) { field("ID")->SetAsInteger(table.RecordCount() + 1); };
+        nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+        grid->DataController()->Column(nameColumn).editable = true;
+        grid->SetAppendRow([this] { table.Append(); });
+        grid->setFocus();
+    }
+
+    QString idAt(int row) const
+    {
+        return grid->DataController()->index(row, grid->ColumnByFieldName(QStringLiteral("ID"))).data().toString();
+    }
+
+    // Types a name into the focused cell, its first letter opening the
+    // editor, and waits until the editor wrote it.
+    void typeName(const QString& name)
+    {
+        QTest::keyClicks(grid.get(), name.left(1));
+        QLineEdit* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, name.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field("NOMBRE")->AsString() == name; }));
+    }
+
+    int nameColumn = -1;
+};
+
+// Down on the last row appends a row shown at the end with its defaults; Esc
+// cancels it untouched; typed and left, it is posted where it stood. A post
+// while its cell is being edited keeps the editor on the row.
+TEST_F(GridTableViewNewRowTest, DownOnTheLastRowAppendsARowTypedInPlace)
+{
+    grid->setCurrentIndex(grid->DataController()->index(4, nameColumn));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    ASSERT_EQ(table.State(), dsInsert);
+    ASSERT_EQ(grid->DataController()->rowCount(), 6);
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    EXPECT_EQ(idAt(5), QStringLiteral("6"));
+    EXPECT_TRUE(grid->DataController()->flags(grid->currentIndex()) & Qt::ItemIsEditable);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(grid->DataController()->rowCount(), 6) << "an untouched new row is not appended to";
+
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(grid->DataController()->rowCount(), 5);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(table.RecordCount(), 5);
+
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    typeName(QStringLiteral("Zarate"));
+    EXPECT_EQ(nameAt(5), QStringLiteral("Zarate"));
+    EXPECT_EQ(table.State(), dsInsert);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.RecordCount(), 6);
+    EXPECT_EQ(nameAt(5), QStringLiteral("Zarate"));
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Benítez"));
+
+    // Down from the cell being edited writes it, posts the row and appends the next.
+    grid->setCurrentIndex(grid->DataController()->index(5, nameColumn));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QTest::keyClicks(grid.get(), QStringLiteral("Y"));
+    QLineEdit* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("anez"));
+    table.Post();
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(grid->DataController()->rowCount(), 8);
+    EXPECT_EQ(nameAt(6), QStringLiteral("Yanez"));
+    EXPECT_EQ(grid->currentIndex().row(), 7);
+    EXPECT_EQ(idAt(7), QStringLiteral("8"));
+}
+
+// Insert shows the new row at the cursor; left with a name it lands there,
+// and the grid follows the row the clerk moved to.
+TEST_F(GridTableViewNewRowTest, ARowInsertedInTheMiddleShowsAtTheCursorAndLandsThere)
+{
+    table.SetRecNo(3); // Gómez
+    table.Insert();
+    ASSERT_EQ(grid->DataController()->rowCount(), 6);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(idAt(2), QStringLiteral("6"));
+    EXPECT_EQ(nameAt(3), QStringLiteral("Gómez"));
+    grid->setCurrentIndex(grid->DataController()->index(2, nameColumn));
+    typeName(QStringLiteral("Ibanez"));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Gómez"));
+    const QStringList names{QStringLiteral("Pérez"), QStringLiteral("Álvarez"), QStringLiteral("Ibanez"),
+                            QStringLiteral("Gómez"), QStringLiteral("Díaz"), QStringLiteral("Benítez")};
+    for (int row = 0; row < names.size(); ++row)
+        EXPECT_EQ(nameAt(row), names[row]) << row;
+
+    // Sorted, a row inserted still shows at the cursor, then moves to its place with the cursor.
+    grid->SortByColumn(nameColumn, Qt::AscendingOrder);
+    table.First();
+    table.Insert();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    typeName(QStringLiteral("Zarate"));
+    table.Post();
+    EXPECT_EQ(grid->currentIndex().row(), 6);
+    EXPECT_EQ(nameAt(6), QStringLiteral("Zarate"));
 }
 
 } // namespace GridTableViewTest
