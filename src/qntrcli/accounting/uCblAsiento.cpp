@@ -28,10 +28,12 @@
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMetaObject>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -58,6 +60,13 @@ Currency amount(const TClientDataSet& data, const char* name)
 }
 
 TFBClientDataSet& lines() { return *AccountingModules::MDB().tbCblAsiDet; }
+
+// No line at all, not even one being typed.
+bool noLines()
+{
+    const TFBClientDataSet& line = lines();
+    return line.Active() && line.IsEmpty() && line.State() != dsInsert;
+}
 TFBClientDataSet& links() { return *AccountingModules::MDB().tbCblAsiCbte; }
 
 GridColumn column(const char* name, const char* caption, bool editable = false,
@@ -147,6 +156,7 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
                                                takeAccount();
                                        }));
     grdLines->installEventFilter(this);
+    grdLines->SetAppendRow([this] { AppendLine(); });
     tsCbtes = CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcAsiento, QStringLiteral("Comprobantes"));
     grdCbtes = CreateComponent<GridTableView>(QStringLiteral("grdCbtes"), tsCbtes);
     grdCbtes->SetDataSource(dsCbtes);
@@ -432,7 +442,7 @@ void TdlgCblAsiento::MoveNextCell()
     TFBClientDataSet& line = CblAsientoUnit::lines();
     const QList<int> columns = editableColumns();
     const QModelIndex current = grdLines->currentIndex();
-    if (!line.Active() || line.IsEmpty() || !current.isValid()) {
+    if (!line.Active() || CblAsientoUnit::noLines() || !current.isValid()) {
         AppendLine();
         return;
     }
@@ -469,7 +479,25 @@ bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
         try {
             if (event->type() == QEvent::KeyPress) {
                 const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Right) {
+                const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+                if (enter && !grdLines->hasFocus()) {
+                    // Enter in a cell's editor: the editor writes its cell on
+                    // a queued call, and the next cell comes after it.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            try {
+                                MoveNextCell();
+                            } catch (...) {
+                                HandleException(std::current_exception());
+                            }
+                        },
+                        Qt::QueuedConnection);
+                    return true;
+                }
+                if (!grdLines->hasFocus())
+                    return TDataBaseDialog::eventFilter(watched, event);
+                if (enter || key == Qt::Key_Right) {
                     MoveNextCell();
                     return true;
                 }
@@ -477,10 +505,13 @@ bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
                     MovePriorCell();
                     return true;
                 }
-            } else if (event->type() == QEvent::FocusIn && CblAsientoUnit::lines().Active() && CblAsientoUnit::lines().IsEmpty()) {
+            } else if (event->type() == QEvent::FocusIn && CblAsientoUnit::noLines()) {
                 AppendLine();
-            } else if (event->type() == QEvent::FocusOut && CblAsientoUnit::lines().IsEditing()) {
-                CblAsientoUnit::lines().Post();
+            } else if (event->type() == QEvent::FocusOut && CblAsientoUnit::lines().IsEditing()
+                       && !grdLines->isAncestorOf(QApplication::focusWidget())) {
+                // A cell's editor is the grid's own: the line is left only
+                // when the focus leaves the grid. An untouched line goes.
+                CblAsientoUnit::lines().CheckBrowseMode();
             }
         } catch (...) {
             HandleException(std::current_exception());

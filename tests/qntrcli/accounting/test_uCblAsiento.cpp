@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,91 @@ TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
     mdb->tbCblAsi->Close();
 }
 
+// A new entry typed with the keyboard alone: entering the grid opens a line
+// the grid shows; a code or amount typed in a cell is written by Enter, which
+// goes on to the next cell; Down on the last line (from the amount being
+// typed) and Enter past the last cell open the next line, and the entry
+// balances and saves without the line left untouched.
+TEST_F(CblAsientoTest, LinesAreTypedInTheGridWithTheKeyboardAlone)
+{
+    const QString cash = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = '1.1.01.001'"_qs).toString();
+    const QString sales = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = '4.1.01.001'"_qs).toString();
+    const int before = stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt();
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        TFBClientDataSet& lines = *mdb->tbCblAsiDet;
+        GridTableView* grid = dialog->grdLines;
+        const auto column = [grid](const char* name) { return grid->ColumnByFieldName(QString::fromLatin1(name)); };
+        const auto at = [grid]() { return std::pair{grid->currentIndex().row(), grid->currentIndex().column()}; };
+        // The first key opens the cell's editor; the text goes on in it.
+        const auto type = [&](const QString& text) {
+            QTest::keyClicks(grid, text.left(1));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (editor)
+                QTest::keyClicks(editor, text.mid(1));
+            return editor;
+        };
+        // Enter writes the cell, then the next cell takes the focus.
+        const auto enter = [&](const char* name, const QString& text, std::pair<int, int> next) {
+            QLineEdit* editor = type(text);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field(lines, name)->AsString() == text && at() == next; }))
+                << name;
+        };
+
+        dialog->edDscr->setFocus();
+        QTest::keyClicks(dialog->edDscr, u"Ajuste de caja"_qs);
+        grid->setFocus();
+        ASSERT_EQ(lines.State(), dsInsert);
+        EXPECT_EQ(grid->model()->rowCount(), 1) << "the line being typed shows";
+        EXPECT_EQ(at(), std::pair(0, column("CBL_COD")));
+
+        enter("CBL_COD", cash, {0, column("CBL_DSCR")});
+        EXPECT_EQ(field(lines, "CBL_CODCTA")->AsString(), u"1.1.01.001");
+        EXPECT_EQ(grid->model()->index(0, column("CBL_CODCTA")).data().toString(), u"1.1.01.001");
+        EXPECT_EQ(lines.State(), dsInsert) << "the line is still being typed";
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(at(), std::pair(0, column("IMP_DEBE")));
+        QLineEdit* editor = type(u"1500"_qs);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Down);
+        EXPECT_EQ(lines.RecordCount(), 1) << "the first line is posted";
+        EXPECT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(at(), std::pair(1, column("CBL_COD")));
+
+        enter("CBL_COD", sales, {1, column("CBL_DSCR")});
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(at(), std::pair(1, column("IMP_HABER")));
+        // Enter past the last cell posts the line and opens the next.
+        editor = type(u"1500"_qs);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at() == std::pair(2, column("CBL_COD")); }));
+        EXPECT_EQ(lines.RecordCount(), 2);
+        EXPECT_EQ(lines.State(), dsInsert);
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        EXPECT_EQ(grid->model()->index(1, column("IMP_HABER")).data().toString(), u"$ 1500,00");
+        QTest::keyClick(dialog, Qt::Key_F10);
+        EXPECT_FALSE(dialog->isVisible()) << (boxes.boxes.isEmpty() ? std::string() : boxes.boxes.last().text.toStdString());
+        if (dialog->isVisible()) {
+            boxes.answers = {mrYes};
+            dialog->reject();
+        }
+    });
+    ASSERT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt(), before + 1);
+    const int entry = stored(u"SELECT MAX(CBL_ASI_ID) FROM CBL_ASIENTOS"_qs).toInt();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(), 2)
+        << "the untouched line was dropped";
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE d.CBL_ASI_ID = ? "
+                     "AND ((c.CBL_CODCTA = '1.1.01.001' AND d.IMP_DEBE = 1500 AND d.IMP_HABER = 0) "
+                     "OR (c.CBL_CODCTA = '4.1.01.001' AND d.IMP_HABER = 1500 AND d.IMP_DEBE = 0))"_qs,
+                     {entry})
+                  .toInt(),
+              2);
+}
+
 } // namespace CblAsientoTests
 
 namespace CblAsientoTests {
@@ -281,6 +367,8 @@ TEST_F(CblAsientoTest, TheLineGridsKeysWalkItsEditableCells)
         ASSERT_NE(accounts, nullptr);
         accounts->setCurrentIndex(accounts->findText(u"Caja"_qs, Qt::MatchStartsWith));
         QTest::keyClick(accounts, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at() == std::pair(0, column("IMP_DEBE")); }))
+            << "the account written, the next cell";
         lines.First();
         EXPECT_EQ(lines.FieldByName(u"CBL_CODCTA"_qs)->AsString(), u"1.1.01.001");
         EXPECT_EQ(lines.FieldByName(u"CBL_COD"_qs)->AsString(), cash);

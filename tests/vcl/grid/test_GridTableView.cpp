@@ -509,7 +509,7 @@ protected:
     void typeName(const QString& name)
     {
         QTest::keyClicks(grid.get(), name.left(1));
-        QLineEdit* editor = grid->findChild<QLineEdit*>();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, name.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -555,7 +555,7 @@ TEST_F(GridTableViewNewRowTest, DownOnTheLastRowAppendsARowTypedInPlace)
     grid->setCurrentIndex(grid->DataController()->index(5, nameColumn));
     QTest::keyClick(grid.get(), Qt::Key_Down);
     QTest::keyClicks(grid.get(), QStringLiteral("Y"));
-    QLineEdit* editor = grid->findChild<QLineEdit*>();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("anez"));
     table.Post();
