@@ -4,6 +4,10 @@
 #include "midas/Field.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -18,9 +22,6 @@ constexpr int AmountDisplayWidth = 15;
 constexpr int ShrunkDisplayWidth = 15;
 // What an amount keeps then: "-9.999.999.999,99" whole.
 constexpr int ShrunkAmountWidth = 17;
-// The cell's margins and the header's sort indicator.
-constexpr int CellPadding = 8;
-constexpr int HeaderPadding = 24;
 
 } // namespace GridColumnWidthUnit
 
@@ -75,28 +76,48 @@ int FieldDisplayWidth(const TField& Field)
     return std::min(width, MaxDisplayWidth);
 }
 
-int DefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
-                       const QFontMetrics& Header)
+int CellTextPadding(const QTableView& View)
 {
-    using namespace GridColumnWidthUnit;
-    const int cells = FieldDisplayWidth(Field) * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
-    const int title = Header.horizontalAdvance(Title) + HeaderPadding;
-    return std::max(cells, title);
+    // The style lays a cell's text one pixel inside its focus frame's margin.
+    const int margin = View.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &View) + 1;
+    return 2 * margin + (View.showGrid() ? 1 : 0);
 }
 
-int NarrowestDefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
-                                const QFontMetrics& Header)
+int CaptionWidth(const QHeaderView& Header, int Section)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&Header);
+    option.orientation = Header.orientation();
+    option.section = Section;
+    if (Header.model())
+        option.text = Header.model()->headerData(Section, Header.orientation()).toString();
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    // Bold, as the header measures a section it may highlight.
+    QFont font = Header.font();
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    const int withArrow = Header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &Header).width();
+    return std::max(withArrow, Header.sectionSizeHint(Section));
+}
+
+int DefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth)
+{
+    const int cells = FieldDisplayWidth(Field) * Cells.font.horizontalAdvance(QLatin1Char('0')) + Cells.padding;
+    return std::max(cells, CaptionWidth);
+}
+
+int NarrowestDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth)
 {
     using namespace GridColumnWidthUnit;
-    const int natural = DefaultColumnWidth(Field, Title, Cells, Header);
+    const int natural = DefaultColumnWidth(Field, Cells, CaptionWidth);
     const TFieldType type = Field.DataType();
     const bool amount = type == ftBCD || type == ftCurrency;
     if (!IsStringFieldType(type) && !amount)
         return natural;
     const int phrase =
-        (amount ? ShrunkAmountWidth : ShrunkDisplayWidth) * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
-    const int title = Header.horizontalAdvance(Title) + HeaderPadding;
-    return std::min(natural, std::max(phrase, title));
+        (amount ? ShrunkAmountWidth : ShrunkDisplayWidth) * Cells.font.horizontalAdvance(QLatin1Char('0')) +
+        Cells.padding;
+    return std::min(natural, std::max(phrase, CaptionWidth));
 }
 
 std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)

@@ -5,22 +5,39 @@
 #include <vector>
 
 class QFontMetrics;
+class QHeaderView;
+class QTableView;
 class TField;
 
 // The characters a field shows in a grid unless told otherwise: a text its
 // size up to a readable line, a number or date what its longest value takes.
 int FieldDisplayWidth(const TField& Field);
 
+// What a cell of View takes beside its text: the style's text margins on
+// both sides and the grid line the cell gives up.
+int CellTextPadding(const QTableView& View);
+
+// What Header's Section needs to show its caption whole as the header paints
+// it, with room for the sort arrow, so sorting by the column later cuts nothing.
+int CaptionWidth(const QHeaderView& Header, int Section);
+
+// The room a cell's text needs before the columns are measured: the cells'
+// font and what a cell takes beside its text.
+struct CellTextRoom
+{
+    QFontMetrics font;
+    int padding = 0;
+};
+
 // A column's width before the user or a layout sets one: the field's display
-// width in the cells' font, or the title's width when that is wider.
-int DefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
-                       const QFontMetrics& Header);
+// width in the cells' font, or its caption's width when that is wider.
+int DefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth);
 
 // How narrow a column's default width may get when the grid's columns do not
 // fit its room: a text column down to a short phrase (its cell's hint shows
-// the rest) or its title; numbers and dates never, a cut amount misleads.
-int NarrowestDefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
-                                const QFontMetrics& Header);
+// the rest), never below its caption; numbers and dates never, a cut amount
+// misleads.
+int NarrowestDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth);
 
 struct ColumnWidthRange
 {

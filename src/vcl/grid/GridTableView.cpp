@@ -32,13 +32,6 @@
 #include <functional>
 #include <exception>
 
-namespace GridTableViewUnit {
-
-// Room for the header's margins and its sort arrow.
-constexpr int HeaderPadding = 24;
-
-} // namespace GridTableViewUnit
-
 GridTableView::GridTableView(QWidget* parent)
     : QTableView(parent), m_model(new DataSetTableModel(this))
 {
@@ -222,8 +215,8 @@ void GridTableView::applyColumnLayout()
         setColumnHidden(c, !columns[c].visible);
         if (columns[c].width <= 0 || columns[c].defaultWidth) {
             if (const TField* field = m_model->FieldOf(c)) {
-                m_model->Column(c).width = DefaultColumnWidth(*field, m_model->headerData(c, Qt::Horizontal).toString(),
-                                                              fontMetrics(), horizontalHeader()->fontMetrics());
+                m_model->Column(c).width = DefaultColumnWidth(*field, {fontMetrics(), CellTextPadding(*this)},
+                                                              CaptionWidth(*horizontalHeader(), c));
                 m_model->Column(c).defaultWidth = true;
             }
         }
@@ -253,10 +246,10 @@ void GridTableView::fitDefaultWidths()
         const TField* field = m_model->FieldOf(c);
         ColumnWidthRange range{columnWidth(c), columnWidth(c)};
         if (column.defaultWidth && field) {
-            const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-            range.natural = DefaultColumnWidth(*field, title, fontMetrics(), horizontalHeader()->fontMetrics());
-            range.narrowest =
-                NarrowestDefaultColumnWidth(*field, title, fontMetrics(), horizontalHeader()->fontMetrics());
+            const CellTextRoom cells{fontMetrics(), CellTextPadding(*this)};
+            const int caption = CaptionWidth(*horizontalHeader(), c);
+            range.natural = DefaultColumnWidth(*field, cells, caption);
+            range.narrowest = NarrowestDefaultColumnWidth(*field, cells, caption);
             anyDefault = true;
         }
         columns.push_back(c);
@@ -295,15 +288,15 @@ int GridTableView::textWidth(const QModelIndex& index) const
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    return itemDelegate()->sizeHint(option, index).width();
+    // The delegate counts the text's margins; the grid line is the view's.
+    return itemDelegate()->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
 }
 
 void GridTableView::ApplyBestFit(int column)
 {
     if (column < 0 || column >= m_model->columnCount())
         return;
-    const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
-    int width = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + GridTableViewUnit::HeaderPadding;
+    int width = CaptionWidth(*horizontalHeader(), column);
     const int rows = m_model->rowCount();
     std::vector<int> sample;
     const int firstVisible = std::max(rowAt(0), 0);

@@ -3,6 +3,7 @@
 #include "vcl/grid/GridTreeListView.h"
 
 #include "vcl/grid/GridColumnSelector.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
 
 #include <QHeaderView>
@@ -157,7 +158,7 @@ void GridTreeListView::ApplyBestFit(int column)
     if (column < 0 || column >= m_model->columnCount())
         return;
     // Catalogs are small and fetched whole: every node is measured.
-    const int caption = header()->sectionSizeHint(column);
+    const int caption = CaptionWidth(*header(), column);
     resizeColumnToContents(column);
     const int width = std::max(columnWidth(column), caption);
     setColumnWidth(column, width);

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <vector>
 
@@ -162,6 +164,78 @@ TEST(GridColumnWidth, ManyAmountsNarrowToTheirLargestFiguresToStayInSight)
     const int last = view.DataController()->ColumnOfField(u"MONTO_IMPUT"_qs);
     EXPECT_LE(view.columnViewportPosition(last) + view.columnWidth(last), view.viewport()->width());
     EXPECT_GT(view.columnWidth(last), view.fontMetrics().horizontalAdvance(u"-9.999.999.999,99"_qs));
+}
+
+// Whether the view paints a cell's text whole, laid out by its own style.
+bool paintsWhole(const GridTableView& view, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.widget = &view;
+    option.font = view.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.displayAlignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    option.rect = view.visualRect(index);
+    const QRect textRect = view.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &view);
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, &view) + 1;
+    return option.fontMetrics.elidedText(option.text, Qt::ElideRight, textRect.width() - 2 * margin) == option.text;
+}
+
+// An annex of members: dates, CUITs and names after "Mejor ajuste".
+TEST_F(GridColumnWidthTest, BestFitShowsDatesCuitsAndNamesWhole)
+{
+    TClientDataSet members;
+    members.FieldDefs().Add("FEC_ALTA", ftDate);
+    members.FieldDefs().Add("CUIT", ftString, 13);
+    members.FieldDefs().Add("NOMBRE", ftString, 60);
+    members.CreateDataSet();
+    members.Append();
+    members.FieldByName(u"FEC_ALTA"_qs)->SetAsString(u"01/03/2025"_qs);
+    members.FieldByName(u"CUIT"_qs)->SetAsString(u"20-12345678-9"_qs);
+    members.FieldByName(u"NOMBRE"_qs)->SetAsString(u"Cooperativa de Trabajo Los Álamos Limitada"_qs);
+    members.Post();
+    TDataSource membersSource;
+    membersSource.SetDataSet(&members);
+    GridTableView grid;
+    grid.SetDataSource(&membersSource);
+    grid.CreateAllItems();
+    grid.resize(900, 200);
+    grid.show();
+    grid.ApplyBestFitAll();
+    for (int column = 0; column < 3; ++column) {
+        const QModelIndex cell = grid.model()->index(0, column);
+        EXPECT_TRUE(paintsWhole(grid, cell)) << cell.data().toString().toStdString();
+    }
+}
+
+// Short captions over text columns, in a grid too narrow for them all: the
+// columns narrow, never below their captions, even with the sort arrow.
+TEST(GridColumnWidth, ColumnsAreNeverNarrowerThanTheirCaptions)
+{
+    TClientDataSet loans;
+    for (const char* name : {"CBTE", "ESTADO", "LINEA", "CONVENIO"})
+        loans.FieldDefs().Add(QString::fromLatin1(name), ftString, 200);
+    loans.FieldDefs().Add("SIT", ftString, 1);
+    loans.CreateDataSet();
+    loans.FieldByName(u"CBTE"_qs)->SetDisplayLabel(u"Comprobante de origen"_qs);
+    loans.FieldByName(u"ESTADO"_qs)->SetDisplayLabel(u"Estado"_qs);
+    loans.FieldByName(u"LINEA"_qs)->SetDisplayLabel(u"Línea"_qs);
+    loans.FieldByName(u"CONVENIO"_qs)->SetDisplayLabel(u"Convenio"_qs);
+    loans.FieldByName(u"SIT"_qs)->SetDisplayLabel(u"Situación"_qs);
+    TDataSource source;
+    source.SetDataSet(&loans);
+    GridTableView grid;
+    grid.SetDataSource(&source);
+    grid.CreateAllItems();
+    grid.resize(300, 200);
+    grid.show();
+    QHeaderView* header = grid.horizontalHeader();
+    header->setSortIndicatorShown(true);
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        EXPECT_GE(grid.columnWidth(column), header->sectionSizeHint(column))
+            << grid.model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
 } // namespace GridColumnWidthTest
