@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/accounting/AccountingDemo.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/vouchers/VoucherStatesDemo.h"
 
 #include <QString>
 #include <QVariant>
@@ -272,6 +273,8 @@ void insertDemo(Database& database)
                       {{"2026-09-04", 3100, true}, {"2026-10-04", 3000, false}, {"2026-11-02", 2900, false}});
     insertCertificate(database, concepts, second, accounts[1], 2, 50000, u"2026-11-16"_qs, u"2027-01-15"_qs,
                       {{"2026-12-16", 1500, false}, {"2027-01-15", 1500, false}});
+    for (const int definition : {Certificate, PaymentVoucher})
+        PutDemoVouchersOnTheirBooks(database, definition);
 }
 
 } // namespace FixedTermDemoDetail

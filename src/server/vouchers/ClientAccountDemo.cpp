@@ -59,6 +59,13 @@ void insertPaymentOrders(Database& database)
             {PaymentOrderDefinition, PaymentOrderType, order.state, provider, issued, issued, issued, order.number,
              order.amount, issued + u" 11:00:00.000"_qs});
     }
+    // The book they were issued from, which goes on after them.
+    const QVariant book = database.insertReturning(
+        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Órdenes de pago X - Punto de venta 1', 1, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
+        {PaymentOrderType}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, PaymentOrderDefinition});
+    PutDemoVouchersOnTheirBooks(database, PaymentOrderDefinition);
 }
 
 
@@ -165,6 +172,8 @@ void insertStatementDemo(Database& database)
     const qint64 interest = voucher(DebitNote, u"A"_qs, 7704, 50, 0, u"2026-11-20"_qs, u"2026-11-20"_qs);
     impute(database, owner, interest, october, 50, u"2026-11-20"_qs);
     voucher(CreditNote, u"A"_qs, 7705, 150, 150, u"2026-11-25"_qs, u"2026-11-25"_qs);
+    for (const int definition : {DebitNote, CreditNote, Receipt})
+        PutDemoVouchersOnTheirBooks(database, definition);
 }
 
 // The capture classes, the deposit that captures savings and its
@@ -208,8 +217,10 @@ void insertCaptureDemo(Database& database)
         const double amount = v.capital + v.incentive;
         const qint64 key = InsertDemoClientVoucher(database, v.definition, client, QVariant(), u"X"_qs, v.number,
                                                    amount, amount, QString::fromLatin1(v.issued));
-        database.exec(u"UPDATE CBTES SET CBTETIPO_ID = ?, FEC_VENC = ?, SALDO = ? WHERE CBTE_ID = ?"_qs,
-                      {Receipt, QString::fromLatin1(v.due), v.definition == deposit ? 0.0 : amount, key});
+        // Certificates come from the fixed-term book, at its point of sale.
+        database.exec(u"UPDATE CBTES SET CBTETIPO_ID = ?, FEC_VENC = ?, SALDO = ?, CBTE_PTOVTA = ? WHERE CBTE_ID = ?"_qs,
+                      {Receipt, QString::fromLatin1(v.due), v.definition == deposit ? 0.0 : amount,
+                       v.definition == deposit ? 3 : 11, key});
         database.exec(u"DELETE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {key});
         const QString line = u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, "
                              "SALDO, IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, ?, 1, ?, ?, ?, ?, ART_CLASIF_ID "

@@ -3,12 +3,15 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/persons/PersonsDemo.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherNumbering.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -74,6 +77,7 @@ void insertDemo(Database& database)
     database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID) "
                   "VALUES (?, ?, ?, 1500, 1, ?, ?)"_qs,
                   {note, paid, note, client, account});
+    PutDemoVouchersOnTheirBooks(database, CreditNoteDefinition);
 }
 
 // The first electronic book of the definition and letter at the demo
@@ -218,6 +222,68 @@ qint64 InsertDemoClientVoucher(Database& database, int definition, const QVarian
                   "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
                   {voucher, amount, amount, balance, amount});
     return voucher;
+}
+
+namespace VoucherStatesDemoDetail {
+
+struct UnbookedVoucher
+{
+    qint64 cbteId;
+    int talId;
+    TDateTime issued;
+};
+
+// Moves the book's counters past the highest number of its vouchers in each
+// period, where they are not already past it.
+void raiseCounters(Database& database, const VoucherBook& book)
+{
+    if (book.resetBy == ResetNroBy::Never) {
+        database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = (SELECT MAX(CBTE_NRO) + 1 FROM CBTES WHERE TAL_ID = ?) "
+                      "WHERE TAL_ID = ? AND NRO_CBTE <= (SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?)"_qs,
+                      {book.talId, book.talId, book.talId});
+        return;
+    }
+    QList<std::pair<int, int>> lastByPeriod;
+    database.select(u"SELECT NRO_PERIODO, MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ? GROUP BY NRO_PERIODO"_qs,
+                    {book.talId}, [&](const QSqlQuery& row) {
+                        lastByPeriod.append({row.value(0).toInt(), row.value(1).toInt()});
+                    });
+    for (const auto& [period, last] : lastByPeriod) {
+        database.exec(u"INSERT INTO TALONARIO_NROS (TAL_ID, PERIODO, ULT_NRO) VALUES (?, ?, 0) "
+                      "ON CONFLICT (TAL_ID, PERIODO) DO NOTHING"_qs,
+                      {book.talId, period});
+        database.exec(u"UPDATE TALONARIO_NROS SET ULT_NRO = ? WHERE TAL_ID = ? AND PERIODO = ? AND ULT_NRO < ?"_qs,
+                      {last, book.talId, period, last});
+    }
+}
+
+} // namespace VoucherStatesDemoDetail
+
+void PutDemoVouchersOnTheirBooks(Database& database, int definition)
+{
+    using namespace VoucherStatesDemoDetail;
+    QList<UnbookedVoucher> vouchers;
+    database.select(u"SELECT c.CBTE_ID, c.FEC_EMISION, (SELECT MIN(t.TAL_ID) FROM TALONARIOS t JOIN CBTE_DEF d "
+                    "ON d.CBTETIPO_ID = t.CBTETIPO_ID WHERE d.CBTEDEF_ID = c.CBTEDEF_ID AND t.PTO_VTA = c.CBTE_PTOVTA "
+                    "AND t.LETRA_CBTE = c.CBTE_LETRA) FROM CBTES c WHERE c.CBTEDEF_ID = ? AND c.TAL_ID IS NULL "
+                    "ORDER BY c.CBTE_ID"_qs,
+                    {definition}, [&](const QSqlQuery& row) {
+                        if (row.value(2).isNull())
+                            return;
+                        vouchers.append({row.value(0).toLongLong(), row.value(2).toInt(),
+                                         database.dialect()
+                                             .fromSqlValue(row.value(1), ftDate, u"FEC_EMISION"_qs)
+                                             .toDateTime()});
+                    });
+    QSet<int> books;
+    for (const UnbookedVoucher& voucher : vouchers) {
+        const VoucherBook book = VoucherBook::load(database, voucher.talId);
+        database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTETIPO_ID = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
+                      {book.talId, book.voucherType, NumberingPeriod(book.resetBy, voucher.issued), voucher.cbteId});
+        books.insert(book.talId);
+    }
+    for (const int talId : books)
+        raiseCounters(database, VoucherBook::load(database, talId));
 }
 
 void AddVoucherStatesDemoMigrations(Migrations& migrations)

@@ -13,6 +13,12 @@ class QVariant;
 qint64 InsertDemoClientVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
                                const QString& letter, int number, double amount, double balance, const QString& issued);
 
+// Files the demo's vouchers of the definition that no book numbered on the
+// first book of the definition's type at their point of sale and letter, so
+// they reprint from it, and moves the book's counter past them, so the next
+// voucher it numbers follows on from the demo's.
+void PutDemoVouchersOnTheirBooks(Database& database, int definition);
+
 // Module "voucher_states_demo": a shop client of its own (000003) whose
 // vouchers let a clerk try the voucher viewer's actions: an invoice waiting
 // for approval (state 7), a rejected one (9) with its reason, an annulled one
