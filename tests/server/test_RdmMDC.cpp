@@ -891,8 +891,9 @@ TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
 {
     const TDateTime may = TDateTime::encodeDate(2026, 5, 4);
     const TDateTime nextYear = TDateTime::encodeDate(2027, 1, 8);
-    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 1);
-    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 1);
+    // The demo's receipts already hold numbers of the year.
+    const int first = mdc(83, {Receipts, 1, may}).toInt();
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), first);
     const auto save = [&](TDateTime issued) {
         const ApplyResult outcome =
             apply(voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"5")}, 0, u"prRecibo"_qs),
@@ -900,12 +901,12 @@ TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
         EXPECT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
         return changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt();
     };
-    EXPECT_EQ(save(may), 1);
-    EXPECT_EQ(save(may), 2);
-    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 3);
+    EXPECT_EQ(save(may), first);
+    EXPECT_EQ(save(may), first + 1);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), first + 2);
     EXPECT_EQ(mdc(83, {Receipts, 1, nextYear}).toInt(), 1);
     EXPECT_EQ(save(nextYear), 1);
-    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 3);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), first + 2);
     EXPECT_NE(refusalOf(83, {999, 0, may}), QString());
 }
 

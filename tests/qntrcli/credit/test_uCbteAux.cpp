@@ -156,7 +156,6 @@ TEST_F(CbteAuxSaveTest, ASavedSetCreatesEachVoucherNumberedAndRelated)
 {
     const int stamp = prepare();
     const int before = vouchers();
-    const int bookNumber = scalar(u"SELECT COALESCE(MAX(CBTE_NRO), 0) FROM CBTES WHERE TAL_ID = 3"_qs).toInt();
     save();
     const int loan = mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger();
     ASSERT_GT(loan, 0);
@@ -169,7 +168,12 @@ TEST_F(CbteAuxSaveTest, ASavedSetCreatesEachVoucherNumberedAndRelated)
     ASSERT_GT(own, 0);
     const QString ownRow = u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs;
     EXPECT_EQ(scalar(ownRow.arg(u"TAL_ID"_qs), {own}).toInt(), 3);
-    EXPECT_EQ(scalar(ownRow.arg(u"CBTE_NRO"_qs), {own}).toInt(), bookNumber + 1);
+    // The book numbers each year apart: the receipt follows the last of its year.
+    const int lastBefore = scalar(u"SELECT COALESCE(MAX(CBTE_NRO), 0) FROM CBTES WHERE TAL_ID = 3 AND CBTE_ID <> ? "
+                                  "AND NRO_PERIODO = (SELECT NRO_PERIODO FROM CBTES WHERE CBTE_ID = ?)"_qs,
+                                  {own, own})
+                               .toInt();
+    EXPECT_EQ(scalar(ownRow.arg(u"CBTE_NRO"_qs), {own}).toInt(), lastBefore + 1);
     EXPECT_EQ(scalar(ownRow.arg(u"CBTE_LETRA"_qs), {own}).toString(), u"X"_qs);
     EXPECT_EQ(scalar(ownRow.arg(u"CBTEDEF_ID"_qs), {own}).toInt(), 4);
     EXPECT_EQ(Currency::parse(scalar(ownRow.arg(u"SALDO"_qs), {own}).toString()), amount(u"60.5"));

@@ -122,15 +122,16 @@ class TalonarioServerTest : public VoucherEngineFixture
 
 TEST_F(TalonarioServerTest, AYearBookStartsAgainInJanuary)
 {
-    exec(u"INSERT INTO TALONARIO_NROS (TAL_ID, PERIODO, ULT_NRO) SELECT TAL_ID, 2025, 57 FROM TALONARIOS "
+    // A year after the demo's receipts.
+    exec(u"INSERT INTO TALONARIO_NROS (TAL_ID, PERIODO, ULT_NRO) SELECT TAL_ID, 2027, 57 FROM TALONARIOS "
          "WHERE DESCRIPCION = 'Recibos X - Punto de venta 3'"_qs);
     TTalonario book(4, u"X"_qs, 0, 0);
     ASSERT_FALSE(book.IsEmpty());
     EXPECT_EQ(book.ResetNroBy, 1);
     EXPECT_EQ(book.Descripcion, u"Recibos X - Punto de venta 3"_qs);
-    book.FecEmision = date(2025, 12, 30);
+    book.FecEmision = date(2027, 12, 30);
     EXPECT_EQ(book.GetNextNro(), 58);
-    book.FecEmision = date(2026, 1, 2);
+    book.FecEmision = date(2028, 1, 2);
     EXPECT_EQ(book.GetNextNro(), 1);
 }
 
