@@ -4,10 +4,12 @@
 #include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/FieldDataLink.h"
 #include "vcl/StdControls.h"
 
+#include <QFormLayout>
 #include <QKeySequence>
 #include <QString>
 
@@ -24,6 +26,16 @@ Edit* Bound(Form& form, const QString& name, QWidget* parent, TDataSource* sourc
     edit->DataBinding()->SetDataField(QString::fromLatin1(fieldName));
     edit->DataBinding()->SetDataSource(source);
     return edit;
+}
+
+// The row's default flag (DEFECTO, "S" or "N"), on a row of its own.
+template <class Form>
+TDBCheckBox* AddDefaultFlag(Form& form, QFormLayout* layout, QWidget* parent, TDataSource* source)
+{
+    auto* flag = Bound<TDBCheckBox>(form, QStringLiteral("chkDefecto"), parent, source, "DEFECTO");
+    flag->setText(QStringLiteral("Predeterminado :"));
+    layout->addRow(flag);
+    return flag;
 }
 
 // A combo box that stores the key of a row of list and shows its shown field.

@@ -83,9 +83,7 @@ TdlgPerBanco::TdlgPerBanco(QWidget* owner)
     layout->addRow(QStringLiteral("Tipo Cuenta :"), cbCtaTipo);
     edCtaNro = Bound<TDBTextEdit>(*this, QStringLiteral("edCtaNro"), ClientArea(), dsPerBanco, "NRO_CTA");
     layout->addRow(QStringLiteral("Nº Cuenta :"), edCtaNro);
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerBanco, "DEFECTO");
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerBanco);
     for (TTextEdit* edit : {edCbuNro, edCbuAlias})
         edit->installEventFilter(this);
 }

@@ -49,9 +49,7 @@ TdlgPerDom::TdlgPerDom(QWidget* owner)
                          SourceOf(*this, QStringLiteral("dsDomClasif"), PersonsModules::MDL().List(QStringLiteral("tbDomClasif"))),
                          QStringLiteral("DOM_CLASIF_ID"), QStringLiteral("DOM_CLASIF"));
     layout->addRow(QStringLiteral("Clasificación :"), cbDomClasif);
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerDom, "DEFECTO");
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerDom);
     edObservaciones = Bound<TDBMemo>(*this, QStringLiteral("edObservaciones"), ClientArea(), dsPerDom, "OBSERVACIONES");
     edObservaciones->setMaximumHeight(60);
     layout->addRow(QStringLiteral("Observaciones :"), edObservaciones);

@@ -25,9 +25,7 @@ TdlgPerMail::TdlgPerMail(QWidget* owner)
                          SourceOf(*this, QStringLiteral("dsMailClasif"), PersonsModules::MDL().List(QStringLiteral("tbMailClasif"))),
                          QStringLiteral("MAIL_CLASIF_ID"), QStringLiteral("MAIL_CLASIF"));
     layout->addRow(QStringLiteral("Tipo :"), cbMailClasif);
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerMail, "DEFECTO");
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerMail);
 }
 
 void TdlgPerMail::FormCreate()

@@ -28,11 +28,7 @@ TdlgPerObSoc::TdlgPerObSoc(QWidget* owner)
     const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerObSoc, QStringLiteral(" Período  "));
     edFecIni = period.start;
     edFecFin = period.end;
-    chkDefecto = BoundControls::Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerObSoc, "DEFECTO");
-    chkDefecto->SetValueChecked(QStringLiteral("S"));
-    chkDefecto->SetValueUnchecked(QStringLiteral("N"));
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerObSoc);
     edNota = BoundControls::Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerObSoc, "NOTA");
     layout->addRow(QStringLiteral("Nota :"), edNota);
 }

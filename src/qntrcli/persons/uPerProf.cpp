@@ -34,11 +34,7 @@ TdlgPerProf::TdlgPerProf(QWidget* owner)
     const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerProf, QStringLiteral(" Vigencia "));
     edFecIni = period.start;
     edFecFin = period.end;
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerProf, "DEFECTO");
-    chkDefecto->SetValueChecked(QStringLiteral("S"));
-    chkDefecto->SetValueUnchecked(QStringLiteral("N"));
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerProf);
     edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerProf, "NOTA");
     layout->addRow(QStringLiteral("Nota :"), edNota);
 }

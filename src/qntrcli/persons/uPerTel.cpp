@@ -28,9 +28,7 @@ TdlgPerTel::TdlgPerTel(QWidget* owner)
     layout->addRow(QStringLiteral("Cód. Área :"), edCodArea);
     edNroTel = Bound<TDBTextEdit>(*this, QStringLiteral("edNroTel"), ClientArea(), dsPerTel, "NRO_TEL");
     layout->addRow(QStringLiteral("Teléfono :"), edNroTel);
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerTel, "DEFECTO");
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerTel);
     edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerTel, "NOTA");
     edNota->setMaximumHeight(60);
     layout->addRow(QStringLiteral("Nota :"), edNota);

@@ -41,11 +41,7 @@ TdlgPerTrab::TdlgPerTrab(QWidget* owner)
     const SubRecordPeriod::Edits period = SubRecordPeriod::AddBox(*this, layout, dsPerTrab, QStringLiteral(" Vigencia "));
     edFecIni = period.start;
     edFecFin = period.end;
-    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerTrab, "DEFECTO");
-    chkDefecto->SetValueChecked(QStringLiteral("S"));
-    chkDefecto->SetValueUnchecked(QStringLiteral("N"));
-    chkDefecto->setText(QStringLiteral("Predeterminado :"));
-    layout->addRow(chkDefecto);
+    chkDefecto = BoundControls::AddDefaultFlag(*this, layout, ClientArea(), dsPerTrab);
     edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), ClientArea(), dsPerTrab, "NOTA");
     layout->addRow(QStringLiteral("Nota :"), edNota);
 }
