@@ -8,7 +8,7 @@
 
 TCblAccountDelegate::TCblAccountDelegate(GridTableView& Grid, TFBClientDataSet& Accounts,
                                          std::function<void(int CblID)> Chosen)
-    : GridItemDelegate(Grid.DataController(), &Grid)
+    : TCblLineCellDelegate(Grid)
     , m_accounts(Accounts)
     , m_chosen(std::move(Chosen))
 {
@@ -36,9 +36,10 @@ void TCblAccountDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     accounts->setCurrentIndex(found);
 }
 
-void TCblAccountDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const
+bool TCblAccountDelegate::write(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const
 {
     const auto* accounts = qobject_cast<QComboBox*>(editor);
     if (accounts->currentIndex() >= 0 && m_chosen)
         m_chosen(accounts->currentData().toInt());
+    return true;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "vcl/grid/GridItemDelegate.h"
+#include "qntrcli/accounting/CblLineCellDelegate.h"
 
 #include <functional>
 
-class GridTableView;
 class TFBClientDataSet;
 
 // The account cell of a journal line: a drop-down over the accounts list
 // showing each account's description and code; choosing one hands its
 // CBL_ID to Chosen, which fills the line.
-class TCblAccountDelegate : public GridItemDelegate
+class TCblAccountDelegate : public TCblLineCellDelegate
 {
     Q_OBJECT
 
@@ -19,7 +18,9 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool write(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
     TFBClientDataSet& m_accounts;

@@ -2,7 +2,9 @@
 
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/core/uCustomBrowser.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>

@@ -11,6 +11,7 @@
 #include "qntrcli/accounting/CblAccountDelegate.h"
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/accounting/CblCbtesFilter.h"
+#include "qntrcli/accounting/CblLineCellDelegate.h"
 #include "qntrcli/accounting/uCblAsiCbtes.h"
 #include "qntrcli/accounting/uCblAsientoDet.h"
 #include "qntrcli/core/uMD.h"
@@ -33,7 +34,6 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMetaObject>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -155,6 +155,9 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
                                            if (tbCbls->Locate(QStringLiteral("CBL_ID"), CblID))
                                                takeAccount();
                                        }));
+    for (const char* typed : {"CBL_COD", "IMP_DEBE", "IMP_HABER"})
+        grdLines->setItemDelegateForColumn(grdLines->ColumnByFieldName(QString::fromLatin1(typed)),
+                                           new TCblLineCellDelegate(*grdLines));
     grdLines->installEventFilter(this);
     grdLines->SetAppendRow([this] { AppendLine(); });
     tsCbtes = CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcAsiento, QStringLiteral("Comprobantes"));
@@ -481,18 +484,11 @@ bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
                 const int key = static_cast<QKeyEvent*>(event)->key();
                 const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
                 if (enter && !grdLines->hasFocus()) {
-                    // Enter in a cell's editor: the editor writes its cell on
-                    // a queued call, and the next cell comes after it.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this] {
-                            try {
-                                MoveNextCell();
-                            } catch (...) {
-                                HandleException(std::current_exception());
-                            }
-                        },
-                        Qt::QueuedConnection);
+                    // Enter in a cell's editor: the next cell comes once the
+                    // editor has written its cell.
+                    if (auto* cell = qobject_cast<TCblLineCellDelegate*>(
+                            grdLines->itemDelegateForIndex(grdLines->currentIndex())))
+                        cell->AfterWrite([this] { MoveNextCell(); });
                     return true;
                 }
                 if (!grdLines->hasFocus())

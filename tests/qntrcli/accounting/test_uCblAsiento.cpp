@@ -377,3 +377,46 @@ TEST_F(CblAsientoTest, TheLineGridsKeysWalkItsEditableCells)
 }
 
 } // namespace CblAsientoTests
+
+namespace CblAsientoTests {
+
+// An amount the cell refuses keeps the clerk on it with the reason, its
+// editor open again; the amount typed anew goes on to the next cell.
+TEST_F(CblAsientoTest, EnterOnARefusedAmountStaysOnTheCell)
+{
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        TFBClientDataSet& lines = *mdb->tbCblAsiDet;
+        GridTableView* grid = dialog->grdLines;
+        const auto column = [grid](const char* name) { return grid->ColumnByFieldName(QString::fromLatin1(name)); };
+        const auto at = [grid]() { return std::pair{grid->currentIndex().row(), grid->currentIndex().column()}; };
+        dialog->edDscr->setFocus();
+        QTest::keyClicks(dialog->edDscr, u"Ajuste"_qs);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, column("IMP_DEBE")));
+        const int shown = boxes.boxes.size();
+
+        QTest::keyClicks(grid, u"1"_qs);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, u"2x"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() > shown; }));
+        QApplication::processEvents();
+        EXPECT_EQ(at(), std::pair(0, column("IMP_DEBE")));
+        EXPECT_EQ(boxes.boxes.last().text, u"Debe: ingrese un número.");
+        EXPECT_EQ(field(lines, "IMP_DEBE")->AsCurrency(), Currency());
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell is edited again";
+
+        editor->selectAll();
+        QTest::keyClicks(editor, u"12"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at() == std::pair(0, column("IMP_HABER")); }));
+        EXPECT_EQ(field(lines, "IMP_DEBE")->AsString(), u"12");
+        EXPECT_EQ(boxes.boxes.size(), shown + 1);
+        dialog->reject();
+    });
+}
+
+} // namespace CblAsientoTests
