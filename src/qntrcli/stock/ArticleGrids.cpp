@@ -33,6 +33,13 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
     return view;
 }
 
+void ShowAsPrices(TClientDataSet& Rows, std::initializer_list<const char*> Fields)
+{
+    for (const char* name : Fields)
+        if (TField* price = Rows.FindField(QString::fromLatin1(name)))
+            price->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
+}
+
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent)
 {
     auto* edit = Form.CreateComponent<TTextEdit>(Name, Parent);

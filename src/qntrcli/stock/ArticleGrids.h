@@ -9,6 +9,7 @@ class GridTableView;
 class QVBoxLayout;
 class QWidget;
 class TAction;
+class TClientDataSet;
 class TDataSource;
 class TForm;
 class TTabSheet;
@@ -33,6 +34,9 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
 TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::initializer_list<TAction*> Actions);
 // Adds (or edits the current) assignment of the article being edited.
 bool EditLedger(TfrmBzoCbl& Frame, bool Insert);
+
+// The fields of Rows that are present show as prices ("$ 1.234,5000").
+void ShowAsPrices(TClientDataSet& Rows, std::initializer_list<const char*> Fields);
 
 // A text box of the form that only shows what the dialog puts in it.
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent);

@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBrowserPages.h"
@@ -29,7 +30,6 @@
 namespace ArtLstPreciosUnit {
 
 constexpr int BaseList = 1;
-const QString PriceFormat = QStringLiteral("$ ,0.0000;$-,0.0000");
 
 } // namespace ArtLstPreciosUnit
 
@@ -121,9 +121,7 @@ void TwndArtLstPrecios::addArticlesPage()
                                         {"MARCA", "Marca"},
                                         {"PROV_REFERENCIA", "Proveedor de referencia"}});
     tbLstPrArticulos->AfterOpen = [](TClientDataSet& rows) {
-        for (const char* name : {"PR_CPRA", "PR_CTO", "PR_NETO", "Impuestos", "PR_FINAL"})
-            if (TField* price = rows.FindField(QString::fromLatin1(name)))
-                price->SetDisplayFormat(PriceFormat);
+        ArticleGrids::ShowAsPrices(rows, {"PR_CPRA", "PR_CTO", "PR_NETO", "Impuestos", "PR_FINAL"});
     };
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (onArticlesPage())

@@ -180,6 +180,8 @@ void TdlgArticulo::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Artículo"));
+    // Every tab in sight (the goods add "Mercadería"), and the providers' columns.
+    resize(780, 580);
     SetDataSet(ArticleModules::MDA().tbArticulo);
     SetTabCaptionNumbers(pcArticulo, 0);
 }

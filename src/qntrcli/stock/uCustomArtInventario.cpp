@@ -43,6 +43,8 @@ TdlgCustomArtInventario::TdlgCustomArtInventario(QWidget* owner)
                                      {"PR_UNIT", "Costo"},
                                      {"PR_PROM", "Costo Prom"},
                                      {"SubTotal", "Importe"}});
+    // The batch's value, the last column, stays in sight beside the costs.
+    tvStockVal->SetColumnAutoWidth(true);
     m_layout->addWidget(new QLabel(QStringLiteral("Movimientos"), ClientArea()));
     m_layout->addWidget(tvStockVal, 1);
     m_layout->addWidget(lbStockValorizado);
@@ -71,6 +73,7 @@ void TdlgCustomArtInventario::DeclareStockValFields(TClientDataSet& Batches, int
     for (const auto& field : fields)
         Batches.AddField(QString::fromLatin1(field.name), field.type, field.size);
     Batches.AddField(QStringLiteral("SubTotal"), ftCurrency, 0, fkInternalCalc);
+    ArticleGrids::ShowAsPrices(Batches, {"PR_UNIT", "PR_PROM"});
     Batches.OnCalcFields = [StkMetodo](TClientDataSet& batch) {
         if (batch.State() != dsInternalCalc)
             return;
@@ -85,6 +88,8 @@ void TdlgCustomArtInventario::FormCreate()
 {
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Ficha de Inventario"));
+    // Wide enough for the batches' costs and amounts, which are what the card is for.
+    resize(720, 520);
     SetViewOnly(true);
 }
 

@@ -61,6 +61,8 @@ TfrmArticulo::TfrmArticulo(QWidget* parent)
     edCodArt->installEventFilter(this);
     edCodArt->OnButtonClick = [this](TButtonEdit&, int) { guarded([this] { edCodArtPropertiesButtonClick(); }); };
     lbArticulo->setBuddy(edCodArt);
+    // A long code reads whole beside the search button, in the narrowest line dialog too.
+    edCodArt->setMinimumWidth(edCodArt->fontMetrics().horizontalAdvance(QString(14, u'X')));
     edArtDscr = CreateComponent<TButtonEdit>(QStringLiteral("edArtDscr"), this);
     edArtDscr->SetReadOnly(true);
     edArtDscr->setFocusPolicy(Qt::ClickFocus);

@@ -156,7 +156,11 @@ void TdlgLstPrecio::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Lista de Precio"));
+    // The articles' prices in sight without scrolling sideways.
+    resize(1060, 560);
     SetDataSet(ArticleModules::MDA().tbLstPrecio);
+    // Every price of the list's articles reads alike, as the list browser shows them.
+    ArticleGrids::ShowAsPrices(*ArticleModules::MDA().tbLstPrecioArt, {"PR_CTO", "PR_NETO", "Impuestos", "PR_FINAL"});
     SetApplyChanges(true);
 }
 

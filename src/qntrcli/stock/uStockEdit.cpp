@@ -40,6 +40,8 @@ void TdlgStockEdit::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Parámetros de stock"));
+    // The article's description and the deposit read whole.
+    resize(480, sizeHint().height());
     SetDataSet(ArticleModules::MDA().tbStockEdit);
 }
 

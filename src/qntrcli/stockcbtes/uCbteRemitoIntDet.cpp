@@ -39,7 +39,6 @@ TdlgCbteRemitoIntDet::TdlgCbteRemitoIntDet(QWidget* owner)
 void TdlgCbteRemitoIntDet::FormCreate()
 {
     TdlgCustomCbteStkDet::FormCreate();
-    SetCaption(QStringLiteral("Detalle"));
     SetDataSet(CbteRemitoIntDetUnit::mdc().tbCbteDet);
     Seriales->tbArtSeriales->SetRemoteServer(&TCustomDM::Find<TMDA>()->shcMDA());
     // Enter in the serial box marks serials; it must not move on to the next field.

@@ -91,6 +91,9 @@ TdlgCustomCbteStkDet::~TdlgCustomCbteStkDet() = default;
 void TdlgCustomCbteStkDet::FormCreate()
 {
     TDataBaseDialog::FormCreate();
+    SetCaption(QStringLiteral("Detalle"));
+    // The existence columns and the serial page's actions in sight.
+    resize(600, sizeHint().height());
     // The voucher saves its lines.
     SetApplyChanges(false);
     tbArtDeposito->SetRemoteServer(&CustomCbteStkDetUnit::mdo().shcMDO());
