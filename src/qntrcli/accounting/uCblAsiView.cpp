@@ -88,6 +88,9 @@ TdlgCustomCblAsiView::TdlgCustomCblAsiView(QWidget* owner)
     DataModuleFields::addFields(*tbCbtes, VoucherFields);
     DataModuleFields::addFields(*tbRel, RelatedFields);
     DataModuleFields::addFields(*tbAudit, AuditFields);
+    SetCblMoneyFormat(*tbLines, {"IMP_DEBE", "IMP_HABER"});
+    SetCblMoneyFormat(*tbCbtes, {"IMPORTE", "SALDO"});
+    SetCblMoneyFormat(*tbRel, {"IMP_DEBE", "IMP_HABER"});
     tbLines->OnCalcFields = [](TClientDataSet& line) {
         if (line.State() != dsInternalCalc)
             return;
@@ -143,7 +146,7 @@ TdlgCustomCblAsiView::TdlgCustomCblAsiView(QWidget* owner)
                     {{"TipoMovimiento", "Operación"}, {"FECHA_HORA", "Fecha"}, {"USR_NAME", "Usuario"}});
     (new QVBoxLayout(tsAudit))->addWidget(grdAudit);
     // Wide enough for an entry's accounts and amounts side by side.
-    resize(900, 560);
+    resize(1100, 600);
     for (GridTableView* grid : {grdLines, grdCbtes, grdRel, grdAudit})
         grid->SetColumnAutoWidth(true);
 

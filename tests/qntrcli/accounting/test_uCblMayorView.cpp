@@ -217,7 +217,7 @@ TEST_F(CblMayorViewTest, TheBooksKeysCreateEditAndDeleteEntries)
 }
 
 // An entry booked for a voucher lists it on the first page as it opens, and
-// its lines show their debit and credit without scrolling.
+// its lines show their debit and credit as money without scrolling.
 TEST_F(CblMayorViewTest, AnEntryShowsItsVoucherAndItsAmountsInSight)
 {
     const int entry = stored(u"SELECT MIN(CBL_ASI_ID) FROM CBL_ASI_CBTES"_qs).toInt();
@@ -232,6 +232,16 @@ TEST_F(CblMayorViewTest, AnEntryShowsItsVoucherAndItsAmountsInSight)
                    const int credit = lines.ColumnByFieldName(u"IMP_HABER"_qs);
                    EXPECT_LE(lines.columnViewportPosition(credit) + lines.columnWidth(credit),
                              lines.viewport()->width());
+                   const auto shown = [](const GridTableView& grid, int row, const char* field) {
+                       return grid.model()
+                           ->index(row, grid.ColumnByFieldName(QString::fromLatin1(field)))
+                           .data()
+                           .toString();
+                   };
+                   for (int row = 0; row < lines.model()->rowCount(); ++row)
+                       for (const char* side : {"IMP_DEBE", "IMP_HABER"})
+                           EXPECT_TRUE(shown(lines, row, side).startsWith(u"$ "_qs)) << shown(lines, row, side).toStdString();
+                   EXPECT_TRUE(shown(*view->grdCbtes, 0, "IMPORTE").startsWith(u"$ "_qs));
                    view->reject();
                });
 }
