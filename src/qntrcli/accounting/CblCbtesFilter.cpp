@@ -5,6 +5,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/accounting/CblDateRange.h"
+#include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -179,6 +180,7 @@ void DeclareCbtesCblFields(TFBClientDataSet& Vouchers, bool SelectionParams)
     for (const Declared& field : fields)
         Vouchers.AddField(QString::fromLatin1(field.name), field.type, field.size);
     Vouchers.AddField(QStringLiteral("CbteDscr"), ftString, 150, fkInternalCalc);
+    SetCblMoneyFormat(Vouchers, {"IMPORTE", "SALDO"});
     Vouchers.OnCalcFields = [](TClientDataSet& voucher) {
         if (voucher.State() == dsInternalCalc)
             voucher.FieldByName(QStringLiteral("CbteDscr"))->SetAsString(CblAsiCbteDscr(voucher));

@@ -80,6 +80,9 @@ TdlgCblAsiCbtes::TdlgCblAsiCbtes(QWidget* owner)
                           column("GENERA_ASIENTO", "Genera Asiento"), column("FEC_ASI_FIELD", "Fecha Asiento")});
     grdCbtes->SetFooterVisible(true);
     layout->addWidget(grdCbtes, 1);
+    // The vouchers' names and amounts in sight without scrolling.
+    resize(1100, 600);
+    grdCbtes->SetColumnAutoWidth(true);
     connect(grdCbtes, &QAbstractItemView::doubleClicked, this, [this] {
         if (tbCbtes->Active() && !tbCbtes->IsEmpty())
             CblCbteLinks().View(*tbCbtes);

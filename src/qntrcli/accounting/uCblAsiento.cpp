@@ -11,6 +11,7 @@
 #include "qntrcli/accounting/CblAccountDelegate.h"
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/accounting/CblCbtesFilter.h"
+#include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/CblLineCellDelegate.h"
 #include "qntrcli/accounting/uCblAsiCbtes.h"
 #include "qntrcli/accounting/uCblAsientoDet.h"
@@ -121,6 +122,7 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
     tbCbtes->SetProviderName(QStringLiteral("prCbtesCbl"));
     tbCbtes->SetFetchOnDemand(false);
     DeclareCbtesCblFields(*tbCbtes, false);
+    SetCblMoneyFormat(CblAsientoUnit::links(), {"IMPORTE"});
 
     auto* layout = new QVBoxLayout(ClientArea());
     auto* header = new QFormLayout();

@@ -81,7 +81,6 @@ TwndCbtesCbl::TwndCbtesCbl(QWidget* owner)
     tbCbtesCbl->SetRemoteServer(&AccountingModules::MDB().shcMDB());
     tbCbtesCbl->SetProviderName(QStringLiteral("prCbtesCblSelec"));
     DeclareCbtesCblFields(*tbCbtesCbl, true);
-    SetCblMoneyFormat(*tbCbtesCbl, {"IMPORTE", "SALDO"});
     dsCbtesCbl->SetDataSet(tbCbtesCbl);
     grdBrowser()->SetDataSource(dsCbtesCbl);
     AddCaptionedColumns(*grdBrowser(),

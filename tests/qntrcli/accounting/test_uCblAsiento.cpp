@@ -4,12 +4,15 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/accounting/CblCbtesFilter.h"
+#include "qntrcli/accounting/uCblAsiCbtes.h"
 #include "qntrcli/accounting/uCblAsientoDet.h"
 #include "qntrcli/accounting/uFrameCbl.h"
 #include "server/CoreSchema.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -416,6 +419,57 @@ TEST_F(CblAsientoTest, EnterOnARefusedAmountStaysOnTheCell)
         EXPECT_EQ(field(lines, "IMP_DEBE")->AsString(), u"12");
         EXPECT_EQ(boxes.boxes.size(), shown + 1);
         dialog->reject();
+    });
+}
+
+} // namespace CblAsientoTests
+
+namespace CblAsientoTests {
+
+// The vouchers page of a manual entry: Ins opens the picker, a CID typed and
+// Ctrl+F3 find the voucher, Space marks it and F10 links it; both lists show
+// the amount as money, the picker's without scrolling.
+TEST_F(CblAsientoTest, AVoucherPickedByItsCidIsLinked)
+{
+    const int voucher = stored(u"SELECT MIN(c.CBTE_ID) FROM CBTES c WHERE c.CBTE_EST_ID <> 0 AND c.IMPORTE > 0 "
+                               "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a WHERE a.CBTE_ID = c.CBTE_ID)"_qs)
+                            .toInt();
+    ASSERT_GT(voucher, 0);
+    const auto shown = [](const GridTableView& grid, const char* field) {
+        return grid.model()->index(0, grid.ColumnByFieldName(QString::fromLatin1(field))).data().toString();
+    };
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        dialog->pcAsiento->SetActivePage(dialog->tsCbtes);
+        dialog->grdCbtes->setFocus();
+        DriveModal([&] { QTest::keyClick(dialog->grdCbtes, Qt::Key_Insert); },
+                   [](QWidget* w) { return qobject_cast<TdlgCblAsiCbtes*>(w) != nullptr; }, [&](QWidget* pickerWidget) {
+                       auto* picker = qobject_cast<TdlgCblAsiCbtes*>(pickerWidget);
+                       picker->frFiltro->edCID->setFocus();
+                       QTest::keyClicks(picker->frFiltro->edCID, QString::number(voucher));
+                       QTest::keyClick(picker, Qt::Key_F3, Qt::ControlModifier);
+                       ASSERT_EQ(picker->tbCbtes->RecordCount(), 1);
+                       GridTableView& found = *picker->grdCbtes;
+                       QApplication::processEvents();
+                       const int amount = found.ColumnByFieldName(u"IMPORTE"_qs);
+                       EXPECT_LE(found.columnViewportPosition(amount) + found.columnWidth(amount),
+                                 found.viewport()->width());
+                       EXPECT_TRUE(shown(found, "IMPORTE").startsWith(u"$ "_qs)) << shown(found, "IMPORTE").toStdString();
+                       found.setFocus();
+                       found.setCurrentIndex(found.model()->index(0, found.ColumnByFieldName(u"SELEC"_qs)));
+                       QTest::keyClick(&found, Qt::Key_Space);
+                       EXPECT_EQ(picker->tbCbtes->FieldByName(u"SELEC"_qs)->AsString(), u"S");
+                       QTest::keyClick(picker, Qt::Key_F10);
+                       EXPECT_FALSE(picker->isVisible());
+                   });
+        TFBClientDataSet& links = *mdb->tbCblAsiCbte;
+        ASSERT_EQ(links.RecordCount(), 1);
+        EXPECT_EQ(field(links, "CBTE_ID")->AsInteger(), voucher);
+        EXPECT_TRUE(shown(*dialog->grdCbtes, "IMPORTE").startsWith(u"$ "_qs));
+        boxes.answers = {mrYes};
+        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
     });
 }
 
