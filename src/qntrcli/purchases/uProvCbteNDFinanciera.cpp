@@ -40,7 +40,7 @@ void TdlgProvCbteNDFinanciera::BeforeShow()
     if (frmCta)
         frmCta->SetReadOnly(true);
     // The totals page holds nothing on this note.
-    pcCbteFooter()->Pages().value(0)->SetTabVisible(false);
+    ShowTotalesPage(false);
 }
 
 // The note goes to the provider's account the definition names.

@@ -208,15 +208,21 @@ void TdlgProvFactura::createFooter()
     tvCbtePie->SetDataSource(dsCbtePie);
     tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
     tvCbtePie->SetColumnAutoWidth(true);
+    tvCbtePie->SetHeaderVisible(false);
     layout->addWidget(tvCbtePie, 1);
+    // The footer's rows stand beside the values' pages (placed there once the
+    // base made them), so that the lines keep the height of the screen.
+    m_pnlCbtePie = footer;
     // The taxes' button and the amount share a row, as the flags of the header do.
-    auto* totals = new QHBoxLayout;
+    auto* row = new QWidget(ClientArea());
+    row->setObjectName(QStringLiteral("pnlImptosImporte"));
+    auto* totals = new QHBoxLayout(row);
+    totals->setContentsMargins(0, 0, 0, 0);
     m_rowImptosImporte = totals;
-    layout->addLayout(totals);
-    btnImptosPerceps = new QPushButton(QStringLiteral("Impuestos/Percepc. :"), footer);
+    btnImptosPerceps = new QPushButton(QStringLiteral("Impuestos/Percepc. :"), row);
     btnImptosPerceps->setObjectName(QStringLiteral("btnImptosPerceps"));
     totals->addWidget(btnImptosPerceps);
-    pnlImporte = new QWidget(footer);
+    pnlImporte = new QWidget(row);
     pnlImporte->setObjectName(QStringLiteral("pnlImporte"));
     auto* amount = new QHBoxLayout(pnlImporte);
     amount->setContentsMargins(0, 0, 0, 0);
@@ -231,7 +237,7 @@ void TdlgProvFactura::createFooter()
     amount->addWidget(caption);
     amount->addWidget(edImporte, 1);
     totals->addWidget(pnlImporte, 1);
-    ClientArea()->layout()->addWidget(footer);
+    ClientArea()->layout()->addWidget(row);
 
     pnlCAE = new QWidget(ClientArea());
     pnlCAE->setObjectName(QStringLiteral("pnlCAE"));
@@ -320,6 +326,37 @@ void TdlgProvFactura::createActions()
     followAction();
 }
 
+void TdlgProvFactura::placeFooterBesidePages()
+{
+    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
+    auto* pages = new QWidget(ClientArea());
+    pages->setObjectName(QStringLiteral("pnlFooter"));
+    m_pnlFooter = pages;
+    auto* row = new QHBoxLayout(pages);
+    row->setContentsMargins(0, 0, 0, 0);
+    area->removeWidget(pcCbteFooter());
+    row->addWidget(pcCbteFooter(), 3);
+    row->addWidget(m_pnlCbtePie, 2);
+    // Right below the lines, wherever a descendant put them (the credit note pages them).
+    int below = area->count();
+    for (QWidget* lines = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbteDet")); lines;
+         lines = lines->parentWidget())
+        if (const int at = area->indexOf(lines); at >= 0) {
+            below = at + 1;
+            break;
+        }
+    // The values' pages ask for more height than a laptop has; they make do
+    // with their least and leave the rest to the lines.
+    pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    area->insertWidget(below, pages, 2);
+}
+
+void TdlgProvFactura::ShowTotalesPage(bool Visible)
+{
+    pcCbteFooter()->Pages().value(0)->SetTabVisible(Visible);
+    SetTabCaptionNumbers(pcCbteFooter(), 0);
+}
+
 void TdlgProvFactura::SetImptosPercepsCaption(const QString& Caption)
 {
     btnImptosPerceps->setText(Caption);
@@ -335,6 +372,7 @@ void TdlgProvFactura::FormCreate()
     if (KeyControl())
         KeyControl()->Exclude(edCodAfipCbteTipos);
     TMDC& mdc = MDC();
+    placeFooterBesidePages();
     TTabSheet* totales = pcCbteFooter()->Pages().value(0);
     auto* valores = new QVBoxLayout(totales);
     valores->addWidget(barValores);
@@ -346,6 +384,7 @@ void TdlgProvFactura::FormCreate()
             Sender.SetImporteCbte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
         };
     }
+    m_pnlFooter->setMinimumHeight(m_pnlFooter->minimumSizeHint().height());
     for (GridTableView* grid : {tvCbteDet, tvCbtePie})
         ApplyGridStyles(*grid);
     WireGridMouse(*tvCbteDet);
@@ -444,7 +483,7 @@ void TdlgProvFactura::BeforeShow()
     if (fieldOf(cbte, "CBTE_ELECTR")->IsNull())
         fieldOf(cbte, "CBTE_ELECTR")->SetAsString(QStringLiteral("N"));
     mdc.PrepareProvCbte();
-    pcCbteFooter()->Pages().value(0)->SetTabVisible(GetCondVtaId() != CuentaCorriente);
+    ShowTotalesPage(GetCondVtaId() != CuentaCorriente);
     initValores();
     m_deposits->Open(EntryDeposits);
     applyProcess();

@@ -117,6 +117,10 @@ public:
 protected:
     // The row of the taxes' button and the amount, where a voucher shows its totals.
     QHBoxLayout* m_rowImptosImporte = nullptr;
+    QWidget* m_pnlCbtePie = nullptr;
+    QWidget* m_pnlFooter = nullptr;
+    // Shows or hides the values' page; the pages left are numbered from 1.
+    void ShowTotalesPage(bool Visible);
     // The taxes' button and its action, captioned as the voucher calls them.
     void SetImptosPercepsCaption(const QString& Caption);
     // What a kind of provider voucher changes of the invoice's behaviour.
@@ -164,6 +168,7 @@ private:
     void createHeader();
     void createLines();
     void createFooter();
+    void placeFooterBesidePages();
     void createActions();
     void initValores();
     void applyProcess();

@@ -20,7 +20,10 @@
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QScopeGuard>
 
 #include <functional>
@@ -68,6 +71,14 @@ protected:
     static constexpr int Tableta = 6;
     static constexpr int DepositoCentral = 1;
     static constexpr int Distribuidora = 1;
+
+    // Whole lines the voucher's grid shows on a 1366x768 screen below the title bar.
+    static int lineRowsInSight(TdlgProvFactura& shown)
+    {
+        shown.resize(1366, 748);
+        QApplication::processEvents();
+        return shown.tvCbteDet->viewport()->height() / shown.tvCbteDet->verticalHeader()->defaultSectionSize();
+    }
 
     void SetUp() override
     {

@@ -122,17 +122,26 @@ protected:
 };
 
 // On a screen of 1366 x 768 the notes open whole, their buttons in sight
-// below the title bar, with the taxes' button captioned as each note calls it.
+// below the title bar, their concepts in rows enough to work on, with the
+// taxes' button captioned as each note calls it; the debit note, whose values'
+// page holds nothing, numbers its note's page 1.
 TEST_F(ProvCbteFinancieraTest, TheNotesFitAScreenOf768RowsAndNameTheirTaxesButton)
 {
     constexpr int ScreenRowsBelowTheTitle = 768 - 20;
     runCreditNote([&](OpenNCFinanciera& shown) {
         EXPECT_LE(shown.minimumSizeHint().height(), ScreenRowsBelowTheTitle);
+        EXPECT_GE(lineRowsInSight(shown), 5);
         EXPECT_EQ(shown.btnImptosPerceps->text(), u"Impuestos / Percepciones :"_qs);
     });
     runDebitNote([&](OpenNDFinanciera& shown) {
         EXPECT_LE(shown.minimumSizeHint().height(), ScreenRowsBelowTheTitle);
+        EXPECT_GE(lineRowsInSight(shown), 5);
         EXPECT_EQ(shown.btnImptosPerceps->text(), u"Impuestos / Percepc. :"_qs);
+        QStringList tabs;
+        for (TTabSheet* page : shown.pcCbteFooter()->Pages())
+            if (page->TabVisible())
+                tabs << page->Caption();
+        EXPECT_EQ(tabs, QStringList{u"&1. Nota"_qs});
     });
 }
 

@@ -54,6 +54,8 @@ TEST_F(ProvFacturaTest, TheMenuOpensOneDialogForEachProcess)
                        EXPECT_EQ(shown.btnImptosPerceps->isVisibleTo(&shown), prcID == 16);
                        EXPECT_EQ(shown.edNroCae->isVisibleTo(&shown), prcID != 99);
                        EXPECT_TRUE(shown.edVencCae->isVisibleTo(&shown));
+                       // On a laptop the lines keep rows enough to work on beside the footer.
+                       EXPECT_GE(lineRowsInSight(shown), 5) << prcID;
                        shown.acClose()->Execute();
                    });
         EXPECT_EQ(modal, mrCancel);
