@@ -18,6 +18,7 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -301,6 +302,7 @@ void TwndCbtesLib::reopen(const QList<Variant>& Conditions)
     AddListConditions();
     SetFetchAll(true);
     tbCbtesLib->Reopen(true);
+    FitNameColumnsToRows(*grdBrowser(), {"sComprobante", "RZ_SOC", "NOM_FANTASIA"});
     UpdateActions();
 }
 

@@ -19,6 +19,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uFactElecCAE.h"
 #include "qntrcli/fiscal/uFactElecTest.h"
+#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -428,6 +429,8 @@ void TwndCliCbtes::FormCreate()
     edHasta->setText(today);
     chkAnulados->setChecked(false);
     acCustomSearch()->SetShortCut(QKeySequence(Qt::Key_F3));
+    // The annulled box's caption is the panel's widest line.
+    FitNavBarTo(*chkAnulados);
 }
 
 void TwndCliCbtes::FormClose(TCloseAction& action)
@@ -473,6 +476,7 @@ void TwndCliCbtes::openWith(const QList<Variant>& Conditions)
     BeforeOpenList();
     SetFetchAll(true);
     m_tbCbtes->Reopen(true);
+    FitNameColumnsToRows(*grdBrowser(), {"CBTE_DSCR", "RZ_SOC"});
 }
 
 void TwndCliCbtes::Consultar()

@@ -10,6 +10,8 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +107,9 @@ TEST_F(ProvCbtesTest, TheConsultListsProviderVouchersOnly)
 }
 
 // On a 1366x768 screen the side panel shows the whole " Incluir Cbtes.
-// Anulados" (it was cut at "Anulado"), within the room the bar may take.
-TEST_F(ProvCbtesTest, TheAnnulledBoxShowsItsWholeCaption)
+// Anulados" (it was cut at "Anulado"), within the room the bar may take, and
+// the listed vouchers' descriptions show whole.
+TEST_F(ProvCbtesTest, TheAnnulledBoxAndTheListedDescriptionsShowWhole)
 {
     auto window = open();
     window->resize(1366, 700);
@@ -118,6 +121,19 @@ TEST_F(ProvCbtesTest, TheAnnulledBoxShowsItsWholeCaption)
     const QWidget& visible = *window->sbNavBar()->viewport();
     EXPECT_LE(box.mapTo(&visible, QPoint(box.sizeHint().width(), 0)).x(), visible.width());
     EXPECT_LE(window->sbNavBar()->width(), window->sbNavBar()->maximumWidth());
+
+    // Listed, a voucher's description shows whole in its column.
+    exec(u"UPDATE AFIP_CBTETIPOS SET AFIP_CBTE_DSCR = 'Factura A de servicios profesionales' "
+         "WHERE AFIP_CBTE_DSCR = 'Factura A'"_qs);
+    window->acConsultar->trigger();
+    GridTableView& grid = *window->grdBrowser();
+    const int column = grid.ColumnByFieldName(u"sComprobante"_qs);
+    ASSERT_GE(column, 0);
+    ASSERT_GT(grid.DataController()->rowCount(), 0);
+    for (int row = 0; row < grid.DataController()->rowCount(); ++row) {
+        const QString text = grid.DataController()->index(row, column).data().toString();
+        EXPECT_GT(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 }
 
 // A voucher with an entry and an annulled one are never edited.

@@ -17,8 +17,13 @@
 #include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QTest>
 
 #include <functional>
 
@@ -162,6 +167,36 @@ TEST_F(CliCbtesTest, TheConsultTakesTheRangeAndLeavesAnnulledVouchersOut)
     own->Consultar();
     EXPECT_TRUE(listed(*own).contains(live));
     EXPECT_FALSE(listed(*own).contains(someoneElses));
+}
+
+// On a 1366x768 screen the side panel shows the whole " Incluir Cbtes.
+// Anulados", and once listed the vouchers' descriptions and the clients'
+// names show whole, however narrow their fields first made their columns.
+TEST_F(CliCbtesTest, TheAnnulledBoxAndTheListedNamesShowWhole)
+{
+    auto window = open<TwndCliCbtes>();
+    window->resize(1366, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QCheckBox& box = *window->chkAnulados;
+    EXPECT_GE(box.width(), box.sizeHint().width());
+    const QWidget& panel = *window->sbNavBar()->viewport();
+    EXPECT_LE(box.mapTo(&panel, QPoint(box.sizeHint().width(), 0)).x(), panel.width());
+
+    window->edDesde->clear();
+    window->edHasta->clear();
+    window->Consultar();
+    GridTableView& grid = *window->grdBrowser();
+    ASSERT_GT(grid.DataController()->rowCount(), 0);
+    for (const char* name : {"CBTE_DSCR", "RZ_SOC"}) {
+        const int column = grid.ColumnByFieldName(QLatin1String(name));
+        ASSERT_GE(column, 0) << name;
+        int widest = 0;
+        for (int row = 0; row < grid.DataController()->rowCount(); ++row)
+            widest = std::max(widest, grid.fontMetrics().horizontalAdvance(
+                                          grid.DataController()->index(row, column).data().toString()));
+        EXPECT_GT(grid.columnWidth(column), widest) << name;
+    }
 }
 
 // A start after the end is refused and the list keeps what it had.
