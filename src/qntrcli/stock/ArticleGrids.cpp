@@ -36,8 +36,23 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
 void ShowAsPrices(TClientDataSet& Rows, std::initializer_list<const char*> Fields)
 {
     for (const char* name : Fields)
-        if (TField* price = Rows.FindField(QString::fromLatin1(name)))
+        if (TField* price = Rows.FindField(QString::fromLatin1(name))) {
             price->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
+            // A box bound to the price shows and takes back a plain figure.
+            price->SetEditFormat(QStringLiteral("0.00##"));
+        }
+}
+
+void ShowProviderPrices(TClientDataSet& ProviderArticles, TClientDataSet& Steps)
+{
+    ShowAsPrices(ProviderArticles, {"PR_LISTA", "PR_CPRA"});
+    const QString percent = QStringLiteral("0.0000 %");
+    TField* combined = ProviderArticles.FieldByName(QStringLiteral("PORC_DTO_RGO"));
+    combined->SetDisplayFormat(percent);
+    combined->SetEditFormat(QStringLiteral("0.0000"));
+    TField* step = Steps.FieldByName(QStringLiteral("PORC_DTORGO"));
+    step->SetDisplayFormat(percent);
+    step->SetEditFormat(QStringLiteral("0.00"));
 }
 
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent)

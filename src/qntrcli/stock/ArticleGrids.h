@@ -35,8 +35,14 @@ TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::
 // Adds (or edits the current) assignment of the article being edited.
 bool EditLedger(TfrmBzoCbl& Frame, bool Insert);
 
-// The fields of Rows that are present show as prices ("$ 1.234,5000").
+// The fields of Rows that are present show as prices ("$ 1.234,5000") and
+// are typed as plain figures ("1234,50").
 void ShowAsPrices(TClientDataSet& Rows, std::initializer_list<const char*> Fields);
+
+// The provider articles' prices as prices and their discounts and surcharges
+// as percentages ("-14,5000 %", typed as "-14.5"), in the list window and the
+// price dialog alike.
+void ShowProviderPrices(TClientDataSet& ProviderArticles, TClientDataSet& Steps);
 
 // A text box of the form that only shows what the dialog puts in it.
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent);

@@ -99,6 +99,9 @@ void TdlgArtProvPrecio::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Precios"));
+    // The article's description whole beside its code.
+    resize(520, sizeHint().height());
+    ArticleGrids::ShowProviderPrices(ArtProvPrecioUnit::artProv(), ArtProvPrecioUnit::steps());
     SetDataSet(ArticleModules::MDA().tbArtProv);
     SetApplyChanges(false);
     ArtProvPrecioUnit::artProv().FieldByName(QStringLiteral("PR_LISTA"))->OnChange = [](TField&) {

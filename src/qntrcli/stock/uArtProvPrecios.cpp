@@ -109,6 +109,7 @@ void TdlgArtProvPrecios::FormCreate()
 {
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Admin. precios compra"));
+    ArticleGrids::ShowProviderPrices(ArtProvPreciosUnit::artProv(), *ArticleModules::MDA().tbArtProvDtoRgo);
 }
 
 void TdlgArtProvPrecios::BeforeShow()

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace MercaderiaUnit {
 
 using ArticleModules::FieldOf;
@@ -86,10 +88,13 @@ void newPicture(TFBClientDataSet& images, const Variant& id)
     FieldOf(images, "ID")->SetValue(id);
 }
 
+// Prices with their four decimals, as a box bound to a price can take them back.
+const QString PriceFormat = QStringLiteral("0.0000");
+
 // The read-only sums of the price block, with the four decimals of prices.
 void showAmount(TCurrencyEdit* box, Currency value)
 {
-    box->setText(FormatCurr(QStringLiteral("#,##0.0000;-#,##0.0000"), value));
+    box->setText(FormatCurr(PriceFormat, value));
 }
 
 } // namespace MercaderiaUnit
@@ -260,6 +265,11 @@ void TdlgMercaderia::FormCreate()
 {
     TdlgArticulo::FormCreate();
     SetCaption(QStringLiteral("Mercadería"));
+    // The price block's bound boxes read as its computed ones ("Costos :", "Impuestos :") do.
+    TMDA& mda = ArticleModules::MDA();
+    for (auto [rows, name] : {std::pair{mda.tbArticulo, "PR_CPRA"}, std::pair{mda.tbArticulo, "PR_CTO"},
+                              std::pair{mda.tbArt_LstPrBase, "PR_NETO"}, std::pair{mda.tbArt_LstPrBase, "PR_FINAL"}})
+        rows->FieldByName(QString::fromLatin1(name))->SetEditFormat(MercaderiaUnit::PriceFormat);
     SetTabCaptionNumbers(pcArticulo, 0);
     SetTabCaptionNumbers(pcMercaderia, 1);
 }

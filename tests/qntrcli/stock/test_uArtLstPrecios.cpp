@@ -142,6 +142,14 @@ TEST_F(ArtLstPrecios, TheListArticleDialogRecomputesAndRefusesARepeatedArticle)
             EXPECT_EQ(row.Cost(), 80_cur);
             listArticles().FieldByName(u"PORC_MARGEN"_qs)->SetAsCurrency(25_cur);
             EXPECT_EQ(amount("PR_NETO"), 100_cur);
+            // The clerk edits the net price in its box: it takes back what it shows.
+            EXPECT_EQ(row.edNeto->text(), u"100,00"_qs);
+            row.edNeto->setFocus();
+            QTest::keyClick(row.edNeto, Qt::Key_End);
+            QTest::keyClick(row.edNeto, Qt::Key_Backspace);
+            QTest::keyClicks(row.edNeto, u"5"_qs);
+            QTest::keyClick(row.edNeto, Qt::Key_Return);
+            EXPECT_EQ(amount("PR_NETO"), 100.05_cur) << boxTexts().join(u'\n').toStdString();
             listArticles().FieldByName(u"PR_NETO"_qs)->SetAsCurrency(90_cur);
             EXPECT_EQ(amount("PORC_MARGEN"), 12.5_cur);
             EXPECT_EQ(amount("PR_FINAL"), 99.45_cur);

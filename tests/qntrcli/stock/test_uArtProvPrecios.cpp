@@ -74,7 +74,20 @@ TEST_F(ArtProvPrecios, ACascadeChangeRepricesAndIsSavedWithTheWindow)
         EXPECT_EQ(window.lbEncontrado->text(), u"NO"_qs);
         window.acModoComienza->setChecked(true);
         ASSERT_TRUE(window.Search());
+        // Prices read as prices and the cascade as percentages.
+        EXPECT_EQ(artProv.FieldByName(u"PR_LISTA"_qs)->DisplayText(), u"$ 8.000,0000"_qs);
+        EXPECT_EQ(artProv.FieldByName(u"PORC_DTO_RGO"_qs)->DisplayText(), u"-14,5000 %"_qs);
         driveModal<TdlgArtProvPrecio>([&] { window.acEdit->Execute(); }, [&](TdlgArtProvPrecio& prices) {
+            ASSERT_TRUE(steps.Locate(u"NRO_ORDEN"_qs, Variant(1)));
+            EXPECT_EQ(steps.FieldByName(u"PORC_DTORGO"_qs)->DisplayText(), u"-10,0000 %"_qs);
+            // The list price edited in place in its box is taken back as it shows.
+            prices.edPrLista->setFocus();
+            QTest::keyClick(prices.edPrLista, Qt::Key_End);
+            QTest::keyClick(prices.edPrLista, Qt::Key_Backspace);
+            QTest::keyClicks(prices.edPrLista, u"0"_qs);
+            QTest::keyClick(prices.edPrLista, Qt::Key_Return);
+            EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.first().text.toStdString();
+            EXPECT_EQ(artProv.FieldByName(u"PR_CPRA"_qs)->AsCurrency(), 6840_cur);
             driveModal<TdlgArtProvPrecioDtoRgo>([&] { prices.acInsert->Execute(); }, [&](TdlgArtProvPrecioDtoRgo& step) {
                 EXPECT_EQ(steps.FieldByName(u"NRO_ORDEN"_qs)->AsInteger(), 3);
                 steps.FieldByName(u"PORC_DTORGO"_qs)->SetAsCurrency(Currency::fromDouble(-100.01));

@@ -81,12 +81,25 @@ TEST_F(MercaderiaTest, ThePriceBlockFollowsPurchasePriceCostsMarginNetPriceAndTa
         article.FieldByName(u"PR_CPRA"_qs)->SetAsCurrency(cur("100"));
         base.FieldByName(u"PORC_MARGEN"_qs)->SetAsCurrency(cur("20"));
         dialog.PrCpraEdited();
-        EXPECT_EQ(dialog.edCostos->text(), FormatCurr(u"#,##0.0000;-#,##0.0000"_qs, cur("15")));
+        EXPECT_EQ(dialog.edCostos->text(), FormatCurr(u"0.0000"_qs, cur("15")));
         EXPECT_EQ(amountOf(article, "PR_CTO"), cur("115"));
         EXPECT_EQ(amountOf(base, "PR_NETO"), cur("138"));
         EXPECT_EQ(amountOf(base, "PORC_MARGEN"), cur("20"));
         // 21 % of 138 and 2.50 fixed; the purchase-only tax does not count.
         EXPECT_EQ(amountOf(base, "PR_FINAL"), cur("169.48"));
+        // The block's boxes read alike, and a price the clerk edits in place
+        // is taken back as it shows.
+        EXPECT_EQ((QStringList{dialog.edPrCpra->text(), dialog.edPrCto->text(), dialog.edPrNeto->text(),
+                               dialog.edPrFinal->text()}),
+                  (QStringList{u"100,0000"_qs, u"115,0000"_qs, u"138,0000"_qs, u"169,4800"_qs}));
+        dialog.edPrCpra->setFocus();
+        QTest::keyClick(dialog.edPrCpra, Qt::Key_End);
+        QTest::keyClick(dialog.edPrCpra, Qt::Key_Backspace);
+        QTest::keyClicks(dialog.edPrCpra, u"5"_qs);
+        QTest::keyClick(dialog.edPrCpra, Qt::Key_Return);
+        EXPECT_EQ(amountOf(article, "PR_CPRA"), cur("100.0005"));
+        article.FieldByName(u"PR_CPRA"_qs)->SetAsCurrency(cur("100"));
+        dialog.PrCpraEdited();
 
         // A net price below cost moves nothing else.
         base.FieldByName(u"PR_NETO"_qs)->SetAsCurrency(cur("100"));
