@@ -37,6 +37,13 @@ int TdlgBcoChqPropioCobro::CobrarCheque(const QString& NroChq, int CtaID, int Pt
         {int(dmInsert), 0, BcoChqPropioCobroUnit::CashingPrc, NroChq, CtaID, PtoVta, ChequeraID});
 }
 
+// The menu opens the cashing with its mode alone: the process is the dialog's own.
+void TdlgBcoChqPropioCobro::SetParams(const Variant& Params)
+{
+    TdlgCustomCbteBco::SetParams(Params);
+    PrcID = BcoChqPropioCobroUnit::CashingPrc;
+}
+
 void TdlgBcoChqPropioCobro::InitForm()
 {
     TdlgCustomCbteBco::InitForm();

@@ -18,6 +18,7 @@ public:
     TLabel* lbNota = nullptr;
 
 protected:
+    void SetParams(const Variant& Params) override;
     void InitForm() override;
     void BeforeShow() override;
     void PostData() override;

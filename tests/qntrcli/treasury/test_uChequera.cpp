@@ -175,7 +175,8 @@ TEST_F(ChequeraTest, CashingFromTheMenuFindsTheBook)
         if (cashing)
             cashing->finish();
         cashing = CreateUnownedForm<OpenDialog<TdlgBcoChqPropioCobro>>();
-        cashing->open(Variant::arrayOf({int(dmInsert), 1, Cashing}));
+        // As the menu opens it: the mode alone.
+        cashing->open(Variant::arrayOf({int(dmInsert), 0}));
         EXPECT_TRUE(cashing->edNroChq->isEnabled());
         cashing->frmCtaBco->SetCtaID(c.account);
         setField(*MDC().tbFPValores, "NRO_CHQ", QString::fromLatin1(c.number));
