@@ -38,6 +38,7 @@ TTransferFileGroup::TTransferFileGroup(TCustomBrowser& Window) : QObject(&Window
     QFormLayout* fields = Window.AddNavGroupFields(group);
     frmCtaBanco = Window.CreateComponent<TfrmCuenta>(QStringLiteral("frmCtaBanco"), group);
     frmCtaBanco->SetCtaTipoFilter(BankAccounts);
+    frmCtaBanco->ShowNumberOnly();
     edDesde = Window.CreateComponent<TDateEdit>(QStringLiteral("edTrfDesde"), group);
     edHasta = Window.CreateComponent<TDateEdit>(QStringLiteral("edTrfHasta"), group);
     tbArchivos = Window.CreateComponent<TFBClientDataSet>(QStringLiteral("tbCtaConvArch"));

@@ -16,6 +16,10 @@ TfrmCuenta::TfrmCuenta(QWidget* parent)
     SetName(QStringLiteral("frmCuenta"));
     CodeEdit()->AddButton(QStringLiteral("X"));
     CodeEdit()->Button(ClearButton)->setVisible(false);
+    // A bank account's number ("0012345/67") stays whole next to its button
+    // however narrow the dialog; the name gives way first.
+    CodeEdit()->setMinimumWidth(CodeEdit()->fontMetrics().horizontalAdvance(QStringLiteral("0000000000/00")) +
+                                2 * CodeEdit()->sizeHint().height());
     CodeEdit()->OnButtonClick = [this](TButtonEdit&, int index) {
         try {
             buttonClick(index);
@@ -46,6 +50,12 @@ void TfrmCuenta::SetAllowClear(bool Value)
 {
     StoreAllowClear(Value);
     CodeEdit()->Button(ClearButton)->setVisible(Value && m_ctaID > 0);
+}
+
+void TfrmCuenta::ShowNumberOnly()
+{
+    NameEdit()->hide();
+    CodeEdit()->setMinimumWidth(0);
 }
 
 void TfrmCuenta::SetReadOnly(bool Value)

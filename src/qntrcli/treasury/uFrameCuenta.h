@@ -36,6 +36,8 @@ public:
     // Read only also hides the code edit's buttons.
     void SetReadOnly(bool Value);
     void SetAllowClear(bool Value) override;
+    // The number alone, for a panel too narrow for the account's name.
+    void ShowNumberOnly();
     void SetCtaID(int CtaID) override;
     void SetCtaTipoUsrPc(int CtaTipoID) override;
     void SetEntidad(int BzoID, int ID, int CtaTipoID) override;

@@ -195,3 +195,30 @@ TEST_F(AccountPickerTest, ThePickerRefusesAnAccountOfOtherUsers)
 }
 
 } // namespace FrameCuentaTest
+
+namespace FrameCuentaTest {
+
+// In a narrow dialog the account's number stays whole beside its button; the
+// name gives way. A panel with room for the number alone shows just that.
+TEST_F(AccountPickerTest, ANarrowPickerKeepsTheNumberWhole)
+{
+    const QString number = u"0012345/67"_qs;
+    QWidget dialog;
+    auto* picker = new TfrmCuenta(&dialog);
+    picker->edCodCta()->setText(number);
+    dialog.resize(300, 40);
+    picker->setGeometry(0, 0, dialog.width(), 30);
+    dialog.show();
+    QApplication::processEvents();
+    const QLineEdit& code = *picker->edCodCta();
+    const int room = code.width() - code.height(); // the ellipsis takes a square
+    EXPECT_GE(room, code.fontMetrics().horizontalAdvance(number));
+
+    picker->ShowNumberOnly();
+    picker->setGeometry(0, 0, 150, 30);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.findChild<QWidget*>(u"edCuenta"_qs)->isVisible());
+    EXPECT_LE(picker->minimumSizeHint().width(), 150);
+}
+
+} // namespace FrameCuentaTest
