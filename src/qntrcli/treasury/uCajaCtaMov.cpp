@@ -41,6 +41,12 @@ TdlgCajaCtaMov::TdlgCajaCtaMov(QWidget* owner)
     CajaCtaMovUnit::caption(*frmCtaDst, QStringLiteral("Destino :"));
     gbCajas->layout()->addWidget(frmCtaOrg);
     gbCajas->layout()->addWidget(frmCtaDst);
+    // Enter goes from the concept to both boxes and on to the cash to move,
+    // as the form reads, though the boxes are made after the pages.
+    if (auto* conceptCode = frmArticulo().Widget()->findChild<QWidget*>(QStringLiteral("edCodArt")))
+        setTabOrder(conceptCode, frmCtaOrg->edCodCta());
+    setTabOrder(frmCtaOrg->edCodCta(), frmCtaDst->edCodCta());
+    setTabOrder(frmCtaDst->edCodCta(), tvEfvoDisp);
     acGetVal->SetCaption(QStringLiteral("Obtener valore disponibles"));
     acSelecAll = ShortcutAction(*this, QStringLiteral("acSelecAll"), QStringLiteral("Seleccionar todo"),
                                 QKeySequence(Qt::CTRL | Qt::Key_A));

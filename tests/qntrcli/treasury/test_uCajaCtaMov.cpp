@@ -5,6 +5,9 @@
 #include "vcl/Actions.h"
 #include "vcl/PageControl.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace CajaCtaMovTests {
@@ -89,6 +92,26 @@ TEST_F(CajaCtaMovTest, TheFooterAddsCashAndTickedValues)
     ASSERT_EQ(dialog->Lists.tbEfvoDisp->RecordCount(), 1);
     EXPECT_EQ(dialog->Lists.tbEfvoDisp->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency());
     EXPECT_EQ(dialog->Lists.tbEfvoDisp->FieldByName(u"MDA_ID"_qs)->AsInteger(), 1);
+}
+
+// Enter takes the clerk from the concept to the destination box (the origin,
+// the clerk's own box, is passed over) and on to the cash to move, though the
+// boxes are made after the pages below them.
+TEST_F(CajaCtaMovTest, EnterGoesFromTheConceptThroughTheBoxesToTheCash)
+{
+    const int destination = treasuryBox();
+    open();
+    QWidget* conceptCode = dialog->frmArticulo().Widget()->findChild<QWidget*>(u"edCodArt"_qs);
+    ASSERT_NE(conceptCode, nullptr);
+    conceptCode->setFocus();
+    QTest::keyClicks(conceptCode, u"TRFCAJA"_qs);
+    QTest::keyClick(conceptCode, Qt::Key_Return);
+    EXPECT_EQ(dialog->frmArticulo().ArtID(), conceptId("TRFCAJA"));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->frmCtaDst->edCodCta());
+    QTest::keyClicks(QApplication::focusWidget(), u"68"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->frmCtaDst->CtaID(), destination);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->tvEfvoDisp);
 }
 
 // Moving 150 of the 100 available warns and still saves:
