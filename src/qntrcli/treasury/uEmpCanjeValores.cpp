@@ -15,6 +15,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -48,6 +49,21 @@ TdlgEmpCanjeValores::TdlgEmpCanjeValores(QWidget* owner)
     acValView->SetOnExecute([this](TAction&) { frmValores->ViewValor(); });
     acGetVal->SetOnExecute([this](TAction&) { acGetValExecute(); });
     acGetVal->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmCta->CtaID() > 0); });
+
+    // Enter goes from the concept to the cash box and to what comes in before
+    // what goes out, as the form reads, though both are made after the pages.
+    QWidget* previous = frmCta->edCodCta();
+    if (auto* conceptCode = frmArticulo().Widget()->findChild<QWidget*>(QStringLiteral("edCodArt")))
+        setTabOrder(conceptCode, previous);
+    QList<QWidget*> incoming;
+    for (QWidget* next = ingreso->nextInFocusChain(); next != ingreso; next = next->nextInFocusChain()) {
+        if (ingreso->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            incoming.append(next);
+    }
+    for (QWidget* next : std::as_const(incoming)) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void TdlgEmpCanjeValores::SetParams(const Variant& Params)

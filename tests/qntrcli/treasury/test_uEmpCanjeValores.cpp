@@ -5,6 +5,9 @@
 #include "qntrcli/treasury/uFrameValores.h"
 #include "vcl/Actions.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace EmpCanjeValoresTests {
@@ -58,6 +61,25 @@ TEST_F(EmpCanjeValoresTest, IncomeAndExpenseMustAgree)
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toDouble(), 100);
     EXPECT_DOUBLE_EQ(balance(box, 1), cash + 100 - 70);
     EXPECT_FALSE(holds(box, cheque));
+}
+
+} // namespace EmpCanjeValoresTests
+
+namespace EmpCanjeValoresTests {
+
+// Enter goes from the concept to the values that come in (the clerk's own
+// box is passed over), not to the cash going out below them.
+TEST_F(EmpCanjeValoresTest, EnterGoesFromTheConceptToTheValuesComingIn)
+{
+    dialog = CreateUnownedForm<OpenDialog<TdlgEmpCanjeValores>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0}));
+    QWidget* conceptCode = dialog->frmArticulo().Widget()->findChild<QWidget*>(u"edCodArt"_qs);
+    ASSERT_NE(conceptCode, nullptr);
+    conceptCode->setFocus();
+    QTest::keyClicks(conceptCode, u"CANJEVAL"_qs);
+    QTest::keyClick(conceptCode, Qt::Key_Return);
+    EXPECT_EQ(dialog->frmArticulo().ArtID(), conceptId("CANJEVAL"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->frmValores->tvValTipos);
 }
 
 } // namespace EmpCanjeValoresTests
