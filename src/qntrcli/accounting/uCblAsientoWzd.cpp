@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,6 +75,8 @@ TdlgCblAsientoWzd::TdlgCblAsientoWzd(QWidget* parent)
     , prcAgrup(std::make_unique<TCblAsiAgrupProceso>(CblAsientoWzdUnit::GroupingProcess))
 {
     setWindowTitle(QStringLiteral("Generación de Asientos Automáticos"));
+    // Room for the definitions to choose from and the failures' messages.
+    resize(900, 620);
     setButtonText(QWizard::BackButton, QStringLiteral("< &Atrás"));
     setButtonText(QWizard::NextButton, QStringLiteral("&Siguiente >"));
     setButtonText(QWizard::CancelButton, QStringLiteral("Cancelar"));
@@ -244,18 +247,24 @@ void TdlgCblAsientoWzd::buildPages()
     grdLog = new GridTableView(run);
     grdLog->SetDataSource(logSource);
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [name, caption, visible] : std::initializer_list<std::tuple<const char*, const char*, bool>>{
-             {"LOG_DESCRIPCION", "Descripción", true},
-             {"LOG_MSG", "Mensaje Error", true},
-             {"ID", "CID", true},
-             {"CBTE_DSCR", "Comprobante", false},
-             {"CBTE_CLASIF", "Clasificación", false}}) {
+    for (const auto& [name, caption, visible, width] :
+         std::initializer_list<std::tuple<const char*, const char*, bool, int>>{
+             {"LOG_DESCRIPCION", "Descripción", true, 220},
+             {"LOG_MSG", "Mensaje Error", true, 0},
+             {"ID", "CID", true, 70},
+             {"CBTE_DSCR", "Comprobante", false, 0},
+             {"CBTE_CLASIF", "Clasificación", false, 0}}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(name);
         column.caption = QString::fromUtf8(caption);
         column.visible = visible;
+        column.width = width;
         grdLog->AddColumn(column);
     }
+    // A failure's message is what the clerk reads: it takes the room the
+    // description and the CID leave.
+    grdLog->horizontalHeader()->setSectionResizeMode(grdLog->ColumnByFieldName(QStringLiteral("LOG_MSG")),
+                                                     QHeaderView::Stretch);
     runLayout->addWidget(grdLog, 1);
     WireGridMouse(*grdLog, [this] { viewLogVoucher(); });
     lbProgreso = new QLabel(run);

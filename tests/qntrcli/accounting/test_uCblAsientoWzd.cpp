@@ -13,7 +13,9 @@
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -145,6 +147,16 @@ TEST_F(CblAsientoWzdTest, TheLogIsSavedAndItsActionsActOnlyOnVoucherRows)
               refused);
     EXPECT_TRUE(wizard.acGenCblAsi->isEnabled());
     EXPECT_TRUE(wizard.acDelCblAsi->isEnabled());
+    // The failure's message reads whole.
+    wizard.show();
+    while (wizard.currentId() != wizard.pgGenerar)
+        wizard.next();
+    QApplication::processEvents();
+    const GridTableView& grid = *wizard.grdLog;
+    const int message = grid.ColumnByFieldName(u"LOG_MSG"_qs);
+    const QString text = grid.model()->index(0, message).data().toString();
+    EXPECT_GE(grid.columnWidth(message), grid.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    EXPECT_LE(grid.columnViewportPosition(message) + grid.columnWidth(message), grid.viewport()->width());
 
     // A grouping run's row names a voucher definition.
     TClientDataSet& log = *mdc->tbPrcLogs;
