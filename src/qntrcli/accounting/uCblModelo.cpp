@@ -80,6 +80,10 @@ TdlgCblModelo::TdlgCblModelo(QWidget* owner)
     }
     accountsLayout->addWidget(grdGrpCtas);
     layout->addWidget(accounts, 2);
+    // Both lists with every column in sight.
+    resize(1000, 520);
+    grdLines->SetColumnAutoWidth(true);
+    grdGrpCtas->SetColumnAutoWidth(true);
 
     acInsertDet->SetShortCut(QKeySequence(Qt::Key_Insert));
     acEditDet->SetShortCut(QKeySequence(Qt::Key_F2));

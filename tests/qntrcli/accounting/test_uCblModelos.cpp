@@ -12,7 +12,9 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,11 @@ TEST_F(CblModelosTest, ANewModelIsNumberedAndItsLinesShowTheirGroupOnTheirSide)
             lines.Cancel();
         }
         EXPECT_GT(model->tbGrpCtas->RecordCount(), 0) << "the accounts of the line's group show beside";
+        QApplication::processEvents();
+        for (const auto& [grid, last] : {std::pair{model->grdLines, "CBL_MOVOPERACION"}, std::pair{model->grdGrpCtas, "CBL_ID"}}) {
+            const int column = grid->ColumnByFieldName(QString::fromLatin1(last));
+            EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width()) << last;
+        }
         QTest::keyClick(model, Qt::Key_F10);
         EXPECT_FALSE(model->isVisible());
     });
