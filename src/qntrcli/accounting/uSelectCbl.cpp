@@ -10,6 +10,8 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 
+#include <algorithm>
+
 TdlgSelectCbl::TdlgSelectCbl(QWidget* owner)
     : TSearchSelect(owner)
     , tbCbls(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbls")))
@@ -36,6 +38,8 @@ void TdlgSelectCbl::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Selección de cuentas contables"));
+    // The clerk tells accounts apart by name, code, group and chart: all in sight.
+    resize(std::max(width(), 900), std::max(height(), 460));
 }
 
 void TdlgSelectCbl::SetParams(const Variant& Params)

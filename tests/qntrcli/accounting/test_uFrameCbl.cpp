@@ -89,6 +89,11 @@ TEST_F(FrameCblTest, AnInternalCodeFindsItsAccountWithinTheFilters)
         for (picker->tbCbls->First(); !picker->tbCbls->Eof(); picker->tbCbls->Next())
             codes.append(picker->tbCbls->FieldByName(u"CBL_CODCTA"_qs)->AsString());
         EXPECT_EQ(codes.size(), 3) << codes.join(u' ').toStdString();
+        QApplication::processEvents();
+        const GridTableView& list = *picker->grdBrowser();
+        const int chart = list.ColumnByFieldName(u"CBL_PLAN"_qs);
+        EXPECT_LE(list.columnViewportPosition(chart) + list.columnWidth(chart), list.viewport()->width())
+            << "every column in sight";
         ASSERT_TRUE(picker->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.01.002"_qs));
         QTest::keyClick(picker->grdBrowser(), Qt::Key_Return);
     });
