@@ -65,6 +65,9 @@ TdlgCblBzoAsign::TdlgCblBzoAsign(QWidget* owner)
     grdCblBzo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AddCblBzoColumns(*grdCblBzo);
     layout->addWidget(grdCblBzo, 1);
+    // The rows of several instances are told apart by their entity: it and
+    // the account before it stay in sight.
+    resize(1200, 600);
 
     TCblBzoControls& controls = *m_controls;
     connect(controls.cbOperacion, &QComboBox::activated, this, [this] { operationChosen(); });

@@ -17,6 +17,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -132,6 +133,11 @@ TEST_F(CblBzoTest, OneInstanceTakesTheAccountOnceWhileSeveralAreToldApartByValue
                        dialog->UpdateActions();
                        dialog->acInsertar->Execute();
                        EXPECT_TRUE(controls.cbValTipo->EditValue().isEmptyOrNull());
+                       QApplication::processEvents();
+                       const GridTableView& rows = *dialog->grdCblBzo;
+                       const int entity = rows.ColumnByFieldName(u"OBJ_DESCRIPCION"_qs);
+                       EXPECT_LE(rows.columnViewportPosition(entity) + rows.columnWidth(entity),
+                                 rows.viewport()->width());
                        QTest::keyClick(dialog, Qt::Key_F10);
                        EXPECT_FALSE(dialog->isVisible());
                    });
