@@ -32,6 +32,9 @@ protected:
         // New node under the parent; the node edited, or viewed, by its key.
         std::function<int(int ParentID)> Insert;
         std::function<int(int Key, TDataDialogMode Mode)> Edit;
+        // The column that shows the tree, its names indented under their
+        // parents; empty: the first.
+        QString TreeField = {};
     };
 
     TwndArtTree(QWidget* owner, Catalogue Catalogue);

@@ -11,7 +11,8 @@ TwndArtFlias::TwndArtFlias(QWidget* owner)
                           QStringLiteral("ART_FLIA_ID"),
                           {{"ART_FLIA_ID", "Id."}, {"FAMILIA", "Familia"}},
                           InsertRecord,
-                          EditRecord})
+                          EditRecord,
+                          QStringLiteral("FAMILIA")})
 {
 }
 

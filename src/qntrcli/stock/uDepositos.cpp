@@ -12,7 +12,8 @@ TwndDepositos::TwndDepositos(QWidget* owner)
                           {{"DEP_ID", "Id."}, {"DEP_COD", "Código"}, {"DEP_DSCR", "Descripción"},
                            {"DEP_CLASIF", "Clasificación"}},
                           InsertRecord,
-                          EditRecord})
+                          EditRecord,
+                          QStringLiteral("DEP_DSCR")})
 {
 }
 

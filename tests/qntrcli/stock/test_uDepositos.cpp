@@ -9,6 +9,7 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/PopupEdit.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QApplication>
 #include <QTest>
@@ -84,6 +85,29 @@ TEST_F(DepositosTest, NewDepositsHangFromTheFocusedOneAndTheRootIsNotEdited)
         EXPECT_EQ(stored(u"SELECT PARENT_ID FROM DEPOSITOS WHERE DEP_ID = ?"_qs, {added}).toInt(), c.parent);
     }
     EXPECT_FALSE(mda->tbDeposito->Active());
+}
+
+// The tree heads its columns and indents each deposit's name under its
+// parent's, with room for the indented name whole.
+TEST_F(DepositosTest, TheTreeHeadsItsColumnsAndIndentsTheNames)
+{
+    TwndDepositos* browser = ShowMDIChild<TwndDepositos>();
+    ASSERT_NE(browser, nullptr);
+    GridTreeListView& tree = *browser->trlBrowser();
+    QApplication::processEvents();
+    ASSERT_TRUE(tree.HeaderVisible());
+    const QAbstractItemModel& model = *tree.model();
+    QStringList captions;
+    for (int column = 0; column < model.columnCount(); ++column)
+        captions.append(model.headerData(column, Qt::Horizontal).toString());
+    EXPECT_EQ(captions, (QStringList{u"Id."_qs, u"Código"_qs, u"Descripción"_qs, u"Clasificación"_qs}));
+    const int name = int(captions.indexOf(u"Descripción"_qs));
+    const QModelIndex root = model.index(0, name);
+    ASSERT_EQ(model.rowCount(model.index(0, 0)), 1);
+    const QModelIndex branch = model.index(0, name, model.index(0, 0));
+    EXPECT_EQ(branch.data().toString(), u"Depósito Filial Córdoba"_qs);
+    EXPECT_GT(tree.visualRect(branch).left(), tree.visualRect(root).left());
+    EXPECT_GE(tree.visualRect(branch).width(), tree.fontMetrics().horizontalAdvance(branch.data().toString()));
 }
 
 } // namespace DepositosTests
