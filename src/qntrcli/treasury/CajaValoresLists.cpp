@@ -145,7 +145,8 @@ void TCajaValoresLists::SelectAllValores(bool Selected)
             values.FieldByName(QStringLiteral("SELEC"))->SetAsString(Selected ? u"S"_qs : u"N"_qs);
             values.Post();
         }
-        values.GotoBookmark(keep);
+        if (values.BookmarkValid(keep))
+            values.GotoBookmark(keep);
         values.EnableControls();
     }
     changed();

@@ -90,7 +90,9 @@ bool TdlgBcoCbteDepExt::confirmChequesAnticipados()
         if (values.FieldByName(QStringLiteral("FEC_CD"))->AsDateTime() > emision)
             lines.append(ValorAnticipadoLine(values, QStringLiteral("FEC_CD"), QStringLiteral("NRO_CHQ")));
     }
-    values.GotoBookmark(keep);
+    // An empty list keeps no row to go back to.
+    if (values.BookmarkValid(keep))
+        values.GotoBookmark(keep);
     return ConfirmValoresAnticipados(lines);
 }
 

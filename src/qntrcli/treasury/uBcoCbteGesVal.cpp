@@ -297,7 +297,10 @@ bool TdlgBcoCbteGesVal::confirmValores()
     bool anyTicked = false;
     bool chequesToReject = false;
     const auto keep = values.GetBookmark();
-    const auto back = qScopeGuard([&values, &keep] { values.GotoBookmark(keep); });
+    const auto back = qScopeGuard([&values, &keep] {
+        if (values.BookmarkValid(keep))
+            values.GotoBookmark(keep);
+    });
     for (values.First(); !values.Eof(); values.Next()) {
         if (!ticked(values))
             continue;

@@ -364,7 +364,8 @@ void TdlgBcoCbteLiqCupones::checkCuponesAnticipados()
     for (values.First(); !values.Eof(); values.Next())
         if (selected(values) && fieldOf(values, "FECHA")->AsDateTime() > issued)
             lines.append(ValorAnticipadoLine(values, QStringLiteral("FECHA"), QStringLiteral("NRO_TRJ")));
-    values.GotoBookmark(keep);
+    if (values.BookmarkValid(keep))
+        values.GotoBookmark(keep);
     if (!ConfirmValoresAnticipados(lines))
         Abort();
 }

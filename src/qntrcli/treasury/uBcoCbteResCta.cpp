@@ -119,7 +119,8 @@ void TdlgBcoCbteResCta::checkLineDates()
                 QStringLiteral("No se puede cargar un mov. con año anterior a la fecha de emisión del cbte.\r\n") + line);
         }
     }
-    lines.GotoBookmark(keep);
+    if (lines.BookmarkValid(keep))
+        lines.GotoBookmark(keep);
 }
 
 void TdlgBcoCbteResCta::setLineAmounts()

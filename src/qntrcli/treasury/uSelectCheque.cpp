@@ -143,7 +143,8 @@ void TdlgSelectCheque::tickAll(const QString& Tick)
         tbChqByEst->FieldByName(QStringLiteral("SELEC"))->SetAsString(Tick);
         tbChqByEst->Post();
     }
-    tbChqByEst->GotoBookmark(current);
+    if (tbChqByEst->BookmarkValid(current))
+        tbChqByEst->GotoBookmark(current);
     tbChqByEst->EnableControls();
 }
 

@@ -85,6 +85,18 @@ TEST_F(BcoCbteDepExtTest, ValuesWaitForTheBankAccount)
     EXPECT_TRUE(dialog->frmValores->IsEmpty());
 }
 
+// OK on a deposit or extraction left empty says what is missing and keeps
+// the dialog open, instead of failing over the empty list of values.
+TEST_F(BcoCbteDepExtTest, AnEmptyVoucherIsRefusedInWords)
+{
+    for (int process : {Deposit, Extraction}) {
+        SCOPED_TRACE(process);
+        open(process);
+        EXPECT_EQ(dialog->ok(), u"Debe ingresar la entidad a la cuál se emite el comprobante."_qs);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
 // A cheque credited after the voucher's date asks first (No keeps everything
 // as it was); saved, both cheques leave the cash box and wait in the bank
 // account for their crediting, with the voucher's concept line and footer.
