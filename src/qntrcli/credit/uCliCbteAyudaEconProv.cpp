@@ -28,6 +28,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uFramePersonal.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
@@ -210,7 +211,6 @@ void TdlgCliCbteAyudaEconProv::createControls()
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
     tvCbtePie->SetColumns(AidPieColumns());
-    area->insertWidget(area->indexOf(pcAyuda) + 1, tvCbtePie);
 
     QObject::connect(grilla, &QPushButton::clicked, this, [this] { acGridView->Execute(); });
     QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
@@ -286,6 +286,12 @@ void TdlgCliCbteAyudaEconProv::FormCreate()
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
     m_dsCbte->SetDataSet(mdc.tbCbte);
+    // The footer rows stand beside the note, leaving the plan the height.
+    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
+    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
+    tvCbtePie->setMinimumWidth(AidFooterWidth);
+    // The plan's instalments take the screen's height, as in the aid to a member.
+    SetFullWorkArea(true);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) { convenioAplicado(ArtID, Price); };
     if (frmCta)

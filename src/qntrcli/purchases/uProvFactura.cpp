@@ -23,6 +23,7 @@
 #include "qntrcli/purchases/AfipCodeBox.h"
 #include "qntrcli/purchases/uProvCbteDetNew.h"
 #include "qntrcli/purchases/uProvImptos.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uCbteDepositsBox.h"
 #include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -59,6 +60,8 @@ constexpr int InvoicePrc = 16;
 constexpr int FiscalReceiptPrc = 98;
 constexpr int NonFiscalReceiptPrc = 99;
 constexpr int GoodsGroup = 2;
+// Wide enough for a footer row's text and amount side by side.
+constexpr int PieWidth = 420;
 constexpr int EntryDeposits = 1;
 constexpr int FixedFundAccounts = 104;
 constexpr int EfectivoValTipo = 1;
@@ -199,20 +202,13 @@ void TdlgProvFactura::createFooter()
 {
     using namespace ProvFacturaUnit;
     TMDC& mdc = MDC();
-    auto* footer = new QWidget(ClientArea());
-    footer->setObjectName(QStringLiteral("pnlCbtePie"));
-    auto* layout = new QVBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
     dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), footer);
+    // Placed beside the values' pages once the base made them.
+    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(dsCbtePie);
     tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
     tvCbtePie->SetColumnAutoWidth(true);
     tvCbtePie->SetHeaderVisible(false);
-    layout->addWidget(tvCbtePie, 1);
-    // The footer's rows stand beside the values' pages (placed there once the
-    // base made them), so that the lines keep the height of the screen.
-    m_pnlCbtePie = footer;
     // The taxes' button and the amount share a row, as the flags of the header do.
     auto* row = new QWidget(ClientArea());
     row->setObjectName(QStringLiteral("pnlImptosImporte"));
@@ -328,27 +324,14 @@ void TdlgProvFactura::createActions()
 
 void TdlgProvFactura::placeFooterBesidePages()
 {
-    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
-    auto* pages = new QWidget(ClientArea());
-    pages->setObjectName(QStringLiteral("pnlFooter"));
-    m_pnlFooter = pages;
-    auto* row = new QHBoxLayout(pages);
-    row->setContentsMargins(0, 0, 0, 0);
-    area->removeWidget(pcCbteFooter());
-    row->addWidget(pcCbteFooter(), 3);
-    row->addWidget(m_pnlCbtePie, 2);
-    // Right below the lines, wherever a descendant put them (the credit note pages them).
-    int below = area->count();
-    for (QWidget* lines = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbteDet")); lines;
-         lines = lines->parentWidget())
-        if (const int at = area->indexOf(lines); at >= 0) {
-            below = at + 1;
-            break;
-        }
-    // The values' pages ask for more height than a laptop has; they make do
-    // with their least and leave the rest to the lines.
-    pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    area->insertWidget(below, pages, 2);
+    using namespace ProvFacturaUnit;
+    // The footer's rows stand beside the values' pages, which ask for more
+    // height than a laptop has: they make do with their least and leave the
+    // rest to the lines.
+    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 2);
+    tvCbtePie->setMinimumWidth(PieWidth);
+    m_pnlFooter = pcCbteFooter()->parentWidget();
+    m_pnlFooter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 }
 
 void TdlgProvFactura::ShowTotalesPage(bool Visible)

@@ -117,7 +117,6 @@ public:
 protected:
     // The row of the taxes' button and the amount, where a voucher shows its totals.
     QHBoxLayout* m_rowImptosImporte = nullptr;
-    QWidget* m_pnlCbtePie = nullptr;
     QWidget* m_pnlFooter = nullptr;
     // Shows or hides the values' page; the pages left are numbered from 1.
     void ShowTotalesPage(bool Visible);

@@ -15,6 +15,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,22 @@ protected:
 using CliCbteAyudaEconProvTest = AidProvFixture<TdlgCliCbteAyudaEconProv>;
 using CliCbteAyudaEconProvServerTest = AidProvFixture<TamperedAyudaProv>;
 using CliCbteAyudaEconProvCustomTest = AidProvFixture<TdlgCliCbteAyudaEconProvCustom>;
+
+// The aid opens over the whole screen with its footer rows beside the note,
+// so its plan shows several instalments (it opened at its least height and
+// showed one), also on a 1366x768 screen.
+TEST_F(CliCbteAyudaEconProvTest, ThePlanKeepsTheHeightOfTheScreen)
+{
+    dialog->open(Process);
+    QApplication::processEvents();
+    const int rowHeight = dialog->tvCuotas->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(dialog->tvCuotas->viewport()->height(), 4 * rowHeight) << "as opened";
+    dialog->setWindowState(Qt::WindowNoState);
+    dialog->resize(1366, 740);
+    QApplication::processEvents();
+    EXPECT_GE(dialog->tvCuotas->viewport()->height(), 4 * rowHeight) << "on a laptop";
+    dialog->finish();
+}
 
 // The bookshop lends at the association's rate and is paid twice, 30 days
 // apart: 1,000.00 saves two provider vouchers of 500.00 on the provider,
