@@ -49,7 +49,7 @@ void TKeyControl::Refresh()
         return;
     for (QWidget* widget : m_form->findChildren<QWidget*>()) {
         if (KeyControlUnit::takesTabFocus(widget) && !KeyControlUnit::isPushButton(widget)
-            && widget->window() == m_form)
+            && m_form->isAncestorOf(widget))
             Add(widget);
     }
 }
@@ -130,9 +130,10 @@ void TKeyControl::moveFocusFrom(QWidget* control)
     QWidget* start = KeyControlUnit::focusOwner(control);
     QWidget* form = m_form;
     // The focus chain runs through the whole window; the next enabled, visible
-    // control taking Tab focus is the one Tab would reach.
+    // control taking Tab focus is the one Tab would reach. An MDI child's
+    // controls share their window with the main form's: only the child's count.
     for (QWidget* next = start->nextInFocusChain(); next && next != start; next = next->nextInFocusChain()) {
-        if (next->window() == form && next->isEnabled() && next->isVisible()
+        if (form && form->isAncestorOf(next) && next->isEnabled() && next->isVisible()
             && KeyControlUnit::takesTabFocus(next) && !next->focusProxy()) {
             next->setFocus(Qt::TabFocusReason);
             return;

@@ -121,6 +121,8 @@ void TCustomBrowser::createLayout()
     m_sbNavBar->setFrameShape(QFrame::NoFrame);
     m_sbNavBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sbNavBar->setWidgetResizable(true);
+    // The bar only scrolls; the focus belongs to its fields.
+    m_sbNavBar->setFocusPolicy(Qt::NoFocus);
     m_nbNavBar = new TNavBar(m_sbNavBar);
     m_nbNavBar->setObjectName(QStringLiteral("nbNavBar"));
     m_sbNavBar->setWidget(m_nbNavBar);
@@ -171,6 +173,28 @@ void TCustomBrowser::FitNavBarTo(const QWidget& Control)
     m_nbNavBar->setMaximumWidth(width + CustomBrowserUnit::NavBarExtraWidth);
     m_sbNavBar->setMinimumWidth(width + scrollBar);
     m_sbNavBar->setMaximumWidth(width + CustomBrowserUnit::NavBarExtraWidth + scrollBar);
+}
+
+QList<QWidget*> TCustomBrowser::NavFields() const
+{
+    QList<QWidget*> fields;
+    for (QWidget* widget = m_nbNavBar->nextInFocusChain(); widget != m_nbNavBar;
+         widget = widget->nextInFocusChain()) {
+        if (m_nbNavBar->isAncestorOf(widget) && (widget->focusPolicy() & Qt::ClickFocus) && !widget->focusProxy())
+            fields.append(widget);
+    }
+    return fields;
+}
+
+bool TCustomBrowser::FocusFirstNavField()
+{
+    for (QWidget* field : NavFields()) {
+        if (field->isVisibleTo(this) && field->isEnabled()) {
+            field->setFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TCustomBrowser::applyActionHints()

@@ -70,6 +70,11 @@ public:
     // Widens the navigation bar, after FormCreate, so a control of its
     // groups shows whole: a check box's text cannot wrap.
     void FitNavBarTo(const QWidget& Control);
+    // The navigation bar's fields a clerk types in, in Tab order (its links
+    // and collapsed headers are not fields).
+    QList<QWidget*> NavFields() const;
+    // Focuses the first of them shown; false when none is.
+    bool FocusFirstNavField();
 
     TAction* acInsert() const { return m_acInsert; }
     TAction* acEdit() const { return m_acEdit; }

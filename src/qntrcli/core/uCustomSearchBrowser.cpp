@@ -134,8 +134,12 @@ void TCustomSearchBrowser::FormCreate()
 void TCustomSearchBrowser::showEvent(QShowEvent* event)
 {
     TCustomBrowser::showEvent(event);
+    // Without the search box the clerk starts at the bar's fields (a
+    // report's dates).
     if (m_edSearch->isVisible() && m_edSearch->isEnabled())
         m_edSearch->setFocus();
+    else
+        FocusFirstNavField();
 }
 
 void TCustomSearchBrowser::CreateSearchShortcuts()

@@ -14,4 +14,10 @@ void TSearchBrowser::Loaded()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void TSearchBrowser::EnterMovesThroughNavFields()
+{
+    for (QWidget* field : NavFields())
+        m_keyControl->Add(field);
+}
+
 #include "moc_uSearchBrowser.cpp"

@@ -17,6 +17,9 @@ public:
     explicit TSearchBrowser(QWidget* owner = nullptr);
 
     TKeyControl* KeyControl() const { return m_keyControl; }
+    // Enter moves on from each of the navigation bar's fields, reaching its
+    // links after them (Enter presses a link).
+    void EnterMovesThroughNavFields();
 
 protected:
     void Loaded() override;

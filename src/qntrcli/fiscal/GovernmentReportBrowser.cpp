@@ -177,6 +177,7 @@ TGovernmentReportBrowser::TGovernmentReportBrowser(const TGovernmentReport& Repo
     addDates(fileFields, edFileDesde, edFileHasta);
     files->AddLink(acGenerar);
     files->SetExpanded(!Report.Book);
+    EnterMovesThroughNavFields();
 }
 
 void TGovernmentReportBrowser::FormCreate()

@@ -85,6 +85,7 @@ TwndInaesAnexos::TwndInaesAnexos(QWidget* owner)
     fields->addRow(QStringLiteral("Año :"), seAnio);
     period->AddLink(acGenerar);
     period->AddLink(acConsultar);
+    EnterMovesThroughNavFields();
 }
 
 void TwndInaesAnexos::FormCreate()

@@ -11,10 +11,13 @@
 #include "qntrcli/fiscal/uUifConsultaROS.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,35 @@ TEST_F(GovernmentReportBrowserTest, TheOperationsWindowsRefuseWhatTheyCannotAsk)
     window->acConsultar->trigger();
     EXPECT_EQ(boxes.boxes.size(), 2);
     EXPECT_TRUE(window->tbList->Active());
+}
+
+// A clerk opens a list and types its period at once: the focus starts on
+// the query's first date, Enter moves on to the second and to "Consultar",
+// and Enter there queries.
+TEST_F(GovernmentReportBrowserTest, AListIsQueriedFromItsFirstDateByEnterAlone)
+{
+    TwndAfipOper* window = ShowMDIChild<TwndAfipOper>();
+    ASSERT_NE(window, nullptr);
+    QWidget* shown = window->window();
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    ASSERT_EQ(QApplication::focusWidget(), window->edDesde);
+
+    QTest::keyClicks(window->edDesde, u"01/03/2026"_qs);
+    QTest::keyClick(window->edDesde, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window->edHasta);
+    window->edHasta->selectAll();
+    QTest::keyClicks(window->edHasta, u"31/03/2026"_qs);
+    QTest::keyClick(window->edHasta, Qt::Key_Return);
+    QWidget* link = QApplication::focusWidget();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(window->nbNavBar()->isAncestorOf(link));
+    EXPECT_FALSE(window->tbList->Active());
+    QTest::keyClick(link, Qt::Key_Return);
+    ASSERT_TRUE(window->tbList->Active());
+    EXPECT_EQ(date(window->tbList->Params().ParamByName(u"FEC_INI"_qs).Value()), u"01/03/2026"_qs);
+    EXPECT_EQ(date(window->tbList->Params().ParamByName(u"FEC_FIN"_qs).Value()), u"31/03/2026"_qs);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
 }
 
 } // namespace GovernmentReportBrowserTests
