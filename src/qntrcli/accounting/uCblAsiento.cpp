@@ -428,12 +428,18 @@ QList<int> TdlgCblAsiento::editableColumns() const
             grdLines->ColumnByFieldName(QStringLiteral("IMP_HABER"))};
 }
 
-void TdlgCblAsiento::AppendLine()
+// A journal lists every entry by its description.
+void TdlgCblAsiento::requireDescription()
 {
     if (CblAsientoUnit::field(*DataSet(), "CBL_ASIENTO_DSCR")->AsString().trimmed().isEmpty()) {
         edDscr->setFocus();
         throw ECliError(QStringLiteral("- Debe especificar un valor para [%1]").arg(QStringLiteral("Descripción")));
     }
+}
+
+void TdlgCblAsiento::AppendLine()
+{
+    requireDescription();
     TFBClientDataSet& line = CblAsientoUnit::lines();
     line.CheckBrowseMode();
     line.Append();
@@ -586,6 +592,7 @@ void TdlgCblAsiento::PostData()
     checkLines();
     checkBalance();
     checkDates();
+    requireDescription();
     TFBClientDataSet& entry = *DataSet();
     if (isAutomatic() && (entry.Modified() || entry.ChangeCount() > 0)) {
         if (!entry.IsEditing())

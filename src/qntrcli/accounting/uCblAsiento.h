@@ -88,6 +88,7 @@ private:
     void checkLines();
     void checkBalance();
     void checkDates();
+    void requireDescription();
     QList<int> editableColumns() const;
 
     TSharedConnection m_shcMDL;

@@ -123,6 +123,10 @@ void TMDB::declareFields()
     // A line's empty side shows blank, as in a journal.
     for (const char* side : {"IMP_DEBE", "IMP_HABER"})
         field(*tbCblAsiDet, side)->SetDisplayFormat(QStringLiteral("$ 0.00;-$ 0.00; "));
+    // A line books an account, named as the entry dialog shows it.
+    TField* account = field(*tbCblAsiDet, "CBL_ID");
+    account->SetRequired(true);
+    account->SetDisplayLabel(QStringLiteral("Cta. Contable"));
     addFields(*tbCblAsiCbte, {{"CBL_ASI_CBTE_ID", ftInteger},
                               {"CBL_ASI_ID", ftInteger},
                               {"CBTE_ID", ftInteger},

@@ -111,6 +111,8 @@ std::shared_ptr<const ProviderDecl> businessObjectAccounts()
 
 int intOf(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt(); }
 
+QString textOf(const Variant& value) { return value.isEmptyOrNull() ? QString() : value.toString(); }
+
 TDateTime dateOf(const Variant& value) { return value.isEmptyOrNull() ? TDateTime() : value.toDateTime(); }
 
 // An entry is written only in a year that takes changes, dated inside it and
@@ -128,6 +130,9 @@ void journalEntryRule(ApplyRow& row)
             return;
         }
     }
+    // A journal lists every entry by its description: a blank one is no description.
+    if (textOf(row.current(u"CBL_ASIENTO_DSCR"_qs)).trimmed().isEmpty())
+        throw Exception(u"El campo \"Descripción\" es obligatorio."_qs);
     const int year = intOf(row.current(u"CBL_EJER_ID"_qs));
     const TDateTime date = dateOf(row.current(u"FECHA"_qs));
     JournalEntries::RequireEditableYear(database, year);
@@ -207,6 +212,7 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
 {
     ProviderBuilder lines(u"qrCblAsiDet", Tables::CblAsientosDet(), u"d");
     lines.take({u"CBL_ASI_DET_ID", u"CBL_ASI_ID", u"CBL_ID", u"IMP_DEBE", u"IMP_HABER"})
+        .label(u"CBL_ID", u"Cta. Contable")
         .join(u"LEFT JOIN CBLS c ON c.CBL_ID = d.CBL_ID")
         .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA", u"CBL_COD"});
     ProviderBuilder vouchers(u"qrCblAsiCbte", Tables::CblAsiCbtes(), u"a");

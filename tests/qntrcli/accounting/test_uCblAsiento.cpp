@@ -78,6 +78,7 @@ TEST_F(CblAsientoTest, OkCorrectsSignsAndRefusesWhatCannotBeSaved)
         QList<Line> lines;
         QList<int> answers;
         QString refusal; // empty: saved
+        QString description = u"Ajuste de caja"_qs;
     };
     const QByteArray c = cash.toLatin1(), s = sales.toLatin1();
     const QList<Case> cases{
@@ -88,6 +89,8 @@ TEST_F(CblAsientoTest, OkCorrectsSignsAndRefusesWhatCannotBeSaved)
         {"a line without amounts", 1, {{c, "100", ""}, {s, "", "100"}, {c, "", ""}}, {},
          u"No deben ingresarse cuentas con importe 0 en el debe y haber"_qs},
         {"no lines", 1, {}, {}, u"El registro de detalle está vacío. Por lo tanto, no puede generar el asiento"_qs},
+        {"no description", 1, {{c, "100", ""}, {s, "", "100"}}, {},
+         u"- Debe especificar un valor para [Descripción]"_qs, u""_qs},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -100,7 +103,7 @@ TEST_F(CblAsientoTest, OkCorrectsSignsAndRefusesWhatCannotBeSaved)
             TFBClientDataSet& entry = *mdb->tbCblAsi;
             field(entry, "FECHA")->SetAsDateTime(TDateTime::encodeDate(2026, 8, 3));
             field(entry, "CBL_ASI_EST_ID")->SetAsInteger(item.state);
-            QTest::keyClicks(dialog->edDscr, u"Ajuste de caja"_qs);
+            QTest::keyClicks(dialog->edDscr, item.description);
             typeLines(*dialog, *mdb->tbCblAsiDet, item.lines);
             QTest::keyClick(dialog, Qt::Key_F10);
             if (item.refusal.isEmpty()) {
@@ -466,6 +469,42 @@ TEST_F(CblAsientoTest, AVoucherPickedByItsCidIsLinked)
         ASSERT_EQ(links.RecordCount(), 1);
         EXPECT_EQ(field(links, "CBTE_ID")->AsInteger(), voucher);
         EXPECT_TRUE(shown(*dialog->grdCbtes, "IMPORTE").startsWith(u"$ "_qs));
+        boxes.answers = {mrYes};
+        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+} // namespace CblAsientoTests
+
+namespace CblAsientoTests {
+
+// A line whose code names no account is not posted: leaving it says the
+// account is missing and keeps the clerk on it with what was typed.
+TEST_F(CblAsientoTest, ALineWithoutAccountIsRefusedWhenLeft)
+{
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        TFBClientDataSet& lines = *mdb->tbCblAsiDet;
+        GridTableView* grid = dialog->grdLines;
+        dialog->edDscr->setFocus();
+        QTest::keyClicks(dialog->edDscr, u"Ajuste"_qs);
+        grid->setFocus();
+        QTest::keyClicks(grid, u"9"_qs);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, u"9999"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field(lines, "CBL_COD")->AsString() == u"99999"; }));
+        EXPECT_TRUE(field(lines, "CBL_ID")->IsNull());
+        const int shown = boxes.boxes.size();
+        QTest::keyClick(dialog, Qt::Key_F10);
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_GT(boxes.boxes.size(), shown);
+        EXPECT_EQ(boxes.boxes.last().text,
+                  u"Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Cta. Contable] "_qs);
+        EXPECT_EQ(field(lines, "CBL_COD")->AsString(), u"99999") << "the typed code stays";
         boxes.answers = {mrYes};
         dialog->reject();
         if (dialog->isVisible())

@@ -53,15 +53,17 @@ protected:
         return -1;
     }
 
-    ProviderDelta newEntry(int year, TDateTime date, int state, const char16_t* debit, const char16_t* credit)
+    ProviderDelta newEntry(int year, TDateTime date, int state, const char16_t* debit, const char16_t* credit,
+                           const QString& description = u"Ajuste"_qs, bool debitAccount = true)
     {
         ProviderDelta delta(entries());
         const auto header = delta.add(0, rsInserted,
                                       {{u"CBL_ASI_ID"_qs, -1}, {u"FECHA"_qs, date}, {u"CBL_ASI_TIPO_ID"_qs, 2},
                                        {u"CBL_ASI_EST_ID"_qs, state}, {u"CBL_EJER_ID"_qs, year},
-                                       {u"CBL_ASIENTO_DSCR"_qs, u"Ajuste"_qs}});
+                                       {u"CBL_ASIENTO_DSCR"_qs, description}});
         delta.add(linesLevel(), rsInserted,
-                  {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, -1}, {u"CBL_ID"_qs, m_cash},
+                  {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, -1},
+                   {u"CBL_ID"_qs, debitAccount ? Variant(m_cash) : Variant::null()},
                    {u"IMP_DEBE"_qs, Currency::parse(debit)}, {u"IMP_HABER"_qs, Currency()}},
                   header);
         delta.add(linesLevel(), rsInserted,
@@ -166,6 +168,19 @@ TEST_P(ManualJournalEntryTest, ANewEntryIsRefusedOutsideAnOpenPeriodOrUnbalanced
         EXPECT_EQ(save(newEntry(c.year, c.date, c.state, c.debit, c.credit)), c.refusal) << c.name;
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs), before + (c.refusal.isEmpty() ? 1 : 0)) << c.name;
     }
+}
+
+// An entry is listed by its description and each line books an account:
+// neither goes missing, and the refusal names what the dialog calls it.
+TEST_P(ManualJournalEntryTest, AnEntryWithoutDescriptionOrALineWithoutAccountIsRefused)
+{
+    const TDateTime date = TDateTime::encodeDate(2026, 8, 3);
+    const int before = count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs);
+    EXPECT_EQ(save(newEntry(CurrentYear, date, 1, u"100", u"100", u"   "_qs)),
+              u"El campo \"Descripción\" es obligatorio."_qs);
+    EXPECT_EQ(save(newEntry(CurrentYear, date, 1, u"100", u"100", u"Ajuste"_qs, false)),
+              u"El campo \"Cta. Contable\" es obligatorio."_qs);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs), before);
 }
 
 // Numbers come from the server, whatever the client sent, and a change keeps them.
