@@ -10,6 +10,12 @@
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
+#include "vcl/grid/GridTreeListView.h"
+
+#include <QAbstractItemModel>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -53,6 +59,37 @@ void ShowProviderPrices(TClientDataSet& ProviderArticles, TClientDataSet& Steps)
     TField* step = Steps.FieldByName(QStringLiteral("PORC_DTORGO"));
     step->SetDisplayFormat(percent);
     step->SetEditFormat(QStringLiteral("0.00"));
+}
+
+namespace {
+
+// The levels below Parent.
+int depth(const QAbstractItemModel& Model, const QModelIndex& Parent)
+{
+    int deepest = 0;
+    for (int row = 0; row < Model.rowCount(Parent); ++row)
+        deepest = std::max(deepest, 1 + depth(Model, Model.index(row, 0, Parent)));
+    return deepest;
+}
+
+} // namespace
+
+int ShowTreeInColumn(GridTreeListView& Tree, int Column)
+{
+    Tree.SetColumnAutoWidth(false);
+    Tree.ApplyBestFitAll();
+    Tree.setTreePosition(Column);
+    Tree.setColumnWidth(Column, Tree.columnWidth(Column) + Tree.indentation() * depth(*Tree.model(), {}));
+    int width = 0;
+    for (int column = 0; column < Tree.model()->columnCount(); ++column)
+        width += Tree.columnWidth(column);
+    return width;
+}
+
+void FitTreePicker(GridTreeListView& Tree)
+{
+    const int columns = ShowTreeInColumn(Tree, 1);
+    Tree.setMinimumWidth(columns + Tree.verticalScrollBar()->sizeHint().width() + 2 * Tree.frameWidth());
 }
 
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent)

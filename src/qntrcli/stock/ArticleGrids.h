@@ -6,6 +6,7 @@
 #include <utility>
 
 class GridTableView;
+class GridTreeListView;
 class QVBoxLayout;
 class QWidget;
 class TAction;
@@ -43,6 +44,15 @@ void ShowAsPrices(TClientDataSet& Rows, std::initializer_list<const char*> Field
 // as percentages ("-14,5000 %", typed as "-14.5"), in the list window and the
 // price dialog alike.
 void ShowProviderPrices(TClientDataSet& ProviderArticles, TClientDataSet& Steps);
+
+// The tree drawn in Column, each name indented under its parent's, and every
+// column as wide as its texts (the tree's with room for its deepest name).
+// Returns the width of all the columns.
+int ShowTreeInColumn(GridTreeListView& Tree, int Column);
+
+// A tree picker of an id and a name, then what else: the names carry the
+// tree, and the drop-down opens wide enough for every column.
+void FitTreePicker(GridTreeListView& Tree);
 
 // A text box of the form that only shows what the dialog puts in it.
 TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent);

@@ -4,27 +4,11 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/grid/GridTreeListView.h"
-
-#include <QAbstractItemModel>
-
-#include <algorithm>
-
-namespace ArticleTreeBrowserUnit {
-
-// The levels below Parent.
-int depth(const QAbstractItemModel& Model, const QModelIndex& Parent)
-{
-    int deepest = 0;
-    for (int row = 0; row < Model.rowCount(Parent); ++row)
-        deepest = std::max(deepest, 1 + depth(Model, Model.index(row, 0, Parent)));
-    return deepest;
-}
-
-} // namespace ArticleTreeBrowserUnit
 
 TwndArtTree::TwndArtTree(QWidget* owner, Catalogue Catalogue)
     : TTreeBrowser(owner)
@@ -61,19 +45,15 @@ void TwndArtTree::FormCreate()
     tbNodes->Open();
     GridTreeListView* tree = trlBrowser();
     tree->FullExpand();
-    if (m_catalogue.Columns.size() > 1) {
-        // Several columns need their captions, and the names their room.
-        tree->SetHeaderVisible(true);
-        tree->SetColumnAutoWidth(false);
-        tree->ApplyBestFitAll();
-    }
+    if (m_catalogue.Columns.size() < 2)
+        return;
+    // Several columns need their captions, and the names their room.
+    tree->SetHeaderVisible(true);
+    int treeColumn = 0;
     for (qsizetype column = 0; column < m_catalogue.Columns.size(); ++column)
-        if (QLatin1String(m_catalogue.Columns[column].first) == m_catalogue.TreeField) {
-            tree->setTreePosition(int(column));
-            // The deepest name is indented by its levels past what its text needs.
-            tree->setColumnWidth(int(column), tree->columnWidth(int(column))
-                                                  + tree->indentation() * ArticleTreeBrowserUnit::depth(*tree->model(), {}));
-        }
+        if (QLatin1String(m_catalogue.Columns[column].first) == m_catalogue.TreeField)
+            treeColumn = int(column);
+    ArticleGrids::ShowTreeInColumn(*tree, treeColumn);
 }
 
 void TwndArtTree::FormClose(TCloseAction& action)

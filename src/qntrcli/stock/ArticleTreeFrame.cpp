@@ -3,6 +3,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
@@ -39,6 +40,7 @@ void TfrmArtTree::OpenData()
     m_list->SetRemoteServer(&ArticleModules::MDL().shcMDL());
     m_list->Open();
     cxDBTreeList()->FullExpand();
+    ArticleGrids::FitTreePicker(*cxDBTreeList());
 }
 
 void TfrmArtTree::CloseData() { m_list->Close(); }

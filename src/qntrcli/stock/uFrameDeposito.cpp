@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/uArtSerialesExist.h"
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
@@ -91,6 +92,7 @@ void TfrmDeposito::OpenData()
     tbDepositos->SetRemoteServer(&FrameDepositoUnit::mdl().shcMDL());
     tbDepositos->Open();
     cxDBTreeList()->FullExpand();
+    ArticleGrids::FitTreePicker(*cxDBTreeList());
 }
 
 void TfrmDeposito::CloseData()

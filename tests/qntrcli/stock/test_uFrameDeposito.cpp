@@ -70,4 +70,30 @@ TEST_F(FrameDepositoTest, TheTreeHangsFromTheRootDepositAndGivesTheChosenOnesCla
     EXPECT_EQ(edit.PopupControl(), nullptr);
 }
 
+// Dropped down, the picker shows each deposit's name whole, indented under
+// its parent's, with its classification beside it.
+TEST_F(FrameDepositoTest, TheDropDownShowsTheNamesWholeAndIndented)
+{
+    TPopupEdit edit;
+    edit.resize(200, edit.sizeHint().height());
+    std::unique_ptr<IDepositTree> tree = CreateDepositTree(edit);
+    tree->OpenData();
+    edit.show();
+    edit.DropDown();
+    auto* frame = qobject_cast<TfrmDeposito*>(edit.PopupControl());
+    ASSERT_NE(frame, nullptr);
+    GridTreeListView& list = *frame->cxDBTreeList();
+    ASSERT_TRUE(list.isVisible());
+    const QAbstractItemModel& model = *list.model();
+    const QModelIndex root = model.index(0, 1);
+    const QModelIndex branch = model.index(0, 1, model.index(0, 0));
+    ASSERT_EQ(branch.data().toString(), u"Depósito Filial Córdoba"_qs);
+    EXPECT_GT(list.visualRect(branch).left(), list.visualRect(root).left());
+    EXPECT_GE(list.visualRect(branch).width(), list.fontMetrics().horizontalAdvance(branch.data().toString()));
+    const QModelIndex clasif = model.index(0, 2, model.index(0, 0));
+    EXPECT_LE(list.visualRect(clasif).right(), list.viewport()->width());
+    edit.ClosePopup();
+    tree->CloseData();
+}
+
 } // namespace FrameDepositoTest
