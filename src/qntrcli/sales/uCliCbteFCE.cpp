@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -57,6 +58,20 @@ TdlgCliCbteFCE::TdlgCliCbteFCE(QWidget* owner)
 {
     using namespace CliCbteFCEUnit;
     using namespace BoundControls;
+    acInsertCbte = ShortcutAction(*this, QStringLiteral("acInsertCbte"), QStringLiteral("Agregar comprobante"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acInsertCbte->SetHint(QStringLiteral("Agregar un nuevo comprobante"));
+    acInsertCbte->SetOnExecute([this](TAction&) { acInsertCbteExecute(); });
+    acInsertCbte->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hasCliente()); });
+}
+
+void TdlgCliCbteFCE::FormCreate()
+{
+    using namespace CliCbteFCEUnit;
+    using namespace BoundControls;
+    TdlgCustomCbteCliFinanciera::FormCreate();
+    AddImporteTotal();
+    // The related voucher's page joins the footer's pages, which the base made.
     TMDC& mdc = MDC();
     tsCbteRel = new TTabSheet(pcCbteFooter(), QStringLiteral("Comprobante relacionado"));
     tsCbteRel->setObjectName(QStringLiteral("tsCbteRel"));
@@ -76,21 +91,10 @@ TdlgCliCbteFCE::TdlgCliCbteFCE(QWidget* owner)
         if (related.Active() && !related.IsEmpty())
             ShowCbteFromDataSet(related);
     });
-
-    acInsertCbte = ShortcutAction(*this, QStringLiteral("acInsertCbte"), QStringLiteral("Agregar comprobante"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    acInsertCbte->SetHint(QStringLiteral("Agregar un nuevo comprobante"));
-    acInsertCbte->SetOnExecute([this](TAction&) { acInsertCbteExecute(); });
-    acInsertCbte->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hasCliente()); });
     barCbteRel->addAction(acInsertCbte);
-}
-
-void TdlgCliCbteFCE::FormCreate()
-{
-    TdlgCustomCbteCliFinanciera::FormCreate();
-    AddImporteTotal();
     // The totals page has nothing to show here: the footer grid holds them.
-    pcCbteFooter()->setTabVisible(0, false);
+    pcCbteFooter()->Pages().value(0)->SetTabVisible(false);
+    SetTabCaptionNumbers(pcCbteFooter(), 0);
     pcCbteFooter()->setCurrentWidget(tsCbteRel);
 }
 

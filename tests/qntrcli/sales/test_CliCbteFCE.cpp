@@ -10,6 +10,8 @@
 #include "qntrcli/sales/uCliCbteDetCptos.h"
 #include "qntrcli/vouchers/uSelectCbtes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QTest>
@@ -84,11 +86,18 @@ TEST_F(CliCbteFCETest, TheMenuOpensTheNote)
 
 // A new note falls due a month after its issue; its concept and voucher
 // actions wait for a client; the picker offers the client's credit invoices
-// and a second pick replaces the first in both lists.
+// and a second pick replaces the first in both lists, shown on the footer's
+// page of the related voucher.
 TEST_F(CliCbteFCETest, TheNoteRefersToTheLastVoucherPicked)
 {
     ::UserSession().WorkDate = date(2026, 1, 31);
     run<TdlgCliCbteFCE>(FCEProcess, [&](OpenVoucher<TdlgCliCbteFCE>& shown) {
+        QStringList pages;
+        for (TTabSheet* page : shown.pcCbteFooter()->Pages())
+            if (page->TabVisible())
+                pages << page->Caption();
+        EXPECT_EQ(pages, (QStringList{u"&1. Nota"_qs, u"&2. Comprobante relacionado"_qs}));
+        EXPECT_TRUE(shown.tvCbteRel->isVisible());
         TFBClientDataSet& cbte = *shown.DataSet();
         EXPECT_EQ(cbte.FieldByName(u"FEC_VENC"_qs)->AsDateTime(), date(2026, 2, 28));
         EXPECT_TRUE(shown.edFecVencimiento->isEnabled());
@@ -117,6 +126,7 @@ TEST_F(CliCbteFCETest, TheNoteRefersToTheLastVoucherPicked)
         EXPECT_EQ(keys(*MDC().tbCbteDetCbteRel, "CBTE_ID"), QList<int>{otherInvoice});
         EXPECT_EQ(keys(*MDC().tbCbteCbte, "CBTE_REL_ID"), QList<int>{otherInvoice});
         EXPECT_EQ(MDC().tbCbteDetCbteRel->FieldByName(u"CBTE_NRO"_qs)->AsInteger(), 77);
+        EXPECT_EQ(shown.tvCbteRel->DataController()->rowCount(), 1);
     });
 }
 
