@@ -128,7 +128,7 @@ int TdlgBcoCbteConciliacion::EditConciliacion(int PrcID, int CbteID)
 void TdlgBcoCbteConciliacion::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
-    SetFullWorkArea(true);
+    FillWorkAreaWithRows();
 }
 
 // The rows outlive the dialog in the data module: the tick hook must not.

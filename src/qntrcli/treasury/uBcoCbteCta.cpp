@@ -9,6 +9,7 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/TextEdits.h"
 
+#include <QBoxLayout>
 #include <QScopeGuard>
 
 TdlgBcoCbteCta::TdlgBcoCbteCta(QWidget* owner)
@@ -20,6 +21,18 @@ void TdlgBcoCbteCta::FormCreate()
 {
     TdlgCliCbteCta::FormCreate();
     OnCuentaChange = [this](TfrmPicker& Sender, bool Found) { BancoChange(Sender, Found); };
+}
+
+void TdlgBcoCbteCta::FillWorkAreaWithRows()
+{
+    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
+    auto* footer = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbteFooter"), Qt::FindDirectChildrenOnly);
+    if (area && footer) {
+        footer->setMinimumHeight(footer->minimumSizeHint().height());
+        footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        area->setStretchFactor(footer, 1);
+    }
+    SetFullWorkArea(true);
 }
 
 void TdlgBcoCbteCta::BancoChange(TfrmPicker& Sender, bool Found)

@@ -20,6 +20,10 @@ public:
 
 protected:
     void FormCreate() override;
+    // A voucher worked on a list of rows (a statement, a reconciliation, a
+    // liquidation) fills the work area, and the rows take its height: the
+    // footer's pages make do with their least.
+    void FillWorkAreaWithRows();
     // A bank voucher's amount is its own (values, lines or statement), never
     // compared with a payment.
     void CheckPagoTotal(bool) override {}

@@ -108,7 +108,7 @@ TdlgBcoCbteLiqCupones::TdlgBcoCbteLiqCupones(QWidget* owner)
                                  {"CANT_CUOTAS", "Cuotas"}, {"TITULAR", "Titular"}, {"IMPORTE", nullptr},
                                  {"FECHA", nullptr}});
     tvCupones->SetColumns(coupons);
-    page->addWidget(tvCupones, 1);
+    page->addWidget(tvCupones, 3);
     lbNota = new TLabel(QStringLiteral("NOTA: solo los cupones seleccionados serán procesados."), tsCupones);
     lbNota->setObjectName(QStringLiteral("lbNota"));
     page->addWidget(lbNota);
@@ -120,7 +120,10 @@ TdlgBcoCbteLiqCupones::TdlgBcoCbteLiqCupones(QWidget* owner)
     tvDeducciones->SetColumns(CaptionedColumns(
         {{"DESCRIPCION", nullptr}, {"PR_NETO", "Precio Neto"}, {"MTO_IMPTOS", "Impuestos"}, {"IMPORTE", nullptr}}));
     deductionsLayout->addWidget(tvDeducciones);
-    page->addWidget(deductions);
+    // The coupons to tick come first; the few deductions make do with less.
+    deductions->setMinimumHeight(deductions->minimumSizeHint().height());
+    deductions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    page->addWidget(deductions, 1);
     auto* amount = new QHBoxLayout;
     edImporteLiq = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImporteLiq"), tsCupones, dsLiquidacion, "IMPORTE");
     edImporteLiq->SetReadOnly(true);
@@ -163,7 +166,7 @@ TdlgBcoCbteLiqCupones::TdlgBcoCbteLiqCupones(QWidget* owner)
 void TdlgBcoCbteLiqCupones::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
-    SetFullWorkArea(true);
+    FillWorkAreaWithRows();
     frmCaja->OnChange = [this](TfrmPicker&, bool Found) {
         // A box found with a card chosen lists the card's coupons at once.
         if (Found && !cbTarjeta->EditValue().isEmptyOrNull())

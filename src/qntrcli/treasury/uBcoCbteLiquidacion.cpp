@@ -183,7 +183,7 @@ int TdlgBcoCbteLiquidacion::NewLiquidacion(int PRC_ID)
 void TdlgBcoCbteLiquidacion::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
-    SetFullWorkArea(true);
+    FillWorkAreaWithRows();
     chkShowLog->setChecked(true);
     OnBancoChange = [this](TfrmPicker&, bool Found) { bancoChange(Found); };
 }

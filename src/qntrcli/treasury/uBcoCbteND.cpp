@@ -335,7 +335,7 @@ int TdlgBcoCbteND::NewCbte(int PRC_ID) { return Execute<TdlgBcoCbteND>({int(dmIn
 void TdlgBcoCbteND::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
-    SetFullWorkArea(true);
+    FillWorkAreaWithRows();
     frmCliente->OnChange = [this](TfrmPicker&, bool Found) { clienteChange(Found); };
 }
 

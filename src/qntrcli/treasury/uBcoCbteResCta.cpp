@@ -57,7 +57,7 @@ TdlgBcoCbteResCta::TdlgBcoCbteResCta(QWidget* owner)
 void TdlgBcoCbteResCta::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
-    SetFullWorkArea(true);
+    FillWorkAreaWithRows();
 }
 
 void TdlgBcoCbteResCta::SetParams(const Variant& Params)

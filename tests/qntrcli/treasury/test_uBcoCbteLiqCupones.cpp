@@ -9,6 +9,11 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace BcoCbteLiqCuponesTests {
@@ -319,6 +324,22 @@ TEST_F(BcoCbteLiqCuponesTest, AnAnnulledLiquidationGivesItsCouponsBack)
     chooseCard("Visa");
     getCoupons();
     EXPECT_EQ(listed().size(), 3);
+}
+
+} // namespace BcoCbteLiqCuponesTests
+
+namespace BcoCbteLiqCuponesTests {
+
+// On a laptop's screen the coupons to tick take the height, ahead of the few
+// deductions and the footer's pages.
+TEST_F(BcoCbteLiqCuponesTest, TheCouponsTakeTheScreensHeight)
+{
+    open();
+    dialog->resize(1366, 748);
+    QApplication::processEvents();
+    const GridTableView& coupons = *dialog->tvCupones;
+    EXPECT_GE(coupons.viewport()->height() / coupons.verticalHeader()->defaultSectionSize(), 7);
+    EXPECT_GT(coupons.height(), dialog->tvDeducciones->height());
 }
 
 } // namespace BcoCbteLiqCuponesTests

@@ -6,7 +6,11 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
 
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -221,6 +225,20 @@ TEST_F(BcoCbteLiquidacionTest, TheReferenceDateFallsBackToTheIssueDateAndTheServ
         setField(*dialog->DataSet(), "FEC_EMISION", c.issued);
         EXPECT_EQ(dialog->FechaReferencia(), c.expected);
     }
+}
+
+} // namespace BcoCbteLiquidacionTests
+
+namespace BcoCbteLiquidacionTests {
+
+// On a laptop's screen the liquidation's rows take the height, not the
+// footer's pages: a dozen debits are in sight at once.
+TEST_F(BcoCbteLiquidacionTest, TheRowsTakeTheScreensHeight)
+{
+    dialog->resize(1366, 748);
+    QApplication::processEvents();
+    const GridTableView& rows = *dialog->tvLiquidacion;
+    EXPECT_GE(rows.viewport()->height() / rows.verticalHeader()->defaultSectionSize(), 12);
 }
 
 } // namespace BcoCbteLiquidacionTests
