@@ -171,7 +171,8 @@ TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
         const auto header = delta.add(0, rsInserted,
                                       {{u"CBL_ASI_ID"_qs, -1}, {u"NRO_ASIENTO"_qs, number},
                                        {u"FECHA"_qs, TDateTime::encodeDate(2026, 8, 3)}, {u"CBL_ASI_TIPO_ID"_qs, 2},
-                                       {u"CBL_ASI_EST_ID"_qs, state}, {u"CBL_EJER_ID"_qs, year}});
+                                       {u"CBL_ASI_EST_ID"_qs, state}, {u"CBL_EJER_ID"_qs, year},
+                                       {u"CBL_ASIENTO_DSCR"_qs, u"Ajuste"_qs}});
         delta.add(lines, rsInserted,
                   {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, -1}, {u"CBL_ID"_qs, cash},
                    {u"IMP_DEBE"_qs, Currency::parse(debit)}, {u"IMP_HABER"_qs, Currency()}},
