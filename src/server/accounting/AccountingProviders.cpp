@@ -20,10 +20,13 @@
 
 namespace AccountingProvidersDetail {
 
-std::shared_ptr<const ProviderDecl> single(QStringView name, const TableDecl& table, QStringView key)
+// A catalog row by its key; its text column carries the label its dialog
+// shows, so that a refusal names it as the clerk knows it.
+std::shared_ptr<const ProviderDecl> single(QStringView name, const TableDecl& table, QStringView key,
+                                           QStringView text, QStringView label)
 {
     const QString condition = u"t.%1 = :%1"_qs.arg(key);
-    return ProviderBuilder(name, table, u"t").takeAll().where(condition).param(key).build();
+    return ProviderBuilder(name, table, u"t").takeAll().label(text, label).where(condition).param(key).build();
 }
 
 std::shared_ptr<const ProviderDecl> ledgerAccount()
@@ -32,6 +35,7 @@ std::shared_ptr<const ProviderDecl> ledgerAccount()
         .takeAll()
         .where(u"t.CBL_ID = :CBL_ID")
         .param(u"CBL_ID")
+        .label(u"CBL_DSCR", u"Cuenta")
         .describedBy(u"CBL_DSCR")
         .beforeUpdateRecord(AccountingRules::LedgerAccount)
         .afterApply(AccountingRules::LedgerAccountsRooted)
@@ -49,6 +53,8 @@ std::shared_ptr<const ProviderDecl> model()
         .show(Tables::CblMovOper(), u"o", {u"CBL_MOVOPERACION"});
     return ProviderBuilder(u"prCblModelo", Tables::CblModelos(), u"m")
         .takeAll()
+        .label(u"NRO_MODELO", u"Número")
+        .label(u"CBL_MODEL_DSCR", u"Descripción")
         .where(u"m.CBL_MODEL_ID = :CBL_MODEL_ID")
         .param(u"CBL_MODEL_ID")
         .detail(u"qrCblModeloDet", lines.build(), {u"CBL_MODEL_ID"}, {u"CBL_MODEL_ID"})
@@ -262,11 +268,12 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingProviders()
     using namespace AccountingProvidersDetail;
     return {ledgerAccount(),
             model(),
-            single(u"prCblGrupo", Tables::CblGrupos(), u"CBL_GRP_ID"),
+            single(u"prCblGrupo", Tables::CblGrupos(), u"CBL_GRP_ID", u"CBL_GRUPO_DSCR", u"Grupo"),
             planConfiguration(),
-            single(u"prCblAsiClasif", Tables::CblAsiClasif(), u"CBL_ASI_CLASIF_ID"),
+            single(u"prCblAsiClasif", Tables::CblAsiClasif(), u"CBL_ASI_CLASIF_ID", u"CBL_ASI_CLASIF",
+                   u"Clasificación"),
             businessObjectAccounts(),
             fiscalYear(),
             plan(),
-            single(u"prCblOperacion", Tables::CblOperaciones(), u"CBL_OPER_ID")};
+            single(u"prCblOperacion", Tables::CblOperaciones(), u"CBL_OPER_ID", u"CBL_OPERACION", u"Operación")};
 }

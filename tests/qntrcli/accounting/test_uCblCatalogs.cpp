@@ -6,7 +6,10 @@
 #include "midas/FBSnap.h"
 #include "qntrcli/accounting/uCblAsiClasif.h"
 #include "qntrcli/accounting/uCblGrupo.h"
+#include "qntrcli/accounting/uCblModelo.h"
+#include "qntrcli/accounting/uCblModelos.h"
 #include "qntrcli/accounting/uCblOper.h"
+#include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -15,6 +18,8 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,44 @@ TEST_F(CblCatalogsTest, AnEditedGroupShowsInItsRowAndADeleteAsksFirst)
     ASSERT_FALSE(boxes.boxes.isEmpty());
     EXPECT_TRUE(boxes.boxes.last().text.startsWith(u"Se eliminará el registro seleccionado."_qs));
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = 'Gastos generales'"_qs).toInt(), 1);
+}
+
+// Saved without its name, each record is refused naming the field as its
+// dialog shows it, and the dialog stays open.
+TEST_F(CblCatalogsTest, ANamelessRecordIsRefusedNamingTheField)
+{
+    const int parent = account(u"1.1.01.000"_qs);
+    const struct
+    {
+        const char* window;
+        std::function<void()> open;
+        QString refusal;
+    } cases[] = {
+        {"Cuentas Contables", [parent] { TwndCbls::InsertCbl(parent); },
+         u"Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Cuenta] "_qs},
+        {"Grupos", [] { ShowMDIChild<TwndCblGrupos>()->acInsert()->Execute(); },
+         u"Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Grupo] "_qs},
+        {"Clasificación de asientos", [] { ShowMDIChild<TwndCblAsiClasif>()->acInsert()->Execute(); },
+         u"Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Clasificación] "_qs},
+        {"Operaciones contables", [] { ShowMDIChild<TwndCblOperaciones>()->acInsert()->Execute(); },
+         u"Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Operación] "_qs},
+        {"Modelos", [] { ShowMDIChild<TwndCblModelos>()->acInsert()->Execute(); },
+         u"Se ha producido 1 error. 1- El campo \"Descripción\" es obligatorio."_qs},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.window);
+        boxes.boxes.clear();
+        DriveModal(item.open, [](QWidget*) { return true; }, [&](QWidget* dialog) {
+            QTest::keyClick(dialog, Qt::Key_F10);
+            EXPECT_TRUE(dialog->isVisible());
+            ASSERT_FALSE(boxes.boxes.isEmpty());
+            EXPECT_EQ(boxes.boxes.last().text.simplified(), item.refusal.simplified());
+            boxes.answers = {mrYes};
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+    }
 }
 
 } // namespace CblCatalogsTests
