@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace CliPresupsUnit {
 
 struct BudgetField
@@ -88,6 +90,8 @@ void TdlgCliPresups::FormCreate()
 {
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Presupuesto"));
+    // The clerk compares a budget's prices, instalments and cash price: all in sight.
+    resize(std::max(width(), 900), std::max(height(), 360));
     tvCliPresup->SortByColumn(tvCliPresup->ColumnByFieldName(QStringLiteral("PrcLista")), Qt::AscendingOrder);
 }
 

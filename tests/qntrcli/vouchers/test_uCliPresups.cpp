@@ -9,7 +9,9 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace CliPresupsTests {
@@ -95,6 +97,11 @@ TEST_F(CliPresupsTest, CalculateGivesTheFrenchInstalmentAndRefusesNoInstalments)
                                  QString::fromLatin1(c.instalment));
                    }
                    EXPECT_EQ(MDC().tbCliPresup->RecordCount(), 4);
+                   // Every column of the budgets in sight, the issue date last.
+                   QApplication::processEvents();
+                   const GridTableView& grid = *list->tvCliPresup;
+                   const int last = grid.ColumnByFieldName(u"FecEmision"_qs);
+                   EXPECT_LE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
                    list->close();
                });
     // Closing the list discards the budgets.
