@@ -1,3 +1,4 @@
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/stock/uSelectArt.h"
 
 #include "common/Exceptions.h"
@@ -24,7 +25,11 @@ TdlgSelectArt::TdlgSelectArt(QWidget* owner)
     };
     dsArticulos->SetDataSet(tbArticulos);
     grdBrowser()->SetDataSource(dsArticulos);
-    grdBrowser()->AddFieldColumns({"COD_ART", "DESCRIPCION", "ART_CATEG", "ART_CLASIF"});
+    // Headed in words before the first search as after it.
+    AddCaptionedColumns(*grdBrowser(), {{"COD_ART", "Código"},
+                                        {"DESCRIPCION", "Descripción"},
+                                        {"ART_CATEG", "Categoría"},
+                                        {"ART_CLASIF", "Clasificación"}});
     GridColumn type;
     type.fieldName = QStringLiteral("AFIP_ART_TIPO");
     type.visible = false;
@@ -48,6 +53,7 @@ void TdlgSelectArt::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Artículos"));
+    resize(760, 480);
 }
 
 void TdlgSelectArt::SetParams(const Variant& Params)

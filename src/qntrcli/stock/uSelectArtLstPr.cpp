@@ -1,3 +1,4 @@
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/stock/uSelectArtLstPr.h"
 
 #include "midas/DataLink.h"
@@ -28,11 +29,13 @@ TdlgSelectArtLstPr::TdlgSelectArtLstPr(QWidget* owner)
     };
     dsLstPrArticulos->SetDataSet(tbLstPrArticulos);
     grdBrowser()->SetDataSource(dsLstPrArticulos);
-    grdBrowser()->AddFieldColumns({"COD_ART", "DESCRIPCION", "PR_NETO", "PR_FINAL", "FAMILIA"});
-    GridColumn existencia;
-    existencia.fieldName = QStringLiteral("CANT_STK");
-    existencia.caption = QStringLiteral("Existencia");
-    grdBrowser()->AddColumn(existencia);
+    // Headed in words before the first search as after it.
+    AddCaptionedColumns(*grdBrowser(), {{"COD_ART", "Código"},
+                                        {"DESCRIPCION", "Descripción"},
+                                        {"PR_NETO", "Precio Neto"},
+                                        {"PR_FINAL", "Precio Final"},
+                                        {"FAMILIA", "Familia"},
+                                        {"CANT_STK", "Existencia"}});
     GridColumn stock;
     stock.fieldName = QStringLiteral("MANEJA_STOCK");
     stock.caption = QStringLiteral("Lleva Stock");
@@ -66,6 +69,8 @@ void TdlgSelectArtLstPr::FormCreate()
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Artículos"));
     SetHideDataGroup(true);
+    // The prices and the existence in sight beside the description.
+    resize(900, 480);
 }
 
 void TdlgSelectArtLstPr::SetParams(const Variant& Params)

@@ -53,6 +53,7 @@ void TdlgSelectArtProv::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Artículos Proveedores"));
+    resize(760, 480);
     nbNavBar()->AddGroup(QStringLiteral("Acciones"))->AddLink(acArtAssign);
 }
 

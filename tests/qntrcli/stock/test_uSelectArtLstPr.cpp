@@ -3,6 +3,7 @@
 #include "ArticlePickerFixture.h"
 
 #include "vcl/Actions.h"
+#include "vcl/grid/GridTableView.h"
 
 namespace SelectArtLstPrTest {
 
@@ -23,6 +24,15 @@ TEST_F(SelectArtLstPr, ByDefaultOnlyArticlesWithExistenceOrWithoutStockShow)
             for (picker.tbLstPrArticulos->First(); !picker.tbLstPrArticulos->Eof(); picker.tbLstPrArticulos->Next())
                 shown.append(picker.tbLstPrArticulos->FieldByName(u"ART_ID"_qs)->AsInteger());
             EXPECT_EQ(shown, (QList<int>{Mate, GastosAdm, Tableta}));
+            // Every column headed in words and in sight, prices and existence included.
+            const GridTableView& grid = *picker.grdBrowser();
+            QStringList captions;
+            for (int column = 0; column < grid.model()->columnCount(); ++column)
+                captions.append(grid.model()->headerData(column, Qt::Horizontal).toString());
+            EXPECT_EQ(captions, (QStringList{u"Código"_qs, u"Descripción"_qs, u"Precio Neto"_qs, u"Precio Final"_qs,
+                                             u"Familia"_qs, u"Existencia"_qs, u"Lleva Stock"_qs}));
+            const int last = grid.model()->columnCount() - 1;
+            EXPECT_LE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
             picker.acFiltroExistencia->Execute();
             EXPECT_EQ(picker.tbLstPrArticulos->RecordCount(), 5);
             picker.tbLstPrArticulos->Locate(u"ART_ID"_qs, Yerba);
