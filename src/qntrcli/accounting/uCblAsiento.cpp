@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace CblAsientoUnit {
@@ -231,6 +232,9 @@ void TdlgCblAsiento::FormCreate()
     pcAsiento->SetActivePage(tsCuentas);
     // Enter in the lines moves between their cells, not to the next control.
     KeyControl()->Exclude(grdLines);
+    // Enter in the description reaches the page tabs; Enter there goes on
+    // into the page's list (the tabs are no field for Enter to end on).
+    pcAsiento->tabBar()->installEventFilter(this);
 }
 
 void TdlgCblAsiento::SetParams(const Variant& Params)
@@ -486,6 +490,14 @@ void TdlgCblAsiento::MovePriorCell()
 
 bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pcAsiento->tabBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            (onCuentas() ? grdLines : grdCbtes)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     if (watched == grdLines && Mode() != dmView) {
         try {
             if (event->type() == QEvent::KeyPress) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -273,7 +274,11 @@ TEST_F(CblAsientoTest, LinesAreTypedInTheGridWithTheKeyboardAlone)
 
         dialog->edDscr->setFocus();
         QTest::keyClicks(dialog->edDscr, u"Ajuste de caja"_qs);
-        grid->setFocus();
+        // Enter goes on to the page tabs, and from them into the lines.
+        QTest::keyClick(dialog->edDscr, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog->pcAsiento->tabBar());
+        QTest::keyClick(dialog->pcAsiento->tabBar(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
         ASSERT_EQ(lines.State(), dsInsert);
         EXPECT_EQ(grid->model()->rowCount(), 1) << "the line being typed shows";
         EXPECT_EQ(at(), std::pair(0, column("CBL_COD")));
