@@ -212,6 +212,9 @@ void TwndBcoCtasMov::Consultar()
     if (!chkPendientes->isChecked())
         rows.AddCondition(QStringLiteral("CTASMOV.CTAMOV_EST_ID"), PendingCrediting, coNotEqual, true);
     rows.Open();
+    // The server sends the amounts as plain figures; the clerk reads money.
+    for (const char* amount : {"ImpCredito", "ImpDebito", "SALDO"})
+        rows.FieldByName(QString::fromLatin1(amount))->SetDisplayFormat(QStringLiteral("#,##0.00"));
     const Currency opening = CtasService().GetSaldoDisponible(CtaID, from.addDays(-1));
     rows.FieldByName(QStringLiteral("SALDO"))->SetReadOnly(false);
     const Currency closing =

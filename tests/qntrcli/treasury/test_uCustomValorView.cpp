@@ -7,6 +7,7 @@
 #include "qntrcli/treasury/uValRetView.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
+#include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 
 #include <QFormLayout>
