@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -180,6 +181,7 @@ void TwndCbtesAnulacion::reopen()
 {
     SetFetchAll(true);
     tbCbtes->Reopen(true);
+    FitNameColumnsToRows(*grdBrowser(), {"CBTE_DSCR", "RZ_SOC"});
     UpdateActions();
 }
 

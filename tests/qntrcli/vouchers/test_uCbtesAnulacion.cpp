@@ -7,6 +7,8 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QTest>
 
@@ -63,6 +65,33 @@ TEST_F(CbtesAnulacionTest, ByCreationDateTheDaysVouchersAreFoundAndAnnulled)
     loginWithGroups({1, 2});
     window->UpdateActions();
     EXPECT_FALSE(window->acCbteAnular->Enabled());
+}
+
+// Listed on a 1366x768 screen, a voucher's description and its client's
+// name show whole, however long.
+TEST_F(CbtesAnulacionTest, TheListedDescriptionsAndNamesShowWhole)
+{
+    const int voucher = insert(1, 701);
+    exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = 'Factura de servicios profesionales' "
+         "WHERE CBTEDEF_ID = (SELECT CBTEDEF_ID FROM CBTES WHERE CBTE_ID = ?)"_qs,
+         {voucher});
+    window = CreateUnownedForm<TwndCbtesAnulacion>();
+    window->resize(1366, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->edDesde->setText(u"01/01/2000"_qs);
+    window->edHasta->setText(u"31/12/2030"_qs);
+    window->acConsultar->Execute();
+    GridTableView& grid = *window->grdBrowser();
+    ASSERT_GT(grid.DataController()->rowCount(), 0);
+    for (const char* name : {"CBTE_DSCR", "RZ_SOC"}) {
+        const int column = grid.ColumnByFieldName(QLatin1String(name));
+        ASSERT_GE(column, 0) << name;
+        for (int row = 0; row < grid.DataController()->rowCount(); ++row) {
+            const QString text = grid.DataController()->index(row, column).data().toString();
+            EXPECT_GT(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
+    }
 }
 
 // The search filter's conditions reach the server as the list's caller data.
