@@ -112,6 +112,8 @@ std::shared_ptr<ProviderDecl> userProvider()
         // Passwords change only through the password calls.
         .clientOnly(u"PSW", u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()), ftString, 32)
         .take(UserColumns)
+        .label(u"USR_NAME", u"Usuario")
+        .label(u"PSW", u"Password")
         .where(u"USR_ID = :USR_ID")
         .param(u"USR_ID")
         .beforeUpdateRecord([](ApplyRow& row) {
@@ -126,6 +128,9 @@ std::shared_ptr<ProviderDecl> userProvider()
             fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
             fillDefault(row, u"SESSION_TIMEOUT"_qs, 0);
             const QString name = row.values.value(u"USR_NAME"_qs).toString().trimmed();
+            // A blank name could never be typed at the login.
+            if (name.isEmpty())
+                throw Exception(u"El campo \"Usuario\" es obligatorio."_qs);
             const int id = row.values.value(u"USR_ID"_qs).toInt();
             // Logins match names ignoring case, so the clerk hears of a clash by name.
             if (row.database

@@ -30,7 +30,7 @@ const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prBzoPermiso",
      "6140851368bf2aa73316dc57de895a8d41fbc86afc9a8da499180e2cc4d5cca6"},
     {"rdmMDU", "prUsuario",
-     "6af0dd119c87b2b66110daf4b4e62128571907cbdebd65672032af0baa48c726"},
+     "bbbc2f5afedf562fbca6fd619b873c5264b560535ac763bbae159446ce9af3ed"},
     {"rdmMDU", "prUsuarios",
      "640ccf69f9b2e017ca884d7673d2a07a3a55b84a42cc73bc95af75ce60159513"},
     {"rdmMDU", "prForm",

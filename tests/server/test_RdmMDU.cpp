@@ -353,7 +353,7 @@ TEST_P(RdmMDUTest, TheServerDateSavesAsTheDateAClerkTypes)
     EXPECT_EQ(store.value(RecordStore::RowId(0), store.indexOf(u"FEC_ANULADO"_qs)).toDateTime(), typed);
 }
 
-TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseIsRefusedByName)
+TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseOrMissingIsRefusedByName)
 {
     login(u"admin"_qs, AdminPassword);
     ProviderDelta insert(provider(u"prUsuario"_qs));
@@ -361,6 +361,16 @@ TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseIsRefusedByName)
     const ApplyResult result = apply(u"prUsuario"_qs, insert);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors.front().message, u"Ya existe el usuario \"Cajero\"."_qs);
+
+    // A user without a name, or with a blank one, is refused naming the
+    // field as the dialog does.
+    for (const Variant& name : {Variant::null(), Variant(u""_qs), Variant(u"   "_qs)}) {
+        ProviderDelta unnamed(provider(u"prUsuario"_qs));
+        unnamed.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, name}});
+        const ApplyResult refused = apply(u"prUsuario"_qs, unnamed);
+        ASSERT_EQ(refused.errors.size(), 1);
+        EXPECT_EQ(refused.errors.front().message, u"El campo \"Usuario\" es obligatorio."_qs);
+    }
 }
 
 TEST_P(RdmMDUTest, PasswordChangeChecksTheSessionUsersOldPassword)

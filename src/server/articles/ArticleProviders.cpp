@@ -33,10 +33,17 @@ ProviderBuilder wholeTable(QStringView name, const TableDecl& table)
 }
 
 // One record of table by its key, given as the parameter of the key's name.
-std::shared_ptr<ProviderDecl> recordByKey(QStringView name, const TableDecl& table)
+ProviderBuilder recordBuilderByKey(QStringView name, const TableDecl& table)
 {
     const QString& key = table.keyColumn().name;
-    return wholeTable(name, table).where(table.name + u'.' + key + u" = :"_qs + key).param(key).build();
+    ProviderBuilder provider = wholeTable(name, table);
+    provider.where(table.name + u'.' + key + u" = :"_qs + key).param(key);
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> recordByKey(QStringView name, const TableDecl& table)
+{
+    return recordBuilderByKey(name, table).build();
 }
 
 std::shared_ptr<ProviderDecl> lookupList(QStringView name, const TableDecl& table)
@@ -317,6 +324,7 @@ std::shared_ptr<ProviderDecl> goodsProvider()
 std::shared_ptr<ProviderDecl> taxProvider(QStringView name, bool byParameter)
 {
     ProviderBuilder provider = wholeTable(name, Impuestos());
+    provider.label(u"IMPUESTO", u"Impuesto");
     provider.join(u"JOIN IMPTO_CLASIF IMPTO_CLASIF ON IMPTO_CLASIF.IMPTOCLASIF_ID = IMPUESTOS.IMPTOCLASIF_ID")
         .show(ImptoClasif(), u"IMPTO_CLASIF", {u"IMPTO_CLASIF"});
     if (byParameter)
@@ -571,7 +579,12 @@ QList<std::shared_ptr<const ProviderDecl>> ArticlesModuleProviders()
         recordByKey(u"prDeposito", Depositos()),
         stockSettingsProvider(),
         retentionScaleProvider(),
-        recordByKey(u"prRetTipo", RetTipos()),
+        // A missing value is named as the dialog's caption names it.
+        recordBuilderByKey(u"prRetTipo", RetTipos())
+            .label(u"RET_ABREV", u"Abrev.")
+            .label(u"RET_TIPO", u"Descripción")
+            .label(u"EMP_CBTEDEF_ID", u"Comprobante")
+            .build(),
         recordByKey(u"prDepClasif", DepClasif()),
         BulkLoadArticlesProvider(),
     };

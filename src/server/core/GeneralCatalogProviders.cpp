@@ -91,6 +91,8 @@ std::shared_ptr<ProviderDecl> recordSetsListProvider()
 std::shared_ptr<ProviderDecl> branchProvider()
 {
     return record(u"prSucursal", Tables::Sucursales())
+        .label(u"NRO_SUC", u"Nº Sucursal")
+        .label(u"SUCURSAL", u"Sucursal")
         .beforeUpdateRecord([](ApplyRow& row) {
             fillDefault(row, u"FEC_ALTA"_qs, TDateTime::today());
             if (row.kind == ApplyKind::Delete)
@@ -187,7 +189,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prMailClasif", Tables::MailClasif()).build(),
         record(u"prDomClasif", Tables::DomClasif()).build(),
         record(u"prIvaClasif", Tables::IvaClasif()).build(),
-        record(u"prPc", Tables::Pcs()).build(),
+        record(u"prPc", Tables::Pcs()).label(u"PC_NOMBRE", u"Nombre Pc").build(),
         record(u"prFeriado", Tables::Feriados()).build(),
         record(u"prExtFunction", Tables::ExtFunctions()).build(),
         record(u"prDepartamento", Tables::Departamentos()).build(),

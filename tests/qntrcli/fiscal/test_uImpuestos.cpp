@@ -18,7 +18,7 @@ namespace ImpuestosTests {
 using ImpuestosTest = WithholdingsFixture;
 
 // A tax is a rate or an amount, never both; a negative value is refused
-// before that.
+// before that, and a tax needs its name.
 TEST_F(ImpuestosTest, ATaxIsARateOrAnAmountNeverBoth)
 {
     const struct
@@ -33,6 +33,8 @@ TEST_F(ImpuestosTest, ATaxIsARateOrAnAmountNeverBoth)
         {"Sin valor", "0", "0", {}},
         {"Ambos", "21", "10", u"No puede ingresar una alícuota y un monto a la vez."_qs},
         {"Negativo", "-1", "10", u"Debe ingresar valores mayores o iguales a 0."_qs},
+        // A missing name is told by the caption the clerk sees.
+        {"", "21", "0", u"El campo 'Impuesto' debe tener un valor"_qs},
     };
     for (const auto& test : cases) {
         boxes.boxes.clear();
