@@ -154,6 +154,9 @@ TdlgBcoCbteGesVal::TdlgBcoCbteGesVal(QWidget* owner)
 void TdlgBcoCbteGesVal::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
+    // The values to accept or reject are the work: in a dialog of its least
+    // height the list showed one of them.
+    FillWorkAreaWithRows();
     OnBancoChange = [this](TfrmPicker&, bool Found) {
         if (Found)
             LoadValores();

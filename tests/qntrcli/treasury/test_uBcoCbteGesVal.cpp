@@ -5,6 +5,9 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace BcoCbteGesValTests {
@@ -176,6 +179,21 @@ TEST_F(BcoCbteGesValTest, TheQuestionsComeBeforeAnythingChanges)
                      {lastCbte(), cheque("00990001")})
                   .toInt(),
               box);
+}
+
+} // namespace BcoCbteGesValTests
+
+namespace BcoCbteGesValTests {
+
+// On a laptop's screen the values to accept or reject take the height, not
+// the origin's page and the footer: several are in sight at once.
+TEST_F(BcoCbteGesValTest, TheValuesTakeTheScreensHeight)
+{
+    open();
+    dialog->resize(1366, 748);
+    QApplication::processEvents();
+    const GridTableView& values = *dialog->tvValores;
+    EXPECT_GE(values.viewport()->height() / values.verticalHeader()->defaultSectionSize(), 6);
 }
 
 } // namespace BcoCbteGesValTests
