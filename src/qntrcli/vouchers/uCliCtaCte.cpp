@@ -14,6 +14,7 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/persons/uCliView.h"
+#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 #include "qntrcli/vouchers/uFrameCtaCteReportes.h"
@@ -244,6 +245,12 @@ void TwndCliCtaCte::CustomSearch()
             tbClientes->AddCondition(item[0].toString(), item[1], coEqual, false);
     SetFetchAll(true);
     tbClientes->Reopen(true);
+    AfterSearch();
+}
+
+void TwndCliCtaCte::AfterSearch()
+{
+    FitNameColumnsToRows(*grdBrowser(), {"RZ_SOC", "DOMICILIO"});
 }
 
 void TwndCliCtaCte::QryExec()

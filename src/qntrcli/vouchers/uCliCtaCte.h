@@ -47,6 +47,7 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
+    void AfterSearch() override;
 
 private:
     void declareClientList();

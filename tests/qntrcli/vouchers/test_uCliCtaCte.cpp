@@ -5,7 +5,10 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridTableView.h"
+
+#include <QTest>
 
 namespace CliCtaCteTests {
 
@@ -42,6 +45,27 @@ protected:
 
     int debtor = 0, settled = 0;
 };
+
+// Listed on a 1366x768 screen, the demo clients' names and addresses show
+// whole (their columns' first widths cut them).
+TEST_F(CliCtaCteTest, TheListedNamesAndAddressesShowWhole)
+{
+    auto window = CreateUnownedForm<TwndCliCtaCte>();
+    window->resize(1366, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->DoSearch(true);
+    GridTableView& grid = *window->grdBrowser();
+    ASSERT_GT(grid.DataController()->rowCount(), 0);
+    for (const char* name : {"RZ_SOC", "DOMICILIO"}) {
+        const int column = grid.ColumnByFieldName(QLatin1String(name));
+        ASSERT_GE(column, 0) << name;
+        for (int row = 0; row < grid.DataController()->rowCount(); ++row) {
+            const QString text = grid.DataController()->index(row, column).data().toString();
+            EXPECT_GT(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+}
 
 // The clients with a balance; the concepts of the chosen ones, all the debt
 // or only what is due; nothing chosen: the warning and nothing else.
