@@ -161,8 +161,8 @@ void TdlgUsuario::buildDataPage()
     tsDatos = CreateComponent<TTabSheet>(QStringLiteral("tsDatos"), pcUsuario, QStringLiteral("Datos"));
     auto* page = new QHBoxLayout(tsDatos);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Apellido :"),
-                 Bound<TDBTextEdit>(*this, QStringLiteral("edApellido"), tsDatos, dsUsuario, "APELLIDO"));
+    edApellido = Bound<TDBTextEdit>(*this, QStringLiteral("edApellido"), tsDatos, dsUsuario, "APELLIDO");
+    form->addRow(QStringLiteral("Apellido :"), edApellido);
     form->addRow(QStringLiteral("Nombre :"),
                  Bound<TDBTextEdit>(*this, QStringLiteral("edNombre"), tsDatos, dsUsuario, "NOMBRE"));
     form->addRow(QStringLiteral("E-Mail :"), Bound<TDBTextEdit>(*this, QStringLiteral("edMail"), tsDatos, dsUsuario, "MAIL"));
@@ -270,6 +270,9 @@ void TdlgUsuario::BeforeShow()
         rows->First();
         for (QWidget* editor : std::initializer_list<QWidget*>{edUsrName, edPassword, edConfirm})
             editor->setEnabled(false);
+        // The first field left to type in; the reset button beside the
+        // password would take the focus, and Enter does not move on from it.
+        TrySetFocus(edApellido);
     }
     edConfirm->setText(edPassword->text());
     if (m_resetPassword) {

@@ -44,6 +44,7 @@ public:
     TDBTextEdit* edUsrName = nullptr;
     TDBTextEdit* edPassword = nullptr;
     TTextEdit* edConfirm = nullptr;
+    TDBTextEdit* edApellido = nullptr;
     QToolButton* btnChgUsrPsw = nullptr;
     TPageControl* pcUsuario = nullptr;
     TTabSheet* tsDatos = nullptr;

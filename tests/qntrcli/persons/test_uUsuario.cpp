@@ -21,7 +21,9 @@
 #include "vcl/DBDisplays.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QTest>
 #include <QTabBar>
 #include <QImage>
 
@@ -217,6 +219,13 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
     const QString hash = scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString();
     driveModal<TdlgUsuario>([&] { RunUsuario(user, dmEdit); }, [&](TdlgUsuario& dialog) {
         EXPECT_FALSE(dialog.edPassword->isEnabled());
+        // With the name and password closed the clerk starts at the surname,
+        // not on the reset button, and Enter moves on from there.
+        ASSERT_EQ(QApplication::focusWidget(), dialog.edApellido);
+        QTest::keyClicks(dialog.edApellido, u"Gomez"_qs);
+        QTest::keyClick(dialog.edApellido, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), dialog.edApellido);
+        EXPECT_TRUE(dialog.tsDatos->isAncestorOf(QApplication::focusWidget()));
         // Every tab shows, the last ("Grupos") too.
         const QTabBar* tabs = dialog.pcUsuario->tabBar();
         EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
@@ -242,6 +251,7 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
     // His photo is the image of business object 8 under his id.
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 8 AND ID = ?"_qs, {user}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString(), hash);
+    EXPECT_EQ(scalar(u"SELECT APELLIDO FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString(), u"Gomez"_qs);
 }
 
 // New reports follow the last; deleting one renumbers the rest; cancelling the
