@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uParamSys.h"
@@ -153,6 +154,8 @@ void TdlgCliReciboFiscal::createFavorPage()
     using namespace BoundControls;
     tsCbtesFavor = new TTabSheet(pcCbteFooter(), QStringLiteral("Comprobantes a favor"));
     tsCbtesFavor->setObjectName(QStringLiteral("tsCbtesFavor"));
+    // Beside the values it settles with, ahead of the note.
+    pcCbteFooter()->tabBar()->moveTab(pcCbteFooter()->indexOf(tsCbtesFavor), 1);
     dsCbteSaldosImput = SourceOf(*this, QStringLiteral("dsCbteSaldosImput"), MDC().tbCbteSaldosImput);
     tvCbtesFavor = CreateComponent<GridTableView>(QStringLiteral("tvCbtesFavor"), tsCbtesFavor);
     tvCbtesFavor->SetDataSource(dsCbteSaldosImput);
@@ -192,6 +195,7 @@ void TdlgCliReciboFiscal::FormCreate()
         };
     createFavorPage();
     createDetalleReciboPage();
+    SetTabCaptionNumbers(pcCbteFooter(), 0);
     FavorEnabled = tsCbtesFavor->TabVisible();
     NoGravImptoID = ParamSys().ImptoNoGravID;
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };

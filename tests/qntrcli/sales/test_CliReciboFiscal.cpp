@@ -95,6 +95,11 @@ TEST_F(FiscalReceiptFixture, AnImputedInstalmentIsPricedSavedAndPrintedOnTheFisc
     const int before = lastCbteID();
     run<TdlgCliReciboFiscal>(ReciboFiscal, [&](OpenVoucher<TdlgCliReciboFiscal>& shown) {
         EXPECT_EQ(shown.Mode(), TdlgCliReciboFiscal::ImputacionMode);
+        QStringList pages;
+        for (TTabSheet* page : shown.pcCbteFooter()->Pages())
+            if (page->TabVisible())
+                pages << page->Caption();
+        EXPECT_EQ(pages, (QStringList{u"&1. Totales"_qs, u"&2. Comprobantes a favor"_qs, u"&3. Nota"_qs}));
         owed = open(shown);
         QTest::keyClick(shown.tvCbtes, Qt::Key_Plus);
         TFBClientDataSet& lines = *MDC().tbCbteDet;
