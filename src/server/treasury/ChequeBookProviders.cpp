@@ -95,6 +95,9 @@ std::shared_ptr<const ProviderDecl> ChequeBooksListProvider()
         // A book without an end date stays active.
         .where(u"(CHEQUERAS.FEC_ACTIVA IS NULL OR CHEQUERAS.FEC_ACTIVA >= :FECHA)")
         .param(u"FECHA", ftDate)
+        .searchable(u"CUENTA", u"Cuenta")
+        .searchable(u"NRO_CTA", u"Nº Cuenta")
+        .searchable(u"RZ_SOC", u"Banco")
         .readOnly()
         .build();
 }

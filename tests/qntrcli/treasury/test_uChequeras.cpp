@@ -9,7 +9,11 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,29 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
     ASSERT_TRUE(window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book));
     window->pcData()->setCurrentWidget(window->tsCheques);
     EXPECT_EQ(annul(13), u"El Nro. de cheque pertenece a una chequera que no está activa."_qs);
+}
+
+} // namespace ChequerasTests
+
+namespace ChequerasTests {
+
+// The books are searched by their account: its name typed in the search box
+// and Enter list the books of that account alone.
+TEST_F(ChequerasTest, TheBooksAreSearchedByTheirAccount)
+{
+    auto window = CreateUnownedForm<TwndChequeras>();
+    QStringList fields;
+    for (int index = 0; index < window->cbSearch()->count(); ++index)
+        fields << window->cbSearch()->itemText(index);
+    EXPECT_TRUE(fields.contains(u"Cuenta"_qs)) << fields.join(u'|').toStdString();
+    window->cbSearch()->setCurrentText(u"Cuenta"_qs);
+    window->edSearch()->setFocus();
+    window->edSearch()->setText(u"Córdoba"_qs);
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    TClientDataSet& books = *window->tbChequeras;
+    ASSERT_FALSE(books.IsEmpty());
+    for (books.First(); !books.Eof(); books.Next())
+        EXPECT_TRUE(books.FieldByName(u"CUENTA"_qs)->AsString().contains(u"Córdoba"_qs));
 }
 
 } // namespace ChequerasTests
