@@ -5,6 +5,9 @@
 #include "midas/Field.h"
 #include "common/FormatStrings.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace FieldTextUnit {
 
 QString currencyDisplayFormat(const FormatSettings& settings)
@@ -67,6 +70,76 @@ QString adviceFor(TFieldType type)
     default:
         return QStringLiteral("ingrese un número.");
     }
+}
+
+bool isNumber(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number as a display format shows it ("$ 1.234,50", "1.234.567",
+// "-14,50 %") read back to what the type's parser takes, so a box that shows
+// the display text can be edited in place. Only whole groups of three count
+// as thousands: "1.5" stays a mistake rather than fifteen.
+std::optional<QString> shownNumberAsTyped(const QString& text, const FormatSettings& settings)
+{
+    QString rest = text.trimmed();
+    bool decorated = false;
+    const auto strip = [&](QStringView mark) {
+        if (mark.isEmpty())
+            return;
+        if (rest.startsWith(mark)) {
+            rest = rest.mid(mark.size()).trimmed();
+            decorated = true;
+        } else if (rest.endsWith(mark)) {
+            rest.chop(mark.size());
+            rest = rest.trimmed();
+            decorated = true;
+        }
+    };
+    QString sign;
+    if (rest.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        rest = rest.mid(1).trimmed();
+    }
+    strip(settings.currencyString);
+    strip(u"%");
+    if (sign.isEmpty() && rest.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        rest = rest.mid(1).trimmed();
+    }
+    const qsizetype point = rest.indexOf(settings.decimalSeparator);
+    const QString whole = point < 0 ? rest : rest.left(point);
+    const QString fraction = point < 0 ? QString() : rest.mid(point + 1);
+    const QStringList groups = whole.split(settings.thousandSeparator);
+    if (groups.size() > 1)
+        decorated = true;
+    if (!decorated)
+        return std::nullopt;
+    const auto digitsOnly = [](const QString& part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype length = groups[i].size();
+        const bool fits = i == 0 ? length >= 1 && (groups.size() == 1 || length <= 3) : length == 3;
+        if (!fits || !digitsOnly(groups[i]))
+            return std::nullopt;
+    }
+    if (!digitsOnly(fraction))
+        return std::nullopt;
+    return sign + groups.join(QString()) + (point < 0 ? QString() : settings.decimalSeparator + fraction);
 }
 
 } // namespace FieldTextUnit
@@ -156,40 +229,52 @@ Variant ParseFieldText(const TField& field, const QString& text)
         return Variant(text);
     if (text.trimmed().isEmpty())
         return Variant::null();
-    try {
+    const auto parse = [&](const QString& typed) -> Variant {
         switch (type) {
         case ftSmallint:
         case ftInteger:
         case ftWord:
         case ftAutoInc:
         case ftLargeint:
-            return Variant(StrToInt64(text));
+            return Variant(StrToInt64(typed));
         case ftFloat:
-            return Variant(double(StrToFloat(text)));
+            return Variant(double(StrToFloat(typed)));
         case ftCurrency:
         case ftBCD:
-            return Variant(StrToCurr(text));
+            return Variant(StrToCurr(typed));
         case ftDate:
-            return Variant(StrToDate(text));
+            return Variant(StrToDate(typed));
         case ftTime:
-            return Variant(StrToTime(text));
+            return Variant(StrToTime(typed));
         case ftDateTime:
-            return Variant(StrToDateTime(text));
+            return Variant(StrToDateTime(typed));
         case ftBoolean: {
-            const QString word = text.trimmed();
+            const QString word = typed.trimmed();
             if (word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || word == QStringLiteral("1"))
                 return Variant(true);
             if (word.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || word == QStringLiteral("0"))
                 return Variant(false);
-            throw EConvertError(text);
+            throw EConvertError(typed);
         }
         default:
             break;
+        }
+        return Variant(typed.toLatin1());
+    };
+    try {
+        try {
+            return parse(text);
+        } catch (const EConvertError&) {
+            if (!FieldTextUnit::isNumber(type))
+                throw;
+            const std::optional<QString> typed = FieldTextUnit::shownNumberAsTyped(text, formatSettings());
+            if (!typed)
+                throw;
+            return parse(*typed);
         }
     } catch (const EConvertError&) {
         throw EFieldValueError(field.DisplayLabel(), FieldTextUnit::adviceFor(type));
     } catch (const EOverflow&) {
         throw EFieldValueError(field.DisplayLabel(), QStringLiteral("el importe es demasiado grande."));
     }
-    return Variant(text.toLatin1());
 }

@@ -106,3 +106,49 @@ TEST(FieldText, AggregatesFormatTheirValuesKind)
     EXPECT_EQ(total->DisplayText(), "1.851,75");
     EXPECT_EQ(highest->DisplayText(), "2000");
 }
+
+// A box shows a number with its display format while the clerk edits it;
+// what it shows must read back, and a slip must not turn into another figure.
+TEST(FieldText, ANumberReadsBackAsItsDisplayFormatShowsIt)
+{
+    struct Case
+    {
+        TFieldType type;
+        const char* displayFormat;
+        const char* text;
+        const char* value; // empty when refused
+    };
+    const QList<Case> cases{
+        {ftCurrency, "$ #,##0.0000", "$ 1.500,0000", "1500"},
+        {ftCurrency, "", "$ 1.234,50", "1234,5"},
+        {ftCurrency, "", "-$ 1.234,50", "-1234,5"},
+        {ftCurrency, "", "$ -1.234.567,5", "-1234567,5"},
+        {ftCurrency, "", "1.500", "1500"},
+        {ftBCD, "#,##0.00", "12.345,67", "12345,67"},
+        {ftFloat, "#,##0.0000 %", "-14,5000 %", "-14,5"},
+        {ftInteger, "#,##0", "1.234.567", "1234567"},
+        {ftCurrency, "", "1.5", ""},
+        {ftCurrency, "", "1.50,00", ""},
+        {ftCurrency, "", "1234.5", ""},
+        {ftCurrency, "", "$ 12,3,4", ""},
+        {ftCurrency, "", "$", ""},
+        {ftInteger, "#,##0", "1.234,5", ""},
+        {ftDate, "", "$ 1.500", ""},
+    };
+    for (const Case& c : cases) {
+        TClientDataSet ds;
+        ds.FieldDefs().Add("VALOR", c.type, c.type == ftBCD ? 4 : 0);
+        ds.CreateDataSet();
+        TField* field = ds.FieldByName("VALOR");
+        field->SetDisplayFormat(c.displayFormat);
+        ds.Append();
+        const std::string what = std::string(c.text) + " " + FieldTypeName(c.type).toStdString();
+        if (*c.value == 0) {
+            EXPECT_THROW(field->SetText(c.text), EFieldValueError) << what;
+            EXPECT_TRUE(field->IsNull()) << what;
+            continue;
+        }
+        field->SetText(c.text);
+        EXPECT_EQ(field->AsString().toStdString(), c.value) << what;
+    }
+}
