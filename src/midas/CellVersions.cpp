@@ -14,6 +14,11 @@ quint32 CellVersions::keepChanged(const RecordStore& store, RowId row, RowId new
     const quint32 version = quint32(m_firstCell.size());
     m_firstCell.push_back(quint32(m_cells.size()));
     for (int f = 0; f < store.fieldCount(); ++f) {
+        // An edit writes a few cells of a row: the others are told unchanged
+        // by their null bits and slots alone, without reading any text.
+        const bool wasNull = store.isNull(row, f);
+        if (wasNull == store.isNull(newValues, f) && (wasNull || store.slot(row, f) == store.slot(newValues, f)))
+            continue;
         if (store.sameValue(row, newValues, f))
             continue;
         Cell cell;

@@ -136,6 +136,13 @@ public:
     void Delete();
     // Posts a modified edit, cancels an unmodified one.
     void CheckBrowseMode();
+    // Writes Value into a stored field of the row at Row as one logged
+    // modification, the row left as GotoBookmark, Edit, setting the field and
+    // Post would leave it, while the cursor stays where it is: a pass that
+    // writes many rows moves no cursor. Where scrolling, editing or posting
+    // has handlers, or the field validates or notifies, or details are open,
+    // that road is taken and the cursor brought back, so every handler runs.
+    void SetRowValue(const TBookmark& Row, TField& Field, const Variant& Value);
     bool Modified() const { return m_modified; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -363,6 +370,16 @@ private:
     RowId scratchRow();
     void beginInsert(bool append);
     void checkRequiredFields();
+    // The same over a row of the store instead of the active record.
+    void checkRequiredFields(RowId row) const;
+    // Whether writing Field of another row runs any handler of this dataset.
+    bool rowEditRunsHandlers(const TField& Field) const;
+    // The view after a row of it, not the current one's edit, changed its
+    // values: the row moves or leaves as its keys and the filter say, the
+    // cursor stays on its own row.
+    void viewRowChanged(RowId row, quint64 generationBefore, bool keysKept);
+    // Whether the row is in the current view, without finding its position.
+    bool inView(RowId row) const;
     void deleteCurrent();
 
     // nested datasets

@@ -137,6 +137,8 @@ quint32 DataSetIndex::slotOf(RowId row) const
     return row >= m_firstRow && row - m_firstRow < m_slotOfRow.size() ? m_slotOfRow[row - m_firstRow] : NoSlot;
 }
 
+bool DataSetIndex::contains(RowId row) const { return slotOf(row) != NoSlot; }
+
 const DataSetIndex::CachedKey& DataSetIndex::cached(RowId row, int keyField) const
 {
     return slotKeys(slotOf(row))[keyField];

@@ -47,6 +47,8 @@ public:
     int size() const { return m_order.size(); }
     // Position of row in order(), -1 when absent.
     int positionOf(RowId row) const;
+    // Whether row is in order(), without finding its position.
+    bool contains(RowId row) const;
     // Starts fetching where the row's keys and block are, before a change of
     // the row: in a large index they are far off in memory.
     void prefetch(RowId row) const
