@@ -58,10 +58,10 @@ struct SocioVoucher
     bool partial() const { return imputed() > Currency() && importe > imputed(); }
 };
 
-SocioVoucher read(const TClientDataSet& Vouchers, const Columns& C)
+SocioVoucher read(TBookmark Row, const Columns& C)
 {
     SocioVoucher v;
-    v.row = Vouchers.GetBookmark();
+    v.row = Row;
     v.cancelId = integer(C.cancel);
     v.definition = integer(C.definition);
     v.due = C.due->AsDateTime();
@@ -73,23 +73,27 @@ SocioVoucher read(const TClientDataSet& Vouchers, const Columns& C)
     return v;
 }
 
-// The member's rows in the current order, each read in the one walk that
-// finds them: a search under "CliFecVenc", every row under any other order.
+// The member's rows in the current order, read in place: found by a search
+// under "CliFecVenc", by a look at every row under any other order.
 std::vector<SocioVoucher> socioVouchers(TClientDataSet& Vouchers, int SocioID, const Columns& C)
 {
     std::vector<SocioVoucher> rows;
     if (!Vouchers.Active())
         return rows;
-    if (Vouchers.IndexName() == IndexName) {
-        if (!Vouchers.Locate(QStringLiteral("ID"), SocioID))
-            return rows;
-        for (; !Vouchers.Eof() && integer(C.id) == SocioID; Vouchers.Next())
-            rows.push_back(read(Vouchers, C));
+    const bool ordered = Vouchers.IndexName() == IndexName;
+    if (ordered && !Vouchers.Locate(QStringLiteral("ID"), SocioID))
         return rows;
+    const int count = Vouchers.RecordCount();
+    for (int position = ordered ? Vouchers.RecNo() - 1 : 0; position < count; ++position) {
+        const bool owned = Vouchers.withRecord(position, [&] {
+            if (integer(C.id) != SocioID)
+                return false;
+            rows.push_back(read(Vouchers.bookmarkAt(position), C));
+            return true;
+        });
+        if (ordered && !owned)
+            break;
     }
-    for (Vouchers.First(); !Vouchers.Eof(); Vouchers.Next())
-        if (integer(C.id) == SocioID)
-            rows.push_back(read(Vouchers, C));
     return rows;
 }
 
@@ -98,10 +102,7 @@ void setImput(TClientDataSet& Vouchers, const Columns& C, SocioVoucher& Voucher,
 {
     if (Voucher.imput == Value)
         return;
-    Vouchers.GotoBookmark(Voucher.row);
-    Vouchers.Edit();
-    C.imput->SetAsCurrency(Value);
-    Vouchers.Post();
+    Vouchers.SetRowValue(Voucher.row, *C.imput, Variant(Value));
     Voucher.imput = Value;
 }
 
