@@ -1,6 +1,7 @@
 #include "qntrcli/files/uInputFilePreview.h"
 
 #include "common/CliError.h"
+#include "midas/DataSetErrors.h"
 #include "midas/Field.h"
 #include "qntrcli/files/uInputFile.h"
 
@@ -168,12 +169,22 @@ void TInputFilePreview::BeforeImport()
         m_keys.Build(*ImputDataSet, Section.SearchField, Section.HasSearchField2 ? Section.SearchField2 : QString());
     }
     const TClientDataSet& preview = *PreviewDataSet;
-    m_codigo = preview.FieldByName(QStringLiteral("CODIGO"));
-    m_codigoAlter = preview.FindField(QStringLiteral("CODIGO_ALTER"));
-    m_rzSoc = preview.FindField(QStringLiteral("RZ_SOC"));
-    m_importe = preview.FindField(QStringLiteral("IMPORTE"));
-    m_codRech = preview.FieldByName(QStringLiteral("COD_RECH"));
-    m_valido = preview.FieldByName(QStringLiteral("VALIDO"));
+    // The three every row writes are refused here, by name.
+    for (const char* name : {"CODIGO", "COD_RECH", "VALIDO"})
+        preview.FieldByName(QLatin1StringView(name));
+    m_rows = PreviewRows();
+    m_rows.packet = preview.DataPacketSnapshot();
+    const RecordStore& rows = m_rows.packet.levels.front().store;
+    const auto column = [&](const char* name) {
+        const TField* field = preview.FindField(QLatin1StringView(name));
+        return field ? rows.indexOf(field->FieldName()) : -1;
+    };
+    m_rows.codigo = column("CODIGO");
+    m_rows.codigoAlter = column("CODIGO_ALTER");
+    m_rows.rzSoc = column("RZ_SOC");
+    m_rows.importe = column("IMPORTE");
+    m_rows.codRech = column("COD_RECH");
+    m_rows.valido = column("VALIDO");
     m_searchedRzSoc = m_searched->FindField(QStringLiteral("RZ_SOC"));
     TCustomFileTXTImport::BeforeImport();
 }
@@ -195,48 +206,62 @@ void TInputFilePreview::AddPreviewRow(const QString& Key, const QString& Key2, c
                                       std::optional<Currency> Amount)
 {
     using namespace InputFilePreviewUnit;
-    TClientDataSet& row = *PreviewDataSet;
-    row.Append();
+    // The row's values are found first and the row added whole: a line that
+    // raises adds nothing.
+    const auto column = [this](int found, const char* name) {
+        if (found < 0)
+            RaiseFieldNotFound(QString::fromLatin1(name));
+        return found;
+    };
+    QString codigo = Key;
+    std::optional<QString> codigoAlter;
     TSettlementKeys::Rows found;
     switch (m_search) {
-    case TSearch::ByCbte: {
-        const QString number = QString::number(wholeOrMinusOne(Key));
-        m_codigo->SetAsString(number);
-        found = m_keys.Find(number);
+    case TSearch::ByCbte:
+        codigo = QString::number(wholeOrMinusOne(Key));
+        found = m_keys.Find(codigo);
         break;
-    }
-    case TSearch::ByPair: {
-        const QString number = QString::number(wholeOrMinusOne(Key2));
-        m_codigo->SetAsString(Key);
-        required(m_codigoAlter, row, u"CODIGO_ALTER"_qs)->SetAsString(number);
-        found = m_keys.Find(Key, number);
+    case TSearch::ByPair:
+        codigoAlter = QString::number(wholeOrMinusOne(Key2));
+        column(m_rows.codigoAlter, "CODIGO_ALTER");
+        found = m_keys.Find(Key, *codigoAlter);
         break;
-    }
     case TSearch::Grouped:
     case TSearch::ByKey:
-        m_codigo->SetAsString(Key);
         found = m_keys.Find(Key);
         break;
     }
+    Variant name;
     if (!found.empty()) {
+        column(m_rows.rzSoc, "RZ_SOC");
         // Read where it stands: moving the searched sheet would scroll it.
         const TBookmark first = found.front();
         const int position = m_searched->positionOf(first);
         if (position < 0)
             m_searched->GotoBookmark(first); // refuses a row no longer there
-        const TField* name = required(m_searchedRzSoc, *m_searched, u"RZ_SOC"_qs);
-        required(m_rzSoc, row, u"RZ_SOC"_qs)->SetValue(m_searched->withRecord(position, [name] { return name->Value(); }));
+        const TField* searchedName = required(m_searchedRzSoc, *m_searched, u"RZ_SOC"_qs);
+        name = m_searched->withRecord(position, [searchedName] { return searchedName->Value(); });
     }
     if (Amount)
-        required(m_importe, row, u"IMPORTE"_qs)->SetAsCurrency(*Amount);
-    m_codRech->SetAsString(Code);
-    if (!found.empty() && Amount && m_codRech->AsString() == Section.CodAceptado)
-        m_valido->SetAsString(QStringLiteral("S"));
-    row.Post();
+        column(m_rows.importe, "IMPORTE");
+    const bool valid = !found.empty() && Amount && Code == Section.CodAceptado;
+    RecordStore& rows = m_rows.packet.levels.front().store;
+    const RecordStore::RowId row = rows.appendRow();
+    rows.setValue(row, m_rows.codigo, Variant(codigo));
+    if (codigoAlter)
+        rows.setValue(row, m_rows.codigoAlter, Variant(*codigoAlter));
+    if (!found.empty())
+        rows.setValue(row, m_rows.rzSoc, name);
+    if (Amount)
+        rows.setValue(row, m_rows.importe, Variant(*Amount));
+    rows.setValue(row, m_rows.codRech, Variant(Code));
+    rows.setValue(row, m_rows.valido, Variant(valid ? u"S"_qs : u"N"_qs));
 }
 
 void TInputFilePreview::AfterImport()
 {
+    PreviewDataSet->LoadFromPacket(std::move(m_rows.packet));
+    m_rows = PreviewRows();
     if (Agrupado)
         GroupedDataSet->EnableControls();
     ImputDataSet->EnableControls();

@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "midas/ClientDataSet.h"
+#include "packet/DataPacket.h"
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/files/uFileTXTImport.h"
 
@@ -76,13 +77,20 @@ private:
     TSettlementKeys m_keys;
     TClientDataSet* m_searched = nullptr;
     TSearch m_search = TSearch::ByKey;
-    // Looked up once per file: every line writes them.
-    TField* m_codigo = nullptr;
-    TField* m_codigoAlter = nullptr;
-    TField* m_rzSoc = nullptr;
-    TField* m_importe = nullptr;
-    TField* m_codRech = nullptr;
-    TField* m_valido = nullptr;
+    // The preview's rows, gathered in a packet the preview opens on at the
+    // end: a file of a whole agreement is not posted row by row. A column
+    // the preview lacks is -1, refused only where a line writes it.
+    struct PreviewRows
+    {
+        DataPacket packet;
+        int codigo = -1;
+        int codigoAlter = -1;
+        int rzSoc = -1;
+        int importe = -1;
+        int codRech = -1;
+        int valido = -1;
+    };
+    PreviewRows m_rows;
     TField* m_searchedRzSoc = nullptr;
 };
 
