@@ -6,6 +6,7 @@
 #include "vcl/Form.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WindowMnemonics.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -60,6 +61,20 @@ bool closesMdiChild(TForm& mainForm, const QKeyEvent& key)
     return true;
 }
 
+// The grid the key is travelling through (from a cell's editor up) keeps it
+// while something of the grid is pending: Esc cancels the cell or the row
+// typed in place before it cancels the window.
+bool gridTakesKey(QObject* watched, const QKeyEvent& key)
+{
+    for (auto* widget = qobject_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+        if (const auto* grid = qobject_cast<const GridTableView*>(widget))
+            return grid->TakesKey(key);
+        if (widget->isWindow())
+            break;
+    }
+    return false;
+}
+
 } // namespace ShortcutDispatcherUnit
 
 TShortcutDispatcher::TShortcutDispatcher(QObject* parent)
@@ -96,6 +111,8 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     // So does a button edit with the focus its picking key: F4 there picks.
     if (const auto* edit = qobject_cast<const TButtonEdit*>(QApplication::focusWidget());
         edit && edit->TakesKey(key))
+        return false;
+    if (ShortcutDispatcherUnit::gridTakesKey(watched, key))
         return false;
     // An event filter must not let an exception through Qt's code.
     try {

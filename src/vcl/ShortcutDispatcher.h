@@ -13,7 +13,8 @@ class TForm;
 // closes the active MDI child. The active window's own keyboard letters
 // (Alt and a caption's marked letter) come before the main window's menu bar
 // and actions. An open drop-down list or
-// menu keeps its keys, and a button edit with the focus its picking key.
+// menu keeps its keys, a button edit with the focus its picking key, and a
+// grid Esc while a cell or a row is being typed in it.
 class TShortcutDispatcher : public QObject
 {
     Q_OBJECT

@@ -339,10 +339,12 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
             field->SetText(value.toString());
         return true;
     } catch (const EFieldValueError& refused) {
+        m_valueRefused = true;
         HandleException(std::make_exception_ptr(refused.WithCaption(columnCaption(index.column()))));
         return false;
     } catch (...) {
         // The field keeps its value; the clerk reads why in Spanish.
+        m_valueRefused = true;
         HandleException(std::current_exception());
         return false;
     }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TField;
@@ -131,6 +132,10 @@ public:
     // The rows a view holds besides its persistent indexes: a selection keeps
     // only the corners of its ranges as persistent indexes.
     void SetHeldRows(std::function<std::vector<int>()> heldRows);
+
+    // The last value written to a cell was refused (its field or its dataset
+    // raised, and the clerk was shown why); asking forgets it.
+    bool TakeRefusal() { return std::exchange(m_valueRefused, false); }
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -244,4 +249,5 @@ private:
     std::function<std::vector<int>()> m_heldRows;
     GridRowLocator m_locator;
     mutable QHash<int, GridRowDisplay> m_rowCache; // by position
+    bool m_valueRefused = false;
 };

@@ -155,7 +155,7 @@ bool SummaryKindAllowed(TFieldType type, TcxSummaryKind kind)
 }
 
 Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryKind kind, bool ignoreNulls,
-                       const std::vector<int>* rows)
+                       const std::vector<int>* rows, bool withRowBeingInserted)
 {
     if (kind == TcxSummaryKind::skNone)
         return Variant::null();
@@ -165,26 +165,28 @@ Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryK
     GridSummaryUnit::Accumulator accumulator(field, kind);
     int counted = 0;
     int valued = 0;
-    const auto visit = [&](int position) {
-        dataSet.withRecord(position, [&] {
-            if (field.IsNull()) {
-                if (!ignoreNulls)
-                    ++counted;
-                return;
-            }
-            ++counted;
-            ++valued;
-            accumulator.add();
-        });
+    const auto count = [&] {
+        if (field.IsNull()) {
+            if (!ignoreNulls)
+                ++counted;
+            return;
+        }
+        ++counted;
+        ++valued;
+        accumulator.add();
     };
+    const auto visit = [&](int position) { dataSet.withRecord(position, count); };
     if (rows) {
         for (int position : *rows)
             visit(position);
     } else {
-        const int count = dataSet.RecordCount();
-        for (int position = 0; position < count; ++position)
+        const int rowCount = dataSet.RecordCount();
+        for (int position = 0; position < rowCount; ++position)
             visit(position);
     }
+    // The row being inserted is the active record.
+    if (withRowBeingInserted && dataSet.State() == dsInsert)
+        count();
     return accumulator.result(counted, valued);
 }
 

@@ -29,8 +29,10 @@ bool SummaryKindAllowed(TFieldType type, TcxSummaryKind kind);
 // ignoreNulls they are left out of count and average too, else they count as
 // rows worth zero. Money adds up in Currency. Null when no value qualifies
 // (a count is 0 then). A kind the field's type does not allow raises.
+// withRowBeingInserted: the row being inserted, as typed so far, counts too
+// (it has no position until it is posted).
 Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryKind kind, bool ignoreNulls,
-                       const std::vector<int>* rows = nullptr);
+                       const std::vector<int>* rows = nullptr, bool withRowBeingInserted = false);
 
 // "Suma", "Mínimo", "Máximo", "Contar", "Promedio"; empty for none.
 QString SummaryKindCaption(TcxSummaryKind kind);

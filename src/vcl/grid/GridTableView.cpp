@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -78,6 +79,7 @@ GridTableView::GridTableView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::summariesChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::summariesChanged);
 }
 
 GridTableView::~GridTableView() = default;
@@ -389,12 +391,11 @@ bool GridTableView::appendOnDown()
     if (!m_appendRow || !dataSet || !dataSet->CanModify() || row < 0 || row != m_model->rowCount() - 1)
         return false;
     try {
-        // The cell being edited is written first: it may be what makes the row worth posting.
+        // The cell being edited is written first: it may be what makes the
+        // row worth posting. A value refused keeps the clerk in its cell.
         if (state() == QAbstractItemView::EditingState)
-            if (QWidget* editor = indexWidget(currentIndex())) {
-                commitData(editor);
-                closeEditor(editor, QAbstractItemDelegate::NoHint);
-            }
+            if (QWidget* editor = indexWidget(currentIndex()); editor && !commitAndClose(editor))
+                return true;
         if (row == m_model->RowMap().NewRow() && !dataSet->Modified())
             return true;
         m_appendRow();
@@ -406,21 +407,95 @@ bool GridTableView::appendOnDown()
 
 bool GridTableView::cancelOnEscape()
 {
-    TClientDataSet* dataSet = DataSet();
     // An open editor takes Esc back to the field's value first.
-    if (!dataSet || state() == QAbstractItemView::EditingState
-        || (dataSet->State() != dsInsert && dataSet->State() != dsEdit))
+    if (state() == QAbstractItemView::EditingState || !rowPending())
         return false;
     try {
-        dataSet->Cancel();
+        DataSet()->Cancel();
     } catch (...) {
         HandleException(std::current_exception());
     }
     return true;
 }
 
+bool GridTableView::editsInPlace() const
+{
+    if (m_appendRow)
+        return true;
+    const QList<GridColumn>& columns = m_model->Columns();
+    return std::any_of(columns.begin(), columns.end(), [](const GridColumn& column) { return column.editable; });
+}
+
+bool GridTableView::rowPending() const
+{
+    const TClientDataSet* dataSet = DataSet();
+    return dataSet && (dataSet->State() == dsInsert || dataSet->State() == dsEdit) && editsInPlace();
+}
+
+bool GridTableView::TakesKey(const QKeyEvent& key) const
+{
+    if (key.key() != Qt::Key_Escape || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    return state() == QAbstractItemView::EditingState || rowPending();
+}
+
+void GridTableView::commitData(QWidget* editor)
+{
+    // The same value would be refused again (the editor losing the focus, the
+    // cursor moving): one message is enough.
+    if (m_committing || holdsRefusedValue(editor))
+        return;
+    const QScopedValueRollback committing(m_committing, true);
+    m_model->TakeRefusal();
+    QTableView::commitData(editor);
+    if (m_model->TakeRefusal()) {
+        m_refusedEditor = editor;
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        m_refusedValue = editor->property(property.constData());
+    } else if (editor == m_refusedEditor) {
+        m_refusedEditor = nullptr;
+    }
+}
+
+bool GridTableView::commitAndClose(QWidget* editor)
+{
+    commitData(editor);
+    const bool refused = editor == m_refusedEditor;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refused;
+}
+
+bool GridTableView::holdsRefusedValue(QWidget* editor) const
+{
+    if (!editor || editor != m_refusedEditor)
+        return false;
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    return editor->property(property.constData()) == m_refusedValue;
+}
+
+void GridTableView::stayOnRefusedCell(const QModelIndex& cell)
+{
+    {
+        const QScopedValueRollback following(m_followingDataSet, true);
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (QWidget* editor = indexWidget(cell))
+        editor->setFocus();
+}
+
 void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Every write is followed by its own close, which knows the answer.
+    if (m_committing)
+        return;
+    // A value its field refused stays in the cell for the clerk to mend;
+    // Esc gives the field's value back.
+    if (editor == m_refusedEditor && hint != QAbstractItemDelegate::RevertModelCache) {
+        editor->setFocus();
+        return;
+    }
+    if (editor == m_refusedEditor)
+        m_refusedEditor = nullptr;
     // Tab in a cell editor keeps the typed value and leaves the grid, as Tab
     // does outside the editor.
     const bool leaving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
@@ -457,6 +532,11 @@ bool GridTableView::viewportEvent(QEvent* event)
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    // The cell being left holds a value its field refused: the clerk stays in it.
+    if (previous.isValid() && m_refusedEditor && indexWidget(previous) == m_refusedEditor) {
+        stayOnRefusedCell(previous);
+        return;
+    }
     if (current.isValid())
         m_focusedColumn = current.column();
     if (m_followingDataSet || !current.isValid() || current.row() == previous.row())
@@ -687,8 +767,11 @@ Variant GridTableView::FooterSummaryValue(int column)
                     rows.push_back(position);
             std::erase_if(rows, [&](int position) { return !DataSet()->withRecord(position, accepted); });
         }
+        // The row being typed is in sight with the rest; it is no record to select yet.
+        const bool withNewRow =
+            !onlySelected && m_model->RowMap().NewRow() >= 0 && (!accepted || accepted());
         value = ComputeSummary(*DataSet(), *field, kind, (SummaryOptions() & soNullIgnore) != 0,
-                               onlySelected || accepted ? &rows : nullptr);
+                               onlySelected || accepted ? &rows : nullptr, withNewRow);
     }
     m_summaries.insert(column, value);
     return value;

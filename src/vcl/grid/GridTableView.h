@@ -12,9 +12,11 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QString>
 #include <QTableView>
+#include <QVariant>
 
 #include <functional>
 #include <initializer_list>
@@ -191,6 +193,11 @@ public:
     // focused column starts with what was typed.
     void keyboardSearch(const QString& search) override;
 
+    // Esc while something of the grid is pending (a cell being edited, a row
+    // typed in place and not yet posted) is the grid's before any action of
+    // its window: it cancels the cell, then the row.
+    bool TakesKey(const QKeyEvent& key) const;
+
 signals:
     void sortingChanged(int column, Qt::SortOrder order);
     // A column's filter was set or cleared, by the clerk or by the window.
@@ -198,6 +205,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
@@ -220,6 +228,17 @@ private:
     bool appendOnDown();
     // Esc over a row being inserted or edited cancels it; true when it did.
     bool cancelOnEscape();
+    // Rows are typed here: some column is edited in the grid, or it appends.
+    bool editsInPlace() const;
+    // A row being inserted or edited in the grid, not yet posted.
+    bool rowPending() const;
+    // Writes the editor's value to its cell and closes it; false when the
+    // field refused the value, the editor then staying open with it.
+    bool commitAndClose(QWidget* editor);
+    // The editor still holds the value its field refused.
+    bool holdsRefusedValue(QWidget* editor) const;
+    // Back to the cell whose value was refused, its editor with the focus.
+    void stayOnRefusedCell(const QModelIndex& cell);
 
     DataSetTableModel* m_model;
     bool m_sortable = true;
@@ -237,4 +256,10 @@ private:
     GridIncrementalSearch m_incrementalSearch;
     std::function<void()> m_appendRow;
     int m_focusedColumn = 0;
+    // A value being written: closing the editor waits for the answer, and a
+    // write asked meanwhile (the editor losing the focus to the error box)
+    // is not made twice.
+    bool m_committing = false;
+    QPointer<QWidget> m_refusedEditor;
+    QVariant m_refusedValue;
 };

@@ -2,6 +2,8 @@
 #include "vcl/grid/GridFooter.h"
 #include "vcl/grid/GridStyles.h"
 #include "vcl/grid/GridTableView.h"
+#include "vcl/Actions.h"
+#include "vcl/Form.h"
 
 #include "common/Currency.h"
 
@@ -516,6 +518,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return field("NOMBRE")->AsString() == name; }));
     }
 
+    static bool editing(const GridTableView& view) { return view.indexWidget(view.currentIndex()) != nullptr; }
+
     int nameColumn = -1;
 };
 
@@ -597,6 +601,128 @@ TEST_F(GridTableViewNewRowTest, ARowInsertedInTheMiddleShowsAtTheCursorAndLandsT
     table.Post();
     EXPECT_EQ(grid->currentIndex().row(), 6);
     EXPECT_EQ(nameAt(6), QStringLiteral("Zarate"));
+}
+
+// In a dialog, Esc first takes back the cell being typed, then the row
+// being inserted; only an Esc with nothing pending in the grid cancels the
+// dialog.
+TEST_F(GridTableViewNewRowTest, EscCancelsTheCellThenTheNewRowBeforeTheDialog)
+{
+    auto dialog = CreateUnownedForm<TForm>();
+    int cancelCount = 0;
+    auto* acCancel = dialog->CreateAction(QStringLiteral("acCancel"), QStringLiteral("Cancelar"));
+    acCancel->SetShortCut(QKeySequence(Qt::Key_Escape));
+    acCancel->SetOnExecute([&](TAction&) {
+        ++cancelCount;
+        dialog->SetModalResult(mrCancel);
+    });
+    auto* lines = new GridTableView(dialog.get());
+    (new QVBoxLayout(dialog.get()))->addWidget(lines);
+    lines->SetDataSource(&source);
+    lines->CreateAllItems();
+    lines->DataController()->Column(nameColumn).editable = true;
+    lines->SetAppendRow([this] { table.Append(); });
+    table.Last();
+
+    int result = mrNone;
+    DriveModal([&] { result = dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget*) {
+                   lines->setFocus();
+                   lines->setCurrentIndex(lines->DataController()->index(4, nameColumn));
+                   QTest::keyClick(lines, Qt::Key_Down);
+                   ASSERT_EQ(table.State(), dsInsert);
+                   QTest::keyClicks(lines, QStringLiteral("Z"));
+                   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                   ASSERT_NE(editor, nullptr);
+                   QTest::keyClicks(editor, QStringLiteral("arate"));
+
+                   QTest::keyClick(editor, Qt::Key_Escape);
+                   EXPECT_FALSE(editing(*lines)) << "the cell's editor closes";
+                   EXPECT_EQ(table.State(), dsInsert);
+                   EXPECT_TRUE(field("NOMBRE")->IsNull()) << "the text typed is dropped";
+                   EXPECT_EQ(cancelCount, 0);
+
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                   EXPECT_EQ(table.State(), dsBrowse);
+                   EXPECT_EQ(table.RecordCount(), 5);
+                   EXPECT_EQ(cancelCount, 0);
+                   EXPECT_TRUE(dialog->IsShowingModal());
+
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+               });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(cancelCount, 1);
+}
+
+// The footer totals the rows in sight, the one being typed among them.
+TEST_F(GridTableViewNewRowTest, FooterSummariesCountTheRowBeingTyped)
+{
+    const int amount = grid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    grid->DataController()->Column(amount).editable = true;
+    grid->SetFooterVisible(true);
+    grid->SetFooterSummary(amount, TcxSummaryKind::skSum);
+    grid->SetFooterSummary(nameColumn, TcxSummaryKind::skCount);
+    grid->setCurrentIndex(grid->DataController()->index(4, amount));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    ASSERT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(grid->FooterSummaryValue(nameColumn), Variant(6));
+    QTest::keyClicks(grid.get(), QStringLiteral("7"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral(",5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field("IMPORTE")->IsNull(); }));
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::parse(u"157.5")));
+
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::fromInt(150)));
+    EXPECT_EQ(grid->FooterSummaryValue(nameColumn), Variant(5));
+}
+
+// A value its field refuses keeps the clerk in the cell with the text typed,
+// whatever tries to move on (Enter, an arrow, the window moving the cell),
+// with one message; mended, it is written; Esc gives the field's value back.
+TEST_F(GridTableViewNewRowTest, ARefusedValueKeepsItsCellBeingEdited)
+{
+    const int amount = grid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    grid->DataController()->Column(amount).editable = true;
+    grid->setCurrentIndex(grid->DataController()->index(1, amount));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("12x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(editing(*grid));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("12x"));
+
+    QTest::keyClick(editor, Qt::Key_Down);
+    grid->setCurrentIndex(grid->DataController()->index(3, amount));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), grid->DataController()->index(1, amount));
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_TRUE(editing(*grid));
+    EXPECT_EQ(boxes.boxes.size(), 1) << "the same value is not refused twice";
+
+    editor->setText(QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editing(*grid); }));
+    EXPECT_EQ(field("IMPORTE")->AsCurrency(), Currency::fromInt(12));
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table.RecNo(), 3);
+
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 2; }));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editing(*grid));
+    EXPECT_EQ(field("IMPORTE")->AsCurrency(), Currency::fromInt(30));
 }
 
 } // namespace GridTableViewTest
