@@ -211,8 +211,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
             if (!field || dataSet->ControlsDisabled() || position >= dataSetRowCount())
                 return {};
             if (position < 0)
-                return field->Text();
-            return dataSet->withRecord(position, [field] { return field->Text(); });
+                return GridEditText(*field);
+            return dataSet->withRecord(position, [field] { return GridEditText(*field); });
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);

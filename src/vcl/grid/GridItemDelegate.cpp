@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPainter>
@@ -69,6 +70,15 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
         option->font.setItalic(m_content.italic);
         option->font.setStrikeOut(m_content.strikeOut);
     }
+}
+
+QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() < m_model->columnCount())
+        line->setAlignment(m_model->ColumnAlignment(index.column()) | Qt::AlignVCenter);
+    return editor;
 }
 
 bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -1,6 +1,7 @@
 #include "vcl/grid/GridRowDisplay.h"
 
 #include "midas/Field.h"
+#include "common/FormatStrings.h"
 
 #include <QFont>
 
@@ -15,6 +16,53 @@ QString GridCellText(const TField& field)
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
         ++end;
     return text.left(end);
+}
+
+namespace GridRowDisplayUnit {
+
+// The edit format of a display format: as many decimals, required and
+// optional, as its first section shows, and nothing else ("$ #,##0.00" gives
+// "0.00").
+QString editFormatOf(const QString& displayFormat)
+{
+    QString decimals;
+    bool afterPoint = false;
+    QChar quote;
+    for (const QChar c : displayFormat) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            break;
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (afterPoint && (c == u'0' || c == u'#')) {
+            decimals.append(c);
+        } else if (afterPoint) {
+            break;
+        }
+    }
+    return decimals.isEmpty() ? QStringLiteral("0") : QStringLiteral("0.") + decimals;
+}
+
+} // namespace GridRowDisplayUnit
+
+QString GridEditText(const TField& field)
+{
+    const TFieldType type = field.DataType();
+    const bool fractional = type == ftFloat || type == ftCurrency || type == ftBCD;
+    if (field.OnGetText || !field.EditFormat().isEmpty() || field.DisplayFormat().isEmpty() || field.IsNull()
+        || (!fractional && !IsIntegerFieldType(type)))
+        return field.Text();
+    if (!fractional)
+        return QString::number(field.AsLargeInt());
+    const QString format = GridRowDisplayUnit::editFormatOf(field.DisplayFormat());
+    return type == ftFloat ? FormatFloat(format, static_cast<long double>(field.AsFloat()))
+                           : FormatCurr(format, field.AsCurrency());
 }
 
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,

@@ -34,6 +34,13 @@ struct GridRowDisplay
 // its first line (unless the field's own text handler decides).
 QString GridCellText(const TField& field);
 
+// What a cell's editor shows of a field: its text as an editor reads it
+// (the field's edit format). A number whose display format decorates it
+// (a currency sign, thousands, a blank zero) and that has no edit format
+// shows bare, with the decimals its display format shows, so that the text
+// reads back as the same value.
+QString GridEditText(const TField& field);
+
 // fields: the field of each column, nullptr for a column without one.
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
                            const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle);

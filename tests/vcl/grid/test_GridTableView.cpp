@@ -680,6 +680,50 @@ TEST_F(GridTableViewNewRowTest, FooterSummariesCountTheRowBeingTyped)
     EXPECT_EQ(grid->FooterSummaryValue(nameColumn), Variant(5));
 }
 
+// An amount's editor shows what reads back as the same amount: the field's
+// edit format, else the decimals its display format shows without its
+// decorations; Enter on it changes nothing.
+TEST_F(GridTableViewNewRowTest, AnAmountsEditorShowsATextThatReadsBackAsTheAmount)
+{
+    const int amount = grid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    grid->DataController()->Column(amount).editable = true;
+    const QString money = QStringLiteral("$ #,##0.00;-$ #,##0.00; ");
+    const struct {
+        QString displayFormat;
+        QString editFormat;
+        const char16_t* value;
+        QString edited;
+    } cases[] = {
+        {money, {}, u"1234.5", QStringLiteral("1234,50")},
+        {money, {}, u"-7.25", QStringLiteral("-7,25")},
+        {money, {}, u"0", QStringLiteral("0,00")},
+        {QStringLiteral("$ ,0.0###"), {}, u"1234.5", QStringLiteral("1234,5")},
+        {money, QStringLiteral("0.0000"), u"1234.5", QStringLiteral("1234,5000")},
+        {{}, {}, u"1234.5", QStringLiteral("1234,50")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.displayFormat + QStringLiteral(" / ") + c.editFormat).toStdString());
+        field("IMPORTE")->SetDisplayFormat(c.displayFormat);
+        field("IMPORTE")->SetEditFormat(c.editFormat);
+        table.SetRecNo(2);
+        table.Edit();
+        field("IMPORTE")->SetAsCurrency(Currency::parse(c.value));
+        table.Post();
+        grid->setCurrentIndex(grid->DataController()->index(1, amount));
+        QTest::keyClick(grid.get(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.edited);
+        EXPECT_TRUE(editor->alignment() & Qt::AlignRight);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editing(*grid); }));
+        table.CheckBrowseMode();
+        EXPECT_TRUE(boxes.boxes.isEmpty());
+        EXPECT_FALSE(field("IMPORTE")->IsNull());
+        EXPECT_EQ(field("IMPORTE")->AsCurrency(), Currency::parse(c.value));
+    }
+}
+
 // A value its field refuses keeps the clerk in the cell with the text typed,
 // whatever tries to move on (Enter, an arrow, the window moving the cell),
 // with one message; mended, it is written; Esc gives the field's value back.
