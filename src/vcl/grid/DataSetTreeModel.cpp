@@ -129,10 +129,13 @@ void DataSetTreeModel::buildNodes()
     m_rowInParent.clear();
     m_positionOfKey.clear();
     m_keyTexts.clear();
+    m_newPosition = -1;
     TClientDataSet* dataSet = DataSet();
     if (!dataSet || !Active())
         return;
-    const int count = dataSet->RecordCount();
+    const int stored = dataSet->RecordCount();
+    const bool inserting = dataSet->State() == dsInsert;
+    const int count = stored + (inserting ? 1 : 0);
     m_parentOf.assign(size_t(count), -1);
     m_children.assign(size_t(count), {});
     m_rowInParent.assign(size_t(count), 0);
@@ -140,7 +143,7 @@ void DataSetTreeModel::buildNodes()
     TField* key = dataSet->FindField(m_keyField);
     TField* parent = dataSet->FindField(m_parentField);
     std::vector<Variant> parentValues(static_cast<size_t>(count));
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < stored; ++position) {
         dataSet->withRecord(position, [&] {
             if (key && !key->IsNull()) {
                 m_keyTexts[size_t(position)] = key->AsString();
@@ -150,13 +153,16 @@ void DataSetTreeModel::buildNodes()
                 parentValues[size_t(position)] = parent->Value();
         });
     }
+    if (inserting) {
+        // The row being inserted is the active record; no row hangs from it yet.
+        m_newPosition = stored;
+        if (key && !key->IsNull())
+            m_keyTexts[size_t(stored)] = key->AsString();
+        if (parent)
+            parentValues[size_t(stored)] = parent->Value();
+    }
     for (int position = 0; position < count; ++position) {
-        const Variant& parentValue = parentValues[size_t(position)];
-        int parentPosition = -1;
-        if (!parentValue.isEmptyOrNull() && !(parentValue == m_rootValue))
-            parentPosition = m_positionOfKey.value(parentValue.toString(), -1);
-        if (parentPosition == position)
-            parentPosition = -1;
+        const int parentPosition = parentPositionOf(parentValues[size_t(position)], position);
         m_parentOf[size_t(position)] = parentPosition;
         if (parentPosition < 0)
             m_roots.push_back(position);
@@ -196,6 +202,14 @@ void DataSetTreeModel::buildNodes()
         for (size_t row = 0; row < children.size(); ++row)
             m_rowInParent[size_t(children[row])] = int(row);
     }
+}
+
+int DataSetTreeModel::parentPositionOf(const Variant& parentValue, int position) const
+{
+    if (parentValue.isEmptyOrNull() || parentValue == m_rootValue)
+        return -1;
+    const int parentPosition = m_positionOfKey.value(parentValue.toString(), -1);
+    return parentPosition == position ? -1 : parentPosition;
 }
 
 const std::vector<int>& DataSetTreeModel::childrenOf(int position) const
@@ -268,6 +282,8 @@ QModelIndex DataSetTreeModel::IndexOfKeyText(const QString& keyText) const
 QModelIndex DataSetTreeModel::CurrentIndex() const
 {
     TClientDataSet* dataSet = DataSet();
+    if (m_newPosition >= 0)
+        return IndexOfPosition(m_newPosition);
     if (!dataSet || !Active() || dataSet->IsEmpty())
         return {};
     return IndexOfPosition(dataSet->RecNo() - 1);
@@ -277,7 +293,7 @@ void DataSetTreeModel::SetCurrentIndex(const QModelIndex& index)
 {
     TClientDataSet* dataSet = DataSet();
     const int position = PositionOf(index);
-    if (!dataSet || !Active() || position < 0 || position == dataSet->RecNo() - 1)
+    if (!dataSet || !Active() || position < 0 || position == m_newPosition || position == dataSet->RecNo() - 1)
         return;
     dataSet->SetRecNo(position + 1);
 }
@@ -296,9 +312,14 @@ QVariant DataSetTreeModel::data(const QModelIndex& index, int role) const
         auto cached = m_rowCache.constFind(position);
         if (cached == m_rowCache.constEnd()) {
             TClientDataSet* dataSet = DataSet();
-            if (!dataSet || !Active() || dataSet->ControlsDisabled() || position >= dataSet->RecordCount())
+            if (!dataSet || !Active() || dataSet->ControlsDisabled())
                 return {};
-            cached = m_rowCache.insert(position, ReadGridRow(*dataSet, position, m_columns, m_fields, m_cellStyle));
+            if (position == m_newPosition && dataSet->State() == dsInsert)
+                cached = m_rowCache.insert(position, ReadGridActiveRow(*dataSet, m_columns, m_fields, m_cellStyle));
+            else if (position < dataSet->RecordCount())
+                cached = m_rowCache.insert(position, ReadGridRow(*dataSet, position, m_columns, m_fields, m_cellStyle));
+            else
+                return {};
         }
         return cached->cellData(m_columns[column], column, role);
     } catch (...) {
@@ -331,6 +352,15 @@ void DataSetTreeModel::DataSetChanged() { rebuild(); }
 
 void DataSetTreeModel::RecordChanged(TField* field)
 {
+    if (m_newPosition >= 0) {
+        // The row being inserted moves under another parent as its parent field changes.
+        TField* parent = DataSet()->FindField(m_parentField);
+        const Variant parentValue = parent ? parent->Value() : Variant::null();
+        if (parentPositionOf(parentValue, m_newPosition) != m_parentOf[size_t(m_newPosition)]) {
+            rebuild();
+            return;
+        }
+    }
     const QModelIndex current = CurrentIndex();
     if (!current.isValid() || columnCount() == 0)
         return;
@@ -341,7 +371,7 @@ void DataSetTreeModel::RecordChanged(TField* field)
 void DataSetTreeModel::DataSetScrolled(int distance)
 {
     TClientDataSet* dataSet = DataSet();
-    if (dataSet && size_t(dataSet->RecordCount()) != m_parentOf.size()) {
+    if (dataSet && (dataSet->RecordCount() != storedRowCount() || (dataSet->State() == dsInsert) != (m_newPosition >= 0))) {
         rebuild();
         return;
     }

@@ -23,9 +23,10 @@ class TField;
 // whose key field holds the node's parent field. A node is at the top when its
 // parent is the root value, empty, itself (the root record of a catalog) or
 // not among the rows; rows caught in a cycle of parents come to the top too,
-// so no row is ever hidden. Rows are read on demand through the record switch;
-// any change of the dataset rebuilds the tree (catalogs are small and fetched
-// whole).
+// so no row is ever hidden. A row being inserted shows as the last child of
+// its parent (at the top while it has none) until it is posted or cancelled.
+// Rows are read on demand through the record switch; any change of the
+// dataset rebuilds the tree (catalogs are small and fetched whole).
 class DataSetTreeModel : public QAbstractItemModel, private TDataLink
 {
     Q_OBJECT
@@ -95,6 +96,9 @@ private:
     void buildNodes();
     const std::vector<int>& childrenOf(int position) const;
     bool validIndex(const QModelIndex& index) const;
+    // The node a row hangs from, given its parent value; -1 at the top.
+    int parentPositionOf(const Variant& parentValue, int position) const;
+    int storedRowCount() const { return int(m_parentOf.size()) - (m_newPosition >= 0 ? 1 : 0); }
 
     QString m_keyField;
     QString m_parentField;
@@ -113,5 +117,7 @@ private:
     std::vector<int> m_rowInParent;           // by position
     QHash<QString, int> m_positionOfKey;
     std::vector<QString> m_keyTexts;          // by position
+    // The node of the row being inserted, after the dataset's rows; -1 for none.
+    int m_newPosition = -1;
     mutable QHash<int, GridRowDisplay> m_rowCache;
 };

@@ -105,7 +105,7 @@ Variant GridTreeListView::FooterSummaryValue(int column)
     TField* field = m_model->FieldOf(column);
     Variant value = Variant::null();
     if (field && kind != TcxSummaryKind::skNone && m_model->DataSet())
-        value = ComputeSummary(*m_model->DataSet(), *field, kind, false);
+        value = ComputeSummary(*m_model->DataSet(), *field, kind, false, nullptr, true);
     m_summaries.insert(column, value);
     return value;
 }

@@ -65,6 +65,42 @@ TEST_F(GridTreeListViewTest, ExpandedNodesStayExpandedWhenTheDataSetChanges)
 
 namespace GridTreeListViewTest {
 
+// A row being inserted (a dialog adding an account over the tree) shows as a
+// focused node under the parent it names, moves as its parent changes, and
+// goes with a cancel; posted, it stays where it showed.
+TEST_F(GridTreeListViewTest, ARowBeingInsertedShowsFocusedUnderItsParent)
+{
+    const auto text = [](const QModelIndex& index) { return index.siblingAtColumn(2).data().toString(); };
+    tree.FullCollapse();
+    const int nodes = tree.DataController()->rowCount();
+    tree.SetFooterSummary(2, TcxSummaryKind::skCount);
+    table.Insert();
+    table.FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Banco Nación"));
+    EXPECT_EQ(tree.FooterSummaryText(2), QStringLiteral("8"));
+    ASSERT_TRUE(tree.currentIndex().isValid());
+    EXPECT_EQ(text(tree.currentIndex()), QStringLiteral("Banco Nación"));
+    EXPECT_EQ(tree.DataController()->rowCount(), nodes + 1) << "at the top while it names no parent";
+
+    table.FieldByName(QStringLiteral("PARENT_ID"))->SetAsInteger(3);
+    EXPECT_EQ(tree.DataController()->rowCount(), nodes);
+    EXPECT_EQ(tree.currentIndex().parent(), node(3));
+    EXPECT_TRUE(tree.isExpanded(node(1))) << "its parents open to show it";
+    EXPECT_EQ(text(tree.currentIndex()), QStringLiteral("Banco Nación"));
+
+    table.Cancel();
+    EXPECT_EQ(tree.DataController()->rowCount(node(3)), 0);
+    EXPECT_EQ(tree.FooterSummaryText(2), QStringLiteral("7"));
+    EXPECT_EQ(tree.DataController()->PositionOf(tree.currentIndex()), table.RecNo() - 1);
+
+    table.Insert();
+    table.FieldByName(QStringLiteral("ID"))->SetAsInteger(8);
+    table.FieldByName(QStringLiteral("PARENT_ID"))->SetAsInteger(3);
+    table.FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Banco Nación"));
+    table.Post();
+    EXPECT_EQ(tree.currentIndex(), node(8));
+    EXPECT_EQ(node(8).parent(), node(3));
+}
+
 TEST_F(GridTreeListViewTest, FooterCountsEveryRowAndSelectionGivesPositions)
 {
     const int name = 2;
