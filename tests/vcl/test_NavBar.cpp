@@ -11,37 +11,65 @@
 
 #include <gtest/gtest.h>
 
-TEST(NavBar, LinksShowAndRunTheirActions)
+// A window with an edit and, under it, a navigation bar; links run actions
+// that count their runs.
+class NavBarTest : public testing::Test
 {
-    TNavBar bar;
-    TAction acInsert(&bar);
-    acInsert.SetCaption(QStringLiteral("Nuevo"));
-    acInsert.SetHint(QStringLiteral("Agregar un registro"));
-    int inserts = 0;
-    acInsert.SetOnExecute([&](TAction&) { ++inserts; });
-    TNavBarGroup* nbData = bar.AddGroup(QStringLiteral("Datos"));
-    QToolButton* link = nbData->AddLink(&acInsert);
-    bar.show();
+protected:
+    NavBarTest()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        layout->addWidget(before);
+        bar = new TNavBar(&window);
+        layout->addWidget(bar);
+    }
+
+    TAction* action(const QString& caption)
+    {
+        auto* created = new TAction(&window);
+        created->SetCaption(caption);
+        created->SetOnExecute([this](TAction&) { ++runs; });
+        return created;
+    }
+
+    // Shows the window with the focus in the edit above the bar.
+    void show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        before->setFocus();
+    }
+
+    QWidget window;
+    QLineEdit* before = nullptr;
+    TNavBar* bar = nullptr;
+    int runs = 0;
+};
+
+TEST_F(NavBarTest, LinksShowAndRunTheirActions)
+{
+    TAction* acInsert = action(QStringLiteral("Nuevo"));
+    acInsert->SetHint(QStringLiteral("Agregar un registro"));
+    QToolButton* link = bar->AddGroup(QStringLiteral("Datos"))->AddLink(acInsert);
+    show();
 
     EXPECT_EQ(link->text(), "Nuevo");
     EXPECT_EQ(link->toolTip(), "Agregar un registro");
     QTest::mouseClick(link, Qt::LeftButton);
-    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(runs, 1);
 
-    acInsert.SetEnabled(false);
+    acInsert->SetEnabled(false);
     EXPECT_FALSE(link->isEnabled());
-    acInsert.SetVisible(false);
+    acInsert->SetVisible(false);
     EXPECT_FALSE(link->isVisible());
 }
 
-TEST(NavBar, CollapsedGroupShowsOnlyItsTitleAndIsStoredAsTheGroupClass)
+TEST_F(NavBarTest, CollapsedGroupShowsOnlyItsTitleAndIsStoredAsTheGroupClass)
 {
-    TNavBar bar;
-    TAction acRefresh(&bar);
-    acRefresh.SetCaption(QStringLiteral("Actualizar"));
-    TNavBarGroup* nbData = bar.AddGroup(QStringLiteral("Datos"));
-    QToolButton* link = nbData->AddLink(&acRefresh);
-    bar.show();
+    TNavBarGroup* nbData = bar->AddGroup(QStringLiteral("Datos"));
+    QToolButton* link = nbData->AddLink(action(QStringLiteral("Actualizar")));
+    show();
 
     nbData->SetExpanded(false);
     EXPECT_FALSE(link->isVisible());
@@ -50,84 +78,59 @@ TEST(NavBar, CollapsedGroupShowsOnlyItsTitleAndIsStoredAsTheGroupClass)
     EXPECT_TRUE(link->isVisible());
 
     EXPECT_EQ(StoredClassName(nbData), "TdxNavBarGroup");
-    EXPECT_EQ(bar.Groups(), QList<TNavBarGroup*>{nbData});
+    EXPECT_EQ(bar->Groups(), QList<TNavBarGroup*>{nbData});
 }
 
-TEST(NavBar, AGroupsOwnControlsStandAboveItsLinksAndFoldWithIt)
+TEST_F(NavBarTest, AGroupsOwnControlsStandAboveItsLinksAndFoldWithIt)
 {
-    TNavBar bar;
-    TAction acConsultar(&bar);
-    acConsultar.SetCaption(QStringLiteral("Consultar"));
-    TNavBarGroup* consulta = bar.AddGroup(QStringLiteral("Consulta"));
-    QToolButton* link = consulta->AddLink(&acConsultar);
-    QWidget from;
-    QWidget to;
-    consulta->AddControl(&from);
-    consulta->AddControl(&to);
-    bar.show();
+    TNavBarGroup* consulta = bar->AddGroup(QStringLiteral("Consulta"));
+    QToolButton* link = consulta->AddLink(action(QStringLiteral("Consultar")));
+    auto* from = new QWidget;
+    auto* to = new QWidget;
+    consulta->AddControl(from);
+    consulta->AddControl(to);
+    show();
 
-    EXPECT_LT(from.mapTo(&bar, QPoint()).y(), to.mapTo(&bar, QPoint()).y());
-    EXPECT_LT(to.mapTo(&bar, QPoint()).y(), link->mapTo(&bar, QPoint()).y());
+    EXPECT_LT(from->mapTo(bar, QPoint()).y(), to->mapTo(bar, QPoint()).y());
+    EXPECT_LT(to->mapTo(bar, QPoint()).y(), link->mapTo(bar, QPoint()).y());
     consulta->SetExpanded(false);
-    EXPECT_FALSE(from.isVisible());
-    EXPECT_FALSE(to.isVisible());
+    EXPECT_FALSE(from->isVisible());
+    EXPECT_FALSE(to->isVisible());
 }
 
-TEST(NavBar, LinksAreReachedByTabAndRunByEnterOrSpace)
+TEST_F(NavBarTest, LinksAreReachedByTabAndRunByEnterOrSpace)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit(&window);
-    layout->addWidget(before);
-    auto* bar = new TNavBar(&window);
-    layout->addWidget(bar);
-    TAction acVistaPrevia(&window);
-    acVistaPrevia.SetCaption(QStringLiteral(" &Vista Previa"));
-    int previews = 0;
-    acVistaPrevia.SetOnExecute([&](TAction&) { ++previews; });
-    QToolButton* link = bar->AddGroup(QStringLiteral("Listados"))->AddLink(&acVistaPrevia);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    before->setFocus();
+    TAction* acVistaPrevia = action(QStringLiteral(" &Vista Previa"));
+    QToolButton* link = bar->AddGroup(QStringLiteral("Listados"))->AddLink(acVistaPrevia);
+    show();
 
     QTest::keyClick(before, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), link);
     QTest::keyClick(link, Qt::Key_Return);
     QTest::keyClick(link, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(link, Qt::Key_Space);
-    EXPECT_EQ(previews, 3);
+    EXPECT_EQ(runs, 3);
     // The caption keeps its keyboard letter, also when the action changes it.
     EXPECT_EQ(link->text(), " &Vista Previa");
-    acVistaPrevia.SetCaption(QStringLiteral("&Ver"));
+    acVistaPrevia->SetCaption(QStringLiteral("&Ver"));
     EXPECT_EQ(link->text(), "&Ver");
     // A click leaves the focus where the clerk was working.
     before->setFocus();
     QTest::mouseClick(link, Qt::LeftButton);
-    EXPECT_EQ(previews, 4);
+    EXPECT_EQ(runs, 4);
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 // A folded group is reached by Tab on its title, which Enter or Space
 // unfolds; its fields and links then follow in Tab's order.
-TEST(NavBar, AFoldedGroupIsUnfoldedFromTheKeyboard)
+TEST_F(NavBarTest, AFoldedGroupIsUnfoldedFromTheKeyboard)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit(&window);
-    layout->addWidget(before);
-    auto* bar = new TNavBar(&window);
-    layout->addWidget(bar);
-    TAction acGenerar(&window);
-    acGenerar.SetCaption(QStringLiteral("Generar"));
-    acGenerar.SetOnExecute([](TAction&) {});
     TNavBarGroup* files = bar->AddGroup(QStringLiteral("Archivos"));
     auto* field = new QLineEdit;
     files->AddControl(field);
-    QToolButton* link = files->AddLink(&acGenerar);
+    QToolButton* link = files->AddLink(action(QStringLiteral("Generar")));
     files->SetExpanded(false);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    before->setFocus();
+    show();
 
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
         QTest::keyClick(before, Qt::Key_Tab);
