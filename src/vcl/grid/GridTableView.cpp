@@ -457,6 +457,16 @@ void GridTableView::commitData(QWidget* editor)
     }
 }
 
+bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // No other cell opens while one holds a refused value: the clerk mends it first.
+    if (m_refusedEditor && indexWidget(index) != m_refusedEditor) {
+        m_refusedEditor->setFocus();
+        return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
 bool GridTableView::commitAndClose(QWidget* editor)
 {
     commitData(editor);

@@ -206,6 +206,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;

@@ -745,7 +745,9 @@ TEST_F(GridTableViewNewRowTest, ARefusedValueKeepsItsCellBeingEdited)
 
     QTest::keyClick(editor, Qt::Key_Down);
     grid->setCurrentIndex(grid->DataController()->index(3, amount));
+    grid->edit(grid->DataController()->index(3, amount));
     QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(grid->currentIndex(), grid->DataController()->index(1, amount));
     EXPECT_EQ(table.RecNo(), 2);
     EXPECT_TRUE(editing(*grid));
