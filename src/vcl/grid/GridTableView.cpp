@@ -459,10 +459,16 @@ void GridTableView::commitData(QWidget* editor)
 
 bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    // No other cell opens while one holds a refused value: the clerk mends it first.
+    // No other cell opens while one holds a refused value: the clerk mends it
+    // first, the request being answered with the focus back in that cell.
     if (m_refusedEditor && indexWidget(index) != m_refusedEditor) {
         m_refusedEditor->setFocus();
-        return false;
+        return true;
+    }
+    // A cell already being edited (its value refused) keeps its editor and text.
+    if (QWidget* editor = indexWidget(index); editor && editor == m_refusedEditor) {
+        editor->setFocus();
+        return true;
     }
     return QTableView::edit(index, trigger, event);
 }

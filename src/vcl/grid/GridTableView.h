@@ -198,6 +198,8 @@ public:
     // its window: it cancels the cell, then the row.
     bool TakesKey(const QKeyEvent& key) const;
 
+    using QTableView::edit;
+
 signals:
     void sortingChanged(int column, Qt::SortOrder order);
     // A column's filter was set or cleared, by the clerk or by the window.
