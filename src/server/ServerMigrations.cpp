@@ -6,6 +6,7 @@
 #include "server/core/AgreementsSchema.h"
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/articles/InternalVoucherTypesDemo.h"
 #include "server/articles/StockVouchersDemo.h"
@@ -173,6 +174,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddTreasuryPrintDemoMigrations(migrations);
     // After the stock vouchers' demo.
     AddInternalVoucherTypesDemoMigrations(migrations);
+    // After every demo whose vouchers it gives accounts to.
+    AddDemoYearAccountsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

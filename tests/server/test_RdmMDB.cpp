@@ -634,7 +634,7 @@ TEST_P(JournalEntryTest, ChartAndFiscalYearQuestionsReadTheStoredRows)
         {9, {current}, Variant(TDateTime::encodeDate(2026, 12, 31))},
         {7, {current}, u"Ejercicio 2026"_qs},
         {10, {cash}, u"1.1.01.001"_qs},
-        {5, {u"1.1.01.000"_qs, DemoAccounting::PlanGeneral}, u"1.1.01.002"_qs},
+        {5, {u"1.1.01.000"_qs, DemoAccounting::PlanGeneral}, u"1.1.01.003"_qs},
         {5, {u"9"_qs, DemoAccounting::PlanGeneral}, u""_qs},
         {11, {cash}, true},
         {11, {title}, false},

@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "common/Variant.h"
 #include "server/Database.h"
+#include "server/Migrations.h"
 #include "server/SqlDialect.h"
 
 #include <QHash>
@@ -16,6 +17,17 @@
 #include <tuple>
 
 namespace AccountingDemoDetail {
+
+// Demo rows the other demos made that the year's entries need accounts for.
+constexpr int ThirdPartyCheque = 2;                  // value type
+constexpr int DebitedInvoiceDefinition = 9371;       // bank debits' invoice
+constexpr int InternalReceiptDefinition = 30;        // bank debits' receipt
+constexpr int ClientPaymentOrderDefinition = 9001;   // an aid paid out to a member
+constexpr int ReconciliationDefinition = 54;         // bank reconciliation
+constexpr int PaymentOrderDefinition = 134;          // provider statement's orders
+constexpr int ProviderPaymentOrderDefinition = 8201; // the purchases' payment order
+constexpr int ProviderNonFiscalDefinition = 213;     // a provider's non-fiscal voucher
+constexpr int WithholdingCertificateDefinition = 74; // withholdings made on payments
 
 void insertRows(Database& database, const QString& sql, const QList<QVariantList>& rows)
 {
@@ -142,17 +154,37 @@ QVariant accountOf(Database& database, QStringView code)
     return database.scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = ?"_qs, {code.toString()});
 }
 
+// An account of the default chart below the parent of that code, its
+// internal code the digits of its own code without the levels below it
+// ("2.1.02.000" is "2102"); a leaf, taking entries, when it has a group,
+// which is made when the chart has none of that name. Nothing when the code
+// is taken or the parent is missing.
+void insertAccount(Database& database, QStringView parentCode, QStringView code, const QString& description,
+                   const QString& group = {})
+{
+    QStringList segments = code.toString().split(u'.');
+    while (segments.size() > 1 && segments.last().count(u'0') == segments.last().size())
+        segments.removeLast();
+    QVariant groupId;
+    if (!group.isEmpty()) {
+        database.exec(u"INSERT INTO CBL_GRUPOS (CBL_GRUPO_DSCR) SELECT ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = ?)"_qs,
+                      {group, group});
+        groupId = database.scalar(u"SELECT MIN(CBL_GRP_ID) FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = ?"_qs, {group});
+    }
+    database.exec(u"INSERT INTO CBLS (CBL_DSCR, CBL_CODCTA, CBL_COD, CBL_GRP_ID, RECIBE_ASIENTO, ACTIVA, PARENT_ID, "
+                  "ROOT_ID, NRO_NIVEL, CBL_PLAN_ID) SELECT ?, ?, ?, ?, ?, 'S', p.CBL_ID, p.ROOT_ID, p.NRO_NIVEL + 1, "
+                  "p.CBL_PLAN_ID FROM CBLS p WHERE p.CBL_PLAN_ID = ? AND p.CBL_CODCTA = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM CBLS c WHERE c.CBL_PLAN_ID = p.CBL_PLAN_ID AND c.CBL_CODCTA = ?)"_qs,
+                  {description, code.toString(), segments.join(QString()), groupId,
+                   group.isEmpty() ? u"N"_qs : u"S"_qs, DemoAccounting::PlanGeneral, parentCode.toString(),
+                   code.toString()});
+}
+
 void insertRoundingAccountAndYear(Database& database)
 {
-    const QVariant expenses = accountOf(database, u"5.1.01");
-    const QVariant root = accountOf(database, u"5");
-    const QVariant group = database.scalar(u"SELECT CBL_GRP_ID FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = 'Gastos'"_qs);
-    const QVariant rounding = database.insertReturning(
-        u"INSERT INTO CBLS (CBL_DSCR, CBL_CODCTA, CBL_COD, CBL_GRP_ID, RECIBE_ASIENTO, ACTIVA, PARENT_ID, ROOT_ID, "
-        "NRO_NIVEL, CBL_PLAN_ID) VALUES (?, ?, ?, ?, 'S', 'S', ?, ?, 4, 1)"_qs,
-        {u"Diferencias de redondeo"_qs, QString::fromUtf16(DemoAccounting::RoundingAccount), u"5101002"_qs, group,
-         expenses, root},
-        u"CBL_ID"_qs);
+    insertAccount(database, u"5.1.01", DemoAccounting::RoundingAccount, u"Diferencias de redondeo"_qs, u"Gastos"_qs);
+    const QVariant rounding = accountOf(database, DemoAccounting::RoundingAccount);
     database.exec(u"INSERT INTO CBL_ASI_TIPOS (CBL_ASI_TIPO_ID, CBL_ASI_TIPO) VALUES (3, ?)"_qs, {u"Agrupador"_qs});
 
     const QVariant year = database.insertReturning(
@@ -173,20 +205,18 @@ void insertRoundingAccountAndYear(Database& database)
 // Operation 1 ("Venta") for every demo assignment.
 void insertAssignments(Database& database)
 {
-    const QString insert = u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID, VAL_TIPO_ID) VALUES (?, ?, 1, ?, ?)"_qs;
-    const QVariant debtors = accountOf(database, DemoAccounting::DebtorsAccount);
     for (const int definition : {1, 2, 3, 4, 6, 7, 33, 34, 107})
-        database.exec(insert, {DemoAccounting::DefinitionsKind, definition, debtors, QVariant()});
+        AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::DebtorsAccount);
     const QVariant sales = accountOf(database, DemoAccounting::SalesAccount);
     database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 3, ART_ID, 1, ? FROM ARTICULOS "
                   "WHERE NOT EXISTS (SELECT 1 FROM CBL_BZO b WHERE b.BZO_ID = 3 AND b.ID = ARTICULOS.ART_ID)"_qs,
                   {sales});
     database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT ?, IMPTO_ID, 1, ? FROM IMPUESTOS"_qs,
                   {DemoAccounting::TaxesKind, accountOf(database, DemoAccounting::VatAccount)});
-    database.exec(insert, {DemoAccounting::ValueTypesKind, 1, accountOf(database, DemoAccounting::CashAccount), 1});
-    database.exec(insert, {DemoAccounting::ValueTypesKind, 6, accountOf(database, u"1.1.01.002"), 6});
+    AssignDemoAccount(database, DemoAccounting::ValueTypesKind, 1, DemoAccounting::CashAccount);
+    AssignDemoAccount(database, DemoAccounting::ValueTypesKind, 6, DemoAccounting::BankAccount);
     // Debit card payments are credited to the bank by the card processor.
-    database.exec(insert, {DemoAccounting::ValueTypesKind, 5, accountOf(database, u"1.1.01.002"), 5});
+    AssignDemoAccount(database, DemoAccounting::ValueTypesKind, 5, DemoAccounting::BankAccount);
 }
 
 // Every code carries one segment per level of its chart, the levels below
@@ -282,9 +312,40 @@ void InsertAccountingCataloguesDemo(Database& database)
 
 void AssignDemoAccount(Database& database, int kind, qint64 id, const char16_t* accountCode)
 {
-    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT ?, ?, 1, c.CBL_ID FROM CBLS c "
-                  "WHERE c.CBL_PLAN_ID = ? AND c.CBL_CODCTA = ? AND NOT EXISTS (SELECT 1 FROM CBL_BZO b "
+    // A value type's assignment also names the type it refines.
+    const QVariant valueType = kind == DemoAccounting::ValueTypesKind ? QVariant(id) : QVariant();
+    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID, VAL_TIPO_ID) SELECT ?, ?, 1, c.CBL_ID, ? "
+                  "FROM CBLS c WHERE c.CBL_PLAN_ID = ? AND c.CBL_CODCTA = ? AND NOT EXISTS (SELECT 1 FROM CBL_BZO b "
                   "JOIN CBLS a ON a.CBL_ID = b.CBL_ID WHERE b.BZO_ID = ? AND b.ID = ? AND a.CBL_PLAN_ID = ?)"_qs,
-                  {kind, id, DemoAccounting::PlanGeneral, QString::fromUtf16(accountCode), kind, id,
+                  {kind, id, valueType, DemoAccounting::PlanGeneral, QString::fromUtf16(accountCode), kind, id,
                    DemoAccounting::PlanGeneral});
+}
+
+void InsertDemoYearAccounts(Database& database)
+{
+    using namespace AccountingDemoDetail;
+    using namespace DemoAccounting;
+    insertAccount(database, u"1.1.01.000", ValuesToDepositAccount, u"Valores a depositar"_qs, u"Disponibilidades"_qs);
+    insertAccount(database, u"2.1.00.000", u"2.1.02.000", u"Deudas comerciales"_qs);
+    insertAccount(database, u"2.1.02.000", CreditorsAccount, u"Proveedores"_qs, u"Deudas comerciales"_qs);
+
+    // Third-party cheques wait in the portfolio until they are deposited.
+    AssignDemoAccount(database, ValueTypesKind, ThirdPartyCheque, ValuesToDepositAccount);
+    // The members' vouchers of the bank's debits and the aids paid out.
+    for (const int definition : {DebitedInvoiceDefinition, InternalReceiptDefinition, ClientPaymentOrderDefinition})
+        AssignDemoAccount(database, DefinitionsKind, definition, DebtorsAccount);
+    AssignDemoAccount(database, DefinitionsKind, ReconciliationDefinition, BankAccount);
+    // What the association owes its providers, and pays or withholds from it.
+    for (const int definition : {PaymentOrderDefinition, ProviderPaymentOrderDefinition, ProviderNonFiscalDefinition,
+                                 WithholdingCertificateDefinition})
+        AssignDemoAccount(database, DefinitionsKind, definition, CreditorsAccount);
+    // The legalization sheets are sold as the other articles are.
+    const QVariant sheet = database.scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS WHERE COD_ART = 'FOJALEG'"_qs);
+    if (!sheet.isNull())
+        AssignDemoAccount(database, ArticlesKind, sheet.toLongLong(), SalesAccount);
+}
+
+void AddDemoYearAccountsMigrations(Migrations& migrations)
+{
+    migrations.add(u"demo_year_accounts"_qs, {MigrationStep(1, {}, InsertDemoYearAccounts)});
 }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class Database;
+class Migrations;
 
 // The accounting module's Argentine demo rows: a default chart of accounts
 // of four levels (1.1.01.001), its groups, the fiscal years 2025 (open) and
@@ -24,6 +25,17 @@ void InsertAccountingCataloguesDemo(Database& database);
 // the default chart's account of that code, unless it has one there already.
 void AssignDemoAccount(Database& database, int kind, qint64 id, const char16_t* accountCode);
 
+// What the demo's vouchers of the year need to take their entries: the
+// accounts of third-party cheques (values to deposit) and of the providers
+// (creditors, under a new "Deudas comerciales"), and the accounts of the
+// other demos' definitions (bank debits, aids paid out, the bank
+// reconciliation, provider vouchers, payment orders, withholding
+// certificates) and of the legalization sheet. What a database already
+// assigns stays as it is.
+void InsertDemoYearAccounts(Database& database);
+// Module "demo_year_accounts": the rows above, after every other demo.
+void AddDemoYearAccountsMigrations(Migrations& migrations);
+
 // Keys of demo rows the tests use.
 namespace DemoAccounting {
 inline constexpr int PlanGeneral = 1;
@@ -41,4 +53,7 @@ inline constexpr char16_t DebtorsAccount[] = u"1.1.02.001";
 inline constexpr char16_t SalesAccount[] = u"4.1.01.001";
 inline constexpr char16_t VatAccount[] = u"2.1.01.001";
 inline constexpr char16_t CashAccount[] = u"1.1.01.001";
+inline constexpr char16_t BankAccount[] = u"1.1.01.002";
+inline constexpr char16_t ValuesToDepositAccount[] = u"1.1.01.003";
+inline constexpr char16_t CreditorsAccount[] = u"2.1.02.001";
 } // namespace DemoAccounting

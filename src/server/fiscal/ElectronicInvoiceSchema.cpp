@@ -62,10 +62,8 @@ void insertDemo(Database& database)
                       "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
                       {BzoCbteDef, ElectronicInvoiceDefinition, value, BzoCbteDef, name});
     // The definition's entry debits the debtors, as the other invoices' do.
-    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT ?, ?, 1, CBL_ID FROM CBLS "
-                  "WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = ?"_qs,
-                  {DemoAccounting::DefinitionsKind, ElectronicInvoiceDefinition,
-                   QString::fromUtf16(DemoAccounting::DebtorsAccount)});
+    AssignDemoAccount(database, DemoAccounting::DefinitionsKind, ElectronicInvoiceDefinition,
+                      DemoAccounting::DebtorsAccount);
 
     const QString insertBook = u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, "
                                "NRO_AUTOMATICO, NRO_CBTE, RESET_NRO_BY, CANT_DEC, MET_CALC_ID, WEB_SERV_ID, "

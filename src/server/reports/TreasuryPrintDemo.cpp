@@ -29,6 +29,10 @@ constexpr int TreasuryProcesses[] = {64, 65, 115, 8, 6800, 45, 30, 31, 68, 10, 3
 // withdrawals, fixed-term certificates and their payments.
 constexpr int AccountProcesses[] = {20, 21, 23, 24};
 
+// The payment orders: to providers (the statement's and the purchases'
+// processes) and to clients.
+constexpr int PaymentOrderProcesses[] = {134, 52, 51};
+
 // Only assignments that print nothing yet: a book set up by hand keeps its reports.
 template <std::size_t N>
 void printBooksOf(Database& database, const int (&Processes)[N])
@@ -53,6 +57,8 @@ void insertDemo(Database& database)
 
 void insertAccountVouchers(Database& database) { printBooksOf(database, AccountProcesses); }
 
+void insertPaymentOrders(Database& database) { printBooksOf(database, PaymentOrderProcesses); }
+
 } // namespace TreasuryPrintDemoDetail
 
 void AddTreasuryPrintDemoMigrations(Migrations& migrations)
@@ -63,5 +69,6 @@ void AddTreasuryPrintDemoMigrations(Migrations& migrations)
     MigrationStep accounts;
     accounts.version = 2;
     accounts.code = TreasuryPrintDemoDetail::insertAccountVouchers;
-    migrations.add(u"treasury_print_demo"_qs, {demo, accounts});
+    migrations.add(u"treasury_print_demo"_qs,
+                   {demo, accounts, MigrationStep(3, {}, TreasuryPrintDemoDetail::insertPaymentOrders)});
 }

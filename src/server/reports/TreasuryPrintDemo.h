@@ -3,7 +3,8 @@
 class Migrations;
 
 // The demo's treasury books (cash and bank vouchers, transfers, cheques,
-// the cashier's payments, refund liquidations and bank debits) print their
-// vouchers: one template with the voucher's concepts, values and total,
-// previewed for every computer and user the books are assigned to.
+// the cashier's payments, refund liquidations, bank debits and payment
+// orders) print their vouchers: one template with the voucher's concepts,
+// values and total, previewed for every computer and user the books are
+// assigned to.
 void AddTreasuryPrintDemoMigrations(Migrations& migrations);

@@ -233,6 +233,28 @@ void insertCaptureDemo(Database& database)
     }
 }
 
+// The payment orders' book at the demo computers, as the purchases' own
+// order book is, so a clerk there reprints the orders from it; a book
+// already assigned stays as it is.
+void assignPaymentOrderBook(Database& database)
+{
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, "
+                  "b.TAL_ID, b.CBTEDEF_ID, 'S' FROM TALONARIO_CBTEDEF b, PCS p, USUARIOS u WHERE b.CBTEDEF_ID = ? "
+                  "AND p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN') AND NOT EXISTS (SELECT 1 FROM PC_USR_TAL a "
+                  "WHERE a.TAL_ID = b.TAL_ID) ORDER BY b.TAL_ID, p.PC_ID, u.USR_ID"_qs,
+                  {PaymentOrderDefinition});
+}
+
+// The savings deposits were issued from the receipts' book of their point
+// of sale.
+void putDepositsOnTheirBook(Database& database)
+{
+    const QVariant deposit = database.scalar(
+        u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE CBTE_DSCR = 'Depósito de ahorro' AND CBTECLASIF_ID = 17"_qs);
+    if (!deposit.isNull())
+        PutDemoVouchersOnTheirBooks(database, deposit.toInt(), {8801, 8802});
+}
+
 } // namespace ClientAccountDemoDetail
 
 void AddClientAccountDemoMigrations(Migrations& migrations)
@@ -240,5 +262,7 @@ void AddClientAccountDemoMigrations(Migrations& migrations)
     using namespace ClientAccountDemoDetail;
     migrations.add(u"client_account_demo"_qs, {MigrationStep(1, {}, insertPaymentOrders),
                                                MigrationStep(2, {}, insertStatementDemo),
-                                               MigrationStep(3, {}, insertCaptureDemo)});
+                                               MigrationStep(3, {}, insertCaptureDemo),
+                                               MigrationStep(4, {}, assignPaymentOrderBook),
+                                               MigrationStep(5, {}, putDepositsOnTheirBook)});
 }

@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/core/BzoPropsSchema.h"
 
 #include <QString>
@@ -30,9 +31,7 @@ QVariant addConcept(Database& database, const QString& code, const QString& desc
     const QVariant article = database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code});
     // Sold at the general price list like every demo article, and booked
     // to the sales account like them.
-    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 3, ?, CBL_OPER_ID, CBL_ID FROM CBL_BZO "
-                  "WHERE BZO_ID = 3 AND ID = (SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'GTOADM')"_qs,
-                  {article});
+    AssignDemoAccount(database, DemoAccounting::ArticlesKind, article.toLongLong(), DemoAccounting::SalesAccount);
     return article;
 }
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace VoucherStatesDemoDetail {
@@ -259,15 +260,23 @@ void raiseCounters(Database& database, const VoucherBook& book)
 
 } // namespace VoucherStatesDemoDetail
 
-void PutDemoVouchersOnTheirBooks(Database& database, int definition)
+void PutDemoVouchersOnTheirBooks(Database& database, int definition, const QList<int>& numbers)
 {
     using namespace VoucherStatesDemoDetail;
+    QVariantList binds{definition};
+    QStringList placeholders;
+    for (const int number : numbers) {
+        binds.append(number);
+        placeholders.append(u"?"_qs);
+    }
+    const QString onlyNumbers =
+        numbers.isEmpty() ? QString() : u" AND c.CBTE_NRO IN (%1)"_qs.arg(placeholders.join(u", "_qs));
     QList<UnbookedVoucher> vouchers;
     database.select(u"SELECT c.CBTE_ID, c.FEC_EMISION, (SELECT MIN(t.TAL_ID) FROM TALONARIOS t JOIN CBTE_DEF d "
                     "ON d.CBTETIPO_ID = t.CBTETIPO_ID WHERE d.CBTEDEF_ID = c.CBTEDEF_ID AND t.PTO_VTA = c.CBTE_PTOVTA "
-                    "AND t.LETRA_CBTE = c.CBTE_LETRA) FROM CBTES c WHERE c.CBTEDEF_ID = ? AND c.TAL_ID IS NULL "
-                    "ORDER BY c.CBTE_ID"_qs,
-                    {definition}, [&](const QSqlQuery& row) {
+                    "AND t.LETRA_CBTE = c.CBTE_LETRA) FROM CBTES c WHERE c.CBTEDEF_ID = ? AND c.TAL_ID IS NULL%1 "
+                    "ORDER BY c.CBTE_ID"_qs.arg(onlyNumbers),
+                    binds, [&](const QSqlQuery& row) {
                         if (row.value(2).isNull())
                             return;
                         vouchers.append({row.value(0).toLongLong(), row.value(2).toInt(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 class Database;
@@ -16,8 +17,9 @@ qint64 InsertDemoClientVoucher(Database& database, int definition, const QVarian
 // Files the demo's vouchers of the definition that no book numbered on the
 // first book of the definition's type at their point of sale and letter, so
 // they reprint from it, and moves the book's counter past them, so the next
-// voucher it numbers follows on from the demo's.
-void PutDemoVouchersOnTheirBooks(Database& database, int definition);
+// voucher it numbers follows on from the demo's. With numbers, only the
+// vouchers of those numbers: a database made before may hold a clerk's own.
+void PutDemoVouchersOnTheirBooks(Database& database, int definition, const QList<int>& numbers = {});
 
 // Module "voucher_states_demo": a shop client of its own (000003) whose
 // vouchers let a clerk try the voucher viewer's actions: an invoice waiting

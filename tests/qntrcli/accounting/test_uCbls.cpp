@@ -40,7 +40,7 @@ TEST_F(CblsTest, ANewAccountTakesTheNextCodeUnderTheCurrentOne)
     DriveModal([&] { tree->acInsert()->Execute(); }, isAccountDialog, [](QWidget* widget) {
         auto* dialog = qobject_cast<TdlgCbl*>(widget);
         EXPECT_EQ(dialog->cbParent->text(), u"Caja y bancos");
-        EXPECT_EQ(dialog->frmCblCod->GetCodCta(), u"1.1.01.003");
+        EXPECT_EQ(dialog->frmCblCod->GetCodCta(), u"1.1.01.004");
         EXPECT_TRUE(dialog->frmCblCod->Edits()[2]->isReadOnly());
         dialog->edCblDscr->setFocus();
         QTest::keyClicks(dialog->edCblDscr, u"Caja chica"_qs);
@@ -49,10 +49,10 @@ TEST_F(CblsTest, ANewAccountTakesTheNextCodeUnderTheCurrentOne)
         QTest::keyClick(dialog, Qt::Key_F10);
         EXPECT_FALSE(dialog->isVisible());
     });
-    EXPECT_EQ(stored(u"SELECT NRO_NIVEL || RECIBE_ASIENTO || ACTIVA FROM CBLS WHERE CBL_CODCTA = '1.1.01.003'"_qs)
+    EXPECT_EQ(stored(u"SELECT NRO_NIVEL || RECIBE_ASIENTO || ACTIVA FROM CBLS WHERE CBL_CODCTA = '1.1.01.004'"_qs)
                   .toString(),
               u"4SS");
-    EXPECT_TRUE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.01.003"_qs));
+    EXPECT_TRUE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.01.004"_qs));
     EXPECT_FALSE(mdb->tbCbl->Active());
 
     // Caja takes entries: no account hangs from it.

@@ -149,7 +149,7 @@ TEST_P(AccountingRulesTest, AnAccountIsSavedOnlyUnderTheChartsRules)
          u"El código [1.1.07] no corresponde a los niveles del plan."_qs},
         {"a segment of letters", newAccount(u"1.1.01.ab3"_qs, u"1.1.01.000"_qs),
          u"El código [1.1.01.ab3] no corresponde a los niveles del plan."_qs},
-        {"a new leaf", newAccount(u"1.1.01.003"_qs, u"1.1.01.000"_qs), {}},
+        {"a new leaf", newAccount(u"1.1.01.004"_qs, u"1.1.01.000"_qs), {}},
         {"a new level-1 account", newAccount(u"6.0.00.000"_qs, {}), {}},
     };
     for (const auto& c : cases) {
@@ -158,9 +158,9 @@ TEST_P(AccountingRulesTest, AnAccountIsSavedOnlyUnderTheChartsRules)
     }
     // Level and root follow the parent, and the deepest level takes entries,
     // whatever the client sent.
-    EXPECT_EQ(stored(u"NRO_NIVEL"_qs, u"1.1.01.003"_qs).toInt(), 4);
-    EXPECT_EQ(stored(u"ROOT_ID"_qs, u"1.1.01.003"_qs).toInt(), account(u"1.0.00.000"_qs));
-    EXPECT_EQ(stored(u"RECIBE_ASIENTO"_qs, u"1.1.01.003"_qs).toString(), u"S");
+    EXPECT_EQ(stored(u"NRO_NIVEL"_qs, u"1.1.01.004"_qs).toInt(), 4);
+    EXPECT_EQ(stored(u"ROOT_ID"_qs, u"1.1.01.004"_qs).toInt(), account(u"1.0.00.000"_qs));
+    EXPECT_EQ(stored(u"RECIBE_ASIENTO"_qs, u"1.1.01.004"_qs).toString(), u"S");
     EXPECT_TRUE(stored(u"PARENT_ID"_qs, u"6.0.00.000"_qs).isNull());
     EXPECT_EQ(stored(u"ROOT_ID"_qs, u"6.0.00.000"_qs).toInt(), account(u"6.0.00.000"_qs));
     EXPECT_EQ(stored(u"NRO_NIVEL"_qs, u"6.0.00.000"_qs).toInt(), 1);

@@ -1,0 +1,77 @@
+#include "AppServerTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/AppServerModules.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/accounting/AccountingDemo.h"
+
+namespace DemoYearEntriesTests {
+
+using namespace AppServerTestSupport;
+
+// The demo's current year as the journal-entry wizard walks it: the
+// candidates of each month (call 30), then one grouping entry per
+// definition and month (call 31).
+class DemoYearEntriesTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
+        CallContext context{db(), m_session, *m_modules, login};
+        m_sessionId = m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+    }
+
+    Variant mdb(int number, VariantArray arguments)
+    {
+        arguments.prepend(m_sessionId);
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(u"rdmMDB"_qs).call(number, context);
+    }
+
+    const TDateTime m_first = TDateTime::encodeDate(2026, 1, 1);
+    const TDateTime m_last = TDateTime::encodeDate(2026, 12, 31);
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+};
+
+// Every voucher definition the demo year uses, every value type its
+// receipts take and every article its lines carry has its account: the
+// journal book's simulation of the whole year shows, and no month's
+// grouping entry is refused for an account missing.
+TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
+{
+    try {
+        const DataPacket simulation = decodePacket(
+            mdb(37, {DemoAccounting::EjercicioActual, Variant(m_first), Variant(m_last), 1, Variant()}).toBytes());
+        EXPECT_GT(simulation.levels.front().store.rowCount(), 0);
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.message().toStdString();
+    }
+
+    const DataPacket candidates = decodePacket(
+        mdb(30, {1, DemoAccounting::EjercicioActual, Variant(m_first), Variant(m_last), Variant()}).toBytes());
+    const RecordStore& groups = candidates.levels.front().store;
+    ASSERT_GT(groups.rowCount(), 10);
+    QStringList definitions;
+    for (int row = 0; row < groups.rowCount(); ++row) {
+        const int definition = groups.value(row, groups.indexOf(u"CBTEDEF_ID")).toInt();
+        const int month = groups.value(row, groups.indexOf(u"MES")).toInt();
+        definitions.append(QString::number(definition));
+        const Variant reply = mdb(31, {definition, DemoAccounting::EjercicioActual, 2026, month, Variant()});
+        EXPECT_FALSE(reply[1].toString().contains(u"no tiene cuenta contable asignada"_qs))
+            << "definition " << definition << ", month " << month << ": " << reply[1].toString().toStdString();
+    }
+    // The groups walked include those the first demos left without accounts.
+    for (const char16_t* definition : {u"4", u"30", u"54", u"74", u"134", u"213", u"9001", u"9371"})
+        EXPECT_TRUE(definitions.contains(QString::fromUtf16(definition))) << QString::fromUtf16(definition).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace DemoYearEntriesTests
