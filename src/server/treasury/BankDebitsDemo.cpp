@@ -119,6 +119,18 @@ void insertReversible(Database& database)
                   u"Nota de crédito a favor"_qs);
 }
 
+// The debited invoice and the credit note carry their amount as a line of
+// administrative expenses, as the other demo invoices and notes do, so their
+// entries balance.
+void insertLines(Database& database)
+{
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                  "IMPORTE, ART_CLASIF_ID) SELECT c.CBTE_ID, a.ART_ID, a.COD_ART, a.DESCRIPCION, 1, c.IMPORTE, "
+                  "c.IMPORTE, c.SALDO, c.IMPORTE, a.ART_CLASIF_ID FROM CBTES c, ARTICULOS a WHERE a.COD_ART = 'GTOADM' "
+                  "AND c.CBTE_PTOVTA = 93 AND c.NOTA IN ('Factura debitada por el banco', 'Nota de crédito a favor') "
+                  "AND NOT EXISTS (SELECT 1 FROM CBTE_DET d WHERE d.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs);
+}
+
 } // namespace BankDebitsDemoDetail
 
 void AddBankDebitsMigrations(Migrations& migrations)
@@ -135,5 +147,5 @@ void AddBankDebitsMigrations(Migrations& migrations)
         linkDebitsFormat(database);
         insertReversible(database);
     };
-    migrations.add(u"bank_debits"_qs, {schema, demo});
+    migrations.add(u"bank_debits"_qs, {schema, demo, MigrationStep(3, {}, insertLines)});
 }

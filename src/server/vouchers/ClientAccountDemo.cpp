@@ -255,6 +255,17 @@ void putDepositsOnTheirBook(Database& database)
         PutDemoVouchersOnTheirBooks(database, deposit.toInt(), {8801, 8802});
 }
 
+// A receipt settles what it imputes with its values; the line of
+// administrative expenses every demo voucher was made with would book the
+// amount twice.
+void takeLinesOffReceipts(Database& database)
+{
+    database.exec(u"DELETE FROM CBTE_DET WHERE COD_ART = 'GTOADM' AND CBTE_ID IN (SELECT c.CBTE_ID FROM CBTES c "
+                  "JOIN CLIENTES k ON k.CLI_ID = c.ID WHERE c.CBTEDEF_ID = ? AND k.COD_CLI = '000004' "
+                  "AND c.CBTE_NRO IN (7701, 7702))"_qs,
+                  {Receipt});
+}
+
 } // namespace ClientAccountDemoDetail
 
 void AddClientAccountDemoMigrations(Migrations& migrations)
@@ -264,5 +275,6 @@ void AddClientAccountDemoMigrations(Migrations& migrations)
                                                MigrationStep(2, {}, insertStatementDemo),
                                                MigrationStep(3, {}, insertCaptureDemo),
                                                MigrationStep(4, {}, assignPaymentOrderBook),
-                                               MigrationStep(5, {}, putDepositsOnTheirBook)});
+                                               MigrationStep(5, {}, putDepositsOnTheirBook),
+                                               MigrationStep(6, {}, takeLinesOffReceipts)});
 }

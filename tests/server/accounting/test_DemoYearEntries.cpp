@@ -7,6 +7,8 @@
 #include "server/Session.h"
 #include "server/accounting/AccountingDemo.h"
 
+#include <QSet>
+
 namespace DemoYearEntriesTests {
 
 using namespace AppServerTestSupport;
@@ -58,18 +60,26 @@ TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
         mdb(30, {1, DemoAccounting::EjercicioActual, Variant(m_first), Variant(m_last), Variant()}).toBytes());
     const RecordStore& groups = candidates.levels.front().store;
     ASSERT_GT(groups.rowCount(), 10);
-    QStringList definitions;
+    // The members' invoices, notes and receipts, the bank's debits and the
+    // aids paid out book their entries; a voucher with its counterpart's side
+    // missing would leave them unbalanced.
+    const QSet<int> booking{1, 2, 3, 4, 9001, 9371};
+    QSet<int> definitions;
     for (int row = 0; row < groups.rowCount(); ++row) {
         const int definition = groups.value(row, groups.indexOf(u"CBTEDEF_ID")).toInt();
         const int month = groups.value(row, groups.indexOf(u"MES")).toInt();
-        definitions.append(QString::number(definition));
+        definitions.insert(definition);
         const Variant reply = mdb(31, {definition, DemoAccounting::EjercicioActual, 2026, month, Variant()});
-        EXPECT_FALSE(reply[1].toString().contains(u"no tiene cuenta contable asignada"_qs))
-            << "definition " << definition << ", month " << month << ": " << reply[1].toString().toStdString();
+        const QString refusal = reply[1].toString();
+        EXPECT_FALSE(refusal.contains(u"no tiene cuenta contable asignada"_qs))
+            << "definition " << definition << ", month " << month << ": " << refusal.toStdString();
+        if (booking.contains(definition))
+            EXPECT_GT(reply[0].toInt64(), 0) << "definition " << definition << ", month " << month << ": "
+                                             << refusal.toStdString();
     }
     // The groups walked include those the first demos left without accounts.
-    for (const char16_t* definition : {u"4", u"30", u"54", u"74", u"134", u"213", u"9001", u"9371"})
-        EXPECT_TRUE(definitions.contains(QString::fromUtf16(definition))) << QString::fromUtf16(definition).toStdString();
+    for (const int definition : {4, 30, 54, 74, 134, 213, 9001, 9371})
+        EXPECT_TRUE(definitions.contains(definition)) << definition;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);
