@@ -402,6 +402,41 @@ TEST_P(JournalEntryTest, TheValuesOfAVoucherBookOnTheirTypesAccounts)
               (QStringList{u"1.1.01.001 121 0"_qs, u"2.1.01.001 0 21"_qs, u"4.1.01.001 0 100"_qs}));
 }
 
+// What we owe a provider is a liability: its invoice credits the provider's
+// account against the purchase and the VAT, and the payment order that pays
+// it in cash debits that account against the cash going out.
+TEST_P(JournalEntryTest, AProvidersVouchersBookItsAccountOnTheLiabilitySide)
+{
+    constexpr int ProviderInvoice = 116;
+    constexpr int ProviderPaymentOrder = 8201;
+    db().exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 6 AND ID IN (?, ?)"_qs, {ProviderInvoice, ProviderPaymentOrder});
+    for (const int definition : {ProviderInvoice, ProviderPaymentOrder})
+        db().exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 6, ?, 1, CBL_ID FROM CBLS "
+                  "WHERE CBL_CODCTA = '2.1.02.001'"_qs,
+                  {definition});
+    const qint64 invoice = voucher(u"2026-08-10"_qs, u"121", u"100", u"21", ProviderInvoice);
+    const Variant booked = mdb(1, {invoice, 0, true});
+    ASSERT_EQ(booked[1].toString(), QString());
+    EXPECT_EQ(lines(booked[0].toInt64()),
+              (QStringList{u"2.1.01.001 21 0"_qs, u"4.1.01.001 100 0"_qs, u"2.1.02.001 0 121"_qs}));
+
+    const qint64 order =
+        db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (?, 1, 1, '2026-08-12', 3, 10, 'X', ?, 0, 1)"_qs,
+                             {ProviderPaymentOrder, amount(u"121")}, u"CBTE_ID"_qs)
+            .toLongLong();
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant cash = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                               {amount(u"121")}, u"VAL_ID"_qs);
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 2, 1, '2026-08-12', ?)"_qs,
+              {box, order, cash, amount(u"121")});
+    const Variant paid = mdb(1, {order, 0, true});
+    ASSERT_EQ(paid[1].toString(), QString());
+    EXPECT_EQ(lines(paid[0].toInt64()), (QStringList{u"2.1.02.001 121 0"_qs, u"1.1.01.001 0 121"_qs}));
+}
+
 // Every refusal answers [0, its cause] and leaves the database as it was.
 TEST_P(JournalEntryTest, AnEntryTheServerCannotBuildIsRefusedNamingItsCause)
 {

@@ -21,6 +21,7 @@ constexpr int ArticlesKind = 3;
 constexpr int DefinitionsKind = 6;
 constexpr int TaxesKind = 17;
 constexpr int ValueTypesKind = 9;
+constexpr int ProvidersKind = 2; // a definition's counterparty kind
 constexpr int MovementIn = 1;
 constexpr int AnnulledEntry = 0;
 constexpr int RegisteredEntry = 1;
@@ -197,6 +198,7 @@ struct Voucher
     int definition = 0;
     QString definitionName;
     int sign = 0;
+    bool provider = false;
     int state = 0;
     TDateTime date;
     Currency amount;
@@ -205,7 +207,7 @@ struct Voucher
 std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
 {
     std::optional<Voucher> found;
-    database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2 FROM CBTES c "
+    database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2, f.BZO_ID FROM CBTES c "
                     "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
                     "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) WHERE c.CBTE_ID = ?"_qs
                         .arg(database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate),
@@ -219,6 +221,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
                         voucher.state = row.value(4).toInt();
                         voucher.date = SqlDialect::parseDateTimeText(row.value(5).toString(), u"FEC_EMISION"_qs);
                         voucher.amount = amountOf(database, row.value(6), u"IMPORTE"_qs);
+                        voucher.provider = row.value(7).toInt() == ProvidersKind;
                         found = voucher;
                     });
     return found;
@@ -330,7 +333,7 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
 // A value that came in is debited to its type's account, one that went out
 // credited. The values of a voucher that raises what its counterparty owes pay
 // it at once, so their total settles the counterparty's side as well.
-void postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+void postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, bool raisesBalance,
                     const Assignment& balancing, Postings& postings)
 {
     const QList<QVariantList> values =
@@ -351,7 +354,7 @@ void postValueLines(Database& database, const Voucher& voucher, const FiscalYear
         postings.post(assignment->account, signedAmount);
         settled += signedAmount;
     }
-    if (sideSign > 0)
+    if (raisesBalance)
         postings.post(balancing.account, -settled);
 }
 
@@ -371,11 +374,14 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     if (!balancing)
         refuse(u"La definición de comprobante %1 (%2) no tiene cuenta contable asignada."_qs.arg(
             QString::number(voucher.definition), voucher.definitionName));
-    const int sideSign = voucher.sign > 0 ? 1 : -1;
+    // A type's sign tells what the voucher does to its counterparty's balance:
+    // what a client owes us is an asset, what we owe a provider a liability,
+    // so a provider's voucher books its counterparty on the other side.
+    const int sideSign = (voucher.sign > 0) != voucher.provider ? 1 : -1;
     postings.post(balancing->account, voucher.amount * qint64(sideSign));
     postArticleLines(database, voucher, year, sideSign, postings);
     postFooterTaxes(database, voucher, year, sideSign, postings);
-    postValueLines(database, voucher, year, sideSign, *balancing, postings);
+    postValueLines(database, voucher, year, voucher.sign > 0, *balancing, postings);
 }
 
 // A difference within the year's tolerance goes to its rounding account.
