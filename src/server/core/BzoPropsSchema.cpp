@@ -50,7 +50,7 @@ void insertDemoRows(Database& database)
                        QString::fromUtf16(row.type),
                        row.byDefault ? QVariant(QString::fromUtf16(row.byDefault)) : QVariant()});
     const QList<std::tuple<int, int, QString>> definitionValues{
-        {1, 18, u"1"_qs}, {1, 27, u"N"_qs}, {1, 29, u"S"_qs}, {1, 40, u"1"_qs},
+        {1, 18, u"1"_qs}, {1, 27, u"N"_qs}, {1, 29, u"S"_qs},
         {3, 41, u"N"_qs}, {3, 42, u"S"_qs},
         {4, 27, u"S"_qs}, {4, 29, u"N"_qs}, {4, 41, u"S"_qs}, {4, 42, u"N"_qs},
     };
@@ -109,5 +109,10 @@ void AddBzoPropsMigrations(Migrations& migrations)
     schema.version = 1;
     schema.tables = {&Tables::BzoProps(), &Tables::BzoPropVal(), &Tables::BzoPropDef()};
     schema.code = BzoPropsSchemaDetail::insertDemoRows;
-    migrations.add(u"bzo_props"_qs, {schema});
+    // The invoice named report 1, the family groups listing, as its print
+    // report: Reimprimir showed that list instead of the invoice. Without
+    // one it prints from its book, by its letter.
+    const MigrationStep invoicePrintsFromItsBook{
+        2, {u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND BZOPROP_ID = 40 AND ID = 1 AND VALOR = '1'"_qs}};
+    migrations.add(u"bzo_props"_qs, {schema, invoicePrintsFromItsBook});
 }

@@ -86,6 +86,16 @@ TEST_P(DemoVoucherBooksTest, TheDemoPaymentOrdersReprintFromTheirBooks)
               0);
 }
 
+// An invoice names no report of its own, so Reimprimir prints it from its
+// book by its letter rather than a listing of members.
+TEST_P(DemoVoucherBooksTest, TheInvoicePrintsFromItsBook)
+{
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND BZOPROP_ID = 40 AND ID = 1 "
+                          "AND VALOR <> '-1'"_qs)
+                  .toInt(),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DemoVoucherBooksTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace DemoVoucherBooksTests
