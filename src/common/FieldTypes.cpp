@@ -97,6 +97,11 @@ bool IsIntegerFieldType(TFieldType type)
     }
 }
 
+bool IsNumericFieldType(TFieldType type)
+{
+    return IsIntegerFieldType(type) || type == ftFloat || type == ftCurrency || type == ftBCD;
+}
+
 bool IsBlobFieldType(TFieldType type)
 {
     switch (type) {

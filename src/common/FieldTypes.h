@@ -54,5 +54,6 @@ Variant FieldTypeNullValue(TFieldType type);
 // Families of types, as the dataset engine stores and edits them.
 bool IsStringFieldType(TFieldType type);   // string, fixed char, wide string, memo, formatted memo
 bool IsIntegerFieldType(TFieldType type);  // small integer, word, integer, auto-increment, large integer
+bool IsNumericFieldType(TFieldType type);  // the integers, float, currency and BCD
 bool IsBlobFieldType(TFieldType type);     // the blob family: blob, memo, formatted memo, graphic, OLE, typed binary
 bool IsBinaryFieldType(TFieldType type);   // bytes, var bytes and the blob family less memo and formatted memo

@@ -21,19 +21,7 @@ FieldAlignment TField::Alignment() const
 {
     if (m_alignment != FieldAlignment::Default)
         return m_alignment;
-    switch (m_dataType) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-        return FieldAlignment::Right;
-    default:
-        return FieldAlignment::Left;
-    }
+    return IsNumericFieldType(m_dataType) ? FieldAlignment::Right : FieldAlignment::Left;
 }
 
 bool TField::readsStore() const

@@ -72,23 +72,6 @@ QString adviceFor(TFieldType type)
     }
 }
 
-bool isNumber(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number as a display format shows it ("$ 1.234,50", "1.234.567",
 // "-14,50 %") read back to what the type's parser takes, so a box that shows
 // the display text can be edited in place. Only whole groups of three count
@@ -265,7 +248,7 @@ Variant ParseFieldText(const TField& field, const QString& text)
         try {
             return parse(text);
         } catch (const EConvertError&) {
-            if (!FieldTextUnit::isNumber(type))
+            if (!IsNumericFieldType(type))
                 throw;
             const std::optional<QString> typed = FieldTextUnit::shownNumberAsTyped(text, formatSettings());
             if (!typed)
