@@ -3,6 +3,7 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/persons/PersonsFixture.h"
+#include "qntrcli/datamodules/uMDR.h"
 
 // The persons fixture with the accounting data module and the accounting
 // windows bound to their menu actions.
@@ -32,4 +33,27 @@ protected:
     }
 
     std::unique_ptr<TMDB> mdb;
+};
+
+// The accounting fixture with the reports module, whose lists the
+// accounting windows print from.
+class AccountingReportsFixture : public AccountingFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mainForm.reset();
+        mdr.reset();
+        AccountingFixture::TearDown();
+    }
+
+    std::unique_ptr<TMDR> mdr;
 };

@@ -2,7 +2,6 @@
 #include "qntrcli/accounting/uCblLibroDiario.h"
 #include "qntrcli/accounting/uCblMayores.h"
 #include "qntrcli/accounting/uCbtesCbl.h"
-#include "qntrcli/datamodules/uMDR.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -15,21 +14,13 @@ namespace CblListsOnAScreenTests {
 
 // The accounting lists maximised on a 1366x768 screen, the clerk's common
 // one: their long texts give way so that the amounts stay in sight.
-class CblListsOnAScreenTest : public AccountingFixture {
+class CblListsOnAScreenTest : public AccountingReportsFixture {
 protected:
   void SetUp() override {
-    AccountingFixture::SetUp();
+    AccountingReportsFixture::SetUp();
     if (HasFatalFailure())
       return;
-    // The report lists of the windows come from the reports module.
-    mdr.reset(CreateDataModule<TMDR>(nullptr));
-    md->SetSessionOnModules();
     mainForm->resize(1366, 680);
-  }
-  void TearDown() override {
-    mainForm.reset();
-    mdr.reset();
-    AccountingFixture::TearDown();
   }
 
   static int rightEdge(const GridTableView &grid, const char *fieldName) {
@@ -38,7 +29,6 @@ protected:
     return grid.columnViewportPosition(column) + grid.columnWidth(column);
   }
 
-  std::unique_ptr<TMDR> mdr;
 };
 
 TEST_F(CblListsOnAScreenTest, TheAmountsStayInSight) {

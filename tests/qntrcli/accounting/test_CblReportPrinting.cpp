@@ -5,7 +5,6 @@
 #include "qntrcli/accounting/uCblBalanceSS.h"
 #include "qntrcli/accounting/uCblLibroDiario.h"
 #include "qntrcli/accounting/uCblMayores.h"
-#include "qntrcli/datamodules/uMDR.h"
 #include "report/Report.h"
 #include "report/ReportExpressions.h"
 #include "report/ReportFixture.h"
@@ -21,16 +20,14 @@
 namespace CblReportPrintingTests {
 
 // What the accounting windows print goes to the test as the PDF's text.
-class CblReportPrintingTest : public AccountingFixture
+class CblReportPrintingTest : public AccountingReportsFixture
 {
 protected:
     void SetUp() override
     {
-        AccountingFixture::SetUp();
+        AccountingReportsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mdr.reset(CreateDataModule<TMDR>(nullptr));
-        md->SetSessionOnModules();
         mdr->ReportOutput = [this](TDBReport& report) {
             for (int i = 0; i < report.GetVariables().Count(); ++i) {
                 const TVariable& variable = report.GetVariables().GetItem(i);
@@ -40,14 +37,7 @@ protected:
             printed = ReportFixture::PdfText(report.Report().PdfBytes()).simplified();
         };
     }
-    void TearDown() override
-    {
-        mainForm.reset();
-        mdr.reset();
-        AccountingFixture::TearDown();
-    }
 
-    std::unique_ptr<TMDR> mdr;
     QString printed;
 };
 

@@ -5,7 +5,6 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "common/Exceptions.h"
-#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/accounting/uCblAsiView.h"
 #include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/accounting/uCblLibroDiario.h"
@@ -30,7 +29,7 @@ namespace CblMayorViewTests {
 // The demo administrator made a bookkeeper, with entries on the sales
 // account: a credit of 100 in July, then a debit of 30 and a credit of 200
 // in August 2026.
-class CblMayorViewTest : public AccountingFixture
+class CblMayorViewTest : public AccountingReportsFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -54,20 +53,6 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
-        AccountingFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        mdr.reset(CreateDataModule<TMDR>(nullptr));
-        md->SetSessionOnModules();
-    }
-    void TearDown() override
-    {
-        mainForm.reset();
-        mdr.reset();
-        AccountingFixture::TearDown();
-    }
 
     // The text an action refused with; empty when it ran.
     static QString refusal(TAction* action)
@@ -93,7 +78,6 @@ protected:
         });
     }
 
-    std::unique_ptr<TMDR> mdr;
 };
 
 // Credits count positive: from an opening credit balance of 100, a debit of

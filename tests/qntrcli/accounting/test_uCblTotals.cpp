@@ -8,7 +8,6 @@
 #include "midas/Field.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblMayorView.h"
-#include "qntrcli/datamodules/uMDR.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/PageControl.h"
@@ -26,7 +25,7 @@ namespace CblTotalsTests {
 // of 10 in July, then in August a credit of 100 and a debit of 50; in
 // September a debit and a credit of 100 each, and a debit of 100 with a
 // credit of 40 on the expenses account.
-class CblTotalsTest : public AccountingFixture
+class CblTotalsTest : public AccountingReportsFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -58,20 +57,6 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
-        AccountingFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        mdr.reset(CreateDataModule<TMDR>(nullptr));
-        md->SetSessionOnModules();
-    }
-    void TearDown() override
-    {
-        mainForm.reset();
-        mdr.reset();
-        AccountingFixture::TearDown();
-    }
 
     static void period(TCblYearPicker& year, const char* from, const char* to)
     {
@@ -95,7 +80,6 @@ protected:
         return value->IsNull() ? u"-"_qs : value->AsCurrency().toString();
     }
 
-    std::unique_ptr<TMDR> mdr;
 };
 
 // The balance, HABER minus DEBE, goes to its side; an even account shows 0
