@@ -132,6 +132,14 @@ QString CurrencyDisplayFormat()
     return FieldTextUnit::currencyDisplayFormat(formatSettings());
 }
 
+bool TryTypedTextToCurr(const QString& text, Currency& value)
+{
+    if (TryStrToCurr(text.trimmed(), value))
+        return true;
+    const std::optional<QString> typed = FieldTextUnit::shownNumberAsTyped(text, formatSettings());
+    return typed && TryStrToCurr(*typed, value);
+}
+
 QString FieldValueToString(const TField& field, const Variant& value)
 {
     if (value.isEmptyOrNull())

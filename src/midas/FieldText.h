@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Currency.h"
 #include "common/Exceptions.h"
 #include "common/Variant.h"
 
@@ -33,3 +34,9 @@ private:
 // The value a text stands for in the field's type; empty text is Null.
 // Raises EFieldValueError naming the field when the text does not parse.
 Variant ParseFieldText(const TField& field, const QString& text);
+
+// An amount a clerk typed in a plain box ("1500,5") or left as the box shows
+// it ("1.500,50", "$ 1.500,50", "14,50 %"); thousands count only in whole
+// groups of three, so "1.5" is refused rather than read as fifteen. False
+// when the text is no amount.
+bool TryTypedTextToCurr(const QString& text, Currency& value);

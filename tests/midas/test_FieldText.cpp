@@ -1,6 +1,7 @@
 #include "midas/FieldText.h"
 
 #include "midas/ClientDataSet.h"
+#include "common/Conversions.h"
 #include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,27 @@ TEST(FieldText, ANumberReadsBackAsItsDisplayFormatShowsIt)
         }
         field->SetText(c.text);
         EXPECT_EQ(field->AsString().toStdString(), c.value) << what;
+    }
+}
+
+// The dialogs' amount boxes read what the clerk typed or what the box shows.
+TEST(FieldText, AnAmountBoxReadsTypedOrShownTextAndRefusesSlips)
+{
+    const struct
+    {
+        const char* text;
+        const char* value; // empty when refused
+    } cases[] = {
+        {"1500,5", "1500,5"},      {" -12 ", "-12"},           {"1.500", "1500"},
+        {"1.500.000,25", "1500000,25"}, {"$ 1.234,50", "1234,5"}, {"-14,5 %", "-14,5"},
+        {"14,50%", "14,5"},        {"1.5", ""},                {"1.50,00", ""},
+        {"1234.5", ""},            {"", ""},                   {"abc", ""},
+    };
+    for (const auto& c : cases) {
+        Currency value;
+        const bool read = TryTypedTextToCurr(QString::fromUtf8(c.text), value);
+        EXPECT_EQ(read, *c.value != 0) << c.text;
+        if (read)
+            EXPECT_EQ(value, StrToCurr(QString::fromUtf8(c.value))) << c.text;
     }
 }

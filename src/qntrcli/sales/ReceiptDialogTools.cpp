@@ -1,8 +1,7 @@
 #include "qntrcli/sales/ReceiptDialogTools.h"
 
 #include "common/CliError.h"
-#include "common/Conversions.h"
-#include "common/FormatSettings.h"
+#include "midas/FieldText.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/sales/ReceiptSupport.h"
 #include "vcl/Form.h"
@@ -29,12 +28,11 @@ void StyleMoneyBox(TCurrencyEdit* Box, bool Editable)
 
 Currency TypedMoney(const TCurrencyEdit* Box)
 {
-    QString typed = Box->text().trimmed();
+    const QString typed = Box->text().trimmed();
     if (typed.isEmpty())
         return Currency();
-    typed.remove(formatSettings().thousandSeparator);
     Currency value;
-    if (!TryStrToCurr(typed, value))
+    if (!TryTypedTextToCurr(typed, value))
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
     return value;
 }

@@ -1,12 +1,12 @@
 #include "qntrcli/vouchers/uCbteImputDet.h"
 
 #include "common/CliError.h"
-#include "common/Conversions.h"
 #include "common/Format.h"
 #include "common/FormatStrings.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
@@ -453,10 +453,8 @@ Currency TdlgCbteImputDet::MontoImput() const
     const QString typed = edMontoImput->text().trimmed();
     if (typed.isEmpty())
         return Currency::fromInt(-1);
-    QString digits = typed;
-    digits.remove(formatSettings().thousandSeparator);
     Currency value;
-    if (!TryStrToCurr(digits, value))
+    if (!TryTypedTextToCurr(typed, value))
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
     return value;
 }

@@ -1,12 +1,11 @@
 #include "qntrcli/vouchers/uCbteImputDto.h"
 
 #include "common/CliError.h"
-#include "common/Conversions.h"
-#include "common/FormatSettings.h"
 #include "common/FormatStrings.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCbteImputProps.h"
@@ -46,11 +45,8 @@ TDataSource* balanceSource(TdlgCbteImputDto& dialog)
 // without them; an unreadable text counts as 0.
 Currency typedPercent(const QString& text)
 {
-    QString digits = text;
-    digits.remove(u'%');
-    digits.remove(formatSettings().thousandSeparator);
     Currency value;
-    return TryStrToCurr(digits.trimmed(), value) ? value : Currency();
+    return TryTypedTextToCurr(text, value) ? value : Currency();
 }
 
 } // namespace CbteImputDtoUnit
