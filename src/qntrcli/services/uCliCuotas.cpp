@@ -351,15 +351,11 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     parent->layout()->addWidget(pbGenerar);
     connect(cbCondVta, &QComboBox::currentIndexChanged, this, [this] { condVtaChanged(); });
 
-    btnImprimir = CreateComponent<TButton>(QStringLiteral("btnImprimir"), pnlBottom());
-    btnImprimir->SetAction(acPrint);
-    btnRecibo = CreateComponent<TButton>(QStringLiteral("btnRecibo"), pnlBottom());
-    btnRecibo->SetAction(acRecibo);
+    // On the buttons' row, left of "Generar" and "Cerrar".
+    btnImprimir = AddCommandButton(acPrint);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnRecibo = AddCommandButton(acRecibo);
     acRecibo->SetVisible(false); // the clerk cannot reach it; the action stays callable
-    if (auto* buttons = qobject_cast<QBoxLayout*>(pnlBottom()->layout())) {
-        buttons->insertWidget(0, btnRecibo);
-        buttons->insertWidget(0, btnImprimir);
-    }
 }
 
 void TdlgCliCuotas::InitForm()

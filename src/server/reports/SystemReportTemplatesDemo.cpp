@@ -89,6 +89,11 @@ const QList<DemoReport> Statements{
     {111, u"Resumen de cuenta detallado", u"El resumen del mes de cada socio con sus comprobantes."},
 };
 
+// What "Imprimir" of the membership fees prints.
+const QList<DemoReport> Fees{
+    {3, u"Cuotas emitidas", u"Las cuotas sociales de los socios elegidos que vencen en el mes."},
+};
+
 // The reports each window's "Listados" offers, by the process it opens them with.
 const QList<std::pair<int, QList<int>>> ProcessReports{
     {43, {40, 41, 42, 75}}, {73, {67, 108}}, {89, {82}},   {90, {83}},
@@ -166,5 +171,5 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
     migrations.add(u"system_report_templates"_qs,
                    {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
                     family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8),
-                    totalsAsAmounts(9), vatBooksOncePerVoucher(10)});
+                    totalsAsAmounts(9), vatBooksOncePerVoucher(10), family(11, Fees)});
 }

@@ -3,6 +3,8 @@
 #include "qntrcli/persons/PersonDialogsFixture.h"
 #include "common/Variables.h"
 #include "midas/ClientDataSet.h"
+#include "report/PreparedReport.h"
+#include "report/Report.h"
 #include "report/uDBReport.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uMDA.h"
@@ -22,6 +24,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
@@ -62,6 +65,11 @@ protected:
                     members.append(rows.FieldByName(u"COD_CLI"_qs)->AsString());
             members.sort();
             printed.append(u"%1:%2"_qs.arg(report.ReportID()).arg(members.join(u' ')));
+            // The demo's own template lays the fees out: printing must not fail for want of one.
+            report.Report().PrepareReport();
+            for (const TPreparedPage& page : report.Report().PreparedPages().pages)
+                for (const TPreparedItem& item : page.items)
+                    printout.append(item.text);
         };
         mdr->OnRunSysReport = [this](int report, const TVariables& variables) {
             listed = report;
@@ -177,6 +185,7 @@ protected:
     std::unique_ptr<TMDR> mdr;
     std::unique_ptr<TMDS> mds;
     QStringList printed;
+    QStringList printout;
     int listed = 0;
     QHash<QString, Variant> listVariables;
 };
@@ -192,6 +201,7 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
         EXPECT_GE(dialog.cbCondVta->width(),
                   dialog.cbCondVta->fontMetrics().horizontalAdvance(dialog.cbCondVta->currentText()));
         EXPECT_EQ(dialog.cbCondVta->currentText(), u"Cuenta corriente 30 días"_qs);
+        EXPECT_EQ(dialog.btnImprimir->parentWidget(), dialog.btnOk()->parentWidget()) << "on the buttons' row";
         // Nor is the month cut, or the cash account's name squeezed away.
         for (QWidget* box : std::initializer_list<QWidget*>{dialog.cbMes, dialog.frmCaja})
             EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
@@ -270,9 +280,6 @@ TEST_F(CliCuotasTest, PrintingOnePaidFeeSaysItIsPaidAndStillPrints)
 {
     issueFees({3});
     exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {fee(u"A000001"_qs, 3)});
-    // The issued fees' report with the dues listing's layout.
-    exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) SELECT 3, REP_TPL_ID, 'S' FROM REP_SYS_TPL "
-         "WHERE REP_SYS_ID = 7"_qs);
     run([&](TdlgCliCuotas& dialog) {
         searchMembers(dialog);
         choosePeriod(dialog, 3, 2024);
@@ -286,12 +293,21 @@ TEST_F(CliCuotasTest, PrintingOnePaidFeeSaysItIsPaidAndStillPrints)
         clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs));
         showTab(dialog, 1);
         ASSERT_EQ(dialog.tbCliCuotas->RecordCount(), 1);
+        // Amounts read as amounts, with thousands and two decimals.
+        const QAbstractItemModel& fees = *dialog.grdCuotas->model();
+        for (const char* amount : {"IMPORTE", "SALDO"})
+            EXPECT_TRUE(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d\\d$"_qs).match(
+                            fees.index(0, dialog.grdCuotas->ColumnByFieldName(QString::fromLatin1(amount))).data().toString())
+                            .hasMatch())
+                << amount;
         clickRow(*dialog.grdCuotas, 0);
         print(dialog);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(boxTexts(), QStringList{u"La cuota que intenta imprimir ya ha sido PAGADA."_qs});
     EXPECT_EQ(printed, (QStringList{u"3:A000001"_qs, u"3:A000002"_qs, u"3:A000001 A000002"_qs, u"3:A000001"_qs}));
+    EXPECT_TRUE(printout.contains(u"Cuotas emitidas"_qs));
+    EXPECT_TRUE(printout.contains(u"A000002"_qs));
 }
 
 // The list report runs the chosen report over the selected members with the
