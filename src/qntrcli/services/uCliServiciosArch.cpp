@@ -49,6 +49,7 @@
 
 #include <exception>
 #include <memory>
+#include <initializer_list>
 #include <utility>
 
 namespace CliServiciosArchUnit {
@@ -98,6 +99,17 @@ void chooseSingle(TFBClientDataSet& List, TLookupComboBox& Box, const char* Key)
 }
 
 QString selectedFilter() { return QStringLiteral("SELEC = 'S'"); }
+
+// Columns whose tables name them only by their field names.
+void addCaptionedColumns(GridTableView& Grid, std::initializer_list<std::pair<const char*, const char*>> Columns)
+{
+    for (const auto& [name, caption] : Columns) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        column.caption = QString::fromUtf8(caption);
+        Grid.AddColumn(column);
+    }
+}
 
 } // namespace CliServiciosArchUnit
 
@@ -283,14 +295,10 @@ void TdlgCliServiciosArch::createTabs(QWidget* parent)
     GridColumn amount;
     amount.fieldName = QStringLiteral("IMPORTE");
     amount.footerSummary = TcxSummaryKind::skSum;
+    amount.footerFormat = QStringLiteral("#,##0.00");
     tvCuotas->AddColumn(amount);
     // The preview's table names its columns by their field names.
-    for (const auto& [field, caption] : {std::pair{"CATEGORIA", "Categoría"}, std::pair{"CLI_ESTADO", "Estado"}}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        tvCuotas->AddColumn(column);
-    }
+    addCaptionedColumns(*tvCuotas, {{"CATEGORIA", "Categoría"}, {"CLI_ESTADO", "Estado"}});
     tvCuotas->SetFooterVisible(true);
     tvCuotas->SetMultiSelect(true);
     tvCuotas->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
@@ -303,7 +311,8 @@ void TdlgCliServiciosArch::createTabs(QWidget* parent)
     auto* logsLayout = new QVBoxLayout(tsPrcLogs);
     tvPrcLogView = CreateComponent<GridTableView>(QStringLiteral("tvPrcLogView"), tsPrcLogs);
     tvPrcLogView->SetDataSource(dsPrcLogsView);
-    tvPrcLogView->AddFieldColumns({"FEC_HORA", "LOG_DESCRIPCION", "LOG_MSG"});
+    tvPrcLogView->AddFieldColumns({"FEC_HORA"});
+    addCaptionedColumns(*tvPrcLogView, {{"LOG_DESCRIPCION", "Descripción"}, {"LOG_MSG", "Detalle"}});
     WireGridMouse(*tvPrcLogView, [this] {
         TClientDataSet& logs = *tbPrcLogsView;
         if (!logs.Active() || logs.IsEmpty())

@@ -199,6 +199,10 @@ TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
         };
         EXPECT_EQ(header("CATEGORIA"), u"Categoría"_qs);
         EXPECT_EQ(header("CLI_ESTADO"), u"Estado"_qs);
+        EXPECT_EQ(dialog.tvCuotas->FooterSummaryText(dialog.tvCuotas->ColumnByFieldName(u"IMPORTE"_qs)), u"200,50"_qs);
+        const QAbstractItemModel& logs = *dialog.tvPrcLogView->model();
+        for (const auto& [field, caption] : {std::pair{"LOG_DESCRIPCION", u"Descripción"_qs}, std::pair{"LOG_MSG", u"Detalle"_qs}})
+            EXPECT_EQ(logs.headerData(dialog.tvPrcLogView->ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal), caption);
         EXPECT_EQ(cell(row, "CATEGORIA"), category);
         TClientDataSet& preview = *dialog.Preview();
         ASSERT_TRUE(preview.Locate(u"COD_CLI"_qs, u"A000003"_qs));
