@@ -8,7 +8,7 @@
 
 TCblAccountDelegate::TCblAccountDelegate(GridTableView& Grid, TFBClientDataSet& Accounts,
                                          std::function<void(int CblID)> Chosen)
-    : TCblLineCellDelegate(Grid)
+    : GridItemDelegate(Grid.DataController(), &Grid)
     , m_accounts(Accounts)
     , m_chosen(std::move(Chosen))
 {
@@ -36,10 +36,11 @@ void TCblAccountDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     accounts->setCurrentIndex(found);
 }
 
-bool TCblAccountDelegate::write(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const
+void TCblAccountDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const
 {
     const auto* accounts = qobject_cast<QComboBox*>(editor);
     if (accounts->currentIndex() >= 0 && m_chosen)
         m_chosen(accounts->currentData().toInt());
-    return true;
 }
+
+#include "moc_CblAccountDelegate.cpp"

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "qntrcli/accounting/CblLineCellDelegate.h"
+#include "vcl/grid/GridItemDelegate.h"
 
 #include <functional>
 
+class GridTableView;
 class TFBClientDataSet;
 
 // The account cell of a journal line: a drop-down over the accounts list
 // showing each account's description and code; choosing one hands its
 // CBL_ID to Chosen, which fills the line.
-class TCblAccountDelegate : public TCblLineCellDelegate
+class TCblAccountDelegate : public GridItemDelegate
 {
     Q_OBJECT
 
@@ -18,9 +19,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-
-protected:
-    bool write(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
     TFBClientDataSet& m_accounts;

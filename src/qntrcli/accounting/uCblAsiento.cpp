@@ -12,7 +12,6 @@
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/accounting/CblCbtesFilter.h"
 #include "qntrcli/accounting/CblGrids.h"
-#include "qntrcli/accounting/CblLineCellDelegate.h"
 #include "qntrcli/accounting/uCblAsiCbtes.h"
 #include "qntrcli/accounting/uCblAsientoDet.h"
 #include "qntrcli/core/uMD.h"
@@ -28,6 +27,7 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -63,12 +63,6 @@ Currency amount(const TClientDataSet& data, const char* name)
 
 TFBClientDataSet& lines() { return *AccountingModules::MDB().tbCblAsiDet; }
 
-// No line at all, not even one being typed.
-bool noLines()
-{
-    const TFBClientDataSet& line = lines();
-    return line.Active() && line.IsEmpty() && line.State() != dsInsert;
-}
 TFBClientDataSet& links() { return *AccountingModules::MDB().tbCblAsiCbte; }
 
 GridColumn column(const char* name, const char* caption, bool editable = false,
@@ -158,9 +152,6 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
                                            if (tbCbls->Locate(QStringLiteral("CBL_ID"), CblID))
                                                takeAccount();
                                        }));
-    for (const char* typed : {"CBL_COD", "IMP_DEBE", "IMP_HABER"})
-        grdLines->setItemDelegateForColumn(grdLines->ColumnByFieldName(QString::fromLatin1(typed)),
-                                           new TCblLineCellDelegate(*grdLines));
     grdLines->installEventFilter(this);
     grdLines->SetAppendRow([this] { AppendLine(); });
     tsCbtes = CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcAsiento, QStringLiteral("Comprobantes"));
@@ -231,7 +222,10 @@ void TdlgCblAsiento::FormCreate()
         m_fechaOriginal = CblAsientoUnit::field(entry, "FECHA")->AsDateTime();
     pcAsiento->SetActivePage(tsCuentas);
     // Enter in the lines moves between their cells, not to the next control.
-    KeyControl()->Exclude(grdLines);
+    GridEnterPath::Options path;
+    path.walk = GridEnterPath::Walk::Across;
+    path.active = [this] { return Mode() != dmView; };
+    m_linesPath = new GridEnterPath(*grdLines, KeyControl(), path);
     // Enter in the description reaches the page tabs; Enter there goes on
     // into the page's list (the tabs are no field for Enter to end on).
     pcAsiento->tabBar()->installEventFilter(this);
@@ -425,13 +419,6 @@ void TdlgCblAsiento::AddCbtes(const QList<int>& CbteIDs)
     tbCbtes->Close();
 }
 
-QList<int> TdlgCblAsiento::editableColumns() const
-{
-    return {grdLines->ColumnByFieldName(QStringLiteral("CBL_COD")), grdLines->ColumnByFieldName(QStringLiteral("CBL_DSCR")),
-            grdLines->ColumnByFieldName(QStringLiteral("IMP_DEBE")),
-            grdLines->ColumnByFieldName(QStringLiteral("IMP_HABER"))};
-}
-
 // A journal lists every entry by its description.
 void TdlgCblAsiento::requireDescription()
 {
@@ -449,44 +436,13 @@ void TdlgCblAsiento::AppendLine()
     line.Append();
     grdLines->setFocus();
     // The appended line is the grid's last row.
-    grdLines->setCurrentIndex(grdLines->model()->index(grdLines->model()->rowCount() - 1, editableColumns().first()));
+    grdLines->setCurrentIndex(grdLines->model()->index(grdLines->model()->rowCount() - 1,
+                                                       grdLines->ColumnByFieldName(QStringLiteral("CBL_COD"))));
 }
 
-void TdlgCblAsiento::MoveNextCell()
-{
-    TFBClientDataSet& line = CblAsientoUnit::lines();
-    const QList<int> columns = editableColumns();
-    const QModelIndex current = grdLines->currentIndex();
-    if (!line.Active() || CblAsientoUnit::noLines() || !current.isValid()) {
-        AppendLine();
-        return;
-    }
-    for (const int column : columns)
-        if (column > current.column()) {
-            grdLines->setCurrentIndex(current.sibling(current.row(), column));
-            return;
-        }
-    if (current.row() + 1 < grdLines->model()->rowCount()) {
-        grdLines->setCurrentIndex(current.sibling(current.row() + 1, columns.first()));
-        return;
-    }
-    AppendLine();
-}
+void TdlgCblAsiento::MoveNextCell() { m_linesPath->Next(); }
 
-void TdlgCblAsiento::MovePriorCell()
-{
-    const QList<int> columns = editableColumns();
-    const QModelIndex current = grdLines->currentIndex();
-    if (!current.isValid())
-        return;
-    for (auto it = columns.crbegin(); it != columns.crend(); ++it)
-        if (*it < current.column()) {
-            grdLines->setCurrentIndex(current.sibling(current.row(), *it));
-            return;
-        }
-    if (current.row() > 0)
-        grdLines->setCurrentIndex(current.sibling(current.row() - 1, columns.last()));
-}
+void TdlgCblAsiento::MovePriorCell() { m_linesPath->Prior(); }
 
 bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
 {
@@ -498,37 +454,12 @@ bool TdlgCblAsiento::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == grdLines && Mode() != dmView) {
+    if (watched == grdLines && Mode() != dmView && event->type() == QEvent::FocusOut
+        && CblAsientoUnit::lines().IsEditing() && !grdLines->isAncestorOf(QApplication::focusWidget())) {
+        // A cell's editor is the grid's own: the line is left only when the
+        // focus leaves the grid. An untouched line goes.
         try {
-            if (event->type() == QEvent::KeyPress) {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-                if (enter && !grdLines->hasFocus()) {
-                    // Enter in a cell's editor: the next cell comes once the
-                    // editor has written its cell.
-                    if (auto* cell = qobject_cast<TCblLineCellDelegate*>(
-                            grdLines->itemDelegateForIndex(grdLines->currentIndex())))
-                        cell->AfterWrite([this] { MoveNextCell(); });
-                    return true;
-                }
-                if (!grdLines->hasFocus())
-                    return TDataBaseDialog::eventFilter(watched, event);
-                if (enter || key == Qt::Key_Right) {
-                    MoveNextCell();
-                    return true;
-                }
-                if (key == Qt::Key_Left) {
-                    MovePriorCell();
-                    return true;
-                }
-            } else if (event->type() == QEvent::FocusIn && CblAsientoUnit::noLines()) {
-                AppendLine();
-            } else if (event->type() == QEvent::FocusOut && CblAsientoUnit::lines().IsEditing()
-                       && !grdLines->isAncestorOf(QApplication::focusWidget())) {
-                // A cell's editor is the grid's own: the line is left only
-                // when the focus leaves the grid. An untouched line goes.
-                CblAsientoUnit::lines().CheckBrowseMode();
-            }
+            CblAsientoUnit::lines().CheckBrowseMode();
         } catch (...) {
             HandleException(std::current_exception());
             return true;

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+class GridEnterPath;
 class GridTableView;
 class TAction;
 class TDBDateEdit;
@@ -89,8 +90,8 @@ private:
     void checkBalance();
     void checkDates();
     void requireDescription();
-    QList<int> editableColumns() const;
 
+    GridEnterPath* m_linesPath = nullptr;
     TSharedConnection m_shcMDL;
     TSharedConnection m_shcMDB;
     int m_cblAsiID = -1;

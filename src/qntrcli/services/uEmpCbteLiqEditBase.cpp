@@ -13,7 +13,6 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
-#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -22,6 +21,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QGridLayout>
@@ -124,12 +124,12 @@ void TdlgEmpCbteLiqEditBase::FormCreate()
     TDataBaseDialog::FormCreate();
     if (!m_linesGrid)
         return;
-    TGridEnterPath::TOptions path;
-    path.Field = QStringLiteral("IMPORTE");
-    path.ClickEditsField = true;
-    path.EditOnEntering = m_editOnEntering;
-    path.ClearSelectionOnLeave = m_editOnEntering;
-    m_linesPath = new TGridEnterPath(*m_linesGrid, KeyControl(), path);
+    GridEnterPath::Options path;
+    path.field = QStringLiteral("IMPORTE");
+    path.clickEditsField = true;
+    path.editOnEntering = m_editOnEntering;
+    path.clearSelectionOnLeave = m_editOnEntering;
+    m_linesPath = new GridEnterPath(*m_linesGrid, KeyControl(), path);
 }
 
 void TdlgEmpCbteLiqEditBase::InitForm()

@@ -14,7 +14,7 @@ class TAction;
 class TDBLookupComboBox;
 class TDataSource;
 class TFBClientDataSet;
-class TGridEnterPath;
+class GridEnterPath;
 class TTextEdit;
 
 // A saved liquidation to a company while it is a draft (state 11): its lines
@@ -77,7 +77,7 @@ protected:
     void ApplyData(bool& Handled) override;
 
     RentSettlementLines::TPostWatch m_watch;
-    TGridEnterPath* m_linesPath = nullptr;
+    GridEnterPath* m_linesPath = nullptr;
 
 private:
     GridTableView* m_linesGrid = nullptr;

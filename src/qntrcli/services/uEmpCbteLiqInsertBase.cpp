@@ -10,7 +10,6 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
-#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
@@ -22,6 +21,7 @@
 #include "vcl/SpinEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
@@ -120,10 +120,10 @@ void TdlgEmpCbteLiqInsertBase::FormCreate()
     pcCbteFooter()->setMaximumHeight(140);
     resize(980, 620);
     if (m_linesGrid) {
-        TGridEnterPath::TOptions path;
-        path.Field = QStringLiteral("IMPORTE");
-        path.ClickEditsField = true;
-        m_linesPath = new TGridEnterPath(*m_linesGrid, KeyControl(), path);
+        GridEnterPath::Options path;
+        path.field = QStringLiteral("IMPORTE");
+        path.clickEditsField = true;
+        m_linesPath = new GridEnterPath(*m_linesGrid, KeyControl(), path);
     }
 }
 

@@ -12,7 +12,7 @@ class TButton;
 class TButtonEdit;
 class TComboBox;
 class TFBClientDataSet;
-class TGridEnterPath;
+class GridEnterPath;
 class TSpinEdit;
 
 // A monthly liquidation of the own company to be issued: the lines the
@@ -78,7 +78,7 @@ protected:
     void CheckTalonario() override;
 
     RentSettlementLines::TPostWatch m_watch;
-    TGridEnterPath* m_linesPath = nullptr;
+    GridEnterPath* m_linesPath = nullptr;
 
 private:
     TFBClientDataSet& m_lines;

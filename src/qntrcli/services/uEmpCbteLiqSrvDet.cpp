@@ -5,7 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/services/GridEnterPath.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
@@ -39,11 +39,11 @@ void TdlgEmpCbteLiqSrvDet::FormCreate()
     columns.append(parent);
     SetImptosColumns(columns);
     // Enter goes from tax to tax, past the VAT rows the clerk cannot type in.
-    TGridEnterPath::TOptions path;
-    path.Field = QStringLiteral("IMPORTE");
-    path.KeepColumn = true;
-    path.Skip = [] { return IsIva(*MDC().tbCbteLiqSrvImpto); };
-    new TGridEnterPath(*tvImptos, KeyControl(), path);
+    GridEnterPath::Options path;
+    path.field = QStringLiteral("IMPORTE");
+    path.keepColumn = true;
+    path.skip = [] { return IsIva(*MDC().tbCbteLiqSrvImpto); };
+    new GridEnterPath(*tvImptos, KeyControl(), path);
 }
 
 void TdlgEmpCbteLiqSrvDet::RecalcImpuestos()

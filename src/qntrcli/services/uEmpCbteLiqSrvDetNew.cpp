@@ -5,7 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/services/GridEnterPath.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
@@ -46,10 +46,10 @@ void TdlgEmpCbteLiqSrvDetNew::FormCreate()
     SetImptosColumns(columns);
     tvImptos->SetFooterVisible(true);
     // Enter goes from tax to tax in the column being typed.
-    TGridEnterPath::TOptions path;
-    path.Field = QStringLiteral("IMPORTE");
-    path.KeepColumn = true;
-    new TGridEnterPath(*tvImptos, KeyControl(), path);
+    GridEnterPath::Options path;
+    path.field = QStringLiteral("IMPORTE");
+    path.keepColumn = true;
+    new GridEnterPath(*tvImptos, KeyControl(), path);
 }
 
 void TdlgEmpCbteLiqSrvDetNew::CheckImpuestos()

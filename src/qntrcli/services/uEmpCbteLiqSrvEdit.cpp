@@ -6,11 +6,11 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
-#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/ServiceSettlementLines.h"
 #include "vcl/Actions.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 

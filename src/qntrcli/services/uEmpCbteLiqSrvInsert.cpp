@@ -17,7 +17,6 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
-#include "qntrcli/services/GridEnterPath.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/services/ServiceSettlementLines.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -32,6 +31,7 @@
 #include "vcl/SpinEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 

@@ -398,10 +398,18 @@ bool GridTableView::appendOnDown()
                 return true;
         if (row == m_model->RowMap().NewRow() && !dataSet->Modified())
             return true;
-        m_appendRow();
+        AppendRow();
     } catch (...) {
         HandleException(std::current_exception());
     }
+    return true;
+}
+
+bool GridTableView::AppendRow()
+{
+    if (!m_appendRow)
+        return false;
+    m_appendRow();
     return true;
 }
 

@@ -188,6 +188,8 @@ public:
     // row just appended and left untouched stays there. Unset: the grid does
     // not append.
     void SetAppendRow(std::function<void()> appendRow) { m_appendRow = std::move(appendRow); }
+    // Appends a row by that rule; false when the grid does not append.
+    bool AppendRow();
 
     // Typing in a read-only grid moves to the first row whose text in the
     // focused column starts with what was typed.
@@ -197,6 +199,9 @@ public:
     // typed in place and not yet posted) is the grid's before any action of
     // its window: it cancels the cell, then the row.
     bool TakesKey(const QKeyEvent& key) const;
+
+    // A cell's editor holds a value its field refused, for the clerk to mend.
+    bool HoldsRefusedValue() const { return !m_refusedEditor.isNull(); }
 
     using QTableView::edit;
 
