@@ -263,6 +263,19 @@ TEST_P(RdmMDPTest, KeysFindTheirMembersInOneCall)
               (QList<int>{member, -1, -1, member}));
     const QString dashed = cuit.left(2) + u'-' + cuit.mid(2, 8) + u'-' + cuit.mid(10);
     EXPECT_EQ(members(u"cuit"_qs, {dashed}), QList<int>{member});
+    // A code is matched as typed, quotes and all: it never becomes part of the
+    // list around it.
+    const QString code = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {member}).toString();
+    EXPECT_EQ(members(u"COD_CLI"_qs, {u"x\", \""_qs + code, code, u"\\"_qs, code + u"'"_qs}),
+              (QList<int>{-1, member, -1, -1}));
+    // A person who is a member twice is found as the older member.
+    db().exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI) SELECT PER_ID, 2, 'DOBLEÑ' FROM CLIENTES "
+              "WHERE CLI_ID = ?"_qs,
+              {member});
+    const int second = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'DOBLEÑ'"_qs).toInt();
+    ASSERT_GT(second, member);
+    EXPECT_EQ(members(u"NRO_DOC"_qs, {document}), QList<int>{member});
+    EXPECT_EQ(members(u"COD_CLI"_qs, {u"DOBLEÑ"_qs}), QList<int>{second});
     EXPECT_EQ(call(27, {u"NRO_DOC"_qs, document}).toInt(), member);
     EXPECT_THROW(call(27, {u"COD_BZO"_qs, Variant(VariantArray{document})}), Exception);
 }

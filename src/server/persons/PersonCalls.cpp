@@ -11,10 +11,15 @@
 #include "server/persons/PersonsSchema.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace PersonCallsDetail {
 
@@ -87,8 +92,32 @@ QVariant keyValue(const QString& name, const Variant& typed)
     return ok ? QVariant(number) : QVariant();
 }
 
-// The lowest member (type 2) of each key, -1 where none: one query per
-// thousand keys however many a file brings.
+// The keys as one JSON array bound as a single value (a file may bring a
+// hundred thousand): numbers as numbers, texts escaped by the JSON writer,
+// null where a key can name no member.
+QByteArray keysJson(const QList<QVariant>& values, bool numeric)
+{
+    if (!numeric) {
+        QJsonArray texts;
+        for (const QVariant& value : values)
+            texts.append(value.isNull() ? QJsonValue() : QJsonValue(value.toString()));
+        return QJsonDocument(texts).toJson(QJsonDocument::Compact);
+    }
+    QByteArray json;
+    json.reserve(values.size() * 12 + 2);
+    json += '[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        json += values[i].isNull() ? QByteArray("null") : QByteArray::number(values[i].toLongLong());
+    }
+    json += ']';
+    return json;
+}
+
+// The lowest member (type 2) of each key, -1 where none: one statement for
+// all the keys, each key's member found through its column's own index, the
+// answer placed by the key's position in the list.
 QList<int> membersByKey(Database& database, const QString& name, const VariantArray& keys)
 {
     const QString column = keyColumn(name);
@@ -98,29 +127,35 @@ QList<int> membersByKey(Database& database, const QString& name, const VariantAr
     values.reserve(keys.size());
     for (const Variant& key : keys)
         values.append(keyValue(name, key));
+    QList<int> members(values.size(), -1);
+    if (std::all_of(values.cbegin(), values.cend(), [](const QVariant& value) { return value.isNull(); }))
+        return members;
+    const bool numeric = name != u"COD_CLI" && name != u"CUIT";
+    const QString json = QString::fromUtf8(keysJson(values, numeric));
     // The key's own index must lead: SQLite would otherwise walk every member
-    // through the type's index once per chunk. The code's index starts with the type.
+    // through the type's index for each key. The code's index starts with the type.
     const QString memberType = name == u"COD_CLI" ? u"c.CLI_TIPO_ID = 2"_qs : u"+c.CLI_TIPO_ID = 2"_qs;
-    QHash<QString, int> found;
-    constexpr qsizetype Chunk = 1000;
-    for (qsizetype from = 0; from < values.size(); from += Chunk) {
-        QVariantList binds;
-        for (qsizetype i = from; i < std::min(values.size(), from + Chunk); ++i)
-            if (!values[i].isNull())
-                binds.append(values[i]);
-        if (binds.isEmpty())
-            continue;
-        const QString marks = QStringList(binds.size(), u"?"_qs).join(u", "_qs);
-        database.select(u"SELECT %1, MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
-                        "WHERE %3 AND %1 IN (%2) GROUP BY %1"_qs.arg(column, marks, memberType),
-                        binds, [&found](const QSqlQuery& row) {
-                            found.insert(row.value(0).toString(), row.value(1).toInt());
-                        });
+    const bool postgres = database.dialect().isPostgres();
+    const QString keyRows = postgres ? u"json_array_elements_text(CAST(? AS JSON)) WITH ORDINALITY k(value, n)"_qs
+                                     : u"json_each(?) k"_qs;
+    const QString position = postgres ? u"k.n - 1"_qs : u"k.key"_qs;
+    const QString key = postgres && numeric ? u"CAST(k.value AS BIGINT)"_qs : u"k.value"_qs;
+    const QString sql = u"SELECT %1, (SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                        "WHERE %2 AND %3 = %4) FROM %5"_qs.arg(position, memberType, column, key, keyRows);
+    const auto place = [&members](qint64 index, qint64 member, bool none) {
+        if (!none && index >= 0 && index < members.size())
+            members[qsizetype(index)] = int(member);
+    };
+    if (postgres) {
+        database.select(sql, {json}, [&](const QSqlQuery& row) {
+            place(row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(1).isNull());
+        });
+    } else {
+        database.selectSqlite(sql, {json}, [&](sqlite3_stmt* row) {
+            place(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1),
+                  sqlite3_column_type(row, 1) == SQLITE_NULL);
+        });
     }
-    QList<int> members;
-    members.reserve(values.size());
-    for (const QVariant& value : values)
-        members.append(value.isNull() ? -1 : found.value(value.toString(), -1));
     return members;
 }
 
