@@ -137,6 +137,15 @@ void insertAccounts(Database& database)
                   {SavingsType});
 }
 
+// The clerk picks a savings account by typing its number, as every other
+// demo account has one: the members' accounts take their code as number.
+void numberAccounts(Database& database)
+{
+    database.exec(u"UPDATE CUENTAS SET NRO_CTA = COD_CTA WHERE BZO_ID = 1 AND CTA_TIPO_ID = ? AND NRO_CTA IS NULL "
+                  "AND COD_CTA LIKE 'CA-%'"_qs,
+                  {SavingsType});
+}
+
 } // namespace SavingsVouchersDemoDetail
 
 void AddSavingsVouchersDemoMigrations(Migrations& migrations)
@@ -149,5 +158,8 @@ void AddSavingsVouchersDemoMigrations(Migrations& migrations)
         insertConcepts(database);
         insertAccounts(database);
     };
-    migrations.add(u"savings_vouchers"_qs, {demo});
+    MigrationStep numbers;
+    numbers.version = 2;
+    numbers.code = numberAccounts;
+    migrations.add(u"savings_vouchers"_qs, {demo, numbers});
 }

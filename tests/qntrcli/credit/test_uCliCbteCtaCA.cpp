@@ -55,13 +55,16 @@ public:
     static QString refusal() { return u"No es posible realizar una extracción por un importe mayor al saldo disponible."_qs; }
 };
 
-// The clerk's road: the account picked, its balances, signature and authorised
-// persons shown, cash entered through the values dialog; OK saves the deposit
-// with the account's movement and the concept line and footer of its amount.
+// The clerk's road: the account's number typed, its balances, signature and
+// authorised persons shown, cash entered through the values dialog; OK saves
+// the deposit with the account's movement and the concept line and footer of
+// its amount.
 TEST_F(CliCbteCtaCATest, ADepositShowsTheAccountAndSavesItsValues)
 {
     reopen(Deposit);
-    dialog->frmCta->SetCtaID(account);
+    QTest::keyClicks(dialog->frmCta->edCodCta(), u"CA-A000001"_qs);
+    QTest::keyClick(dialog->frmCta->edCodCta(), Qt::Key_Return);
+    ASSERT_EQ(dialog->frmCta->CtaID(), account);
     EXPECT_EQ(dialog->edDatos->text(), u"A000001 - Pérez Juan Carlos"_qs);
     EXPECT_EQ(dialog->edSaldoConfirm->text(), u"250.000,00"_qs);
     EXPECT_EQ(dialog->edSaldo->text(), u"250.000,00"_qs);
