@@ -43,6 +43,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace ConvenioUnit {
@@ -195,11 +196,14 @@ void TdlgConvenio::createMainPage()
     creditsLayout->addRow(QStringLiteral("Nº Días :"), edNroDiasVenc);
     grid->addWidget(credits, 3, 1);
 
-    auto* flags = new QVBoxLayout;
+    // In two columns, so that the dialog fits a 1366x768 screen.
+    auto* flags = new QGridLayout;
+    int flagCount = 0;
     const auto flag = [&](const char* name, const char* caption, const char* fieldName) {
         auto* box = Bound<TDBCheckBox>(*this, QString::fromLatin1(name), tsConvenio, dsConvenio, fieldName);
         box->setText(QString::fromUtf8(caption));
-        flags->addWidget(box);
+        flags->addWidget(box, flagCount % 4, flagCount / 4);
+        ++flagCount;
         return box;
     };
     chkOrdenAbierta = flag("chkOrdenAbierta", "Opera con órdenes abiertas", "ORDEN_ABIERTA_ENABLED");
@@ -211,6 +215,8 @@ void TdlgConvenio::createMainPage()
     chkPagoDigital = flag("chkPagoDigital", "Pago Digital", "PAGO_DIGITAL");
     grid->addLayout(flags, 4, 0);
     edNota = Bound<TDBMemo>(*this, QStringLiteral("edNota"), tsConvenio, dsConvenio, "CONV_NOTA");
+    // The note takes the height of the check boxes beside it rather than asking for its own.
+    edNota->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     grid->addWidget(edNota, 4, 1);
 }
 
@@ -348,11 +354,7 @@ void TdlgConvenio::BeforeShow()
         reopenTypes(m_bzoID);
     groupChanged();
     pcConvenio->setCurrentWidget(tsConvenio);
-}
-
-void TdlgConvenio::AfterShow()
-{
-    TDataBaseDialog::AfterShow();
+    // The clerk starts at the number, not on the page tabs that lead the focus chain.
     edConvNro->setFocus();
 }
 

@@ -97,7 +97,6 @@ protected:
     void FormCreate() override;
     void InitForm() override;
     void BeforeShow() override;
-    void AfterShow() override;
     void PostData() override;
     bool IsDataModified() override;
     void FormDestroy() override;

@@ -27,6 +27,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -304,6 +305,32 @@ TEST_F(ConvenioTest, TheSaveChecksRefuseAPeriodOutOfBoundsAndAnUnfinancedProvide
         field(mdg->tbConvenio, "DIAS")->SetAsInteger(-1);
         field(mdg->tbConvenio, "CUOTAS")->SetAsInteger(6);
         ok(dialog, u"El Nº de Días debe ser mayor o igual que 0."_qs);
+        dialog.acCancel()->Execute();
+    });
+}
+
+// A new agreement opens at its number, as the clerk starts typing, and the
+// dialog fits a 1366x768 screen with room for the window's frame. What is
+// missing on OK is named as the dialog names it, the group included.
+TEST_F(ConvenioTest, ANewAgreementStartsAtItsNumberFitsALaptopAndNamesWhatIsMissing)
+{
+    driveModal<TdlgConvenio>([&] { RunConvenio(-1, dmInsert); }, [&](TdlgConvenio& dialog) {
+        EXPECT_EQ(QApplication::focusWidget(), dialog.edConvNro);
+        EXPECT_LE(dialog.height(), 768 - 60) << dialog.height();
+        QTest::keyClick(dialog.edConvNro, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), u"Cooperativa de Trabajo"_qs);
+        field(mdg->tbConvenio, "CONV_TIPO_ID")->SetAsInteger(1);
+        dialog.frmCliente->SetCliID(scalar(u"SELECT ID FROM CUENTAS WHERE COD_CTA = 'CC-A000002'"_qs).toInt());
+        ASSERT_FALSE(field(mdg->tbConvenio, "CTA_ID")->IsNull());
+        boxes.boxes.clear();
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        const QString refusal = boxes.boxes.last().text;
+        for (const QString& caption : {u"\"Fec. Inicio\""_qs, u"\"Fec. Fin\""_qs, u"\"Grupo\""_qs})
+            EXPECT_TRUE(refusal.contains(caption)) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(u"_ID"_qs)) << refusal.toStdString();
+        EXPECT_EQ(field(mdg->tbConvenio, "CONV_DSCR")->AsString(), u"Cooperativa de Trabajo"_qs);
         dialog.acCancel()->Execute();
     });
 }
