@@ -157,7 +157,8 @@ TwndLineas::TwndLineas(QWidget* owner)
               {"CUOTA_MIN"}, {"CUOTA_MAX"}, {"CAP_MIN"}, {"CAP_MAX"}, {"WEB_ENABLED"}});
     SetAllowDelete(false);
     acInsert()->SetOnExecute([this](TAction&) {
-        if (RunLinea(-1, dmInsert) == mrOk)
+        // A browser not listed yet has nothing to refresh: the new row shows when the clerk lists.
+        if (RunLinea(-1, dmInsert) == mrOk && tbLineas->Active())
             tbLineas->Refresh();
     });
     acEdit()->SetOnExecute([this](TAction&) {

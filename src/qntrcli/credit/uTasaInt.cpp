@@ -17,6 +17,8 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -71,6 +73,9 @@ TdlgTasaInt::TdlgTasaInt(QWidget* owner)
     noteLayout->addWidget(mmNota);
     pcDatos->addTab(note, QStringLiteral("Nota"));
     layout->addRow(pcDatos);
+
+    // Wide enough for each period's dates and rate side by side.
+    resize(std::max(width(), 460), height());
 
     acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));
     acInsert->SetHint(QStringLiteral("Agregar un período"));

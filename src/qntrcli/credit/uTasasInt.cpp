@@ -19,7 +19,8 @@ TwndTasasInt::TwndTasasInt(QWidget* owner)
               {"NOTA"}});
     SetAllowDelete(false);
     acInsert()->SetOnExecute([this](TAction&) {
-        if (RunTasaInt(-1, dmInsert) == mrOk)
+        // A browser not listed yet has nothing to refresh: the new row shows when the clerk lists.
+        if (RunTasaInt(-1, dmInsert) == mrOk && tbTasasInt->Active())
             tbTasasInt->Refresh();
     });
     acEdit()->SetOnExecute([this](TAction&) {

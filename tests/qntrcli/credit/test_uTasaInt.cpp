@@ -8,7 +8,14 @@
 #include "qntrcli/credit/uTasaIntDet.h"
 #include "qntrcli/credit/uTasasInt.h"
 #include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/core/TestMainForm.h"
+#include "qntrcli/core/uWindowClasses.h"
 #include "vcl/Actions.h"
+#include "vcl/Application.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
@@ -126,6 +133,42 @@ TEST_F(TasaIntTest, AFixedTableTakesOnePeriodOnInsertAndOnSave)
     rate.CancelUpdates();
     rate.Close();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM TASAS_INT_DET WHERE TASAS_INT_ID = ?"_qs, {id}).toInt(), 1);
+}
+
+// The clerk opens "Tasas" and adds a table before listing any: the table is
+// saved without an error about the browser's list, and its periods show
+// their dates and rate whole.
+TEST_F(TasaIntTest, ATableAddedBeforeListingSavesWithoutAnErrorAndShowsItsRates)
+{
+    TFormPtr<TForm> mainForm = CreateTestMainForm();
+    const auto closeMain = qScopeGuard([&] {
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+    });
+    TwndTasasInt* window = ShowMDIChild<TwndTasasInt>();
+    ASSERT_NE(window, nullptr);
+    driveModal<TdlgTasaInt>([&] { window->acInsert()->Execute(); }, [&](TdlgTasaInt& dialog) {
+        TFBClientDataSet& rate = *mdg->tbTasaInt;
+        rate.FieldByName(u"DESCRIPCION"_qs)->SetAsString(u"Tasa abierta sin listar"_qs);
+        rate.FieldByName(u"TASASCATEG_ID"_qs)->SetAsInteger(1);
+        rate.FieldByName(u"TASASINT_TIPO_ID"_qs)->SetAsInteger(1);
+        dialog.acInsert->Update();
+        driveModal<TdlgTasaIntDet>([&] { dialog.acInsert->Execute(); },
+                                   [&](TdlgTasaIntDet& row) { period(row, day(2025, 1, 1), day(2025, 12, 31)); });
+        QApplication::processEvents();
+        const GridTableView& periods = *dialog.grdTasaIntDet;
+        for (const char* name : {"FEC_FIN", "PORC_TASA"}) {
+            const int column = periods.ColumnByFieldName(QString::fromLatin1(name));
+            EXPECT_LE(periods.columnViewportPosition(column) + periods.columnWidth(column), periods.viewport()->width())
+                << name;
+        }
+        boxes.boxes.clear();
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_GT(table(u"Tasa abierta sin listar"_qs), 0);
+    window->close();
 }
 
 TEST_F(TasaIntTest, AVariablePeriodMayNotShareADayWithAnotherAndKeepsTheRow)
