@@ -20,6 +20,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
@@ -176,7 +177,6 @@ void TdlgCliCbteMigracion::createControls()
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
     tvCbtePie->SetColumns(AidPieColumns());
-    area->insertWidget(area->indexOf(pcMigracion) + 1, tvCbtePie);
 
     QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
     QObject::connect(edCuotas, &QLineEdit::returnPressed, this, [this] {
@@ -208,9 +208,14 @@ void TdlgCliCbteMigracion::FormCreate()
     m_dsCbte->SetDataSet(mdc.tbCbte);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) { convenioAplicado(ArtID, Price); };
+    // As in the aid: the footer rows stand beside the note, leaving the plan the height.
+    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
+    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
+    tvCbtePie->setMinimumWidth(AidFooterWidth);
     acGenCuotas->SetVisible(::UserSession().IsSysAdmin());
     // Enter in the instalments computes instead of moving on.
     KeyControl()->Exclude(edCuotas);
+    SetFullWorkArea(true);
 }
 
 void TdlgCliCbteMigracion::InitForm()

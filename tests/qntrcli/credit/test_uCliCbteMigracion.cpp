@@ -9,6 +9,12 @@
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace CliCbteMigracionTests {
@@ -119,6 +125,21 @@ TEST_F(CliCbteMigracionTest, AMigratedLoanKeepsItsRemainingInstalments)
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {loan}).toInt(), 5);
     EXPECT_EQ(setFigure(u"MIN(CBTE_NRO) || '-' || MAX(CBTE_NRO)"_qs, loan, 2).toString(), u"10-24"_qs);
     EXPECT_EQ(Currency::parse(setFigure(u"ROUND(SUM(IMPORTE), 2)"_qs, loan, 2).toString()), Currency::fromInt(15300));
+    dialog->finish();
+}
+
+// On a 1366x768 screen the migrated instalments show several rows (they
+// showed less than one): the footer rows stand beside the note.
+TEST_F(CliCbteMigracionTest, ThePlanKeepsTheHeightOnALaptopScreen)
+{
+    dialog->open(Process);
+    dialog->setWindowState(Qt::WindowNoState);
+    dialog->resize(1366, 740);
+    fill(u"15000"_qs);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->tvCbtePie->parentWidget(), dialog->pcCbteFooter()->parentWidget());
+    const int rowHeight = dialog->tvCuotas->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(dialog->tvCuotas->viewport()->height(), 5 * rowHeight) << dialog->tvCuotas->viewport()->height();
     dialog->finish();
 }
 
