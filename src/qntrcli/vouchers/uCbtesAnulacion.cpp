@@ -12,7 +12,6 @@
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDN.h"
-#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -100,6 +99,7 @@ TwndCbtesAnulacion::TwndCbtesAnulacion(QWidget* owner)
         column.caption = QString::fromUtf8(caption);
         grdBrowser()->AddColumn(column);
     }
+    grdBrowser()->SetFitToRows({QStringLiteral("CBTE_DSCR"), QStringLiteral("RZ_SOC")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });
@@ -181,7 +181,6 @@ void TwndCbtesAnulacion::reopen()
 {
     SetFetchAll(true);
     tbCbtes->Reopen(true);
-    FitNameColumnsToRows(*grdBrowser(), {"CBTE_DSCR", "RZ_SOC"});
     UpdateActions();
 }
 

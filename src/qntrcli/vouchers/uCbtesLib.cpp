@@ -18,7 +18,6 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -150,6 +149,7 @@ TwndCbtesLib::TwndCbtesLib(QWidget* owner, const ListSpec& Spec)
         column.caption = QString::fromUtf8(caption);
         grdBrowser()->AddColumn(column);
     }
+    grdBrowser()->SetFitToRows({QStringLiteral("sComprobante"), QStringLiteral("RZ_SOC"), QStringLiteral("NOM_FANTASIA")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });
@@ -302,7 +302,6 @@ void TwndCbtesLib::reopen(const QList<Variant>& Conditions)
     AddListConditions();
     SetFetchAll(true);
     tbCbtesLib->Reopen(true);
-    FitNameColumnsToRows(*grdBrowser(), {"sComprobante", "RZ_SOC", "NOM_FANTASIA"});
     UpdateActions();
 }
 

@@ -19,7 +19,6 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uFactElecCAE.h"
 #include "qntrcli/fiscal/uFactElecTest.h"
-#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -265,6 +264,7 @@ TwndCliCbtes::TwndCliCbtes(QWidget* owner, const QString& ListName, const QStrin
     dsCbtes->SetDataSet(m_tbCbtes);
     grdBrowser()->SetDataSource(dsCbtes);
     addColumns();
+    grdBrowser()->SetFitToRows({QStringLiteral("CBTE_DSCR"), QStringLiteral("RZ_SOC")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });
@@ -476,7 +476,6 @@ void TwndCliCbtes::openWith(const QList<Variant>& Conditions)
     BeforeOpenList();
     SetFetchAll(true);
     m_tbCbtes->Reopen(true);
-    FitNameColumnsToRows(*grdBrowser(), {"CBTE_DSCR", "RZ_SOC"});
 }
 
 void TwndCliCbtes::Consultar()

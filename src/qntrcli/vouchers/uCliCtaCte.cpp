@@ -14,7 +14,6 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/persons/uCliView.h"
-#include "qntrcli/vouchers/CbteListNameColumns.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 #include "qntrcli/vouchers/uFrameCtaCteReportes.h"
@@ -138,6 +137,7 @@ void TwndCliCtaCte::declareClientList()
     balance.footerSummary = TcxSummaryKind::skSum;
     grdBrowser()->SetFooterVisible(true);
     grdBrowser()->SetMultiSelect(true);
+    grdBrowser()->SetFitToRows({QStringLiteral("RZ_SOC"), QStringLiteral("DOMICILIO")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawFecBajaCell(grdBrowser()->Columns(), Row, Style, ::UserSession().GetWorkDate());
     });
@@ -246,11 +246,6 @@ void TwndCliCtaCte::CustomSearch()
     SetFetchAll(true);
     tbClientes->Reopen(true);
     AfterSearch();
-}
-
-void TwndCliCtaCte::AfterSearch()
-{
-    FitNameColumnsToRows(*grdBrowser(), {"RZ_SOC", "DOMICILIO"});
 }
 
 void TwndCliCtaCte::QryExec()

@@ -47,7 +47,6 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    void AfterSearch() override;
 
 private:
     void declareClientList();

@@ -30,6 +30,7 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <utility>
 #include <functional>
 #include <exception>
 
@@ -226,6 +227,7 @@ void GridTableView::applyColumnLayout()
             setColumnWidth(c, columns[c].width);
     }
     fitDefaultWidths();
+    fitColumnsToRows();
     horizontalHeader()->setSortIndicatorShown(m_model->SortColumn() >= 0);
     if (m_model->SortColumn() >= 0)
         horizontalHeader()->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
@@ -271,6 +273,23 @@ void GridTableView::fitDefaultWidths()
             column.width = widths[i];
             setColumnWidth(columns[i], widths[i]);
         }
+    }
+}
+
+void GridTableView::SetFitToRows(const QStringList& fieldNames)
+{
+    m_fitToRows = fieldNames;
+    fitColumnsToRows();
+}
+
+void GridTableView::fitColumnsToRows()
+{
+    if (m_fitToRows.isEmpty() || m_model->rowCount() == 0)
+        return;
+    for (const QString& name : std::as_const(m_fitToRows)) {
+        const int column = ColumnByFieldName(name);
+        if (column >= 0 && !isColumnHidden(column) && m_model->Columns().at(column).defaultWidth)
+            ApplyBestFit(column);
     }
 }
 

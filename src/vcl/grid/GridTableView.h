@@ -69,6 +69,11 @@ public:
     // sample of rows: the visible ones first, then rows spread over the dataset.
     void ApplyBestFit(int column);
     void ApplyBestFitAll();
+    // The columns of these fields, while at the width their fields give
+    // them, take the width of their texts once rows are listed: names and
+    // descriptions show whole and the grid scrolls sideways for the rest. A
+    // width the clerk chose, or a layout restored, stays.
+    void SetFitToRows(const QStringList& fieldNames);
 
     // The window where the clerk shows and hides columns.
     bool ColumnSelectorVisible() const;
@@ -225,6 +230,7 @@ protected:
 private:
     void applyColumnLayout();
     void fitDefaultWidths();
+    void fitColumnsToRows();
     void spanGroupRows();
     std::vector<int> selectedViewRows() const;
     void summariesChanged();
@@ -258,6 +264,7 @@ private:
     int m_tag = 0;
     QString m_viewName;
     QList<GridColumn> m_designedColumns;
+    QStringList m_fitToRows;
     GridFooter* m_footer = nullptr;
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QHash<int, Variant> m_summaries; // by column, until the rows change

@@ -67,6 +67,24 @@ TEST_F(GridColumnWidthTest, AWidthTheUserSetSurvivesARefresh)
     EXPECT_EQ(view.columnWidth(column), 77);
 }
 
+// Columns named to fit their rows take their texts' width when rows are
+// listed; one the clerk sized keeps its width.
+TEST_F(GridColumnWidthTest, NamedColumnsTakeTheirTextsWidthWhenRowsAreListed)
+{
+    const QString note(150, u'0');
+    table.Edit();
+    field("NOTA")->SetAsString(note);
+    table.Post();
+    const Variant rows = table.Data();
+    table.Close();
+    view.SetFitToRows({u"NOTA"_qs, u"NOMBRE"_qs});
+    view.horizontalHeader()->resizeSection(view.DataController()->ColumnOfField(u"NOMBRE"_qs), 77);
+    EXPECT_LT(widthOf("NOTA"), textWidth(note)) << "no rows yet";
+    table.SetData(rows);
+    EXPECT_GE(widthOf("NOTA"), textWidth(note));
+    EXPECT_EQ(widthOf("NOMBRE"), 77);
+}
+
 TEST(GridColumnWidth, ColumnsThatDoNotFitGiveWayInProportionDownToTheirNarrowest)
 {
     struct Case
