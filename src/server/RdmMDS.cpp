@@ -225,6 +225,7 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
         {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}, &SetValTrfsExportable,
          WriteRight::groupsCheckedByCall({TransferReenablingGroup})},
         {13, u"GetCtaInfoData"_qs, args({u"ID1"_qs, u"ID2"_qs, u"Fecha"_qs}), {}, &RdmMDSDetail::ctaInfoData},
+        {14, u"GetCliServPreviewSocios"_qs, args({u"Clave"_qs, u"Valores"_qs}), {}, &GetCliServPreviewSocios},
     };
     return calls;
 }

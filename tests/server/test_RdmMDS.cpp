@@ -6,12 +6,14 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
 #include "ProviderTestSupport.h"
 #include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
 #include "server/Session.h"
 
+#include <algorithm>
 #include <set>
 
 namespace RdmMDSTests {
@@ -269,6 +271,37 @@ TEST_P(RdmMDSTest, TheServicesPreviewReadsItsMembersByTheirIds)
                                 u"LOCALIDAD"_qs, u"PROVINCIA"_qs, u"MAIL"_qs, u"FEC_ALTA"_qs})
         EXPECT_EQ(text(preview, name), text(counterparty, name)) << name.toStdString();
     EXPECT_FALSE(text(preview, u"DOMICILIO"_qs).isEmpty()) << "a demo member with an address";
+}
+
+// A file's keys bring, in one call, the member of each key in the file's
+// order and one preview row per member found.
+TEST_P(RdmMDSTest, AServicesFileFindsItsMembersAndTheirPreviewRowsInOneCall)
+{
+    const int member = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
+    const int other = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2 AND CLI_ID > ?"_qs, {member}).toInt();
+    const auto code = [&](int id) {
+        return db().scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {id}).toString();
+    };
+    const Variant reply = call(u"rdmMDS"_qs, 14,
+                               {m_sessionId, u" cod_cli"_qs,
+                                Variant::arrayOf({code(other), u"nadie"_qs, u" %1 "_qs.arg(code(member)), code(other)})});
+    ASSERT_TRUE(reply.isArray() && reply.count() == 2);
+    QList<int> found;
+    for (const Variant& id : reply[0].array())
+        found.append(id.toInt());
+    EXPECT_EQ(found, (QList<int>{other, -1, member, other}));
+    const DataPacket rows = decodePacket(reply[1].toBytes());
+    QStringList ids = ColumnTexts(rows, u"CLI_ID"_qs);
+    std::sort(ids.begin(), ids.end());
+    QStringList expected{QString::number(member), QString::number(other)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(ColumnTexts(rows, u"RZ_SOC"_qs).value(0).size() > 0);
+
+    const Variant none = call(u"rdmMDS"_qs, 14, {m_sessionId, u"NRO_DOC"_qs, Variant::arrayOf({u"x"_qs})});
+    EXPECT_EQ(none[0].array().value(0).toInt(), -1);
+    EXPECT_EQ(decodePacket(none[1].toBytes()).levels[0].store.rowCount(), 0);
+    EXPECT_THROW(call(u"rdmMDS"_qs, 14, {m_sessionId, u"RZ_SOC"_qs, Variant::arrayOf({u"x"_qs})}), Exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDSTest, testing::ValuesIn(TestBackends()), BackendName);

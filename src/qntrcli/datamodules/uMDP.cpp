@@ -611,20 +611,6 @@ int TMDP::GetCliIDByClave(const QString& Clave, const QString& Valor)
     return callMDP(mpGetCliIDByClave, {Clave, Valor}).toInt();
 }
 
-QList<int> TMDP::GetCliIDsByClave(const QString& Clave, const QStringList& Valores)
-{
-    VariantArray keys;
-    keys.reserve(Valores.size());
-    for (const QString& value : Valores)
-        keys.append(value);
-    const Variant reply = callMDP(mpGetCliIDByClave, {Clave, Variant(keys)});
-    QList<int> members;
-    if (reply.isArray())
-        for (const Variant& member : reply.array())
-            members.append(member.toInt());
-    return members;
-}
-
 void TMDP::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, bool RaiseErrors, Variant& OwnerData)
 {
     if (ApplyUpdatesMultiOn(childServer(), DataSets, OwnerData, RaiseErrors) > 0)

@@ -119,8 +119,6 @@ public:
     bool ExistsCuit(int BzoID, int PerID, const QString& Cuit);
     void AddSyncQueue(const QString& Tabla, int ID, const QString& Operacion, int Tipo);
     int GetCliIDByClave(const QString& Clave, const QString& Valor);
-    // The members of many keys in one call, in their order; -1 where none.
-    QList<int> GetCliIDsByClave(const QString& Clave, const QStringList& Valores);
 
     // Saves the datasets in one server transaction. With RaiseErrors the
     // rows the server refused are raised as one business error; without it

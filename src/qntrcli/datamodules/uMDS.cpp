@@ -48,6 +48,7 @@ constexpr int GetArchSecDataCtaCall = 8;
 constexpr int GetArchSecDataCbteDefCall = 11;
 constexpr int SetValTrfsExportableCall = 12;
 constexpr int GetCtaInfoDataCall = 13;
+constexpr int GetCliServPreviewSociosCall = 14;
 
 QString functionNameOf(const QString& declaration)
 {
@@ -457,6 +458,15 @@ Variant TMDS::callMDS(int DispID, VariantArray Args)
 Variant TMDS::GetCtaInfoData(int QryID, int CtaID, TDateTime Fecha)
 {
     return callMDS(MDSUnit::GetCtaInfoDataCall, {QryID, CtaID, Fecha});
+}
+
+Variant TMDS::GetCliServPreviewSocios(const QString& Clave, const QStringList& Valores)
+{
+    VariantArray keys;
+    keys.reserve(Valores.size());
+    for (const QString& value : Valores)
+        keys.append(value);
+    return callMDS(MDSUnit::GetCliServPreviewSociosCall, {Clave, Variant(std::move(keys))});
 }
 
 int TMDS::GetSqlAsInteger(const QString& SqlTxt, int ParamInt)

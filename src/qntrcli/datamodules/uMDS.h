@@ -90,6 +90,9 @@ public:
     // The rows (CONCEPTO, VALOR, COLOR) the stored query QryID gives for an
     // account at a date, as a data packet.
     Variant GetCtaInfoData(int QryID, int CtaID, TDateTime Fecha);
+    // A services file's members in one call: [the CLI_ID of each key's
+    // member in the keys' order (-1 for none), the packet of their preview rows].
+    Variant GetCliServPreviewSocios(const QString& Clave, const QStringList& Valores);
 
     // File definitions.
     // The rows of an output section's stored query, as data packets.

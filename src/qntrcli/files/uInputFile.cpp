@@ -1,14 +1,15 @@
 #include "qntrcli/files/uInputFile.h"
 
 #include "common/CliError.h"
+#include "common/QntrAssert.h"
 #include "midas/ClientDataSet.h"
-#include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/RowCopy.h"
+#include "packet/PacketCodec.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
-#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDS.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -305,7 +306,20 @@ void TInputFileServicios::ImportValidLine(const QString& Line, TFileLineData& Da
     Log << QString();
 }
 
-// Two requests for the whole file: the members of every key, then their records.
+namespace InputFileServiciosUnit {
+
+// A column of the members' packet that the preview copies or reads.
+int memberColumn(const RecordStore& Members, const char* name)
+{
+    const int column = Members.indexOf(QString::fromLatin1(name));
+    QNTR_ASSERT(column >= 0, "the services preview's members lack a column it reads");
+    return column;
+}
+
+} // namespace InputFileServiciosUnit
+
+// One request for the whole file: the member of every key, and the preview
+// rows of all of them.
 void TInputFileServicios::addMembers()
 {
     if (m_pending.isEmpty())
@@ -314,36 +328,28 @@ void TInputFileServicios::addMembers()
     keys.reserve(m_pending.size());
     for (const PendingLine& line : m_pending)
         keys.append(line.clave);
-    QList<int> members;
+    Variant reply;
     try {
-        members = RequireModule<TMDP>().GetCliIDsByClave(Section.SearchField, keys);
+        reply = RequireModule<TMDS>().GetCliServPreviewSocios(Section.SearchField, keys);
     } catch (const Exception& refused) {
         for (const PendingLine& line : m_pending)
             Log[line.logLine] = QStringLiteral("Ln %1. %2").arg(line.index).arg(refused.message());
         return;
     }
-    VariantArray found;
-    for (const int member : members)
-        if (member > 0)
-            found.append(member);
-    // On the preview's own connection, a provider of just what it shows.
-    TFBClientDataSet clients;
-    clients.SetRemoteServer(Preview->RemoteServer());
-    clients.SetProviderName(QStringLiteral("prCliServPreviewSocios"));
-    clients.SetPacketRecords(-1);
-    DataPacket received;
+    QList<int> members;
+    if (reply.isArray() && reply.count() == 2 && reply[0].isArray())
+        for (const Variant& member : reply[0].array())
+            members.append(member.toInt());
+    const DataPacket received = reply.isArray() && reply.count() == 2 ? decodePacket(reply[1].toBytes()) : DataPacket();
     QHash<int, RecordStore::RowId> records;
     std::optional<PreviewRows> rows;
-    if (!found.isEmpty()) {
-        clients.AddCondition(QStringLiteral("CLI_ID"), Variant(found), coInList, false);
-        clients.Open();
-        received = clients.DataPacketSnapshot();
+    if (!received.levels.isEmpty() && received.levels.front().store.rowCount() > 0) {
         const RecordStore& store = received.levels.front().store;
-        const int id = InputFileUnit::column(clients, store, "CLI_ID");
+        const int id = InputFileServiciosUnit::memberColumn(store, "CLI_ID");
         records.reserve(store.rowCount());
         for (RecordStore::RowId row = 0; row < RecordStore::RowId(store.rowCount()); ++row)
             records.insert(store.isNull(row, id) ? 0 : int(store.intValue(row, id)), row);
-        rows.emplace(clients, store, *Preview, int(m_pending.size()));
+        rows.emplace(store, *Preview, int(m_pending.size()));
     }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         const auto record = records.constFind(i < members.size() ? members[i] : -1);
@@ -359,8 +365,7 @@ void TInputFileServicios::addMembers()
         Preview->LoadFromPacket(std::move(rows->packet));
 }
 
-TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, const RecordStore& Members,
-                                              const TClientDataSet& Preview, int Adding)
+TInputFileServicios::PreviewRows::PreviewRows(const RecordStore& Members, const TClientDataSet& Preview, int Adding)
     : packet(Preview.DataPacketSnapshot())
     , store(packet.levels.front().store)
     , members(Members)
@@ -368,11 +373,11 @@ TInputFileServicios::PreviewRows::PreviewRows(const TClientDataSet& Client, cons
     , importe(InputFileUnit::column(Preview, store, "IMPORTE"))
     , selec(InputFileUnit::column(Preview, store, "SELEC"))
     , selectable(InputFileUnit::column(Preview, store, "SELECTABLE"))
-    , fecBaja(InputFileUnit::column(Client, Members, "FEC_BAJA"))
+    , fecBaja(InputFileServiciosUnit::memberColumn(Members, "FEC_BAJA"))
 {
     store.reserve(store.rowCount() + Adding);
     for (const char* name : InputFileUnit::MemberColumns) {
-        const int from = InputFileUnit::column(Client, Members, name);
+        const int from = InputFileServiciosUnit::memberColumn(Members, name);
         const int to = InputFileUnit::column(Preview, store, name);
         copied.append({from, to, Members.field(from).type == store.field(to).type});
     }

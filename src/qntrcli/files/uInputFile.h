@@ -119,12 +119,11 @@ private:
     // The preview's rows, those it had and those the file adds, gathered in a
     // packet the preview opens on at the end: an import of many thousand
     // members is not posted row by row. The members' rows are read straight
-    // from their packet (Members, the rows of Client), and each copied column
-    // is found once.
+    // from the packet they came in (Members), and each copied column is found
+    // once.
     struct PreviewRows
     {
-        PreviewRows(const TClientDataSet& Client, const RecordStore& Members, const TClientDataSet& Preview,
-                    int Adding);
+        PreviewRows(const RecordStore& Members, const TClientDataSet& Preview, int Adding);
         struct Column
         {
             int from;

@@ -115,50 +115,6 @@ QByteArray keysJson(const QList<QVariant>& values, bool numeric)
     return json;
 }
 
-// The lowest member (type 2) of each key, -1 where none: one statement for
-// all the keys, each key's member found through its column's own index, the
-// answer placed by the key's position in the list.
-QList<int> membersByKey(Database& database, const QString& name, const VariantArray& keys)
-{
-    const QString column = keyColumn(name);
-    if (column.isEmpty())
-        throw Exception(u"No se puede buscar socios por \"%1\"."_qs.arg(name));
-    QList<QVariant> values;
-    values.reserve(keys.size());
-    for (const Variant& key : keys)
-        values.append(keyValue(name, key));
-    QList<int> members(values.size(), -1);
-    if (std::all_of(values.cbegin(), values.cend(), [](const QVariant& value) { return value.isNull(); }))
-        return members;
-    const bool numeric = name != u"COD_CLI" && name != u"CUIT";
-    const QString json = QString::fromUtf8(keysJson(values, numeric));
-    // The key's own index must lead: SQLite would otherwise walk every member
-    // through the type's index for each key. The code's index starts with the type.
-    const QString memberType = name == u"COD_CLI" ? u"c.CLI_TIPO_ID = 2"_qs : u"+c.CLI_TIPO_ID = 2"_qs;
-    const bool postgres = database.dialect().isPostgres();
-    const QString keyRows = postgres ? u"json_array_elements_text(CAST(? AS JSON)) WITH ORDINALITY k(value, n)"_qs
-                                     : u"json_each(?) k"_qs;
-    const QString position = postgres ? u"k.n - 1"_qs : u"k.key"_qs;
-    const QString key = postgres && numeric ? u"CAST(k.value AS BIGINT)"_qs : u"k.value"_qs;
-    const QString sql = u"SELECT %1, (SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
-                        "WHERE %2 AND %3 = %4) FROM %5"_qs.arg(position, memberType, column, key, keyRows);
-    const auto place = [&members](qint64 index, qint64 member, bool none) {
-        if (!none && index >= 0 && index < members.size())
-            members[qsizetype(index)] = int(member);
-    };
-    if (postgres) {
-        database.select(sql, {json}, [&](const QSqlQuery& row) {
-            place(row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(1).isNull());
-        });
-    } else {
-        database.selectSqlite(sql, {json}, [&](sqlite3_stmt* row) {
-            place(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1),
-                  sqlite3_column_type(row, 1) == SQLITE_NULL);
-        });
-    }
-    return members;
-}
-
 const QStringList SyncTables{u"CLIENTES"_qs, u"PERSONAS"_qs, u"PROVEEDORES"_qs, u"CUENTAS"_qs};
 const QStringList SyncOperations{u"I"_qs, u"U"_qs, u"D"_qs};
 
@@ -368,14 +324,59 @@ Variant AddSyncQueue(CallContext& context)
 // their members, in order.
 Variant GetCliIDByClave(CallContext& context)
 {
-    const QString name = argument(context, 1).toString().trimmed().toUpper();
+    const QString name = argument(context, 1).toString();
     const Variant& keys = argument(context, 2);
     if (!keys.isArray())
-        return membersByKey(context.database, name, {keys}).first();
+        return MembersByKey(context.database, name, {keys}).first();
     VariantArray members;
-    for (const int member : membersByKey(context.database, name, keys.array()))
+    for (const int member : MembersByKey(context.database, name, keys.array()))
         members.append(member);
     return Variant(members);
 }
 
 } // namespace PersonCalls
+
+// Each key's member is found through its column's own index, the answer
+// placed by the key's position in the list.
+QList<int> MembersByKey(Database& database, const QString& keyName, const VariantArray& keys)
+{
+    using namespace PersonCallsDetail;
+    const QString name = keyName.trimmed().toUpper();
+    const QString column = keyColumn(name);
+    if (column.isEmpty())
+        throw Exception(u"No se puede buscar socios por \"%1\"."_qs.arg(name));
+    QList<QVariant> values;
+    values.reserve(keys.size());
+    for (const Variant& key : keys)
+        values.append(keyValue(name, key));
+    QList<int> members(values.size(), -1);
+    if (std::all_of(values.cbegin(), values.cend(), [](const QVariant& value) { return value.isNull(); }))
+        return members;
+    const bool numeric = name != u"COD_CLI" && name != u"CUIT";
+    const QString json = QString::fromUtf8(keysJson(values, numeric));
+    // The key's own index must lead: SQLite would otherwise walk every member
+    // through the type's index for each key. The code's index starts with the type.
+    const QString memberType = name == u"COD_CLI" ? u"c.CLI_TIPO_ID = 2"_qs : u"+c.CLI_TIPO_ID = 2"_qs;
+    const bool postgres = database.dialect().isPostgres();
+    const QString keyRows = postgres ? u"json_array_elements_text(CAST(? AS JSON)) WITH ORDINALITY k(value, n)"_qs
+                                     : u"json_each(?) k"_qs;
+    const QString position = postgres ? u"k.n - 1"_qs : u"k.key"_qs;
+    const QString key = postgres && numeric ? u"CAST(k.value AS BIGINT)"_qs : u"k.value"_qs;
+    const QString sql = u"SELECT %1, (SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                        "WHERE %2 AND %3 = %4) FROM %5"_qs.arg(position, memberType, column, key, keyRows);
+    const auto place = [&members](qint64 index, qint64 member, bool none) {
+        if (!none && index >= 0 && index < members.size())
+            members[qsizetype(index)] = int(member);
+    };
+    if (postgres) {
+        database.select(sql, {json}, [&](const QSqlQuery& row) {
+            place(row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(1).isNull());
+        });
+    } else {
+        database.selectSqlite(sql, {json}, [&](sqlite3_stmt* row) {
+            place(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1),
+                  sqlite3_column_type(row, 1) == SQLITE_NULL);
+        });
+    }
+    return members;
+}

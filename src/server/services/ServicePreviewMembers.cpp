@@ -1,6 +1,11 @@
 #include "server/services/ServicePreviewMembers.h"
 
+#include "common/Variant.h"
 #include "server/ProviderColumns.h"
+#include "server/ProviderEngine.h"
+#include "server/RecordsRequest.h"
+#include "server/ServerModule.h"
+#include "server/persons/PersonCalls.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonContactSql.h"
 #include "server/persons/PersonsSchema.h"
@@ -28,4 +33,26 @@ std::shared_ptr<ProviderDecl> ServicePreviewMembersProvider()
         .computed(u"SUCURSAL", u"SUCURSALES.SUCURSAL", ftString, 75)
         .readOnly()
         .build();
+}
+
+Variant GetCliServPreviewSocios(CallContext& context)
+{
+    const Variant& keys = context.arguments.value(2);
+    const QList<int> members = MembersByKey(context.database, context.arguments.value(1).toString(),
+                                            keys.isArray() ? keys.array() : VariantArray{keys});
+    VariantArray ids;
+    VariantArray found;
+    ids.reserve(members.size());
+    for (const int member : members) {
+        ids.append(member);
+        if (member > 0)
+            found.append(member);
+    }
+    static const std::shared_ptr<const ProviderDecl> provider = ServicePreviewMembersProvider();
+    const Variant request = Variant::arrayOf(
+        {Variant::arrayOf({u"SID"_qs, Variant::null()}), Variant::null(),
+         Variant::arrayOf({Variant::arrayOf({u"CLI_ID"_qs, Variant(found), opInList})}), Variant::null(),
+         Variant::null()});
+    ProviderEngine engine(context.database, nullptr, context.user);
+    return Variant::arrayOf({Variant(ids), Variant(engine.getRecords(*provider, -1, Variant(), request).packet)});
 }
