@@ -58,7 +58,8 @@ inline QList<GridColumn> AidPieColumns()
     // Sized to sit beside the note with the amount in sight.
     GridColumn text = FieldColumn("TEXTO", QStringLiteral("Concepto"));
     text.width = 250;
-    GridColumn amount = FieldColumn("IMPORTE", QStringLiteral("Importe"));
+    // Total: a tax row's amount is its tax, which IMPORTE leaves at 0.
+    GridColumn amount = FieldColumn("Total", QStringLiteral("Importe"));
     amount.width = 120;
     return {text, amount};
 }

@@ -107,6 +107,22 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
                             .hasMatch())
                 << header.toStdString() << ": " << plan.data(plan.index(0, column)).toString().toStdString();
     }
+    // A tax row reads its tax, which the total to pay includes, not 0,00.
+    const QAbstractItemModel& pie = *dialog->tvCbtePie->model();
+    int pieAmount = -1;
+    for (int column = 0; column < pie.columnCount(); ++column)
+        if (pie.headerData(column, Qt::Horizontal).toString() == u"Importe"_qs)
+            pieAmount = column;
+    ASSERT_GE(pieAmount, 0);
+    int taxRows = 0;
+    for (int row = 0; row < pie.rowCount(); ++row) {
+        if (!pie.data(pie.index(row, 0)).toString().startsWith(u"IVA"_qs))
+            continue;
+        ++taxRows;
+        const QString shown = pie.data(pie.index(row, pieAmount)).toString();
+        EXPECT_NE(shown, u"0,00"_qs) << pie.data(pie.index(row, 0)).toString().toStdString();
+    }
+    EXPECT_GT(taxRows, 0);
     attach(3);
     ASSERT_EQ(MDC().tbCbteGtias->RecordCount(), 1);
     EXPECT_EQ(MDC().tbCbteGtias->FieldByName(u"GtiaDscrFull"_qs)->AsString().left(11), u"Hipotecaria"_qs);
@@ -146,7 +162,7 @@ TEST_F(CliCbteAyudaEconTest, ThePlanKeepsTheHeightOnALaptopScreen)
     EXPECT_TRUE(dialog->edTotal->isVisible());
     EXPECT_EQ(dialog->pnlPie->parentWidget(), dialog->pcCbteFooter()->parentWidget());
     // Each footer row's amount is in sight beside its text.
-    const int amount = dialog->tvCbtePie->ColumnByFieldName(u"IMPORTE"_qs);
+    const int amount = dialog->tvCbtePie->ColumnByFieldName(u"Total"_qs);
     EXPECT_LE(dialog->tvCbtePie->columnViewportPosition(amount) + dialog->tvCbtePie->columnWidth(amount),
               dialog->tvCbtePie->viewport()->width());
     const int rowHeight = dialog->tvCuotas->verticalHeader()->defaultSectionSize();
