@@ -87,6 +87,8 @@ void TdlgCliCbteCtaLiq::FormCreate()
     if (TField* price = MDC().tbCbteDet->FindField(QStringLiteral("PR_NETO")))
         price->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
     WireGridMouse(*tvCbteDet);
+    // Enter from the date goes on to the concept lines, not to the footer built before them.
+    QWidget::setTabOrder(edFecEmision, tvCbteDet);
     SetFullWorkArea(true);
 }
 

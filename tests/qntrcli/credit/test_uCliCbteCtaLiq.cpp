@@ -9,6 +9,11 @@
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace CliCbteCtaLiqTests {
@@ -102,6 +107,16 @@ TEST_F(CliCbteCtaLiqTest, AnAccountNumberTypedAndSavedWithoutEnterIsTheNotesAcco
     typeInto(dialog->frmCta->edCodCta(), u"CA-TIPEADA"_qs);
     EXPECT_EQ(pressOk(), QString());
     EXPECT_EQ(scalar(u"SELECT CTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {lastNote()}).toInt(), overdraftAccount);
+}
+
+// Enter from the date goes on to the concept lines, where Ins adds one.
+TEST_F(CliCbteCtaLiqTest, EnterFromTheDateReachesTheConceptLines)
+{
+    reopen(DebitNote, account);
+    dialog->edFecEmision->setFocus();
+    QTest::keyClick(dialog->edFecEmision, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->tvCbteDet)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
 // A debit note is held to the available balance (all of it passes); a
