@@ -38,6 +38,7 @@
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/SystemReportTemplatesDemo.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/reports/BookReportsDemo.h"
 #include "server/reports/TreasuryPrintDemo.h"
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesDemo.h"
@@ -174,6 +175,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddTreasuryPrintDemoMigrations(migrations);
     // After the stock vouchers' demo.
     AddInternalVoucherTypesDemoMigrations(migrations);
+    // After every demo book and voucher: what still prints nothing.
+    AddBookReportsDemoMigrations(migrations);
     // After every demo whose vouchers it gives accounts to.
     AddDemoYearAccountsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace ElectronicVoucherDeskDemoDetail {
 
 // The desk's mail dialog offers the accounts of list 17 and the templates
@@ -28,6 +30,7 @@ void insertMailChoices(Database& database)
 constexpr int CreditInvoiceDefinition = 107;
 constexpr int CreditInvoiceNoteProcess = 144;
 constexpr int CreditInvoiceDebitNote = 108;
+constexpr int MiPymeCreditNote = 10;
 constexpr int DebitNoteType = 2;
 constexpr int DemoWebService = 1;
 // The picker of process 144 offers the vouchers of these definitions.
@@ -44,7 +47,7 @@ void insertCreditInvoiceDebitNote(Database& database)
                   "WHERE NOT EXISTS (SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
                   {CreditInvoiceNoteProcess, CreditInvoiceNoteProcess});
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
-                  "SELECT ?, 1, ?, CBTECLASIF_ID, 'Nota de Débito MiPyME', ? FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+                  "SELECT ?, 1, ?, CBTECLASIF_ID, 'Nota de Débito', ? FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
                   {CreditInvoiceDebitNote, DebitNoteType, CreditInvoiceNoteProcess, CreditInvoiceDefinition});
     // The note's account frame is read-only: it takes the client's account, none required.
     database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, VALOR "
@@ -68,6 +71,17 @@ void insertCreditInvoiceDebitNote(Database& database)
                   {CreditInvoiceNoteProcess, DefinitionsList, CreditInvoiceDefinition});
 }
 
+// A voucher reads as its description and classification ("Nota de Débito -
+// MiPyME"), so the MiPyME notes' descriptions name only their kind, as the
+// MiPyME invoice's does.
+void nameMiPymeNotesByKind(Database& database)
+{
+    for (const auto& [definition, kind] : {std::pair{CreditInvoiceDebitNote, u"Nota de Débito"_qs},
+                                           std::pair{MiPymeCreditNote, u"Nota de Crédito"_qs}})
+        database.exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = ? WHERE CBTEDEF_ID = ? AND CBTE_DSCR = ?"_qs,
+                      {kind, definition, kind + u" MiPyME"_qs});
+}
+
 } // namespace ElectronicVoucherDeskDemoDetail
 
 void AddElectronicVoucherDeskMigrations(Migrations& migrations)
@@ -78,5 +92,6 @@ void AddElectronicVoucherDeskMigrations(Migrations& migrations)
     MigrationStep debitNote;
     debitNote.version = 2;
     debitNote.code = ElectronicVoucherDeskDemoDetail::insertCreditInvoiceDebitNote;
-    migrations.add(u"einvoice_desk"_qs, {mail, debitNote});
+    migrations.add(u"einvoice_desk"_qs,
+                   {mail, debitNote, MigrationStep(3, {}, ElectronicVoucherDeskDemoDetail::nameMiPymeNotesByKind)});
 }

@@ -18,7 +18,9 @@ ProviderBuilder certificates(QStringView Name, QStringView Alias = u"CBTE")
     ProviderBuilder provider(Name, Cbtes(), Alias);
     provider.join(VoucherListJoins(Alias) +
                   u"JOIN CBTE_RETENCIONES R ON R.CBTE_RET_ID = %1.CBTE_ID "
-                  "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "_qs.arg(Alias));
+                  "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "
+                  "LEFT JOIN CBTES OP ON OP.CBTE_ID = R.CBTE_ID "
+                  "LEFT JOIN CBTE_DEF OPDEF ON OPDEF.CBTEDEF_ID = OP.CBTEDEF_ID "_qs.arg(Alias));
     VoucherListHead(provider)
         .take({u"CBTEDEF_ID", u"ID", u"FEC_ALTA", u"IMPORTE", u"SALDO", u"TAL_ID", u"FEC_MAIL"})
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
@@ -27,7 +29,11 @@ ProviderBuilder certificates(QStringView Name, QStringView Alias = u"CBTE")
               {u"CBTE_RETENCION_ID", u"RZ_SOC", u"CUIT", u"RET_ID", u"COD_RET", u"COD_REG", u"DESCRIPCION",
                u"BASE_IMPONIBLE", u"ALICUOTA", u"PAGOS_SUJ_RET", u"PAGOS_ANT", u"RET_ANT", u"IMPORTE_RET",
                u"IMPORTE_CALC", u"RET_TIPO_ID", u"CBTE_ORG_DSCR", u"FEC_INI_PERIODO", u"FEC_FIN_PERIODO"})
-        .computed(u"CBTE_OP_ID", u"R.CBTE_ID", ftInteger);
+        .computed(u"CBTE_OP_ID", u"R.CBTE_ID", ftInteger)
+        // The payment order that withheld, as its certificate names it.
+        .computed(u"CBTE_OP_DSCR", u"OPDEF.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTE_OP_PTOVTA", u"OP.CBTE_PTOVTA", ftInteger)
+        .computed(u"CBTE_OP_NRO", u"OP.CBTE_NRO", ftInteger);
     for (const char16_t* figure : {u"IMPORTE", u"SALDO", u"BASE_IMPONIBLE", u"ALICUOTA", u"PAGOS_SUJ_RET",
                                    u"PAGOS_ANT", u"RET_ANT", u"IMPORTE_RET", u"IMPORTE_CALC"})
         provider.format(figure, u"#,##0.00");

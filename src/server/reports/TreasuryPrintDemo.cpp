@@ -59,6 +59,9 @@ void insertAccountVouchers(Database& database) { printBooksOf(database, AccountP
 
 void insertPaymentOrders(Database& database) { printBooksOf(database, PaymentOrderProcesses); }
 
+// A voucher without values (a stock voucher, a refund) prints no empty values heading.
+void refreshTemplate(Database& database) { RefreshDemoReportTemplate(database, TreasuryReport); }
+
 } // namespace TreasuryPrintDemoDetail
 
 void AddTreasuryPrintDemoMigrations(Migrations& migrations)
@@ -70,5 +73,6 @@ void AddTreasuryPrintDemoMigrations(Migrations& migrations)
     accounts.version = 2;
     accounts.code = TreasuryPrintDemoDetail::insertAccountVouchers;
     migrations.add(u"treasury_print_demo"_qs,
-                   {demo, accounts, MigrationStep(3, {}, TreasuryPrintDemoDetail::insertPaymentOrders)});
+                   {demo, accounts, MigrationStep(3, {}, TreasuryPrintDemoDetail::insertPaymentOrders),
+                    MigrationStep(4, {}, TreasuryPrintDemoDetail::refreshTemplate)});
 }

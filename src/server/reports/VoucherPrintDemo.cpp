@@ -96,9 +96,8 @@ void insertDemo(Database& database)
                   "AND A.TAL_ID = 7)"_qs);
 }
 
-// Databases made before: the demo templates print what a voucher carries,
-// and the books of the notes print them too.
-void refreshDemo(Database& database)
+// Databases made before take the demo templates' files anew.
+void refreshTemplates(Database& database)
 {
     const std::pair<const char16_t*, const char16_t*> templates[] = {
         {u"Factura A", VoucherTemplateFile},           {u"Factura B", VoucherTemplateFile},
@@ -108,6 +107,13 @@ void refreshDemo(Database& database)
     for (const auto& [name, file] : templates)
         database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE TPL_NOMBRE = ? AND NOTA = 'Plantilla de demostración'"_qs,
                       {DemoTemplateFile(QString::fromUtf16(file)), QString::fromUtf16(name)});
+}
+
+// Databases made before: the demo templates print what a voucher carries,
+// and the books of the notes print them too.
+void refreshDemo(Database& database)
+{
+    refreshTemplates(database);
     database.exec(u"UPDATE MAIL_TPL SET ASUNTO = ?, CUERPO = ? WHERE MAILTPL_DSCR = 'Comprobante emitido' "
                   "AND ASUNTO = '<CBTE_DSCR> <CBTE_LETRA> <CBTE_PTOVTA>-<CBTE_NRO>'"_qs,
                   {QString::fromUtf16(MailSubject), QString::fromUtf16(MailBody)});
@@ -139,5 +145,7 @@ void AddVoucherPrintDemoMigrations(Migrations& migrations)
     MigrationStep refreshed;
     refreshed.version = 2;
     refreshed.code = VoucherPrintDemoDetail::refreshDemo;
-    migrations.add(u"voucher_print_demo"_qs, {demo, refreshed});
+    // A credit note without an origin no longer prints an origin of zeros.
+    migrations.add(u"voucher_print_demo"_qs,
+                   {demo, refreshed, MigrationStep(3, {}, VoucherPrintDemoDetail::refreshTemplates)});
 }

@@ -122,7 +122,7 @@ void insertReversalDemo(Database& database)
     if (client.isNull() || creditInvoiceBook.isNull())
         return;
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
-                  "SELECT ?, 1, 3, CBTECLASIF_ID, 'Nota de Crédito MiPyME' FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+                  "SELECT ?, 1, 3, CBTECLASIF_ID, 'Nota de Crédito' FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
                   {CreditInvoiceNoteDefinition, CreditInvoiceDefinition});
     for (const QString& letter : {u"A"_qs, u"B"_qs}) {
         const QVariant book = database.insertReturning(

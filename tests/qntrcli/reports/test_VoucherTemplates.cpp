@@ -296,4 +296,51 @@ TEST_F(VoucherTemplates, ATreasuryVoucherPrintsItsConceptsValuesAndTotal)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// The demo's vouchers print from their own books at the demo's till: a
+// stock adjustment, an internal remittance and a refund as internal
+// vouchers (no values heading where they moved none), a withholding
+// certificate with its agent, subject, order and amount, the authorised
+// invoice with its CAE, and a credit note with its shop and no origin.
+TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
+{
+    exec(u"UPDATE PCS SET PC_NOMBRE = 'PC-PRUEBA' WHERE PC_ID = ?"_qs, {pcId});
+    exec(u"UPDATE PCS SET PC_NOMBRE = 'PC' WHERE PC_ID = 1"_qs);
+    const struct
+    {
+        int definition;
+        int number;
+        QStringList lines;
+        QStringList absent;
+    } cases[] = {
+        {7402, 1, {u"AJUSTE DE STOCK"_qs, u"Nº 0003-00000001"_qs,
+                   u"MATE01 Mate de calabaza con virola de alpaca 45 307.800,00"_qs, u"Total $ 307.800,00"_qs},
+         {u"Valores"_qs}},
+        {7403, 1, {u"REMITO INTERNO"_qs, u"TAB-10 Tableta 10 pulgadas 64 GB 1 300.000,00"_qs}, {u"Valores"_qs}},
+        {9116, 1, {u"REINTEGRO"_qs, u"Nº 0116-00000001"_qs, u"Entidad: Pérez Juan Carlos"_qs,
+                   u"Total $ 15.000,00"_qs}, {u"Valores"_qs}},
+        {74, 90001, {u"CONSTANCIA DE RETENCIÓN"_qs, u"Nº 0001-00090001"_qs, u"Agente de retención"_qs,
+                     u"Razón social: Distribuidora del Sur S.A. C.U.I.T.: 30-71234567-1"_qs,
+                     u"Orden de pago: Nº 0001-00003401"_qs, u"RIVA01 - Retención de IVA - RG 2854"_qs,
+                     u"2.500,00 0,00 0,00 2.500,00 10,50 %"_qs, u"Importe retenido $ 262,50"_qs}, {}},
+        {8, 40, {u"FACTURA ELECTRÓNICA"_qs, u"Nº 0008-00000040"_qs, u"Señor/es: Almacén La Esquina S.A."_qs,
+                 u"Total $ 1.815,00"_qs}, {}},
+        {3, 7601, {u"NOTA DE CRÉDITO"_qs, u"Señor/es: Almacén La Esquina S.A. C.U.I.T.: 30-71234569-8"_qs},
+         {u"Comprobante de origen"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        const int voucher =
+            scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ?"_qs, {c.definition, c.number})
+                .toInt();
+        text.clear();
+        EXPECT_TRUE(mdr->PrintCbteReports(voucher, false));
+        const QString printed = text.simplified();
+        for (const QString& expected : c.lines)
+            EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        for (const QString& unexpected : c.absent)
+            EXPECT_FALSE(printed.contains(unexpected)) << unexpected.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
+}
+
 } // namespace VoucherTemplatesTests

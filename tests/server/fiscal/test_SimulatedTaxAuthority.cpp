@@ -132,6 +132,9 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
     ASSERT_FALSE(call(65, {WebService, authorised})[0].toBool());
     const int letterX = voucher(m_bookA, u"X"_qs, 6);
     const int unassigned = voucher(book(u"B"_qs), u"B"_qs, 7);
+    db().exec(u"DELETE FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID IN (SELECT PC_USR_TAL_ID FROM PC_USR_TAL "
+              "WHERE TAL_ID = ? AND USR_ID = ?)"_qs,
+              {book(u"B"_qs), m_clerk});
     db().exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND USR_ID = ?"_qs, {book(u"B"_qs), m_clerk});
     const int refusedPoint = voucher(m_bookA, u"A"_qs, 8);
     const struct
