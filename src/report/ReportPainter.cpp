@@ -128,6 +128,18 @@ qsizetype ReportTextFittingLength(const QString& text, const TReportFont& font, 
     return fitting;
 }
 
+bool ReportTextHasWordWiderThan(const QString& text, const TReportFont& font, double widthMm)
+{
+    const double dotsPerMm = MeasureDpi / MmPerInch;
+    const QFontMetricsF metrics(ReportQFont(font), &measureDevice());
+    const QString measured = measurableText(text);
+    for (const QStringView word : QStringView(measured).split(QChar::Space, Qt::SkipEmptyParts))
+        for (const QStringView part : word.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(part.toString()) > widthMm * dotsPerMm + 1e-6)
+                return true;
+    return false;
+}
+
 QString ReportElidedText(const QString& text, const TReportFont& font, double widthMm)
 {
     const double dotsPerMm = MeasureDpi / MmPerInch;

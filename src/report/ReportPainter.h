@@ -15,6 +15,9 @@ double ReportRichTextHeight(const QString& html, const TReportFont& font, double
 // How many characters of a word-wrapped text fill whole lines within heightMm
 // (at least the first line's); the text's length when all of it fits.
 qsizetype ReportTextFittingLength(const QString& text, const TReportFont& font, double widthMm, double heightMm);
+// Whether a word of the text is wider than widthMm: wrapping cannot place it,
+// so the box shows it cut.
+bool ReportTextHasWordWiderThan(const QString& text, const TReportFont& font, double widthMm);
 // A one-line text cut to widthMm with "…" at its end; the text itself when it fits.
 QString ReportElidedText(const QString& text, const TReportFont& font, double widthMm);
 

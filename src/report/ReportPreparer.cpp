@@ -522,6 +522,9 @@ private:
             }
             return;
         }
+        if (ReportTextHasWordWiderThan(item.text, item.font, object.width))
+            warn(QStringLiteral("El texto %1 tiene una palabra más ancha que su recuadro: se imprime cortada.").arg(
+                OfDescribed(DescribeObject(band, object))));
         const double needed = ReportTextHeight(item.text, item.font, object.width, true);
         if (needed <= object.height + 1e-6)
             return;
@@ -544,8 +547,11 @@ private:
 
     void warnCut(const TReportBand& band, const TReportObject& object)
     {
-        const QString warning = QStringLiteral("El texto %1 no cabe en su recuadro: se imprime cortado con «…».")
-                                    .arg(OfDescribed(DescribeObject(band, object)));
+        warn(QStringLiteral("El texto %1 no cabe en su recuadro: se imprime cortado con «…».")
+                 .arg(OfDescribed(DescribeObject(band, object))));
+    }
+    void warn(const QString& warning)
+    {
         if (!m_result.warnings.contains(warning))
             m_result.warnings.append(warning);
     }

@@ -430,6 +430,23 @@ TEST(ReportPreparer, TextThatDoesNotFitGrowsWhereItsBandMayElseItIsCutAndTheAuth
                            QStringLiteral("El texto del objeto «Leyenda» de la banda «Pie» no cabe en su recuadro: se imprime cortado con «…».")}));
 }
 
+// A figure wider than its column cannot wrap: the box shows it cut, so the
+// author is told, as of any text cut to its box.
+TEST(ReportPreparer, AWordWiderThanItsBoxIsReported)
+{
+    for (const double width : {12.0, 40.0}) {
+        SCOPED_TRACE(width);
+        TReport report;
+        report.Template().bands.push_back(Band(TReportBandKind::Title, QStringLiteral("Titulo"), 6,
+                                               {Text(QStringLiteral("Importe"), QStringLiteral("124.000,00"), 0, width)}));
+        report.PrepareReport();
+        EXPECT_EQ(report.PreparedPages().warnings,
+                  width < 20 ? QStringList{QStringLiteral("El texto del objeto «Importe» de la banda «Titulo» tiene una "
+                                                          "palabra más ancha que su recuadro: se imprime cortada.")}
+                             : QStringList{});
+    }
+}
+
 TEST(ReportPreparer, ABadFormulaStopsTheReportEvenInABandWithoutRows)
 {
     auto empty = MakeDataSet(QStringLiteral("tbSocios"), {"NOMBRE:str"}, {});

@@ -138,26 +138,13 @@ MigrationStep family(int version, const QList<DemoReport>& reports)
     return step;
 }
 
-// The totals of the lists read as amounts, with thousands and two decimals.
-MigrationStep totalsAsAmounts(int version)
+// Databases made before take these reports' template files anew.
+MigrationStep refreshed(int version, const QList<int>& reports)
 {
     MigrationStep step;
     step.version = version;
-    step.code = [](Database& database) {
-        for (const int report : {12, 13, 14, 17, 18, 19, 27, 29, 30, 33, 34, 37, 38, 42, 43,
-                                 44, 45, 47, 48, 51, 62, 67, 86, 102, 103, 104, 105, 107, 108, 110})
-            RefreshDemoReportTemplate(database, report);
-    };
-    return step;
-}
-
-// The VAT books count and sum each voucher once, their amounts whole.
-MigrationStep vatBooksOncePerVoucher(int version)
-{
-    MigrationStep step;
-    step.version = version;
-    step.code = [](Database& database) {
-        for (const int report : {84, 85})
+    step.code = [reports](Database& database) {
+        for (const int report : reports)
             RefreshDemoReportTemplate(database, report);
     };
     return step;
@@ -171,5 +158,12 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
     migrations.add(u"system_report_templates"_qs,
                    {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
                     family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8),
-                    totalsAsAmounts(9), vatBooksOncePerVoucher(10), family(11, Fees)});
+                    // The totals of the lists read as amounts, with thousands and two decimals.
+                    refreshed(9, {12, 13, 14, 17, 18, 19, 27, 29, 30, 33, 34, 37, 38, 42, 43, 44, 45, 47, 48, 51, 62,
+                                  67, 86, 102, 103, 104, 105, 107, 108, 110}),
+                    // The VAT books count and sum each voucher once, their amounts whole.
+                    refreshed(10, {84, 85}), family(11, Fees),
+                    // The balances and totals the lists are handed read as amounts too, no
+                    // figure or heading is cut to its column, the statements' CUIT reads whole.
+                    refreshed(12, {9, 12, 14, 18, 22, 23, 25, 26, 29, 37, 38, 44, 45, 49, 64, 87})});
 }

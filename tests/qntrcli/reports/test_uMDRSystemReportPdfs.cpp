@@ -32,6 +32,7 @@ protected:
             }
             report.Report().PrepareReport();
             text = ReportFixture::PdfText(report.Report().PdfBytes());
+            warnings = report.Report().PreparedPages().warnings;
         };
     }
     void TearDown() override
@@ -61,6 +62,7 @@ protected:
 
     std::unique_ptr<TMDC> mdc;
     QString text;
+    QStringList warnings;
 };
 
 // Two loans paid in full by cheque of one member and day: the four totals in
@@ -77,9 +79,10 @@ TEST_F(MDRSystemReportPdfs, TheProofOfLoansPaidInFullShowsItsTotalsInWords)
         selected.append(id);
     }
     run(87, {{u"CBTES"_qs, Variant(selected)}});
-    for (const char* line : {"Constancia de pago íntegro con cheque", "Total: 2000 (dos mil con 00/100 ctvos.-)",
-                             "Capital: 1600 (mil seiscientos con 00/100 ctvos.-)",
-                             "Interés: 300 (trescientos con 00/100 ctvos.-)", "Gastos: 100 (cien con 00/100 ctvos.-)"})
+    for (const char* line : {"Constancia de pago íntegro con cheque", "Total: $ 2.000,00 (dos mil con 00/100 ctvos.-)",
+                             "Capital: $ 1.600,00 (mil seiscientos con 00/100 ctvos.-)",
+                             "Interés: $ 300,00 (trescientos con 00/100 ctvos.-)",
+                             "Gastos: $ 100,00 (cien con 00/100 ctvos.-)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }
 
@@ -93,8 +96,8 @@ TEST_F(MDRSystemReportPdfs, TheAccountMovementsShowTheirRunningBalance)
              {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 2, 5)},
              {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 2, 28)}});
     // pdftotext reads "fi" as its ligature; the lines checked avoid it.
-    for (const char* line : {"Movimientos de la cuenta", "Saldo inicial: 150000", "nal: 135000", "175.000,00",
-                             "135.000,00", "Emitido por admin"})
+    for (const char* line : {"Movimientos de la cuenta", "Saldo inicial: $ 150.000,00", "nal: $ 135.000,00",
+                             "175.000,00", "Emitido por admin"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }
 
@@ -162,6 +165,29 @@ TEST_F(MDRSystemReportPdfs, TheDemosGroupedEntriesPrint)
     const QRegularExpressionMatch match = totals.match(flat);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_EQ(match.captured(1), match.captured(2));
+}
+
+// The demo year's listings with six-figure amounts and long headings print
+// every figure and heading whole in its column.
+TEST_F(MDRSystemReportPdfs, TheListingsPrintNoFigureOrHeadingCut)
+{
+    VariantArray members;
+    for (const int id : {1, 2})
+        members.append(id);
+    const Variant from = TDateTime::encodeDate(2026, 1, 1);
+    const Variant to = TDateTime::encodeDate(2026, 12, 31);
+    const QList<std::pair<QString, Variant>> period{{u"FEC_DESDE"_qs, from}, {u"FEC_HASTA"_qs, to},
+                                                    {u"FEC_INI"_qs, from},   {u"FEC_FIN"_qs, to},
+                                                    {u"CTA_TIPO_ID"_qs, 101}, {u"CLIENTES"_qs, Variant(members)},
+                                                    {u"FEC_INI_PER"_qs, TDateTime::encodeDate(2026, 11, 1)},
+                                                    {u"FEC_FIN_PER"_qs, TDateTime::encodeDate(2026, 11, 30)},
+                                                    {u"PERIODO"_qs, u"noviembre de 2026"_qs}};
+    for (const int report : {9, 12, 14, 18, 25, 26, 29, 37, 45, 64}) {
+        SCOPED_TRACE(report);
+        run(report, period);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
 }
 
 } // namespace MDRSystemReportPdfsTest
