@@ -343,4 +343,37 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
     }
 }
 
+// The demo's payment order to its provider prints from its book what it
+// pays, the values it hands over, the withholding made with its certificate
+// and the total, to be signed by who authorises and who receives.
+TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
+{
+    exec(u"UPDATE PCS SET PC_NOMBRE = 'PC-PRUEBA' WHERE PC_ID = ?"_qs, {pcId});
+    exec(u"UPDATE PCS SET PC_NOMBRE = 'PC' WHERE PC_ID = 1"_qs);
+    const int order = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 134 AND CBTE_NRO = 3401"_qs).toInt();
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, "
+         "IMPORTE, SALDO, USR_ID) SELECT d.CBTEDEF_ID, 1, 1, o.ID, '2026-11-02', 4, 1234, 'A', 2762.5, 0, 1 "
+         "FROM CBTE_DEF d, CBTES o WHERE o.CBTE_ID = ? AND d.CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF "
+         "WHERE BZO_ID = 2 AND CBTETIPO_ID = 1)"_qs,
+         {order});
+    const int invoice = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 2762.5)"_qs,
+         {order, invoice, order});
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 2500)"_qs);
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+         "SELECT MIN(CTA_ID), ?, (SELECT MAX(VAL_ID) FROM VALORES), 2, '2026-11-20', 2500 FROM CUENTAS WHERE BZO_ID = 5"_qs,
+         {order});
+
+    EXPECT_TRUE(mdr->PrintCbteReports(order, false));
+    const QString printed = text.simplified();
+    for (const QString& expected :
+         {u"ORDEN DE PAGO Nº 0001-00003401"_qs, u"Páguese a: Distribuidora del Sur S.A. C.U.I.T.: 30-71234567-1"_qs,
+          u"La suma de pesos dos mil quinientos"_qs, u"Pago de "_qs, u"A 0004-00001234 del 02/11/2026 2.762,50"_qs,
+          u"Valores entregados Efectivo"_qs, u"Retenciones practicadas RIVA01 - Retención de IVA - RG 2854"_qs,
+          u"Constancia Nº 0001-00090001 262,50"_qs, u"Total pagado $ 2.500,00"_qs, u"Autorizó"_qs,
+          u"Recibí conforme"_qs})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 } // namespace VoucherTemplatesTests

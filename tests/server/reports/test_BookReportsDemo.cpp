@@ -29,8 +29,8 @@ TEST_P(BookReportsDemoTest, EveryAssignedBookPrintsTheReportOfItsKind)
                  {"Remitos internos X", 69},
                  {"Reintegros X - Punto de venta 116", 69},
                  {"Constancias de retención", 91},
-                 // Set up by their own demos, left as they were.
-                 {"Órdenes de pago X - Punto de venta 1", 69},
+                 // Set up by their own demos.
+                 {"Órdenes de pago X - Punto de venta 1", 76},
                  {"Liquidaciones X - Punto de venta 12", 78}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.book);
