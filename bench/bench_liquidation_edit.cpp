@@ -168,8 +168,10 @@ struct Sheet
     // The dialog's road: the reader into the preview, then the importer.
     int importFile(const QString& Path)
     {
-        previewFile(Path);
+        TSettlementKeys keys;
+        previewFile(Path, &keys);
         TFilePreviewImport import;
+        import.Keys = &keys;
         import.Section = section();
         import.PreviewDataSet = &preview;
         import.Agrupado = true;
@@ -182,9 +184,10 @@ struct Sheet
         return import.NoImputadas;
     }
 
-    void previewFile(const QString& Path)
+    void previewFile(const QString& Path, TSettlementKeys* Keys = nullptr)
     {
         TInputFilePreview reader(Path);
+        reader.Keys = Keys;
         reader.Section = section();
         reader.PreviewDataSet = &preview;
         reader.Agrupado = true;

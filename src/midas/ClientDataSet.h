@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DataExpression;
@@ -195,6 +196,11 @@ public:
     TFilterOptions FilterOptions() const { return m_filterOptions; }
     void SetFilterOptions(TFilterOptions options);
     bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options = 0);
+    // The positions [first, end) of the view whose leading keys under the
+    // current index equal KeyValues (one value, or an array for as many
+    // leading fields), without moving; first == end when none. Raises without
+    // an index. A pass over one key's rows costs a search, not a Locate a row.
+    std::pair<int, int> IndexRange(const Variant& KeyValues);
     // The result fields of the first row matching, without moving; Null when none.
     Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields);
 

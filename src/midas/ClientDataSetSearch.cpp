@@ -199,6 +199,18 @@ bool TClientDataSet::Locate(const QString& keyFields, const Variant& keyValues, 
     return true;
 }
 
+std::pair<int, int> TClientDataSet::IndexRange(const Variant& KeyValues)
+{
+    checkActive();
+    ensureView();
+    if (!m_index)
+        RaiseDataSetError(QStringLiteral("El conjunto de datos no está ordenado por un índice"));
+    const VariantArray keys = KeyValues.isArray() ? KeyValues.array() : VariantArray{KeyValues};
+    if (keys.size() > m_index->fields().size())
+        throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la de campos"));
+    return m_index->equalRange(keys);
+}
+
 Variant TClientDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields)
 {
     checkActive();

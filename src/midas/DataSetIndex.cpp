@@ -401,6 +401,59 @@ bool DataSetIndex::keyMatches(RowId row, int keyField, const Variant& key, bool 
     return CompareValues(value, key, caseInsensitive) == 0;
 }
 
+int DataSetIndex::leadPosition(qint64 lead, bool orEqual) const
+{
+    const bool descending = m_fields.front().descending;
+    const int rank = int(DataSetIndexUnit::leadBound(m_fenceLeads.data(), m_fenceLeads.size(), lead, descending, orEqual));
+    if (rank >= m_order.blockCount())
+        return size();
+    const std::vector<qint64>& leads = m_order.blockLeads(rank);
+    return m_order.blockStart(rank) + int(DataSetIndexUnit::leadBound(leads.data(), leads.size(), lead, descending, orEqual));
+}
+
+std::optional<std::pair<int, int>> DataSetIndex::leadRange(const Variant& key) const
+{
+    // Leads of one number kind equal exactly when the keys do: a search on
+    // the first key alone needs no row's keys.
+    if (!m_leadsOn || m_fields.isEmpty() || !DataSetIndexUnit::comparesAsNumber(key.type()))
+        return std::nullopt;
+    const CachedKey search = makeKey(key, 0);
+    if (!fitsLeads(search))
+        return std::nullopt;
+    const qint64 lead = leadOf(search);
+    if (lead == NullLead) // the lowest number shares its lead with Null
+        return std::nullopt;
+    if (m_order.empty())
+        return std::pair{0, 0};
+    return std::pair{leadPosition(lead, false), leadPosition(lead, true)};
+}
+
+std::pair<int, int> DataSetIndex::equalRange(const VariantArray& keys) const
+{
+    const int keyCount = int(keys.size());
+    QNTR_ASSERT(keyCount <= m_fields.size(), QStringLiteral("Más valores de búsqueda que campos del índice"));
+    if (keyCount == 0)
+        return {0, size()};
+    if (keyCount == 1) {
+        if (const std::optional<std::pair<int, int>> range = leadRange(keys.front()))
+            return *range;
+    }
+    // Collation keys once per search, so that each step compares bytes.
+    KeyList searchKeys;
+    searchKeys.reserve(size_t(keyCount));
+    for (int f = 0; f < keyCount; ++f)
+        searchKeys.push_back(makeKey(keys[f], f));
+    const qint64 lead = leadOf(searchKeys.front());
+    const qint64* target = fitsLeads(searchKeys.front()) ? &lead : nullptr;
+    const int low = partitionPoint([&](const CachedKey* cachedKeys) {
+        return compareWithSearch(cachedKeys, searchKeys, keyCount) < 0;
+    }, target);
+    const int high = partitionPoint([&](const CachedKey* cachedKeys) {
+        return compareWithSearch(cachedKeys, searchKeys, keyCount) <= 0;
+    }, target);
+    return {low, high};
+}
+
 int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool partialKey) const
 {
     const int keyCount = int(keys.size());
@@ -420,24 +473,7 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         ++narrowing;
     }
 
-    int low = 0;
-    int high = size();
-    if (narrowing > 0) {
-        // Collation keys once per search, so that each step compares bytes.
-        KeyList searchKeys;
-        searchKeys.reserve(size_t(narrowing));
-        for (int f = 0; f < narrowing; ++f)
-            searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
-        const qint64 lead = leadOf(searchKeys.front());
-        const qint64* target = fitsLeads(searchKeys.front()) ? &lead : nullptr;
-        low = partitionPoint([&](const CachedKey* cachedKeys) {
-            return compareWithSearch(cachedKeys, searchKeys, narrowing) < 0;
-        }, target);
-        high = partitionPoint([&](const CachedKey* cachedKeys) {
-            return compareWithSearch(cachedKeys, searchKeys, narrowing) <= 0;
-        }, target);
-    }
-
+    const auto [low, high] = equalRange(narrowing == keyCount ? keys : keys.mid(0, narrowing));
     int position = low;
     for (auto it = m_order.iteratorAt(low); position < high; ++it, ++position) {
         bool all = true;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct IndexField
@@ -65,6 +66,10 @@ public:
     // texts compare without regard to case for this search. Binary search over
     // the leading keys that the index's own order can narrow; -1 when none.
     int find(const VariantArray& keys, bool caseInsensitive, bool partialKey) const;
+    // The positions [first, end) of the rows whose leading keys equal keys as
+    // the index orders them (keys.size() <= fields().size()); first == end
+    // when none.
+    std::pair<int, int> equalRange(const VariantArray& keys) const;
 
     // Keep the index valid after one row changed, was added or was removed.
     // A changed or added row goes after the rows with equal keys. insertRow
@@ -131,6 +136,11 @@ private:
     template <class Predicate>
     RowSequence::Place partitionPlace(Predicate before, const qint64* target) const;
     static qint64 leadOf(const CachedKey& first);
+    // The range of rows whose first key is the number lead, found by the leads
+    // alone; none when the leads cannot tell (then the keys must be compared).
+    std::optional<std::pair<int, int>> leadRange(const Variant& key) const;
+    // The first position whose lead sorts after lead (orEqual) or not before it.
+    int leadPosition(qint64 lead, bool orEqual) const;
     // Whether a first key can stand beside the leads kept so far.
     bool fitsLeads(const CachedKey& first) const;
     // Turns leads off when a stored first key does not fit them.

@@ -201,6 +201,37 @@ TEST(NestedSearch, IndexesAndLocateWorkWithinTheCurrentMasterRow)
     EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "11");
 }
 
+TEST(IndexRange, AKeysRowsUnderTheIndexWithoutMovingTheCursor)
+{
+    using namespace ClientDataSetSearchTest;
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{3, "c"}, {1, "a"}, {2, "b"}}));
+    EXPECT_THROW(ds.IndexRange(1), EDatabaseError); // no order to search
+    for (const auto& [id, importe] : {std::pair{2, 30}, std::pair{2, 10}, std::pair{5, 1}})
+        append(ds, id, importe);
+    ds.AddIndex("porId", "ID;IMPORTE", ixDescending);
+    ds.SetIndexName("porId");
+    ASSERT_EQ(ColumnValues(ds, "ID"), "5,3,2,2,2,1");
+    ds.Last();
+    // Each key's positions, its rows read in place; the cursor stays on the last row.
+    const auto rowsOf = [&ds](const Variant& key) {
+        const auto [first, end] = ds.IndexRange(key);
+        QStringList rows;
+        for (int position = first; position < end; ++position)
+            rows << ds.withRecord(position, [&ds] { return ds.FieldByName("IMPORTE")->AsString(); });
+        return rows.join(u',');
+    };
+    EXPECT_EQ(rowsOf(2), "30,10,2");
+    EXPECT_EQ(rowsOf(4), "");
+    EXPECT_EQ(rowsOf(VariantArray{Variant(2), Variant(Currency::fromInt(10))}), "10");
+    EXPECT_EQ(ds.RecNo(), 6);
+    // A filter leaves its rows out of the range.
+    ds.SetFilter("IMPORTE > 5");
+    ds.SetFiltered(true);
+    EXPECT_EQ(rowsOf(2), "30,10");
+    EXPECT_THROW(ds.IndexRange(VariantArray{Variant(1), Variant(1), Variant(1)}), EDatabaseError);
+}
+
 TEST(Aggregates, TheCollectionComputesOverTheRowsShown)
 {
     TClientDataSet ds;

@@ -400,6 +400,20 @@ TEST(DataSetIndex, SingleNumberKeyPlacesRowsAsASortedList)
                       int(std::find_if(expected.begin(), expected.end(), [&](RowId r) {
                               return rows.values.at(r)[0] == Variant(lowest);
                           }) - expected.begin()));
+            // A key's rows are one run, found as the positions around it.
+            for (const Variant& key : {Variant(lowest), Variant::null(), Variant(qint64(0)), Variant(qint64(1500)),
+                                       Variant(qint64(2999)), Variant(qint64(5000)), Variant(qint64(-1))}) {
+                const auto equal = [&](RowId r) { return CompareValues(rows.values.at(r)[0], key, false) == 0; };
+                const auto first = std::find_if(expected.begin(), expected.end(), equal);
+                const auto end = std::find_if_not(first, expected.end(), equal);
+                const int at = int(first - expected.begin());
+                const int past = first == expected.end() ? at : int(end - expected.begin());
+                const auto [low, high] = index.equalRange({key});
+                if (past == at)
+                    EXPECT_EQ(low, high) << key.toString().toStdString();
+                else
+                    EXPECT_EQ(std::pair(low, high), std::pair(at, past)) << key.toString().toStdString();
+            }
         }
     }
 }

@@ -58,8 +58,19 @@ std::optional<QString> TSettlementKeys::normalized(int column, const QString& ke
     return QString::number(value);
 }
 
+TSettlementKeys::Source TSettlementKeys::sourceOf(TClientDataSet& DataSet, const QString& Field, const QString& Field2)
+{
+    return {&DataSet, {Field, Field2}, DataSet.ViewOrderStamp(), DataSet.SavePoint(), DataSet.RecordCount()};
+}
+
 void TSettlementKeys::Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2)
 {
+    // An edit in course is posted first, as a walk of the cursor would.
+    DataSet.CheckBrowseMode();
+    Source source = sourceOf(DataSet, Field, Field2);
+    if (source == m_source)
+        return;
+    m_source = Source();
     m_rows.clear();
     m_bookmarks.clear();
     m_pair = !Field2.isEmpty();
@@ -67,8 +78,6 @@ void TSettlementKeys::Build(TClientDataSet& DataSet, const QString& Field, const
     const TField* second = m_pair ? DataSet.FieldByName(Field2) : nullptr;
     m_types[0] = first->DataType();
     m_types[1] = second ? second->DataType() : ftString;
-    // An edit in course is posted first, as a walk of the cursor would.
-    DataSet.CheckBrowseMode();
     const int count = DataSet.RecordCount();
     m_rows.reserve(count);
     // The group of each row's key (numbered as keys first appear), then
@@ -102,6 +111,7 @@ void TSettlementKeys::Build(TClientDataSet& DataSet, const QString& Field, const
     m_bookmarks.resize(grouped.size());
     for (const auto& [group, row] : grouped)
         m_bookmarks[size_t(starts[size_t(group)]++)] = row;
+    m_source = std::move(source);
 }
 
 TSettlementKeys::Rows TSettlementKeys::rowsOf(const QString& key) const
@@ -158,15 +168,15 @@ void TInputFilePreview::BeforeImport()
     if (Agrupado) {
         m_searched = GroupedDataSet;
         m_search = TSearch::Grouped;
-        m_keys.Build(*GroupedDataSet, Section.SearchField);
+        keys().Build(*GroupedDataSet, Section.SearchField);
     } else if (Section.SearchField == u"CBTE_ID") {
         m_searched = ImputDataSet;
         m_search = TSearch::ByCbte;
-        m_keys.Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
+        keys().Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
     } else {
         m_searched = ImputDataSet;
         m_search = Section.HasSearchField2 ? TSearch::ByPair : TSearch::ByKey;
-        m_keys.Build(*ImputDataSet, Section.SearchField, Section.HasSearchField2 ? Section.SearchField2 : QString());
+        keys().Build(*ImputDataSet, Section.SearchField, Section.HasSearchField2 ? Section.SearchField2 : QString());
     }
     const TClientDataSet& preview = *PreviewDataSet;
     // The three every row writes are refused here, by name.
@@ -219,16 +229,16 @@ void TInputFilePreview::AddPreviewRow(const QString& Key, const QString& Key2, c
     switch (m_search) {
     case TSearch::ByCbte:
         codigo = QString::number(wholeOrMinusOne(Key));
-        found = m_keys.Find(codigo);
+        found = keys().Find(codigo);
         break;
     case TSearch::ByPair:
         codigoAlter = QString::number(wholeOrMinusOne(Key2));
         column(m_rows.codigoAlter, "CODIGO_ALTER");
-        found = m_keys.Find(Key, *codigoAlter);
+        found = keys().Find(Key, *codigoAlter);
         break;
     case TSearch::Grouped:
     case TSearch::ByKey:
-        found = m_keys.Find(Key);
+        found = keys().Find(Key);
         break;
     }
     Variant name;
@@ -302,17 +312,16 @@ void TFilePreviewImport::BeforeImport()
     }
     if (Agrupado) {
         GroupedDataSet->DisableControls();
-        m_groupedKeys.Build(*GroupedDataSet, Section.SearchField);
+        keys().Build(*GroupedDataSet, Section.SearchField);
         if (!Acumula)
             m_memberVouchers.Build(*ImputDataSet, QStringLiteral("ID"));
     }
     ImputDataSet->DisableControls();
     if (!Agrupado) {
         if (m_byCbte)
-            m_imputKeys.Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
+            keys().Build(*ImputDataSet, QStringLiteral("CBTE_CANCEL_ID"));
         else
-            m_imputKeys.Build(*ImputDataSet, Section.SearchField,
-                              Section.HasSearchField2 ? Section.SearchField2 : QString());
+            keys().Build(*ImputDataSet, Section.SearchField, Section.HasSearchField2 ? Section.SearchField2 : QString());
     }
     if (OnBeforeImport)
         OnBeforeImport(this);
@@ -373,7 +382,7 @@ void TFilePreviewImport::ImportRow()
 void TFilePreviewImport::ImputeGrouped()
 {
     using namespace InputFilePreviewUnit;
-    const TSettlementKeys::Rows found = m_groupedKeys.Find(m_codigo->AsString());
+    const TSettlementKeys::Rows found = keys().Find(m_codigo->AsString());
     if (found.empty()) {
         ++NoImputadas;
         return;
@@ -417,7 +426,7 @@ void TFilePreviewImport::ImputeByCbte()
     const Currency amount = amountOf(m_importe);
     TClientDataSet& vouchers = *ImputDataSet;
     if (m_byCbte) {
-        const TSettlementKeys::Rows found = m_imputKeys.Find(key);
+        const TSettlementKeys::Rows found = keys().Find(key);
         if (found.empty()) {
             ++NoImputadas;
             return;
@@ -433,8 +442,8 @@ void TFilePreviewImport::ImputeByCbte()
         return;
     }
     const TSettlementKeys::Rows rows =
-        Section.HasSearchField2 ? m_imputKeys.Find(key, field(*PreviewDataSet, u"CODIGO_ALTER"_qs)->AsString())
-                                : m_imputKeys.Find(key);
+        Section.HasSearchField2 ? keys().Find(key, field(*PreviewDataSet, u"CODIGO_ALTER"_qs)->AsString())
+                                : keys().Find(key);
     if (rows.empty()) {
         ++NoImputadas;
         return;

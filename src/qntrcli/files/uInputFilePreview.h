@@ -26,7 +26,9 @@ class TSettlementKeys
 public:
     using Rows = std::span<const TBookmark>;
 
-    // Reads the rows in place: the dataset's cursor stays where it is.
+    // Reads the rows in place: the dataset's cursor stays where it is. A
+    // table built on the same columns of the same dataset, whose rows nothing
+    // changed or moved since, is kept as it is.
     void Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2 = QString());
     // The rows, in the dataset's order, whose columns equal the keys; valid
     // until the next Build.
@@ -36,6 +38,18 @@ private:
     std::optional<QString> normalized(int column, const QString& key) const;
     Rows rowsOf(const QString& key) const;
 
+    // What the table was built on, to tell when it still holds.
+    struct Source
+    {
+        const TClientDataSet* dataSet = nullptr;
+        QString fields[2];
+        quint64 viewStamp = 0;
+        int savePoint = 0;
+        int count = 0;
+        bool operator==(const Source&) const = default;
+    };
+    static Source sourceOf(TClientDataSet& DataSet, const QString& Field, const QString& Field2);
+    Source m_source;
     TFieldType m_types[2] = {ftString, ftString};
     bool m_pair = false;
     // Each key's rows lie together in m_bookmarks, from first on: one
@@ -62,6 +76,9 @@ public:
     TClientDataSet* ImputDataSet = nullptr;
     TFileSection Section;
     bool Agrupado = false;
+    // Where the searched rows' keys are kept, when the caller's: an importer
+    // of the same preview given the same table builds it no second time.
+    TSettlementKeys* Keys = nullptr;
 
 protected:
     void BeforeImport() override;
@@ -74,6 +91,7 @@ protected:
 
 private:
     enum class TSearch { Grouped, ByCbte, ByPair, ByKey };
+    TSettlementKeys& keys() { return Keys ? *Keys : m_keys; }
     TSettlementKeys m_keys;
     TClientDataSet* m_searched = nullptr;
     TSearch m_search = TSearch::ByKey;
@@ -120,6 +138,8 @@ public:
     bool Acumula = false;
     // On the grouped sheet: 0 imputes to the member fee, any other value to services.
     int Opcion = 1;
+    // The searched rows' keys, when the caller keeps them (the preview's reader built them).
+    TSettlementKeys* Keys = nullptr;
     // Accepted rows that imputed nothing: no member or voucher found, an
     // annulled voucher, or a row that raised.
     int NoImputadas = 0;
@@ -143,8 +163,10 @@ private:
 
     bool m_running = false;
     bool m_byCbte = false;
-    TSettlementKeys m_groupedKeys;
-    TSettlementKeys m_imputKeys;
+    TSettlementKeys& keys() { return Keys ? *Keys : m_keys; }
+
+    // The members on the grouped sheet, the vouchers otherwise.
+    TSettlementKeys m_keys;
     // The vouchers of each member, for clearing a member's saved imputation.
     TSettlementKeys m_memberVouchers;
     // Looked up once per import: every row reads or writes them.

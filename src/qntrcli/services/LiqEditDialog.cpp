@@ -423,8 +423,11 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
         hidePreviewProgress();
         preview.Close();
     });
+    // The searched rows' keys, built by the reader and used again by the import.
+    TSettlementKeys keys;
     {
         TInputFilePreview reader(Path);
+        reader.Keys = &keys;
         reader.Section = Section;
         reader.PreviewDataSet = &preview;
         reader.Agrupado = Members != nullptr;
@@ -464,6 +467,7 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
     import.Agrupado = Members != nullptr;
     import.GroupedDataSet = Members;
     import.ImputDataSet = &Vouchers();
+    import.Keys = &keys;
     import.Acumula = KeepSaved;
     import.Opcion = Target;
     import.OnBeforeImport = [this, &preview](TFilePreviewImport*) { InitImportProgress(preview.RecordCount()); };

@@ -80,19 +80,20 @@ std::vector<SocioVoucher> socioVouchers(TClientDataSet& Vouchers, int SocioID, c
     std::vector<SocioVoucher> rows;
     if (!Vouchers.Active())
         return rows;
-    const bool ordered = Vouchers.IndexName() == IndexName;
-    if (ordered && !Vouchers.Locate(QStringLiteral("ID"), SocioID))
+    if (Vouchers.IndexName() == IndexName) {
+        Vouchers.CheckBrowseMode();
+        const auto [first, end] = Vouchers.IndexRange(SocioID);
+        rows.reserve(size_t(end - first));
+        for (int position = first; position < end; ++position)
+            rows.push_back(Vouchers.withRecord(position, [&] { return read(Vouchers.bookmarkAt(position), C); }));
         return rows;
+    }
     const int count = Vouchers.RecordCount();
-    for (int position = ordered ? Vouchers.RecNo() - 1 : 0; position < count; ++position) {
-        const bool owned = Vouchers.withRecord(position, [&] {
-            if (integer(C.id) != SocioID)
-                return false;
-            rows.push_back(read(Vouchers.bookmarkAt(position), C));
-            return true;
+    for (int position = 0; position < count; ++position) {
+        Vouchers.withRecord(position, [&] {
+            if (integer(C.id) == SocioID)
+                rows.push_back(read(Vouchers.bookmarkAt(position), C));
         });
-        if (ordered && !owned)
-            break;
     }
     return rows;
 }

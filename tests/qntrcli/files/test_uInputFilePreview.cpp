@@ -249,3 +249,35 @@ TEST_F(InputFilePreviewTest, OnTheGroupedSheetTheAmountGoesToTheChosenConcept)
 }
 
 } // namespace InputFilePreviewTests
+
+// A table shared by the preview and the import holds only while the rows it
+// was built on stand as they were: a key edited, a row gone, another filter
+// or other columns build it again.
+TEST(SettlementKeys, ATableFollowsTheRowsItWasBuiltOn)
+{
+    using namespace InputFilePreviewTests;
+    auto sheet = VoucherSheet(Sheet);
+    TSettlementKeys keys;
+    const auto count = [&](const QString& key) { return int(keys.Find(key).size()); };
+    keys.Build(*sheet, u"COD_EXT"_qs);
+    EXPECT_EQ(count(u"S-7"_qs), 2);
+    keys.Build(*sheet, u"COD_EXT"_qs);
+    EXPECT_EQ(count(u"S-7"_qs), 2);
+    ASSERT_TRUE(sheet->Locate(u"CBTE_CANCEL_ID"_qs, 103));
+    sheet->Edit();
+    sheet->FieldByName(u"COD_EXT"_qs)->SetAsString(u"S-9"_qs);
+    keys.Build(*sheet, u"COD_EXT"_qs); // posts the edit first
+    EXPECT_EQ(count(u"S-9"_qs), 1);
+    EXPECT_EQ(count(u"S-8"_qs), 0);
+    ASSERT_TRUE(sheet->Locate(u"CBTE_CANCEL_ID"_qs, 102));
+    sheet->Delete();
+    keys.Build(*sheet, u"COD_EXT"_qs);
+    EXPECT_EQ(count(u"S-7"_qs), 1);
+    sheet->SetFilter(u"ID = 7"_qs);
+    sheet->SetFiltered(true);
+    keys.Build(*sheet, u"COD_EXT"_qs);
+    EXPECT_EQ(count(u"S-9"_qs), 0);
+    keys.Build(*sheet, u"ID"_qs);
+    EXPECT_EQ(count(u"7"_qs), 1);
+    EXPECT_EQ(count(u"S-7"_qs), 0);
+}
