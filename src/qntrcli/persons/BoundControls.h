@@ -13,6 +13,9 @@
 #include <QKeySequence>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QWidget;
 
 // The parts windows are built from: editors created as components of their
@@ -85,6 +88,23 @@ TAction* ShortcutAction(Form& form, const QString& name, const QString& caption,
 {
     TAction* action = form.CreateAction(name, caption);
     action->SetShortCut(key);
+    return action;
+}
+
+// An action of the form's list with its shortcut, enabled while enabled
+// holds (always when unset) and run only then, whether its key or its button
+// reached it.
+template <class Form>
+TAction* GuardedAction(Form& form, const QString& name, const QString& caption, const QKeySequence& key,
+                       std::function<bool()> enabled, std::function<void()> run)
+{
+    TAction* action = ShortcutAction(form, name, caption, key);
+    action->SetOnExecute([enabled, run = std::move(run)](TAction&) {
+        if (!enabled || enabled())
+            run();
+    });
+    if (enabled)
+        action->SetOnUpdate([enabled = std::move(enabled)](TAction& self) { self.SetEnabled(enabled()); });
     return action;
 }
 

@@ -14,6 +14,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/fiscal/uFrameRetenciones.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "qntrcli/sales/ReceiptSupport.h"
 #include "qntrcli/core/uBzoCtaServices.h"
@@ -291,45 +292,35 @@ void TdlgProvOrdenDePago::createTotalsPanel()
 
 void TdlgProvOrdenDePago::createActions()
 {
-    const auto make = [this](const char* name, const QString& caption, const QKeySequence& key,
-                             std::function<bool()> enabled, std::function<void()> run) {
-        TAction* action = CreateAction(QString::fromLatin1(name), caption);
-        action->SetShortCut(key);
-        action->SetOnExecute([enabled, run = std::move(run)](TAction&) {
-            if (enabled())
-                run();
-        });
-        action->SetOnUpdate([enabled = std::move(enabled)](TAction& self) { self.SetEnabled(enabled()); });
-        return action;
-    };
+    using BoundControls::GuardedAction;
     const auto always = [] { return true; };
     const auto valuesFrame = [this] { return frmValores != nullptr; };
     const auto hasValues = [this] { return frmValores && !frmValores->IsEmpty(); };
 
-    acInsert = make(
-        "acInsert", QStringLiteral("Nuevo"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    acInsert = GuardedAction(
+        *this, "acInsert", QStringLiteral("Nuevo"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
         [this] { return frmValores && frmProveedor->ProvID() > 0; }, [this] { frmValores->InsertValor(); });
-    acEditVal = make("acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2), hasValues,
-                     [this] { frmValores->EditValor(); });
-    acDelete = make("acDelete", QStringLiteral("Borrar"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
-                    hasValues, [this] { frmValores->DeleteValor(); });
-    acInsEfvo = make(
-        "acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
+    acEditVal = GuardedAction(*this, "acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+        hasValues, [this] { frmValores->EditValor(); });
+    acDelete = GuardedAction(*this, "acDelete", QStringLiteral("Borrar"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), hasValues, [this] { frmValores->DeleteValor(); });
+    acInsEfvo = GuardedAction(
+        *this, "acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
         [this] { return frmValores && m_aceptaEfectivo && GetTotalImput() > Currency(); },
         [this] {
             frmValores->AddEfectivoPendiente();
             UpdateTotales();
         });
-    acValFocus = make("acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), valuesFrame,
-                      [this] { frmValores->FocusValTipos(); });
-    acValView = make("acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return), valuesFrame,
-                     [this] { frmValores->ViewValor(); });
-    acViewNavBar = make("acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11), valuesFrame,
-                        [this] { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
-    acEditImput = make("acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), always,
-                       [this] { editImput(); });
-    acEditImputFavor = make(
-        "acEditImputFavor", QStringLiteral("Imputar a favor"), QKeySequence(Qt::CTRL | Qt::Key_F8),
+    acValFocus = GuardedAction(*this, "acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), valuesFrame,
+        [this] { frmValores->FocusValTipos(); });
+    acValView = GuardedAction(*this, "acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return),
+        valuesFrame, [this] { frmValores->ViewValor(); });
+    acViewNavBar = GuardedAction(*this, "acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11),
+        valuesFrame, [this] { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
+    acEditImput = GuardedAction(
+        *this, "acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), always, [this] { editImput(); });
+    acEditImputFavor = GuardedAction(
+        *this, "acEditImputFavor", QStringLiteral("Imputar a favor"), QKeySequence(Qt::CTRL | Qt::Key_F8),
         [this] { return m_usaCbtesFavor && hasRows(MDC().tbCbteSaldosImput); }, [this] { editImputFavor(); });
 
     tbValores->addAction(acInsert);

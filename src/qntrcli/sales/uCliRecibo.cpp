@@ -11,6 +11,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/sales/ReceiptSupport.h"
@@ -292,60 +293,49 @@ void TdlgCliRecibo::createTotalsPanel()
 
 void TdlgCliRecibo::createActions()
 {
-    // Each action runs only while its condition holds, whether its key or
-    // its button reached it.
-    const auto make = [this](const char* name, const QString& caption, const QKeySequence& key,
-                             std::function<bool()> enabled, std::function<void()> run) {
-        TAction* action = CreateAction(QString::fromLatin1(name), caption);
-        action->SetShortCut(key);
-        action->SetOnExecute([enabled, run = std::move(run)](TAction&) {
-            if (enabled())
-                run();
-        });
-        action->SetOnUpdate([enabled = std::move(enabled)](TAction& self) { self.SetEnabled(enabled()); });
-        return action;
-    };
+    using BoundControls::GuardedAction;
     const auto always = [] { return true; };
     const auto owed = [this] { return isUpperTab(tsCbtes) && hasRows(MDC().tbCbteSaldos); };
     const auto concepts = [this] { return isUpperTab(tsConceptos) && GetTotalConceptos() > Currency(); };
     const auto hasValues = [this] { return frmValores && !frmValores->IsEmpty(); };
 
-    acEditImput = make("acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), owed,
-                       [this] { editImput(); });
-    acLoadDto = make("acLoadDto", QStringLiteral("Descuento"), QKeySequence(Qt::Key_F7), owed, [this] { loadDto(); });
-    acSetFilter = make("acSetFilter", QStringLiteral("Filtrar vencidos"), QKeySequence(Qt::CTRL | Qt::Key_F), always,
-                       [this] { toggleVencFilter(); });
-    acInsConcepto = make(
-        "acInsConcepto", QStringLiteral("Insertar concepto"), QKeySequence(Qt::Key_Insert),
+    acEditImput = GuardedAction(
+        *this, "acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), owed, [this] { editImput(); });
+    acLoadDto = GuardedAction(
+        *this, "acLoadDto", QStringLiteral("Descuento"), QKeySequence(Qt::Key_F7), owed, [this] { loadDto(); });
+    acSetFilter = GuardedAction(*this, "acSetFilter", QStringLiteral("Filtrar vencidos"),
+        QKeySequence(Qt::CTRL | Qt::Key_F), always, [this] { toggleVencFilter(); });
+    acInsConcepto = GuardedAction(
+        *this, "acInsConcepto", QStringLiteral("Insertar concepto"), QKeySequence(Qt::Key_Insert),
         [this] { return EntidadID > 0 && isUpperTab(tsConceptos); }, [this] { insConcepto(); });
-    acEditConcepto = make("acEditConcepto", QStringLiteral("Editar"), QKeySequence(Qt::Key_F2), concepts,
-                          [this] { editConcepto(); });
-    acDelConcepto = make("acDelConcepto", QStringLiteral("Borrar concepto"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                         concepts, [this] { delConcepto(); });
-    acInsertVal = make(
-        "acInsertVal", QStringLiteral("Insertar valor"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    acEditConcepto = GuardedAction(*this, "acEditConcepto", QStringLiteral("Editar"), QKeySequence(Qt::Key_F2),
+        concepts, [this] { editConcepto(); });
+    acDelConcepto = GuardedAction(*this, "acDelConcepto", QStringLiteral("Borrar concepto"),
+        QKeySequence(Qt::SHIFT | Qt::Key_Delete), concepts, [this] { delConcepto(); });
+    acInsertVal = GuardedAction(
+        *this, "acInsertVal", QStringLiteral("Insertar valor"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
         [this] { return frmValores && (PrcID == PrcRecibo || PrcID == PrcReciboDebitoAut); }, [this] { insertVal(); });
-    acEditVal = make(
-        "acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+    acEditVal = GuardedAction(
+        *this, "acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2),
         [this, hasValues] { return PrcID == PrcRecibo && hasValues(); }, [this] { frmValores->EditValor(); });
-    acDelVal = make("acDelVal", QStringLiteral("Borrar valor"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
-                    hasValues, [this] { frmValores->DeleteValor(); });
-    acInsEfvo = make(
-        "acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
+    acDelVal = GuardedAction(*this, "acDelVal", QStringLiteral("Borrar valor"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), hasValues, [this] { frmValores->DeleteValor(); });
+    acInsEfvo = GuardedAction(
+        *this, "acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
         [this] { return frmValores && PrcID == PrcRecibo && m_efvoEnabled && GetTotalAPagar() > Currency(); },
         [this] {
             frmValores->AddEfectivoPendiente();
             RecalcTotales();
         });
     const auto valuesFrame = [this] { return frmValores != nullptr; };
-    acValFocus = make("acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), valuesFrame,
-                      [this] { frmValores->FocusValTipos(); });
-    acValView = make("acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return), valuesFrame,
-                     [this] { frmValores->ViewValor(); });
-    acViewNavBar = make("acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11), valuesFrame,
-                        [this] { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
-    acEditImputFavor = make(
-        "acEditImputFavor", QStringLiteral("Imputar a favor"), QKeySequence(Qt::CTRL | Qt::Key_F8),
+    acValFocus = GuardedAction(*this, "acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), valuesFrame,
+        [this] { frmValores->FocusValTipos(); });
+    acValView = GuardedAction(*this, "acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return),
+        valuesFrame, [this] { frmValores->ViewValor(); });
+    acViewNavBar = GuardedAction(*this, "acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11),
+        valuesFrame, [this] { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
+    acEditImputFavor = GuardedAction(
+        *this, "acEditImputFavor", QStringLiteral("Imputar a favor"), QKeySequence(Qt::CTRL | Qt::Key_F8),
         [] { return hasRows(MDC().tbCbteSaldosImput); }, [this] { editImputFavor(); });
 
     tbValores->addAction(acInsertVal);

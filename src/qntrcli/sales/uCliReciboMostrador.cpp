@@ -11,6 +11,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/sales/ReceiptDialogTools.h"
@@ -212,12 +213,8 @@ void TdlgCliReciboMostrador::createActions()
 {
     const auto make = [this](TAction*& action, const char* name, const QString& caption, const QKeySequence& key,
                              std::function<void()> run, std::function<bool()> enabled) {
-        action = CreateAction(QString::fromLatin1(name), caption);
-        if (!key.isEmpty())
-            action->SetShortCut(key);
-        action->SetOnExecute([run = std::move(run)](TAction&) { run(); });
-        if (enabled)
-            action->SetOnUpdate([enabled = std::move(enabled)](TAction& a) { a.SetEnabled(enabled()); });
+        action = BoundControls::GuardedAction(*this, QString::fromLatin1(name), caption, key, std::move(enabled),
+                                              std::move(run));
     };
     make(acImputAutomatic, "acImputAutomatic", QStringLiteral("Imput. automática"), QKeySequence(Qt::CTRL | Qt::Key_I),
          [this] { ImputAutomatic(); },

@@ -8,6 +8,7 @@
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/sales/ReceiptDialogTools.h"
@@ -198,12 +199,8 @@ void TdlgCliReciboRef::createActions()
 {
     const auto make = [this](TAction*& action, const char* name, const QString& caption, const QKeySequence& key,
                              std::function<void()> run, std::function<bool()> enabled) {
-        action = CreateAction(QString::fromLatin1(name), caption);
-        if (!key.isEmpty())
-            action->SetShortCut(key);
-        action->SetOnExecute([run = std::move(run)](TAction&) { run(); });
-        if (enabled)
-            action->SetOnUpdate([enabled = std::move(enabled)](TAction& a) { a.SetEnabled(enabled()); });
+        action = BoundControls::GuardedAction(*this, QString::fromLatin1(name), caption, key, std::move(enabled),
+                                              std::move(run));
     };
     make(acImputAutomatic, "acImputAutomatic", QStringLiteral("Imput. Autom."), QKeySequence(),
          [this] { ImputAutomatic(); }, [this] { return IsAutomatic() && hasSaldos(); });
