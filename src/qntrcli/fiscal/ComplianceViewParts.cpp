@@ -45,6 +45,14 @@ void AddPrintButton(TBaseDialog& Dialog, TAction* Print)
         bar->insertWidget(0, button);
 }
 
+void OfferPrintOfReport(TAction& Print, const TClientDataSet& View)
+{
+    Print.SetOnUpdate([&View](TAction& self) {
+        self.SetEnabled(View.Active() && !View.IsEmpty()
+                        && View.FieldByName(QStringLiteral("REP_SYS_ID"))->AsInteger() > 0);
+    });
+}
+
 void AddFooterPages(TPageControl& Pages, TMemo& Nota, TTextEdit& Usuario, TTextEdit& FecHora)
 {
     auto* nota = new TTabSheet(&Pages, QStringLiteral("Nota"));

@@ -25,6 +25,8 @@ void BindObject(TFBClientDataSet& DataSet, const char* Provider, std::initialize
 TTextEdit* ReadOnlyBox(TBaseDialog& Dialog, const char* Name);
 // "Imprimir" at the left of the dialog's button bar.
 void AddPrintButton(TBaseDialog& Dialog, TAction* Print);
+// "Imprimir" is offered while the view shows a row that names its report.
+void OfferPrintOfReport(TAction& Print, const TClientDataSet& View);
 // The footer's "Nota" and "Auditoría" pages with their boxes.
 void AddFooterPages(TPageControl& Pages, TMemo& Nota, TTextEdit& Usuario, TTextEdit& FecHora);
 // DOMICILIO, or "DOMICILIO - LOCALIDAD" when the locality is not empty.

@@ -115,10 +115,7 @@ TdlgCliUifMatrizView::TdlgCliUifMatrizView(QWidget* owner)
     resize(900, 620);
 
     acPrint->SetOnExecute([this](TAction&) { Print(); });
-    acPrint->SetOnUpdate([this](TAction& self) {
-        self.SetEnabled(tbCliUifMatrizView->Active() && !tbCliUifMatrizView->IsEmpty() &&
-                        tbCliUifMatrizView->FieldByName(QStringLiteral("REP_SYS_ID"))->AsInteger() > 0);
-    });
+    ComplianceViewParts::OfferPrintOfReport(*acPrint, *tbCliUifMatrizView);
 }
 
 int TdlgCliUifMatrizView::ViewMatriz(int CliMatrizID) { return Execute<TdlgCliUifMatrizView>({CliMatrizID}); }

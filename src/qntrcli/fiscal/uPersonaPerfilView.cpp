@@ -82,10 +82,7 @@ TdlgPersonaPerfilView::TdlgPersonaPerfilView(QWidget* owner)
     resize(820, 560);
 
     acPrint->SetOnExecute([this](TAction&) { Print(); });
-    acPrint->SetOnUpdate([this](TAction& self) {
-        self.SetEnabled(tbPersonaPerfilView->Active() && !tbPersonaPerfilView->IsEmpty() &&
-                        tbPersonaPerfilView->FieldByName(QStringLiteral("REP_SYS_ID"))->AsInteger() > 0);
-    });
+    ComplianceViewParts::OfferPrintOfReport(*acPrint, *tbPersonaPerfilView);
 }
 
 int TdlgPersonaPerfilView::ViewPerfil(int PersonaPerfilID) { return Execute<TdlgPersonaPerfilView>({PersonaPerfilID}); }

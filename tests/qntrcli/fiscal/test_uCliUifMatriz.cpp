@@ -206,6 +206,8 @@ TEST_F(CliUifMatrizTest, StoredMatricesAreViewedAndListedInForceWithTheirHistory
             ticked += view.tbCliUifMatrizDet->FieldByName(u"SELEC"_qs)->AsString() == u"S" ? 1 : 0;
         EXPECT_EQ(ticked, 4);
         EXPECT_TRUE(levelsInSight(*view.tvNivelesRgo));
+        view.acPrint->Update();
+        EXPECT_TRUE(view.acPrint->Enabled()) << "the matrix names its report";
         view.acCancel()->Execute();
     });
 }
@@ -249,6 +251,8 @@ TEST_F(CliUifMatrizTest, AProfileIsTypedWithItsScriptedAmountAndStored)
                                       [&](TdlgPersonaPerfilView& view) {
                                           EXPECT_EQ(view.edMontoTotal->text(), u"12.000,00"_qs);
                                           EXPECT_EQ(view.tbPersonaPerfilDet->RecordCount(), 3);
+                                          view.acPrint->Update();
+                                          EXPECT_TRUE(view.acPrint->Enabled()) << "the profile names its report";
                                           view.acCancel()->Execute();
                                       });
 }
