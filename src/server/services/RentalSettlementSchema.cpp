@@ -129,6 +129,17 @@ void insertInvoiceDefinition(Database& database)
                   {RentInvoiceProcess, InvoicingSection, group});
 }
 
+// The open current account a demo tenant's rent invoices go to, unless the
+// client has one.
+void openRentAccount(Database& database, const QVariant& client, const QString& opened)
+{
+    if (!exists(database, u"SELECT COUNT(*) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = ?"_qs,
+                {client, CurrentAccountType}))
+        database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) "
+                      "VALUES (1, ?, ?, 'Cta. Cte. alquileres', 1, ?)"_qs,
+                      {client, CurrentAccountType, opened});
+}
+
 // Flat B rented from 16 November 2026 by the second demo client: its rent is
 // prorated in November, its expenses are not. The tenant has an open
 // current account for the invoices.
@@ -151,11 +162,17 @@ void insertSecondMonthContract(Database& database)
                             u"S"_qs});
     database.exec(conceptRow, {rental, expenses, u"Expensas - Córdoba 1250 Piso 1 Dpto. B"_qs, u"70000"_qs, client,
                             u"N"_qs});
-    if (!exists(database, u"SELECT COUNT(*) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = ?"_qs,
-                {client, CurrentAccountType}))
-        database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) "
-                      "VALUES (1, ?, ?, 'Cta. Cte. alquileres', 1, '2025-01-01')"_qs,
-                      {client, CurrentAccountType});
+    openRentAccount(database, client, u"2025-01-01"_qs);
+}
+
+// Flat A's tenant, whose rents are invoiced to the current account too,
+// opened with the contract.
+void openFirstTenantAccount(Database& database)
+{
+    const QVariant client = database.scalar(u"SELECT MIN(CLI_FACT_ID) FROM ALQ_CONCEPTOS "
+                                            "WHERE TEXTO = 'Alquiler mensual - Córdoba 1250 Piso 1 Dpto. A'"_qs);
+    if (!client.isNull())
+        openRentAccount(database, client, u"2025-03-01"_qs);
 }
 
 void insertDemo(Database& database)
@@ -206,5 +223,8 @@ void AddRentalSettlementMigrations(Migrations& migrations)
     schema.addedColumns = {{&Tables::CbteCbte(), u"ALQUILER_ID"_qs}};
     schema.statements = {u"CREATE INDEX CBTE_CBTE_ALQUILER ON CBTE_CBTE (ALQUILER_ID)"_qs};
     schema.code = RentalSettlementSchemaDetail::insertDemo;
-    migrations.add(u"rental_settlements"_qs, {schema});
+    MigrationStep firstTenantAccount;
+    firstTenantAccount.version = 2;
+    firstTenantAccount.code = RentalSettlementSchemaDetail::openFirstTenantAccount;
+    migrations.add(u"rental_settlements"_qs, {schema, firstTenantAccount});
 }

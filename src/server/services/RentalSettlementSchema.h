@@ -22,5 +22,6 @@ inline constexpr int RentInvoicePointOfSale = 84;
 // bills (CBTE_CBTE.ALQUILER_ID), and their demo: processes 97 and 100,
 // the liquidation (definition 8401) with its book, the rent invoice (definition 8400) with its
 // electronic books, points of sale, punitive rate and group, and a contract
-// that starts in the middle of November 2026.
+// that starts in the middle of November 2026; both tenants with the current
+// account their rents are invoiced to.
 void AddRentalSettlementMigrations(Migrations& migrations);

@@ -14,6 +14,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"

@@ -115,7 +115,9 @@ TEST_P(ClientSaveRulesTest, ACashiersNoteOnTheGenericClientIsRefused)
 TEST_P(ClientSaveRulesTest, AClientHasOneCurrentAccount)
 {
     const ProviderDecl& accounts = provider(u"prCuenta"_qs);
-    const int client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    const int client = db().scalar(u"SELECT MIN(c.CLI_ID) FROM CLIENTES c WHERE NOT EXISTS (SELECT 1 FROM CUENTAS a "
+                                   "WHERE a.BZO_ID = 1 AND a.ID = c.CLI_ID AND a.CTA_TIPO_ID = 301)"_qs)
+                           .toInt();
     const ApplyRequest request;
     const auto insert = [&] {
         ApplyRow row{ApplyKind::Insert, accounts, db(),
