@@ -5,6 +5,7 @@
 #include "vcl/grid/GridColumn.h"
 
 #include <QList>
+#include <QSize>
 
 class GridTableView;
 class QKeyEvent;
@@ -19,6 +20,10 @@ class TSpinEdit;
 // liquidation share: the period boxes (a month and a year) and the grid
 // whose "+" and "-" keys impute and unimpute, imputed rows in bold.
 namespace LiqDialogParts {
+
+// The first size of the liquidations' entry and edit dialogs: every column
+// of their lines in sight, amounts whole, on a 1366x768 screen.
+inline const QSize DialogSize{1280, 640};
 
 // "Enero" to "Diciembre" in the month box, 1900 to 2100 in the year box.
 void SetUpPeriodo(TComboBox& Meses, TSpinEdit& Anos);

@@ -106,6 +106,8 @@ TdlgAlquilerCpto::TdlgAlquilerCpto(QWidget* owner)
     frmCliente->SetShowCtaCte(false);
     billedLayout->addWidget(frmCliente);
     layout->addRow(billed);
+    // Room for the invoice line's text and the client's whole code.
+    resize(640, sizeHint().height());
 
     frmArt->SetOnChange([this](bool Valid) {
         if (Valid && Mode() == dmInsert)

@@ -102,7 +102,7 @@ TdlgEmpCbteLiqEditBase::TdlgEmpCbteLiqEditBase(TFBClientDataSet& Lines, const QS
                            LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
     lyClient->addLayout(lyHeader);
     lyClient->addWidget(barLines);
-    resize(980, 620);
+    resize(LiqDialogParts::DialogSize);
 }
 
 void TdlgEmpCbteLiqEditBase::SetParams(const Variant& Params)

@@ -118,7 +118,7 @@ void TdlgEmpCbteLiqInsertBase::FormCreate()
     totalsLayout->addWidget(tvCbtePie);
     // The lines take the room; the footer holds one "Total" row.
     pcCbteFooter()->setMaximumHeight(140);
-    resize(980, 620);
+    resize(LiqDialogParts::DialogSize);
     if (m_linesGrid) {
         GridEnterPath::Options path;
         path.field = QStringLiteral("IMPORTE");

@@ -102,6 +102,8 @@ TdlgInmueble::TdlgInmueble(QWidget* owner)
                              column("PARTIDA_DPTO", "Partida Dpto.", false), column("FEC_BAJA", "Fecha Baja", false)});
     grdUnidades->SetFooterVisible(true);
     page->addWidget(grdUnidades);
+    // Wide enough for every unit column and the surfaces' sums below them.
+    resize(1060, 480);
 
     connect(pcInmueble, &QTabWidget::currentChanged, this, [this] {
         if (pcInmueble->ActivePage() == tsInmueble)

@@ -12,6 +12,7 @@
 #include "qntrcli/persons/uCliente.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
 
@@ -68,6 +69,18 @@ protected:
         return scalar(u"SELECT c.CLI_ID FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE p.APELLIDO = ?"_qs,
                       {surname})
             .toInt();
+    }
+
+    // The shown columns of the grid not wholly in sight, by caption.
+    static QStringList columnsOutOfSight(GridTableView& Grid)
+    {
+        QStringList cut;
+        for (int column = 0; column < Grid.model()->columnCount(); ++column) {
+            const int left = Grid.columnViewportPosition(column);
+            if (!Grid.isColumnHidden(column) && (left < 0 || left + Grid.columnWidth(column) > Grid.viewport()->width()))
+                cut.append(Grid.model()->headerData(column, Qt::Horizontal).toString());
+        }
+        return cut;
     }
 
     static QString text(TClientDataSet* rows, const char* name)

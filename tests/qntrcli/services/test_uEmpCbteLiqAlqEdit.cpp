@@ -71,6 +71,7 @@ TEST_F(EmpCbteLiqAlqEditTest, AnEditedDraftIsSavedInTheStateChosen)
         offered.append(dialog->cbEstado->itemText(i));
     offered.sort();
     EXPECT_EQ(offered, (QStringList{u"Borrador"_qs, u"Definitiva"_qs}));
+    EXPECT_EQ(columnsOutOfSight(*dialog->tvCbtesLiqAlq), QStringList()) << "amounts whole at 1366x768";
 
     setFirstAmount("120.00");
     TFBClientDataSet& header = *MDC().tbCbte;

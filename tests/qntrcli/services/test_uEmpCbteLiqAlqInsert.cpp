@@ -110,11 +110,13 @@ TEST_F(EmpCbteLiqAlqInsertTest, TheMonthsConceptsComeWithTheirAmounts)
     EXPECT_EQ(pie.FieldByName(u"TEXTO"_qs)->AsString(), u"Total"_qs);
     EXPECT_EQ(pie.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(815000));
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(815000));
-    // Every line in sight, with its address and amount.
+    // Every line in sight, with its address and amount, on a 1366x768 screen.
     dialog->show();
     GridTableView& grid = *dialog->tvCbtesLiqAlq;
+    EXPECT_LE(dialog->frameGeometry().width(), 1366);
     EXPECT_GE(grid.viewport()->height(), 4 * grid.rowHeight(0));
     EXPECT_GE(grid.viewport()->width(), grid.columnViewportPosition(grid.ColumnByFieldName(u"Dom"_qs)) + 150);
+    EXPECT_EQ(columnsOutOfSight(grid), QStringList());
 
     // Asked again over the lines: No keeps them as they are.
     lines().First();

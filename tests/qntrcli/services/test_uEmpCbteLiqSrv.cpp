@@ -320,6 +320,7 @@ TEST_F(EmpCbteLiqSrvInsertTest, EnterTypesTheAmountsLineAfterLine)
     ASSERT_TRUE(grid.hasFocus());
     ASSERT_EQ(text(), u"Servicio de internet (INET-8501) 11/2026"_qs);
     ASSERT_EQ(grid.currentIndex().column(), amount);
+    EXPECT_EQ(columnsOutOfSight(grid), QStringList()) << "amounts and totals whole at 1366x768";
 
     QTest::keyClick(&grid, Qt::Key_2);
     QWidget* editor = QApplication::focusWidget();

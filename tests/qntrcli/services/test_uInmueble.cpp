@@ -20,6 +20,8 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace InmuebleTest {
@@ -112,6 +114,8 @@ TEST_F(InmuebleTest, APropertyIsSavedWithItsUnitsAndTheLocalityChosen)
         addUnit(dialog, 4, 80, 40);
         EXPECT_EQ(dialog.grdUnidades->FooterSummaryText(4), u"200,0000 m2"_qs);
         EXPECT_EQ(dialog.grdUnidades->FooterSummaryText(7), u"100,0000 m2"_qs);
+        EXPECT_EQ(columnsOutOfSight(*dialog.grdUnidades).filter(QRegularExpression(u"m2|%"_qs)), QStringList())
+            << "the surfaces and their sums in sight";
         ok(dialog, {});
     });
     EXPECT_EQ(scalar(u"SELECT LOC_ID FROM INMUEBLES WHERE DESCRIPCION = 'Casa Oroño'"_qs).toInt(), other);
