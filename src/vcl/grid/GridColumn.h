@@ -31,8 +31,8 @@ struct GridColumn
     std::function<bool()> editableOnRow;
     // A text field holding "S"/"N", shown as "Si"/"No" with a check box.
     bool checkColumn = false;
-    // Shows a button in each cell; onButtonClick gets the row, which is the
-    // dataset's current row by then.
+    // Shows a button in each cell (beside the value in an editable column);
+    // onButtonClick gets the row, which is the dataset's current row by then.
     bool buttonColumn = false;
     QString buttonText = QStringLiteral("...");
     std::function<void(int row)> onButtonClick;

@@ -26,6 +26,17 @@ bool GridItemDelegate::isButton(const QModelIndex& index) const
            m_model->Columns()[index.column()].buttonColumn;
 }
 
+// A column typed into keeps its value in sight, its button at the cell's
+// right end; any other button column is all button.
+QRect GridItemDelegate::buttonRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect cell = option.rect.adjusted(1, 1, -1, -1);
+    if (!m_model->Columns()[index.column()].editable)
+        return cell;
+    const int side = qMin(cell.height(), cell.width());
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
+}
+
 void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     try {
@@ -34,7 +45,12 @@ void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             return;
         }
         QStyleOptionButton button;
-        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.rect = buttonRect(option, index);
+        if (m_model->Columns()[index.column()].editable) {
+            QStyleOptionViewItem value(option);
+            value.rect.setRight(button.rect.left() - 1);
+            QStyledItemDelegate::paint(painter, value, index);
+        }
         button.text = m_model->Columns()[index.column()].buttonText;
         button.state = option.state | QStyle::State_Raised;
         const QWidget* widget = option.widget;
@@ -86,11 +102,10 @@ bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
 {
     if (!isButton(index))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
-        return false;
+    const bool typed = m_model->Columns()[index.column()].editable;
+    const auto* mouse = event->type() == QEvent::MouseButtonRelease ? static_cast<QMouseEvent*>(event) : nullptr;
+    if (!mouse || mouse->button() != Qt::LeftButton || !buttonRect(option, index).contains(mouse->position().toPoint()))
+        return typed ? QStyledItemDelegate::editorEvent(event, model, option, index) : false;
     try {
         m_model->SetCurrentRow(index.row());
         const GridColumn& column = m_model->Columns()[index.column()];

@@ -31,6 +31,7 @@ protected:
 
 private:
     bool isButton(const QModelIndex& index) const;
+    QRect buttonRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     DataSetTableModel* m_model;
     GridCellStyle m_background;

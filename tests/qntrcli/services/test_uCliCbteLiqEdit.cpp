@@ -83,6 +83,17 @@ TEST_F(CliCbteLiqEditTest, PostingAMemberSpreadsItsTotal)
     toMember("A000092");
     EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(4000), money(0), money(0)})) << "the saved part stays";
     EXPECT_EQ(edit->GetTotalImputacion(), money(12000 + 4000));
+
+    // The typed amount stays in sight beside its clearing button: a click on
+    // the figure leaves it, the button at the cell's end clears it.
+    toMember("A000091");
+    GridTableView& grid = *edit->tvCbtes;
+    const QRect cell = grid.visualRect(grid.model()->index(grid.currentIndex().row(),
+                                                            grid.ColumnByFieldName(u"IMPUT_SERVICIOS"_qs)));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(12000));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(0));
 }
 
 // A voucher a partial close applied stays in the liquidation; any other
