@@ -36,9 +36,14 @@ std::shared_ptr<const ProviderDecl> PlanRecordProvider()
 {
     using namespace PlanProvidersDetail;
     ProviderBuilder fees(u"qrPlanDet", Tables::PlanesDet(), u"f");
-    fees.takeAll();
+    fees.takeAll().label(u"FEC_INI", u"Fec. Inicio").label(u"FEC_FIN", u"Fec. Fin").label(u"IMPORTE", u"Importe");
+    // A refused save names the fields as the dialog captions them.
     return ProviderBuilder(u"prPlan", Tables::Planes(), u"p")
         .take({u"PLAN_ID", u"ABREV", u"NOMBRE", u"COD_PLAN", u"PLANTAL_ID", u"DESCRIPCION", u"CLI_TIPO_ID"})
+        .label(u"ABREV", u"Abrev")
+        .label(u"NOMBRE", u"Categoría")
+        .label(u"PLANTAL_ID", u"Talonario")
+        .label(u"CLI_TIPO_ID", u"Tipo Clientes")
         .where(u"p.PLAN_ID = :PLAN_ID")
         .param(u"PLAN_ID", ftSmallint)
         .detail(u"qrPlanDet", fees.build(), {u"PLAN_ID"}, {u"PLAN_ID"})

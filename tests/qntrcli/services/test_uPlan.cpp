@@ -125,6 +125,9 @@ TEST_F(PlanTest, FeeRangesMayNotShareADayAndAreSavedWithTheCategory)
     driveModal<TdlgPlan>([&] { window->acInsert()->Execute(); }, [&](TdlgPlan& plan) {
         EXPECT_EQ(plan.windowTitle(), u"Categoría"_qs);
         EXPECT_EQ(plan.pcPlanes->currentWidget(), plan.tsPlanDet);
+        // An empty category is refused naming its fields as the clerk reads them.
+        ok(plan, u"Se han producido 3 errores. \r1- El campo \"Categoría\" es obligatorio.\r2- El campo \"Talonario\" "
+                 "es obligatorio.\r3- El campo \"Tipo Clientes\" es obligatorio."_qs);
         mdg->tbPlan->FieldByName(u"ABREV"_qs)->SetAsString(u"JUB"_qs);
         mdg->tbPlan->FieldByName(u"NOMBRE"_qs)->SetAsString(u"Jubilado"_qs);
         mdg->tbPlan->FieldByName(u"PLANTAL_ID"_qs)->SetAsInteger(1);
