@@ -10,6 +10,7 @@
 #include "qntrcli/stock/uArtSocial.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
 
 namespace ArtSocialesUnit {
 
@@ -35,6 +36,7 @@ TwndArtSociales::TwndArtSociales(QWidget* owner)
     BindList(*this, *tbArtSociales, *dsArtSociales, m_shcMDA, QStringLiteral("prArtCptos"),
              {{"ART_ID", "Id."}, {"COD_ART", "Código"}, {"DESCRIPCION", "Descripción"}, {"ART_CATEG", "Categoría"},
               {"FAMILIA", "Familia"}, {"ART_CLASIF", "Clasificación"}});
+    grdBrowser()->SetColumnVisible(grdBrowser()->ColumnByFieldName(QStringLiteral("ART_ID")), false);
     tbArtSociales->Params().CreateParam(ftSmallint, QStringLiteral("ART_GRP_ID"), TParamType::Input);
     tbArtSociales->Params().ParamByName(QStringLiteral("ART_GRP_ID")).SetValue(SocialGroup);
     // A new concept shows in the list after the next search.

@@ -8,6 +8,7 @@
 #include "qntrcli/stock/uArtSocial.h"
 #include "vcl/Actions.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ TEST_F(ArtSocialesTest, TheSocialConceptsOpenInTheirDialog)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->windowTitle(), u"Conceptos sociales"_qs);
     browser->DoSearch(true);
+    GridTableView& grid = *browser->grdBrowser();
+    EXPECT_TRUE(grid.isColumnHidden(grid.ColumnByFieldName(u"ART_ID"_qs)));
+    EXPECT_FALSE(grid.isColumnHidden(grid.ColumnByFieldName(u"COD_ART"_qs)));
     TFBClientDataSet& list = *browser->tbArtSociales;
     EXPECT_EQ(list.RecordCount(),
               stored(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_GRP_ID = 3"_qs).toInt());
