@@ -329,7 +329,7 @@ void TMDP::declareFields()
                                          {"CBTE_CLASIF", ftString, 50},
                                          {"CbteDscr", ftString, 125, fkInternalCalc},
                                          {"SubTotal", ftCurrency, 0, fkInternalCalc},
-                                         {"ImpFinal", ftBCD, 4, fkInternalCalc},
+                                         {"ImpFinal", ftCurrency, 0, fkInternalCalc},
                                          {"Vigente", ftString, 1, fkInternalCalc},
                                          {"Edad", ftInteger, 0, fkInternalCalc}});
     MDPUnit::addFields(*tbCliConvenios, MDPUnit::CliConveniosFields);

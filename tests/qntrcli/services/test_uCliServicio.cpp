@@ -115,6 +115,9 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
         EXPECT_EQ(text(mdp->tbCliServicios, "TEXTO"), longText);
         EXPECT_EQ(text(mdp->tbCliServicios, "COD_ART"), u"CUOTASOC"_qs);
         EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->AsCurrency(), Currency::fromDouble(1350));
+        // The services page shows it as an amount, as it shows the subtotal.
+        EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->DisplayText(),
+                  mdp->tbCliServicios->FieldByName(u"SubTotal"_qs)->DisplayText().replace(u"1.500"_qs, u"1.350"_qs));
         EXPECT_TRUE(client.lbTotServicios->text().contains(u"350"_qs)) << client.lbTotServicios->text().toStdString();
         accept(client);
     });
