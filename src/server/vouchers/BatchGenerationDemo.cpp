@@ -169,5 +169,16 @@ void AddBatchGenerationMigrations(Migrations& migrations)
         insertBooks(database);
         insertSavings(database);
     };
-    migrations.add(u"batch_generation"_qs, {step});
+    // Own cheques of process 47 follow the bank demo's issue rule ("Emitido"):
+    // the rule first seeded here, older, handed them over instead. An unused
+    // cheque annulled through that process is annulled whatever the rule.
+    MigrationStep issueRule;
+    issueRule.version = 2;
+    issueRule.code = [](Database& database) {
+        database.exec(u"DELETE FROM PRCSECDEF WHERE PRC_ID = ? AND PRCSEC_ID = 3 AND ID IN (SELECT VALESTEVOL_ID FROM "
+                      "VAL_EST_EVOL WHERE VAL_TIPO_ID = 3 AND VALEST_INI_ID IS NULL AND VALEST_FIN_ID = 3 AND "
+                      "CTA_TIPO_ID = 201 AND CTAMOV_OPER_ID = 2 AND CTAMOV_EST_ID = 1)"_qs,
+                      {ChequeAnnulmentProcess});
+    };
+    migrations.add(u"batch_generation"_qs, {step, issueRule});
 }

@@ -21,6 +21,8 @@ namespace VoucherValuesDetail {
 constexpr int MovementIn = 1;
 constexpr int CreditedMovement = 1;
 constexpr int OwnCheque = 3;
+// The state of an annulled voucher and of an annulled value alike.
+constexpr int AnnulledValue = 0;
 constexpr int CardCoupon = 4;
 
 // The section of a process definition that names its value-state rules.
@@ -294,6 +296,10 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
     using namespace VoucherValuesDetail;
     CheckVoucherValues(values);
     const QVariant issued = database.scalar(u"SELECT FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId});
+    // A voucher saved annulled (the unused cheque a cheque book gives up)
+    // leaves its new values annulled: they never changed hands.
+    const QVariant voucherState = database.scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId});
+    const bool bornAnnulled = !voucherState.isNull() && voucherState.toInt() == AnnulledValue;
     // The values are rewritten whole: the voucher's earlier movements go first,
     // unless one of its values has moved on since (deposited, handed over).
     if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CTASMOV o ON o.VAL_ID = m.VAL_ID "
@@ -346,7 +352,8 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
             valId = database.insertReturning(
                 u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
                 {value.valueType, dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs),
-                 ruleState(database, cbteId, value.valueType, value.initialState)},
+                 bornAnnulled ? QVariant(AnnulledValue)
+                              : ruleState(database, cbteId, value.valueType, value.initialState)},
                 u"VAL_ID"_qs);
             StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
             if (value.valueType == OwnCheque)

@@ -43,12 +43,14 @@ TEST_F(AnularChequeTest, AChequeNeverIssuedIsAnnulledOnce)
                      {saved})
                   .toString(),
               u"5-120 0 0.01 0.0 %1 %1"_qs.arg(today));
-    EXPECT_EQ(scalar(u"SELECT q.NRO_CHQ || ' ' || q.FEC_EMISION || ' ' || q.CHEQUERA_ID || ' ' || v.IMPORTE FROM "
+    EXPECT_EQ(scalar(u"SELECT q.NRO_CHQ || ' ' || q.FEC_EMISION || ' ' || q.CHEQUERA_ID || ' ' || v.IMPORTE || ' ' || "
+                     "v.VAL_EST_ID FROM "
                      "VAL_CHEQUES q JOIN VALORES v ON v.VAL_ID = q.VAL_ID JOIN CTASMOV m ON m.VAL_ID = v.VAL_ID WHERE "
                      "m.CBTE_ID = ? LIMIT 1"_qs,
                      {saved})
                   .toString(),
-              u"120 %1 %2 0.01"_qs.arg(today).arg(book));
+              u"120 %1 %2 0.01 0"_qs.arg(today).arg(book))
+        << "the cheque is annulled, not handed over";
     try {
         mdc->AnularChequeNoEmitido(u"120"_qs, account, 5, book, 0);
         ADD_FAILURE() << "annulled twice";
