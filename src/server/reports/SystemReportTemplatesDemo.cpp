@@ -100,12 +100,16 @@ const QList<std::pair<int, QList<int>>> ProcessReports{
     {136, {84}},            {137, {85}},     {139, {110}}, {141, {112}},
 };
 
-MigrationStep processReports(int version)
+// The membership fees dialog (process 15) lists its members and their fees;
+// the services browser (process 83) the period's service vouchers.
+const QList<std::pair<int, QList<int>>> MemberProcessReports{{15, {2, 4, 5, 6, 7, 8}}, {83, {20, 77}}};
+
+MigrationStep processReports(int version, const QList<std::pair<int, QList<int>>>& offered)
 {
     MigrationStep step;
     step.version = version;
-    step.code = [](Database& database) {
-        for (const auto& [process, reports] : ProcessReports)
+    step.code = [offered](Database& database) {
+        for (const auto& [process, reports] : offered)
             for (int report : reports)
                 database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {report, process});
     };
@@ -157,7 +161,7 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
     using namespace SystemReportTemplatesDemoDetail;
     migrations.add(u"system_report_templates"_qs,
                    {family(1, Loans), family(2, Treasury), family(3, Values), family(4, StockAndBooks),
-                    family(5, Accounting), family(6, Statements), processReports(7), printOptionTexts(8),
+                    family(5, Accounting), family(6, Statements), processReports(7, ProcessReports), printOptionTexts(8),
                     // The totals of the lists read as amounts, with thousands and two decimals.
                     refreshed(9, {12, 13, 14, 17, 18, 19, 27, 29, 30, 33, 34, 37, 38, 42, 43, 44, 45, 47, 48, 51, 62,
                                   67, 86, 102, 103, 104, 105, 107, 108, 110}),
@@ -165,5 +169,6 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
                     refreshed(10, {84, 85}), family(11, Fees),
                     // The balances and totals the lists are handed read as amounts too, no
                     // figure or heading is cut to its column, the statements' CUIT reads whole.
-                    refreshed(12, {9, 12, 14, 18, 22, 23, 25, 26, 29, 37, 38, 44, 45, 49, 64, 87})});
+                    refreshed(12, {9, 12, 14, 18, 22, 23, 25, 26, 29, 37, 38, 44, 45, 49, 64, 87}),
+                    processReports(13, MemberProcessReports)});
 }

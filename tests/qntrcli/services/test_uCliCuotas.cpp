@@ -315,8 +315,13 @@ TEST_F(CliCuotasTest, PrintingOnePaidFeeSaysItIsPaidAndStillPrints)
 // without a selection it warns.
 TEST_F(CliCuotasTest, TheListReportRunsOverTheSelectedMembers)
 {
-    exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (7, 15)"_qs);
     run([&](TdlgCliCuotas& dialog) {
+        // The demo's member and fee lists.
+        QStringList offered;
+        for (int index = 0; index < dialog.cbReporte->count(); ++index)
+            offered.append(dialog.cbReporte->itemText(index));
+        EXPECT_TRUE(offered.contains(u"Cuotas adeudadas"_qs)) << offered.join(u", "_qs).toStdString();
+        EXPECT_TRUE(offered.contains(u"Socios activos"_qs)) << offered.join(u", "_qs).toStdString();
         QTest::mouseClick(dialog.btnVistaPrevia, Qt::LeftButton);
         dialog.cbReporte->SetEditValue(7);
         QTest::mouseClick(dialog.btnVistaPrevia, Qt::LeftButton);

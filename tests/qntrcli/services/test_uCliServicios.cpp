@@ -101,6 +101,11 @@ protected:
 TEST_F(CliServiciosTest, TheChecksComeInOrder)
 {
     EXPECT_EQ(window->windowTitle(), u"Administración de Servicios"_qs);
+    QStringList reports;
+    for (int index = 0; index < window->cbReportes->count(); ++index)
+        reports.append(window->cbReportes->itemText(index));
+    EXPECT_TRUE(reports.contains(u"Servicios adeudados"_qs)) << reports.join(u", "_qs).toStdString();
+    EXPECT_TRUE(reports.contains(u"Servicios del período"_qs)) << reports.join(u", "_qs).toStdString();
     selectMembers();
     ASSERT_EQ(window->grdBrowser()->SelectedRowCount(), 5);
     window->cbCbtesTipos->SetEditValue(Variant());
