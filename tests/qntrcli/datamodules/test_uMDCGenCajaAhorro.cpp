@@ -68,7 +68,7 @@ TEST_F(GenCajaAhorroTest, TheInterestIsPaidIntoTheAccount)
 
     EXPECT_EQ(generate(Stimulus, {first}), 0) << "a second run on the same date";
     EXPECT_EQ(logLines(logName()).value(6),
-              u"[] Caja de ahorro A000001: Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte "
+              u"[CA-A000001] Caja de ahorro A000001: Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte "
               "CID: %1"_qs.arg(saved));
 }
 
@@ -95,7 +95,7 @@ TEST_F(GenCajaAhorroTest, AccountChecksAreLoggedInOrder)
         SCOPED_TRACE(c.what);
         exec(QString::fromUtf8(c.change), {first});
         EXPECT_EQ(generate(Stimulus, {first}), 0);
-        EXPECT_EQ(logLines(logName()).value(6), u"[] Caja de ahorro A000001: %1"_qs.arg(QString::fromUtf8(c.line)));
+        EXPECT_EQ(logLines(logName()).value(6), u"[CA-A000001] Caja de ahorro A000001: %1"_qs.arg(QString::fromUtf8(c.line)));
         exec(QString::fromUtf8(c.undo).arg(rate), {first});
     }
     // With IMPORTE_CERO the account that earned nothing still gets its voucher.
@@ -116,7 +116,7 @@ TEST_F(GenCajaAhorroTest, OverdraftInterestNeedsPermission)
     EXPECT_EQ(generate(73, {first, second}, date(2026, 11, 30)), 1);
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTEDEF_ID = 73"_qs).toDouble(), 394.52);
     EXPECT_EQ(logLines(u"Interés por descubierto_30-11-2026.log"_qs).value(6),
-              u"[] Caja de ahorro A000001: La cuenta no está habilitada para operar en descubierto."_qs);
+              u"[CA-A000001] Caja de ahorro A000001: La cuenta no está habilitada para operar en descubierto."_qs);
 }
 
 // A failed journal entry leaves the voucher saved and counted, with a
