@@ -39,6 +39,15 @@ quint32 CellVersions::keepChanged(const RecordStore& store, RowId row, RowId new
     return version;
 }
 
+quint32 CellVersions::keepCell(int field, bool wasNull, quint64 raw, bool changed)
+{
+    const quint32 version = quint32(m_firstCell.size());
+    m_firstCell.push_back(quint32(m_cells.size()));
+    if (changed)
+        m_cells.push_back(Cell{quint32(field) | (wasNull ? NullCell : 0u), 0, wasNull ? 0 : raw});
+    return version;
+}
+
 void CellVersions::restore(quint32 version, RecordStore& store, RowId row) const
 {
     for (int c = int(m_firstCell[version]); c < endOf(version); ++c) {

@@ -17,6 +17,9 @@ public:
     // Keeps the cells of row that newValues (a row of the same store) changes;
     // the new version's id.
     quint32 keepChanged(const RecordStore& store, RowId row, RowId newValues);
+    // The same for an edit of one cell held in its slot (no text), whose value
+    // before it was wasNull or raw; unchanged, the version keeps nothing.
+    quint32 keepCell(int field, bool wasNull, quint64 raw, bool changed);
     // Writes the version's cells back into row.
     void restore(quint32 version, RecordStore& store, RowId row) const;
 

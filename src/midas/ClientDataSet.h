@@ -376,8 +376,11 @@ private:
     RowId scratchRow();
     void beginInsert(bool append);
     void checkRequiredFields();
-    // The same over a row of the store instead of the active record.
-    void checkRequiredFields(RowId row) const;
+    // The same over a row of the store instead of the active record, the
+    // field written (if any) null or not as it will be.
+    void checkRequiredFields(RowId row, const TField* written = nullptr, bool writtenNull = false) const;
+    // Whether a write of Field into another row can change that cell alone.
+    bool writesCellInPlace(const TField& Field) const;
     // Whether writing Field of another row runs any handler of this dataset.
     bool rowEditRunsHandlers(const TField& Field) const;
     // The view after a row of it, not the current one's edit, changed its

@@ -18,14 +18,45 @@ bool TClientDataSet::rowEditRunsHandlers(const TField& Field) const
     return false;
 }
 
-void TClientDataSet::checkRequiredFields(RowId row) const
+void TClientDataSet::checkRequiredFields(RowId row, const TField* written, bool writtenNull) const
 {
     const RecordStore& store = recordStore();
     for (const auto& field : m_fields) {
+        const bool isNull = field.get() == written ? writtenNull : store.isNull(row, field->m_column);
         if (field->FieldKind() == fkData && field->Required() && !field->ReadOnly() && field->DataType() != ftAutoInc
-            && field->DataType() != ftDataSet && store.isNull(row, field->m_column))
+            && field->DataType() != ftDataSet && isNull)
             RaiseFieldRequired(field->DisplayLabel());
     }
+}
+
+bool TClientDataSet::writesCellInPlace(const TField& Field) const
+{
+    // A number, amount or date, whose slot equals exactly when its value does,
+    // that no stored calculation and no key of the current index reads.
+    switch (Field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftBoolean:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        break;
+    default:
+        return false;
+    }
+    if (m_hasInternalCalc && OnCalcFields)
+        return false;
+    if (m_index) {
+        for (const TField* key : m_indexKeyFields) {
+            if (!key || key == &Field || !key->IsStored())
+                return false;
+        }
+    }
+    return true;
 }
 
 void TClientDataSet::SetRowValue(const TBookmark& Row, TField& Field, const Variant& Value)
@@ -51,6 +82,15 @@ void TClientDataSet::SetRowValue(const TBookmark& Row, TField& Field, const Vari
     if (Field.ReadOnly())
         RaiseFieldReadOnly(Field.FieldName());
     const RowId row = Row.row;
+    if (writesCellInPlace(Field)) {
+        // No copy of the row: its one cell is written where it stands.
+        checkRequiredFields(row, &Field, Value.isEmptyOrNull());
+        const quint64 generationBefore = m_data->generation(m_level);
+        m_data->modifyCell(m_level, row, Field.m_column, Value);
+        viewRowChanged(row, generationBefore, m_index != nullptr);
+        dataEvent(TDataEvent::DataSetChange);
+        return;
+    }
     const RowId buffer = scratchRow();
     RecordStore& store = recordStore();
     store.copyValues(row, buffer);

@@ -247,6 +247,20 @@ void DataStore::modifyRow(int index, RowId row, RowId newValues)
     logChange(index, row, ChangeKind::Modify, version, false);
 }
 
+void DataStore::modifyCell(int index, RowId row, int field, const Variant& value)
+{
+    QNTR_ASSERT(isLive(index, row), QStringLiteral("Se modificó un registro que no está vigente"));
+    Level& level = m_levels[size_t(index)];
+    RecordStore& store = level.store;
+    const bool wasNull = store.isNull(row, field);
+    const quint64 raw = store.slot(row, field);
+    // A slot's value is converted before it is written: a refusal leaves the cell as it was.
+    store.setValue(row, field, value);
+    const bool changed = wasNull != store.isNull(row, field) || (!wasNull && raw != store.slot(row, field));
+    const quint32 version = level.versions.keepCell(field, wasNull, raw, changed);
+    logChange(index, row, ChangeKind::Modify, version, false);
+}
+
 void DataStore::deleteRow(int index, RowId row)
 {
     QNTR_ASSERT(isLive(index, row), QStringLiteral("Se eliminó un registro que no está vigente"));

@@ -125,6 +125,9 @@ public:
     // `before` among its parent's rows (NoRow appends).
     void insertRow(int level, RowId scratch, RowId parent, RowId before);
     void modifyRow(int level, RowId row, RowId newValues);
+    // The same for one cell of a field held in its slot (no text or bytes),
+    // written in place: a value the field cannot hold raises with nothing changed.
+    void modifyCell(int level, RowId row, int field, const Variant& value);
     // Deletes the row and, before it, every live row nested in it.
     void deleteRow(int level, RowId row);
     // Sets a value without logging it (stored calculated fields of a posted row).

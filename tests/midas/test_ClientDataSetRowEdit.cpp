@@ -63,6 +63,7 @@ TEST(RowEdit, AWrittenRowEndsAsThroughTheCursorWhileTheCursorStays)
             written.SetRowValue(row, importe(written), value);
             throughCursor(posted, row, value);
             ASSERT_EQ(ColumnValues(written, u"ID"_qs), ColumnValues(posted, u"ID"_qs)) << view << ", step " << step;
+            ASSERT_EQ(ColumnValues(written, u"IMPORTE"_qs), ColumnValues(posted, u"IMPORTE"_qs)) << view << ", step " << step;
             if (written.BookmarkValid(cursor))
                 EXPECT_EQ(written.GetBookmark(), cursor) << view << ", step " << step;
             TClientDataSet fresh;
@@ -70,6 +71,13 @@ TEST(RowEdit, AWrittenRowEndsAsThroughTheCursorWhileTheCursorStays)
             ASSERT_EQ(ColumnValues(fresh, u"ID"_qs), ColumnValues(written, u"ID"_qs)) << view << ", step " << step;
         }
         EXPECT_EQ(written.ChangeCount(), posted.ChangeCount()) << view;
+        EXPECT_EQ(deltaOf(written), deltaOf(posted)) << view;
+        // Undone one by one, both come back to the rows they started from.
+        while (written.UndoLastChange()) {
+            ASSERT_TRUE(posted.UndoLastChange()) << view;
+            ASSERT_EQ(ColumnValues(written, u"IMPORTE"_qs), ColumnValues(posted, u"IMPORTE"_qs)) << view;
+        }
+        EXPECT_EQ(written.ChangeCount(), 0) << view;
         EXPECT_EQ(deltaOf(written), deltaOf(posted)) << view;
     }
 }
@@ -103,6 +111,8 @@ TEST(RowEdit, ARowThatCannotBeWrittenIsRefusedAndNothingChanges)
     dataSet.MergeChangeLog();
     EXPECT_THROW(dataSet.SetRowValue(gone, importe(dataSet), Variant(Currency::fromInt(1))), EDatabaseError);
     EXPECT_THROW(dataSet.SetRowValue(dataSet.bookmarkAt(0), importe(dataSet), Variant(u"mucho"_qs)), Exception);
+    dataSet.FieldByName(u"ID"_qs)->SetRequired(true);
+    EXPECT_THROW(dataSet.SetRowValue(dataSet.bookmarkAt(0), *dataSet.FieldByName(u"ID"_qs), Variant::null()), Exception);
     dataSet.SetReadOnly(true);
     EXPECT_THROW(dataSet.SetRowValue(dataSet.bookmarkAt(0), importe(dataSet), Variant(Currency::fromInt(1))),
                  EDatabaseError);
