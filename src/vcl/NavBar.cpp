@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QActionEvent>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -14,7 +13,7 @@
 namespace NavBarUnit {
 
 // A flat button the clerk reaches by Tab and presses by Enter or Space
-// (Space is the button's own), framed while it has the focus.
+// (as every focused button), framed while it has the focus.
 class TNavBarButton : public QToolButton
 {
 public:
@@ -39,16 +38,6 @@ protected:
         // Only Tab gives the button the focus.
         focus.state |= QStyle::State_KeyboardFocusChange;
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QToolButton::keyPressEvent(event);
     }
 };
 

@@ -8,11 +8,14 @@
 #include "vcl/WindowMnemonics.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 #include <QApplication>
 
 namespace ShortcutDispatcherUnit {
@@ -75,6 +78,18 @@ bool gridTakesKey(QObject* watched, const QKeyEvent& key)
     return false;
 }
 
+// The button the clerk moved onto, when Enter presses it as Space does.
+// Check boxes and radio buttons are editors: Enter moves on from them.
+QAbstractButton* buttonPressedByEnter(QObject* watched, const QKeyEvent& key)
+{
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button || !button->isEnabled()
+        || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        return nullptr;
+    return button;
+}
+
 } // namespace ShortcutDispatcherUnit
 
 TShortcutDispatcher::TShortcutDispatcher(QObject* parent)
@@ -108,6 +123,11 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     // the dialog under it.
     if (QApplication::activePopupWidget())
         return false;
+    if (QAbstractButton* button = ShortcutDispatcherUnit::buttonPressedByEnter(watched, key)) {
+        // What the button runs shows its own failures, as a click's does.
+        button->click();
+        return true;
+    }
     // So does a button edit with the focus its picking key: F4 there picks.
     if (const auto* edit = qobject_cast<const TButtonEdit*>(QApplication::focusWidget());
         edit && edit->TakesKey(key))

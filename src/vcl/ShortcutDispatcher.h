@@ -12,7 +12,8 @@ class TForm;
 // with an enabled action for the key executes it; Ctrl+F4 that none takes
 // closes the active MDI child. The active window's own keyboard letters
 // (Alt and a caption's marked letter) come before the main window's menu bar
-// and actions. An open drop-down list or
+// and actions. Enter on a focused button presses it (a tool button too), as
+// Space does. An open drop-down list or
 // menu keeps its keys, a button edit with the focus its picking key, and a
 // grid Esc while a cell or a row is being typed in it.
 class TShortcutDispatcher : public QObject

@@ -2,8 +2,6 @@
 
 #include "vcl/Actions.h"
 
-#include <QKeyEvent>
-
 TLabel::TLabel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
@@ -28,17 +26,6 @@ TButton::TButton(QWidget* parent)
         if (m_action)
             m_action->trigger();
     });
-}
-
-void TButton::keyPressEvent(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
 }
 
 void TButton::SetAction(TAction* action)

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class QKeyEvent;
 class TAction;
 
 class TLabel : public QLabel
@@ -35,8 +34,9 @@ public:
 
 // A push button; bound to an action it shows the action's caption, hint,
 // enabled and visible states and runs it when clicked. Enter presses it only
-// while it has the focus (the clerk moved onto it); it is never a dialog's
-// default button, since in a form Enter elsewhere belongs to the key control.
+// while it has the focus (the clerk moved onto it; the shortcut dispatcher
+// sees to that for every button); it is never a dialog's default button,
+// since in a form Enter elsewhere belongs to the key control.
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -46,9 +46,6 @@ public:
 
     TAction* Action() const { return m_action; }
     void SetAction(TAction* action);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showAction();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class ShortcutDispatcherTest : public MdiFixture
@@ -237,6 +238,36 @@ TEST_F(ShortcutDispatcherTest, AButtonEditWithTheFocusKeepsF4)
 
 // Ctrl+F4 closes the child that has the focus, browser or not, and only it,
 // whatever the platform's own key bindings for closing are.
+// A clerk who tabbed onto a button presses it with Enter as with Space; a
+// check box stays an editor.
+TEST_F(ShortcutDispatcherTest, EnterPressesTheFocusedToolButton)
+{
+    int runs = 0;
+    auto* action = first->CreateAction(QStringLiteral("acBuscar"), QStringLiteral("Buscar"));
+    action->SetOnExecute([&runs](TAction&) { ++runs; });
+    auto* button = new QToolButton(first);
+    button->setDefaultAction(action);
+    auto* check = new QCheckBox(first);
+    first->layout()->addWidget(button);
+    first->layout()->addWidget(check);
+    button->show();
+    check->show();
+    focusChild(first);
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 3);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runs, 3);
+
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_FALSE(check->isChecked());
+}
+
 TEST_F(ShortcutDispatcherTest, CtrlF4ClosesTheActiveMdiChild)
 {
     QPointer<QMdiSubWindow> firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());

@@ -3,6 +3,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"
 #include "common/Exceptions.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "vcl/MessageDialogs.h"
@@ -157,6 +158,9 @@ void TdlgLockSession::LoadUserImage(int UsrID)
         m_shcMDU.SetParentConnection(MD().SharedConnectionParent());
         m_tbUsrImagen->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(UsrID);
         m_tbUsrImagen->Open();
+    } catch (const EConnectionLost&) {
+        // The session went with the connection: no lock to show, the login follows.
+        throw;
     } catch (const Exception&) {
         // Without the photo the lock still has to show: the default picture stays.
         return;
@@ -183,6 +187,13 @@ void TdlgLockSession::acOkExecute()
             return;
         }
         failure = QStringLiteral("La contraseña no es correcta.");
+    } catch (const EConnectionLost&) {
+        // The session went with the connection, so no password unlocks it
+        // here: the main window says so and leads the clerk to log in again,
+        // keeping the open windows and what they hold.
+        SetModalResult(mrAbort);
+        HandleException(std::current_exception());
+        return;
     } catch (...) {
         failure = ExceptionMessage(std::current_exception());
     }

@@ -215,6 +215,7 @@ bool TwndMainForm::connectionFailure(std::exception_ptr failure)
 void TwndMainForm::sessionLost(const QString& message)
 {
     m_sessionLost = true;
+    ++m_sessionLosses;
     m_tTimerNotif->stop();
     m_tTimerOut->stop();
     // Nobody is left to log out; the open windows stay, so the clerk loses
@@ -395,6 +396,7 @@ void TwndMainForm::CheckIdle()
 
 void TwndMainForm::LockSession()
 {
+    const int lossesBefore = m_sessionLosses;
     int result = mrNone;
     try {
         result = RunLockDialog();
@@ -403,6 +405,10 @@ void TwndMainForm::LockSession()
         m_tTimerOut->start();
         throw;
     }
+    // The connection dropped while the lock showed: the login that follows
+    // (or already came) stands for the unlock.
+    if (m_sessionLosses != lossesBefore)
+        return;
     switch (result) {
     case mrOk:
         m_tTimerOut->start();

@@ -116,6 +116,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_sessionOpen = false;
     bool m_sessionLost = false;
+    // How many times the connection dropped under an open session.
+    int m_sessionLosses = 0;
     int m_lastAlertCount = 0;
     bool m_openingSession = false;
     bool m_terminating = false;

@@ -735,6 +735,45 @@ TEST_F(LostConnection, ADialogThatCannotReadItsDataDoesNotOpen)
     EXPECT_EQ(ServerDateDialog::shown, 1);
 }
 
+// The connection drops while the session is locked: the clerk's password
+// cannot unlock a session the server no longer has, so the lock gives way to
+// the login, which keeps the open windows; nothing ends the program.
+TEST_F(LostConnection, ALockedSessionWhoseConnectionDroppedGoesOnAfterTheLogin)
+{
+    qint64 now = 0;
+    TInputClock::Instance().SetClock([&now] { return now; });
+    logIn(Clerk, ClerkPassword);
+    TForm* open = addChild(u"Clientes"_qs);
+    int logins = 0;
+    window->RunLoginDialog = [&] {
+        ++logins;
+        return md->Login(Clerk, ClerkPassword) ? int(mrOk) : int(mrCancel);
+    };
+    DriveModal(
+        [&] {
+            now = 2000 * 1000;
+            window->tTimerOutTimer();
+        },
+        [](QWidget* shown) { return qobject_cast<TdlgLockSession*>(shown) != nullptr; },
+        [&](QWidget* shown) {
+            auto* lock = qobject_cast<TdlgLockSession*>(shown);
+            line.Cut();
+            QTest::keyClicks(lock->edUsrPsw(), ClerkPassword);
+            QTest::keyClick(lock->edUsrPsw(), Qt::Key_F10);
+        });
+    settle();
+
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"Se perdió la conexión con el servidor de aplicaciones."_qs))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(window->MDIChildren(), QList<TForm*>{open});
+    EXPECT_TRUE(window->tTimerOut()->isActive());
+}
+
 // The idle lock, with the input clock moved by hand.
 class IdleLock : public MainWindow
 {
