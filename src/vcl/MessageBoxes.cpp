@@ -38,6 +38,13 @@ protected:
     }
 };
 
+// Messages put each error on a line of its own with a lone carriage return,
+// which Qt's labels would run together.
+QString shownLines(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace MessageBoxesUnit
 
 IMessageBoxes& MessageBoxes()
@@ -54,7 +61,8 @@ IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes)
 int TQtMessageBoxes::Show(const QString& text, const QString& caption, TMsgDlgType type,
                           TMsgDlgButtons buttons)
 {
-    MessageBoxesUnit::FixedSizeMessageBox box(MessageBoxesUnit::iconOf(type), caption, text, QMessageBox::NoButton,
+    MessageBoxesUnit::FixedSizeMessageBox box(MessageBoxesUnit::iconOf(type), caption,
+                                              MessageBoxesUnit::shownLines(text), QMessageBox::NoButton,
                                               QApplication::activeWindow());
     if (buttons == TMsgDlgButtons::mbYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

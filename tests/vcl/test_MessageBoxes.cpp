@@ -71,3 +71,15 @@ TEST(MessageBoxes, InformationHasOneSpanishButton)
     EXPECT_EQ(texts, QStringList{"Aceptar"});
     EXPECT_EQ(result, mrOk);
 }
+
+TEST(MessageBoxes, EachCollectedErrorShowsOnALineOfItsOwn)
+{
+    QString shown;
+    DriveModal([&] { MsgError(QStringLiteral("Se han producido 2 errores. \r1- primero\r2- segundo\r\nfin")); },
+               MessageBoxesTest::isMessageBox, [&](QWidget* widget) {
+                   auto* box = qobject_cast<QMessageBox*>(widget);
+                   shown = box->text();
+                   box->button(QMessageBox::Ok)->click();
+               });
+    EXPECT_EQ(shown, "Se han producido 2 errores. \n1- primero\n2- segundo\nfin");
+}
