@@ -28,16 +28,21 @@ TFBClientDataSet* makeList(TForm& owner, const char* name, const char* provider)
     return list;
 }
 
+// The row being edited counts with what the clerk typed in it, not yet posted.
 Currency sum(TFBClientDataSet& list, const char* field, bool onlySelected)
 {
     if (!list.Active() || list.IsEmpty())
         return Currency();
+    // In the list's own order, so the edited row is found by its number.
     TClientDataSet rows;
-    rows.CloneCursor(&list, true);
+    rows.CloneCursor(&list, false);
+    const int edited = list.State() == dsEdit ? list.RecNo() : -1;
     Currency total;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        if (!onlySelected || rows.FieldByName(QStringLiteral("SELEC"))->AsString() == u"S")
-            total += rows.FieldByName(QString::fromLatin1(field))->AsCurrency();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const TClientDataSet& row = rows.RecNo() == edited ? static_cast<const TClientDataSet&>(list) : rows;
+        if (!onlySelected || row.FieldByName(QStringLiteral("SELEC"))->AsString() == u"S")
+            total += row.FieldByName(QString::fromLatin1(field))->AsCurrency();
+    }
     return total;
 }
 
@@ -58,8 +63,20 @@ TCajaValoresLists::TCajaValoresLists(TForm& Owner)
         amount->SetDisplayLabel(QString::fromLatin1(label));
         amount->SetDisplayFormat(QStringLiteral("#,##0.00"));
     }
+}
+
+// The footer follows the amount or tick as the clerk writes it: a grid's cell
+// leaves its row in edit until the clerk moves to another row.
+void TCajaValoresLists::watch(TFBClientDataSet& List, const char* Field)
+{
+    List.FieldByName(QString::fromLatin1(Field))->OnChange = [this](TField&) { changed(); };
+}
+
+void TCajaValoresLists::PostPending()
+{
     for (TFBClientDataSet* list : {tbEfvoDisp, tbValCtasMov})
-        list->AfterPost = [this](TClientDataSet&) { changed(); };
+        if (list->Active())
+            list->CheckBrowseMode();
 }
 
 void TCajaValoresLists::changed()
@@ -76,6 +93,7 @@ void TCajaValoresLists::LoadEfectivo(int CtaID)
     tbEfvoDisp->FieldByName(QStringLiteral("IMP_MOV"))->SetReadOnly(false);
     if (tbEfvoDisp->IsEmpty())
         ShowEfectivoVacio();
+    watch(*tbEfvoDisp, "IMP_MOV");
 }
 
 void TCajaValoresLists::ShowEfectivoVacio()
@@ -94,6 +112,7 @@ void TCajaValoresLists::ShowEfectivoVacio()
     cash.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Currency());
     cash.FieldByName(QStringLiteral("IMP_MOV"))->SetAsCurrency(Currency());
     cash.Post();
+    watch(cash, "IMP_MOV");
 }
 
 void TCajaValoresLists::LoadValores(int CtaID)
@@ -106,6 +125,7 @@ void TCajaValoresLists::LoadValores(int CtaID)
     values.Open();
     // The clerk ticks what the box lists.
     values.FieldByName(QStringLiteral("SELEC"))->SetReadOnly(false);
+    watch(values, "SELEC");
 }
 
 void TCajaValoresLists::Close()
@@ -163,8 +183,9 @@ void TCajaValoresLists::SelectEfectivo(bool Selected)
     cash.Post();
 }
 
-Variant TCajaValoresLists::ExtraData() const
+Variant TCajaValoresLists::ExtraData()
 {
+    PostPending();
     return Variant::arrayOf({tbEfvoDisp->Active() ? tbEfvoDisp->Data() : Variant(),
                              tbValCtasMov->Active() ? tbValCtasMov->Data() : Variant()});
 }

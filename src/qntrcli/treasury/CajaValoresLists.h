@@ -12,7 +12,7 @@ class TFBClientDataSet;
 // by currency ("prEfvoDisp", IMP_MOV the amount to move) and its other
 // values with movement state 1 ("prValCtasMov", SELEC "S" when ticked).
 // Both lists belong to the form and number no new rows; an amount or tick
-// the clerk posts runs OnChanged.
+// the clerk writes runs OnChanged, and the totals count it before it is posted.
 class TCajaValoresLists
 {
 public:
@@ -42,11 +42,14 @@ public:
     // The current currency's whole cash, or none; one OnChanged.
     void SelectEfectivo(bool Selected);
 
-    // The voucher's extra data: [the cash list, the values list].
-    Variant ExtraData() const;
+    // Posts the row an amount or tick was written in.
+    void PostPending();
+    // The voucher's extra data, pending rows posted: [the cash list, the values list].
+    Variant ExtraData();
 
 private:
     void changed();
+    void watch(TFBClientDataSet& List, const char* Field);
 
     bool m_silent = false;
 };

@@ -173,6 +173,7 @@ void TdlgBcoChqTerceroCobro::PostData()
 
 void TdlgBcoChqTerceroCobro::ApplyData(bool& Handled)
 {
+    Lists.PostPending();
     TFBClientDataSet& cheques = *Lists.tbValCtasMov;
     DataSet()->SetExtraData(Variant::arrayOf({cheques.Active() ? cheques.Data() : Variant()}));
     TdlgCustomCbteInt::ApplyData(Handled);

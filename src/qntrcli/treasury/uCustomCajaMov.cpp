@@ -21,6 +21,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 
@@ -33,6 +34,36 @@ GridColumn column(const QString& name, bool editable = false, const char* captio
 {
     return CaptionedColumn(name.toLatin1().constData(), caption, editable, name == u"SELEC");
 }
+
+// The clerk comes to the cash list to type the amount to move: whichever way
+// the focus arrives, the amount's cell is the current one, so the figure typed
+// lands there instead of on the currency's name.
+class CashAmountFocus : public QObject
+{
+public:
+    explicit CashAmountFocus(GridTableView& grid)
+        : QObject(&grid)
+        , m_grid(grid)
+    {
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_grid && event->type() == QEvent::FocusIn) {
+            const int amount = m_grid.ColumnByFieldName(QStringLiteral("IMP_MOV"));
+            const QModelIndex current = m_grid.currentIndex();
+            const int row = current.isValid() ? current.row() : 0;
+            if (amount >= 0 && row < m_grid.model()->rowCount() && (!current.isValid() || current.column() != amount))
+                m_grid.setCurrentIndex(m_grid.model()->index(row, amount));
+        }
+        return false;
+    }
+
+private:
+    GridTableView& m_grid;
+};
 
 } // namespace CustomCajaMovUnit
 
@@ -67,6 +98,7 @@ TdlgCustomCajaMov::TdlgCustomCajaMov(QWidget* owner)
     tvEfvoDisp = CreateComponent<GridTableView>(QStringLiteral("tvEfvoDisp"), tsEfectivo);
     tvEfvoDisp->SetDataSource(dsEfvoDisp);
     tvEfvoDisp->SetColumns({column(u"MONEDA"_qs), column(u"IMPORTE"_qs), column(u"IMP_MOV"_qs, true)});
+    new CashAmountFocus(*tvEfvoDisp);
     tvValCtasMov = CreateComponent<GridTableView>(QStringLiteral("tvValCtasMov"), tsOtrosValores);
     tvValCtasMov->SetDataSource(dsValCtasMov);
     for (auto [page, grid] : {std::pair{tsEfectivo, tvEfvoDisp}, std::pair{tsOtrosValores, tvValCtasMov}}) {

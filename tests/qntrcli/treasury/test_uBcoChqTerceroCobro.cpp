@@ -2,6 +2,9 @@
 
 #include "qntrcli/treasury/uBcoChqTerceroCobro.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,23 @@ TEST_F(BcoChqTerceroCobroTest, ACollectedChequeIsNoLongerHeld)
     EXPECT_EQ(scalar(u"SELECT VAL_EST_ID FROM VALORES WHERE VAL_ID = ?"_qs, {due}).toInt(), 5);
     EXPECT_DOUBLE_EQ(balance(box, 1), cash + 1200);
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {lastCbte()}).toDouble(), 1200);
+}
+
+// A cheque ticked with Space and saved at once, its row still in edit, is
+// in the footer and in the voucher the server keeps.
+TEST_F(BcoChqTerceroCobroTest, ACheckTickedBySpaceIsSavedWithoutLeavingItsRow)
+{
+    GridTableView& grid = *dialog->tvValCtasMov;
+    ASSERT_TRUE(dialog->Lists.tbValCtasMov->Locate(u"VAL_ID"_qs, later));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), grid.ColumnByFieldName(u"SELEC"_qs)));
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(footer(*MDC().tbCbteCajaPie), QList<Currency>{money("800")});
+    EXPECT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Collection), 1);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {lastCbte()}).toDouble(), 800);
+    EXPECT_FALSE(holds(box, later));
+    EXPECT_TRUE(holds(box, due));
 }
 
 } // namespace BcoChqTerceroCobroTests

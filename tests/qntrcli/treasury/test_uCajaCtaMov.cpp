@@ -96,7 +96,7 @@ TEST_F(CajaCtaMovTest, TheFooterAddsCashAndTickedValues)
 
 // Enter takes the clerk from the concept to the destination box (the origin,
 // the clerk's own box, is passed over) and on to the cash to move, though the
-// boxes are made after the pages below them.
+// boxes are made after the pages below them; what he types there is the amount.
 TEST_F(CajaCtaMovTest, EnterGoesFromTheConceptThroughTheBoxesToTheCash)
 {
     const int destination = treasuryBox();
@@ -112,6 +112,19 @@ TEST_F(CajaCtaMovTest, EnterGoesFromTheConceptThroughTheBoxesToTheCash)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog->frmCtaDst->CtaID(), destination);
     EXPECT_EQ(QApplication::focusWidget(), dialog->tvEfvoDisp);
+    // The figure typed there is the cash to move, not the currency's name.
+    for (const QChar digit : u"40"_qs)
+        QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->Lists.tbEfvoDisp->FieldByName(u"IMP_MOV"_qs)->AsCurrency(), money("40"));
+    EXPECT_EQ(footer(*MDC().tbCbteCajaPie), (QList<Currency>{money("40"), money("0"), money("40")}));
+    // Saved from there, with the amount's row still in edit, the voucher moves it.
+    EXPECT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Transfer), 1);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {lastCbte()}).toDouble(), 40);
+    EXPECT_EQ(balance(origin, 1), 60);
+    EXPECT_EQ(balance(destination, 1), 40);
 }
 
 // Moving 150 of the 100 available warns and still saves:
