@@ -157,8 +157,13 @@ TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
     db().exec(u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (2, 'Borrador')"_qs);
     const ProviderDecl& provider = m_modules->find(u"rdmMDB"_qs).providers().find(u"prCblAsi"_qs);
     const int year = DemoAccounting::EjercicioActual;
-    const int cash = db().scalar(u"SELECT MIN(CBL_ID) FROM CBLS"_qs).toInt();
-    const int sales = db().scalar(u"SELECT MAX(CBL_ID) FROM CBLS"_qs).toInt();
+    const auto account = [&](const char16_t* code) {
+        return db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = ?"_qs,
+                           {QString::fromUtf16(code)})
+            .toInt();
+    };
+    const int cash = account(DemoAccounting::CashAccount);
+    const int sales = account(DemoAccounting::SalesAccount);
     const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
     int lines = -1;
     const QList<ProviderLevel> levels = ProviderLevels(provider);

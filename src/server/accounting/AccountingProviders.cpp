@@ -1,5 +1,6 @@
 #include "server/accounting/AccountingProviders.h"
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "packet/DataPacket.h"
@@ -158,6 +159,64 @@ void journalEntryRule(ApplyRow& row)
     row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
 }
 
+Currency amountOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
+
+// A line books an amount on one side of an account that takes entries and is
+// in use, as the entry dialog offers them; an account the line keeps from
+// before is not asked again (it may have stopped taking new ones since).
+void journalEntryLineRule(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    const Currency debit = amountOf(row.current(u"IMP_DEBE"_qs));
+    const Currency credit = amountOf(row.current(u"IMP_HABER"_qs));
+    if (debit < Currency() || credit < Currency())
+        throw Exception(u"Los importes del debe y del haber no pueden ser negativos."_qs);
+    if (debit.isZero() && credit.isZero())
+        throw Exception(u"No deben ingresarse cuentas con importe 0 en el debe y haber"_qs);
+    const Variant accountValue = row.current(u"CBL_ID"_qs);
+    if (!accountValue.isNumeric())
+        return; // the required-field check names it
+    const qint64 account = accountValue.toInt64();
+    if (row.kind == ApplyKind::Modify && row.oldValues.value(u"CBL_ID"_qs).isNumeric()
+        && row.oldValues.value(u"CBL_ID"_qs).toInt64() == account)
+        return;
+    QString description, receives, active;
+    row.database.select(u"SELECT CBL_CODCTA, CBL_DSCR, RECIBE_ASIENTO, ACTIVA FROM CBLS WHERE CBL_ID = ?"_qs, {account},
+                        [&](const QSqlQuery& stored) {
+                            description = u"%1 %2"_qs.arg(stored.value(0).toString(), stored.value(1).toString());
+                            receives = stored.value(2).toString();
+                            active = stored.value(3).toString();
+                        });
+    if (description.isEmpty())
+        throw Exception(u"La cuenta contable %1 no existe."_qs.arg(account));
+    if (receives != u"S")
+        throw Exception(u"La cuenta [%1] no recibe asientos."_qs.arg(description));
+    if (active != u"S")
+        throw Exception(u"La cuenta [%1] no está activa."_qs.arg(description));
+}
+
+// Every stored line of a saved entry books an account of its year's chart:
+// the trial balance of the year sums that chart alone.
+void linesInTheYearsChart(ApplyCompanions& companions)
+{
+    Database& database = companions.database;
+    QString refusal;
+    for (const qint64 entry : AccountingRules::KeysInDelta(companions, u"CBL_ASI_ID"_qs)) {
+        database.select(u"SELECT c.CBL_CODCTA, c.CBL_DSCR, y.CBL_EJER_DSCR FROM CBL_ASIENTOS_DET d "
+                        "JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "
+                        "JOIN CBL_EJERCICIOS y ON y.CBL_EJER_ID = e.CBL_EJER_ID JOIN CBLS c ON c.CBL_ID = d.CBL_ID "
+                        "WHERE d.CBL_ASI_ID = ? AND c.CBL_PLAN_ID <> y.CBL_PLAN_ID ORDER BY d.CBL_ASI_DET_ID"_qs,
+                        {entry}, [&](const QSqlQuery& line) {
+                            if (refusal.isEmpty())
+                                refusal = u"La cuenta [%1 %2] no pertenece al plan de cuentas del ejercicio [%3]."_qs.arg(
+                                    line.value(0).toString(), line.value(1).toString(), line.value(2).toString());
+                        });
+        if (!refusal.isEmpty())
+            throw Exception(refusal);
+    }
+}
+
 // Each entry the save inserted, changed (its lines included) or deleted
 // leaves its audit row, written by the session's user.
 void auditEntries(ApplyCompanions& companions)
@@ -220,7 +279,8 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
     lines.take({u"CBL_ASI_DET_ID", u"CBL_ASI_ID", u"CBL_ID", u"IMP_DEBE", u"IMP_HABER"})
         .label(u"CBL_ID", u"Cta. Contable")
         .join(u"LEFT JOIN CBLS c ON c.CBL_ID = d.CBL_ID")
-        .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA", u"CBL_COD"});
+        .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA", u"CBL_COD"})
+        .beforeUpdateRecord(AccountingProvidersDetail::journalEntryLineRule);
     ProviderBuilder vouchers(u"qrCblAsiCbte", Tables::CblAsiCbtes(), u"a");
     vouchers.take({u"CBL_ASI_CBTE_ID", u"CBL_ASI_ID", u"CBTE_ID"})
         .join(u"JOIN CBTES c ON c.CBTE_ID = a.CBTE_ID JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
@@ -247,6 +307,7 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
         .detail(u"qrCblAsiCbte", vouchers.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .beforeUpdateRecord(AccountingProvidersDetail::journalEntryRule)
         .afterApply([](ApplyCompanions& companions) {
+            AccountingProvidersDetail::linesInTheYearsChart(companions);
             AccountingProvidersDetail::definitiveEntriesBalance(companions);
             AccountingProvidersDetail::auditEntries(companions);
         })

@@ -183,6 +183,53 @@ TEST_P(ManualJournalEntryTest, AnEntryWithoutDescriptionOrALineWithoutAccountIsR
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs), before);
 }
 
+// A line books a positive amount on an account of the year's chart that
+// takes entries and is active, as the dialog offers them; a stored line keeps
+// its account when that account has since been made inactive.
+TEST_P(ManualJournalEntryTest, ALineIsRefusedOnAnAccountTheDialogWouldNotOfferOrWithoutAnAmount)
+{
+    const int parent = db().scalar(u"SELECT PARENT_ID FROM CBLS WHERE CBL_ID = ?"_qs, {m_cash}).toInt();
+    const int otherChart = db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_PLAN_ID = ? AND CBL_CODCTA = '1.01.001'"_qs,
+                                       {DemoAccounting::PlanSimplificado})
+                               .toInt();
+    const int inactive = account(DemoAccounting::BankAccount);
+    db().exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_ID = ?"_qs, {inactive});
+    const TDateTime date = TDateTime::encodeDate(2026, 8, 3);
+    struct Case
+    {
+        const char* name;
+        int account;
+        const char16_t* debit;
+        const char16_t* credit;
+        QString refusal;
+    };
+    const QList<Case> cases{
+        {"a title account", parent, u"100", u"100", u"La cuenta [1.1.01.000 Caja y bancos] no recibe asientos."_qs},
+        {"an inactive account", inactive, u"100", u"100",
+         u"La cuenta [1.1.01.002 Banco de la Nación Argentina cuenta corriente] no está activa."_qs},
+        {"another chart's account", otherChart, u"100", u"100",
+         u"La cuenta [1.01.001 Caja] no pertenece al plan de cuentas del ejercicio [Ejercicio 2026]."_qs},
+        {"no amount", m_cash, u"0", u"0", u"No deben ingresarse cuentas con importe 0 en el debe y haber"_qs},
+        {"a negative amount", m_cash, u"-100", u"-100",
+         u"Los importes del debe y del haber no pueden ser negativos."_qs},
+    };
+    const int before = count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs);
+    for (const Case& c : cases) {
+        ProviderDelta delta = newEntry(CurrentYear, date, 1, c.debit, c.credit);
+        RecordStore& lines = delta.packet.levels[linesLevel()].store;
+        lines.setValue(RecordStore::RowId(0), lines.indexOf(u"CBL_ID"_qs), Variant(c.account));
+        EXPECT_EQ(save(delta), c.refusal) << c.name;
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs), before);
+
+    // Saved on the cash account, which is then retired: the entry's other
+    // changes still save.
+    ASSERT_EQ(save(newEntry(CurrentYear, date, 1, u"100", u"100")), QString());
+    const qint64 entry = db().scalar(u"SELECT MAX(CBL_ASI_ID) FROM CBL_ASIENTOS"_qs).toLongLong();
+    db().exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_ID = ?"_qs, {m_cash});
+    EXPECT_EQ(save(editEntry(entry, {{u"CBL_ASIENTO_DSCR"_qs, u"Corregido"_qs}})), QString());
+}
+
 // Numbers come from the server, whatever the client sent, and a change keeps them.
 TEST_P(ManualJournalEntryTest, NumbersAreTheServersAndAChangeKeepsThem)
 {
