@@ -17,6 +17,7 @@
 #include "server/articles/PriceListQueries.h"
 #include "server/articles/PriceRules.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/fiscal/TaxRules.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace ArticleProvidersDetail {
@@ -328,7 +329,10 @@ std::shared_ptr<ProviderDecl> taxProvider(QStringView name, bool byParameter)
     provider.join(u"JOIN IMPTO_CLASIF IMPTO_CLASIF ON IMPTO_CLASIF.IMPTOCLASIF_ID = IMPUESTOS.IMPTOCLASIF_ID")
         .show(ImptoClasif(), u"IMPTO_CLASIF", {u"IMPTO_CLASIF"});
     if (byParameter)
-        return provider.where(u"IMPUESTOS.IMPTO_ID = :IMPTO_ID").param(u"IMPTO_ID").build();
+        return provider.where(u"IMPUESTOS.IMPTO_ID = :IMPTO_ID")
+            .param(u"IMPTO_ID")
+            .beforeUpdateRecord(TaxRules::RateOrAmount)
+            .build();
     return provider.readOnly().build();
 }
 
