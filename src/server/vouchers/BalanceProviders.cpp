@@ -273,6 +273,20 @@ void pendingBalanceColumns(ProviderBuilder& provider)
          ftBCD},
         {u"CUOTA_FORMA_PAGO", ofInstalment(InstalmentPaidBy), ftString, 50},
     });
+    // The receipts, payment orders and liquidations show these columns under their labels.
+    const std::pair<const char16_t*, const char16_t*> labels[] = {
+        {u"CBTE_CLASIF", u"Clasificación"},     {u"FEC_EMISION", u"Fec. Emisión"},
+        {u"FEC_IMPUT", u"Fec. Imput."},         {u"FEC_VENC", u"Fec. Venc."},
+        {u"IMPORTE", u"Importe"},               {u"SALDO", u"Saldo Neto"},
+        {u"IMP_RGO", u"Recargo"},               {u"IMP_DTO", u"Descuento"},
+        {u"SALDO_FINAL", u"Saldo Final"},       {u"MONTO_IMPUT", u"Monto Imput."},
+        {u"CBTE_VENC_FECHA", u"Fec. Venc. Vigente"}, {u"FEC_INI_MORA", u"Fec. Ini. Mora"},
+        {u"CUOTA_DTO", u"Nro. Cuota Dto."},     {u"SAVE_NEW_VENC", u"Gen. Nuevo Venc."},
+        {u"CUENTA", u"Cuenta"},                 {u"RZ_SOC", u"Razón Social"},
+        {u"CONV_DSCR", u"Convenio"},            {u"CBTE_ESTADO", u"Estado"},
+    };
+    for (const auto& [name, caption] : labels)
+        provider.label(name, caption);
 }
 
 // One row per owed voucher or instalment of an entity.

@@ -236,6 +236,21 @@ TEST_F(ClientReceipt, AnOwnVoucherReadsAsItselfInTheOwedGrid)
     EXPECT_EQ(grid.index(1, 0).data().toString(), u"Factura 9-9001/A"_qs);
 }
 
+// The owed grid heads its columns with their captions, not the columns' names.
+TEST_F(ClientReceipt, TheOwedGridHeadsItsColumnsWithTheirCaptions)
+{
+    voucher(1, u"500"_qs, u"2026-12-20"_qs, 9001);
+    start(3);
+    const QAbstractItemModel& grid = *dialog->tvCbtes->model();
+    QStringList headers;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        if (!dialog->tvCbtes->isColumnHidden(column))
+            headers.append(grid.headerData(column, Qt::Horizontal).toString());
+    EXPECT_EQ(headers, (QStringList{u"Comprobante"_qs, u"Fec. Emisión"_qs, u"Periodo"_qs, u"Fec. Venc."_qs,
+                                    u"Importe"_qs, u"Saldo Neto"_qs, u"Recargo"_qs, u"Descuento"_qs,
+                                    u"Saldo Final"_qs, u"Monto Imput."_qs}));
+}
+
 // Values beyond what is paid leave the client a credit, after the question.
 TEST_F(ClientReceipt, ValuesAboveTheImputationsAskBeforeSavingTheCredit)
 {
