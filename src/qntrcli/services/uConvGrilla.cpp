@@ -21,12 +21,11 @@
 #include "vcl/ModalResult.h"
 #include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridCellStyle.h"
+#include "vcl/grid/GridEnterPath.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QScopeGuard>
@@ -92,7 +91,6 @@ TdlgConvGrilla::TdlgConvGrilla(QWidget* owner)
     grdDetalle = CreateComponent<GridTableView>(QStringLiteral("grdDetalle"), ClientArea());
     grdDetalle->SetDataSource(dsConvGrillaDet);
     grdDetalle->SetMultiSelect(true);
-    grdDetalle->installEventFilter(this);
     layout->addWidget(grdDetalle);
     setColumns();
     // An association's instalment below the financer's is written in red.
@@ -162,6 +160,14 @@ void TdlgConvGrilla::FormCreate()
     SetCaption(QStringLiteral("Grilla"));
     SetDataSet(PersonsModules::MDG().tbConvGrilla);
     SetApplyChanges(true);
+    // In edit mode Enter writes the instalment and edits the same column of
+    // the next row. Outside it the path rests and Enter goes on to the next
+    // field: the window's Enter watched the grid first, so sees the key after
+    // the path.
+    GridEnterPath::Options path;
+    path.keepColumn = true;
+    path.active = [this] { return m_editMode; };
+    new GridEnterPath(*grdDetalle, nullptr, path);
 }
 
 void TdlgConvGrilla::SetParams(const Variant& Params)
@@ -217,32 +223,6 @@ void TdlgConvGrilla::editFocusedAmount()
     if (!current.isValid() || (current.column() != provider && current.column() != member))
         return;
     grdDetalle->edit(current);
-}
-
-void TdlgConvGrilla::EditNextRow()
-{
-    TFBClientDataSet& details = ConvGrillaUnit::rows();
-    const int column = grdDetalle->currentIndex().column();
-    details.Next();
-    if (details.Eof()) {
-        details.First();
-        grdDetalle->ClearRowSelection();
-    }
-    const QModelIndex target = grdDetalle->model()->index(grdDetalle->currentIndex().row(), column);
-    grdDetalle->setCurrentIndex(target);
-    editFocusedAmount();
-}
-
-bool TdlgConvGrilla::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grdDetalle && m_editMode && m_enterNavigation && event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            EditNextRow();
-            return true;
-        }
-    }
-    return TDataBaseDialog::eventFilter(watched, event);
 }
 
 void TdlgConvGrilla::Generate()

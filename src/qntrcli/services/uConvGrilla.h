@@ -47,16 +47,13 @@ protected:
     void BeforeShow() override;
     void PostData() override;
     bool IsDataModified() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setColumns();
     void editFocusedAmount();
-    void EditNextRow();
 
     int m_convID = -1;
     bool m_editMode = false;
-    bool m_enterNavigation = true;
     Variant m_storedActivo;
 };
 

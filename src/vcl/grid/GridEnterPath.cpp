@@ -72,6 +72,8 @@ void GridEnterPath::EnterGrid()
             appendAcross();
         return;
     }
+    if (fieldColumn() < 0)
+        return;
     for (int row = 0; row < rows; ++row)
         if (!skipped(row)) {
             const QModelIndex target = m_grid.model()->index(row, fieldColumn());

@@ -34,7 +34,7 @@ public:
     {
         Walk walk = Walk::Down;
         // Down: the column entering the grid goes to, and Enter's column too
-        // unless keepColumn.
+        // unless keepColumn. None: entering leaves the current cell alone.
         QString field;
         // Down: Enter stays in the column being edited.
         bool keepColumn = false;

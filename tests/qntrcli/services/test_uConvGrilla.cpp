@@ -12,8 +12,12 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QLineEdit>
 #include <QTest>
+
+#include <utility>
 
 namespace ConvGrillaTest {
 
@@ -124,6 +128,48 @@ TEST_F(ConvGrillaTest, TheWizardRefusesBadRangesInOrder)
                                              EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(each.refusal)});
                                              wizard.acCancel()->Execute();
                                          });
+}
+
+// F8 puts the grid in edit mode: Enter writes the typed instalment and edits
+// the same column of the next row, from the last row back to the first.
+// Outside edit mode the amounts cannot be typed and Enter goes on.
+TEST_F(ConvGrillaTest, InEditModeEnterWalksDownTheInstalmentColumn)
+{
+    const int agreement = optics();
+    driveModal<TdlgConvGrilla>([&] { RunConvGrilla(-1, agreement, dmInsert); }, [&](TdlgConvGrilla& grid) {
+        generate(grid, {"1000", "3000", 1000, 6, 6, 1});
+        GridTableView& rows = *grid.grdDetalle;
+        const int provider = rows.ColumnByFieldName(u"IMP_CUOTA_PROV"_qs);
+        ASSERT_EQ(rows.model()->rowCount(), 3);
+        EXPECT_FALSE(rows.model()->flags(rows.model()->index(0, provider)) & Qt::ItemIsEditable);
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        rows.setFocus();
+        rows.setCurrentIndex(rows.model()->index(1, provider));
+        // The mode opens the editor of the instalment in focus.
+        QTest::keyClick(&rows, Qt::Key_F8);
+        ASSERT_TRUE(grid.EditMode());
+        const auto editor = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+        const auto at = [&rows] { return std::pair(rows.currentIndex().row(), rows.currentIndex().column()); };
+        for (const auto& [typed, next] : {std::pair("110", 2), std::pair("120", 0), std::pair("100", 1)}) {
+            ASSERT_NE(editor(), nullptr);
+            editor()->setText(QString::fromLatin1(typed));
+            QTest::keyClick(editor(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return at() == std::pair(next, provider) && editor(); })) << typed;
+        }
+        QStringList amounts;
+        for (int row = 0; row < 3; ++row)
+            amounts.append(rows.model()->index(row, provider).data().toString());
+        EXPECT_EQ(amounts, (QStringList{u"$ 100,00"_qs, u"$ 110,00"_qs, u"$ 120,00"_qs}));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        // Out of edit mode Enter leaves the grid for the next field.
+        QTest::keyClick(&rows, Qt::Key_F8);
+        ASSERT_FALSE(grid.EditMode());
+        QTest::keyClick(&rows, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), &rows);
+        EXPECT_EQ(at(), std::pair(1, provider));
+        grid.acCancel()->Execute();
+    });
 }
 
 // The association's instalment is none or at least the financer's; a pair

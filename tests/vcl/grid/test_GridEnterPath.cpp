@@ -142,4 +142,18 @@ TEST_F(GridEnterPathTest, DownWritesTheCellAndEditsTheNextRowNotSkipped)
     EXPECT_EQ(table.RecordCount(), 4) << "walking down opens no row";
 }
 
+// Down without a field: entering the grid keeps its cell, and Enter goes
+// down the column being edited.
+TEST_F(GridEnterPathTest, DownWithoutAFieldKeepsTheCellOnEntering)
+{
+    make({QStringLiteral("Pérez"), QStringLiteral("Gómez")}, {.keepColumn = true});
+    grid->setCurrentIndex(grid->model()->index(1, column("NOMBRE")));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(at(), std::pair(1, column("NOMBRE")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(0, column("NOMBRE")));
+}
+
 } // namespace GridEnterPathTest
