@@ -7,7 +7,10 @@
 #include "common/FormatStrings.h"
 #include "common/VarToolBox.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/ComboBoxes.h"
 
@@ -29,6 +32,68 @@ void EmptyRows(TClientDataSet& Rows)
     while (!Rows.IsEmpty()) {
         Rows.First();
         Rows.Delete();
+    }
+}
+
+bool VoucherEditing(const TFBClientDataSet* Voucher) { return Voucher && Voucher->Active() && Voucher->IsEditing(); }
+
+void KeepVoucherEditing(TFBClientDataSet* Voucher)
+{
+    if (Voucher && Voucher->Active() && Voucher->State() == dsBrowse)
+        Voucher->Edit();
+}
+
+void ClearAidComputation(TFBClientDataSet* Voucher)
+{
+    TMDC& mdc = MDC();
+    EmptyRows(*mdc.tbCbteDet);
+    EmptyRows(*mdc.tbCbtePie);
+    EmptyRows(*mdc.tbAyudasDet);
+    KeepVoucherEditing(Voucher);
+    if (VoucherEditing(Voucher))
+        Voucher->FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Currency());
+}
+
+TFBClientDataSet& ReloadClientAgreements(TLookupComboBox& Box, int CliID)
+{
+    TFBClientDataSet& agreements = *RequireModule<TMDL>().List(QStringLiteral("tbCliConvenio"));
+    agreements.Close();
+    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(CliID);
+    agreements.Open();
+    Box.RefreshList();
+    Box.SetEditValue(Variant());
+    return agreements;
+}
+
+int OwnAgreement()
+{
+    const TMDO* mdo = TCustomDM::Find<TMDO>();
+    const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
+                                                        : nullptr;
+    return own && !own->IsNull() ? own->AsInteger() : 0;
+}
+
+bool ChooseOwnAgreement(TLookupComboBox& Box, TFBClientDataSet& Agreements, TFBClientDataSet* Voucher)
+{
+    const int own = OwnAgreement();
+    if (own <= 0 || !Agreements.Locate(QStringLiteral("CONV_ID"), own))
+        return false;
+    Box.SetEditValue(own);
+    if (VoucherEditing(Voucher))
+        Voucher->FieldByName(QStringLiteral("CONV_CLI_ID"))->SetAsInteger(own);
+    return true;
+}
+
+void ApplyAgreementDue(TLineaCredito& Linea, const TClientDataSet& Agreement)
+{
+    const auto day = [&Agreement](const char* name) {
+        const TField* field = Agreement.FieldByName(QLatin1String(name));
+        return field->IsNull() ? 0 : field->AsInteger();
+    };
+    Linea.SetDiasPrimerVenc(day("NRO_DIAS_VENC"));
+    if (day("DIAS_VENC") > 0 && day("DIA_CORTE") > 0) {
+        Linea.SetDiaPrimerVenc(day("DIAS_VENC"));
+        Linea.SetDiaCorte(day("DIA_CORTE"));
     }
 }
 

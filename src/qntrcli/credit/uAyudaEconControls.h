@@ -34,6 +34,25 @@ QString AidRateText(double Porc);
 // is not above 0 or the list lacks the row.
 QString TasaPorcText(TFBClientDataSet& Rates, int TasaIntDetID);
 
+// The voucher open and being edited.
+bool VoucherEditing(const TFBClientDataSet* Voucher);
+// Posting a concept line posts the voucher too: it goes on being edited.
+void KeepVoucherEditing(TFBClientDataSet* Voucher);
+// An aid's computation undone: its concept lines, footer and plan emptied,
+// the voucher kept in edit with IMPORTE 0.
+void ClearAidComputation(TFBClientDataSet* Voucher);
+// The member's agreements listed anew in Box, none chosen; the list.
+TFBClientDataSet& ReloadClientAgreements(TLookupComboBox& Box, int CliID);
+// The agreement the member's record names (CONV_CLI_ID); 0 when none.
+int OwnAgreement();
+// The member's own agreement chosen in Box, and into the voucher's
+// CONV_CLI_ID while it is edited, when the member's Agreements hold it;
+// whether they did.
+bool ChooseOwnAgreement(TLookupComboBox& Box, TFBClientDataSet& Agreements, TFBClientDataSet* Voucher);
+// The agreement row's first due date onto the line: its days to the first
+// due date, and its due day and cut-off day when it sets both.
+void ApplyAgreementDue(TLineaCredito& Linea, const TClientDataSet& Agreement);
+
 // The most the footer beside the note takes of an aid's or a request's
 // height: the plan below the line needs it on a laptop screen.
 constexpr int AidFooterHeight = 130;

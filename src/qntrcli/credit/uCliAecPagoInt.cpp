@@ -7,8 +7,8 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
-#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/AidDialogParts.h"
 #include "qntrcli/credit/CreditFields.h"
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
@@ -19,7 +19,6 @@
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/persons/uFramePersonal.h"
@@ -90,11 +89,7 @@ void TdlgCliAecPagoInt::createControls()
     TMDC& mdc = MDC();
     m_dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
 
-    cbConvCli = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvCli"), pnlCbteHeader);
-    cbConvCli->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
-    cbConvCli->SetKeyFieldNames(QStringLiteral("CONV_ID"));
-    cbConvCli->SetListFieldNames(QStringLiteral("CONV_DSCR"));
-    cbConvCli->SetClearKey(Qt::Key_Delete);
+    cbConvCli = AidDialogParts::ClientAgreements(*this, QStringLiteral("cbConvCli"), pnlCbteHeader);
     frmPersonal = CreateComponent<TfrmPersonal>(QStringLiteral("frmPersonal"), pnlCbteHeader);
     frmPersonal->lbPersonal()->setText(QStringLiteral("Vendedor :"));
     auto* header = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
@@ -173,29 +168,8 @@ void TdlgCliAecPagoInt::createControls()
             Calcular();
     });
 
-    tsConceptos = new TTabSheet(pcAyuda, QStringLiteral("Conceptos"));
-    tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
-    tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvCbteDet->SetColumns(AidConceptColumns());
-    tvCbteDet->SetFooterVisible(true);
-    (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
-
-    tsImpuestos = new TTabSheet(pcAyuda, QStringLiteral("Detalle de Impuestos"));
-    tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
-    tsImpuestos->SetTabVisible(false);
-
-    tsGarantias = new TTabSheet(pcAyuda, QStringLiteral("Garantías"));
-    tsGarantias->setObjectName(QStringLiteral("tsGarantias"));
-    tvGtias = CreateComponent<GridTableView>(QStringLiteral("tvGtias"), tsGarantias);
-    tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
-    tvGtias->SetColumns(AidGuaranteeColumns());
-    (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
-    SetTabCaptionNumbers(pcAyuda, 1);
-
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
-    tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns(AidPieColumns());
+    AidDialogParts::CreatePages(*this, *pcAyuda, QStringLiteral("tvCbteDet"), QStringLiteral("Detalle de Impuestos"),
+                                ClientArea(), {tsConceptos, tvCbteDet, tsImpuestos, tsGarantias, tvGtias, tvCbtePie});
     area->insertWidget(area->indexOf(pcAyuda) + 1, tvCbtePie);
 }
 
@@ -290,15 +264,9 @@ void TdlgCliAecPagoInt::InitForm()
     frmCtaInfo->OpenData(PrcID);
 }
 
-bool TdlgCliAecPagoInt::editing() const { return DataSet() && DataSet()->Active() && DataSet()->IsEditing(); }
+bool TdlgCliAecPagoInt::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliAecPagoInt::keepEditing()
-{
-    using namespace CliAecPagoIntUnit;
-    // Posting a concept line posts the voucher too: it goes on being edited.
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliAecPagoInt::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 bool TdlgCliAecPagoInt::hasCheque() const
 {
@@ -404,21 +372,9 @@ void TdlgCliAecPagoInt::clienteCambiado()
         box->setEnabled(true);
     if (frmCta)
         frmCta->SetReadOnly(false);
-    TFBClientDataSet& agreements = list("tbCliConvenio");
-    agreements.Close();
-    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(EntidadID);
-    agreements.Open();
-    cbConvCli->RefreshList();
-    cbConvCli->SetEditValue(Variant());
-    const TMDO* mdo = TCustomDM::Find<TMDO>();
-    const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
-                                                        : nullptr;
-    if (own && own->AsInteger() > 0 && agreements.Locate(QStringLiteral("CONV_ID"), own->AsInteger())) {
-        if (editing())
-            fieldOf(*DataSet(), "CONV_CLI_ID")->SetAsInteger(own->AsInteger());
-        cbConvCli->SetEditValue(own->AsInteger());
+    TFBClientDataSet& agreements = ReloadClientAgreements(*cbConvCli, EntidadID);
+    if (ChooseOwnAgreement(*cbConvCli, agreements, DataSet()))
         convenioCambiado();
-    }
     cuentaCambiada();
 }
 

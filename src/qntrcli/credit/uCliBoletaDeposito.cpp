@@ -404,16 +404,9 @@ void TdlgCliBoletaDeposito::AfterShow()
 
 // ---- quantities -------------------------------------------------------------------
 
-bool TdlgCliBoletaDeposito::editing() const
-{
-    return DataSet() && DataSet()->Active() && DataSet()->IsEditing();
-}
+bool TdlgCliBoletaDeposito::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliBoletaDeposito::keepEditing()
-{
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliBoletaDeposito::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 int TdlgCliBoletaDeposito::lineaID() const { return ComboKey(cbLineas); }
 int TdlgCliBoletaDeposito::tasaID() const { return ComboKey(cbTasasInt); }

@@ -1,7 +1,5 @@
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
 
-#include "qntrcli/core/uAppToolsControls.h"
-
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
@@ -16,6 +14,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/AidDialogParts.h"
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
@@ -112,11 +111,7 @@ void TdlgCliCbteAyudaEcon::createLiquidacion()
     TMDC& mdc = MDC();
     m_dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
 
-    cbConvenios = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvenios"), pnlCbteHeader);
-    cbConvenios->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
-    cbConvenios->SetKeyFieldNames(QStringLiteral("CONV_ID"));
-    cbConvenios->SetListFieldNames(QStringLiteral("CONV_DSCR"));
-    cbConvenios->SetClearKey(Qt::Key_Delete);
+    cbConvenios = AidDialogParts::ClientAgreements(*this, QStringLiteral("cbConvenios"), pnlCbteHeader);
     cbFondos = BoundLookup(*this, QStringLiteral("cbFondos"), pnlCbteHeader, m_dsCbte, "FONDO_CLASIF_ID",
                            SourceOf(*this, QStringLiteral("dsFondosClasif"), &list("tbFondosClasif")),
                            QStringLiteral("FONDO_CLASIF_ID"), QStringLiteral("DESCRIPCION"));
@@ -247,12 +242,8 @@ void TdlgCliCbteAyudaEcon::createPages()
     QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
     QObject::connect(cbTasasInt, &QComboBox::activated, this, [this] { tasaCambiada(); });
 
-    tsConceptos = new TTabSheet(pcAyuda, QStringLiteral("Conceptos"));
-    tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
-    tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvCbteDet->SetColumns(AidConceptColumns());
-    tvCbteDet->SetFooterVisible(true);
+    AidDialogParts::CreatePages(*this, *pcAyuda, QStringLiteral("tvCbteDet"), QStringLiteral("Detalle de impuestos"),
+                                ClientArea(), {tsConceptos, tvCbteDet, tsImpuestos, tsGarantias, tvGtias, tvCbtePie});
     // A concept that becomes a voucher of its own does not count in the aid.
     tvCbteDet->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         const TField* kept = Row.FindField(QStringLiteral("BORRAR_ITEM"));
@@ -261,26 +252,9 @@ void TdlgCliCbteAyudaEcon::createPages()
             Style.textColor = QColor(Qt::gray);
         }
     });
-    (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
     WireGridCellDoubleClick(*tvCbteDet, [this] { EditarConcepto(); });
 
-    tsImpuestos = new TTabSheet(pcAyuda, QStringLiteral("Detalle de impuestos"));
-    tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
-    tsImpuestos->SetTabVisible(false);
-
-    tsGarantias = new TTabSheet(pcAyuda, QStringLiteral("Garantías"));
-    tsGarantias->setObjectName(QStringLiteral("tsGarantias"));
-    tvGtias = CreateComponent<GridTableView>(QStringLiteral("tvGtias"), tsGarantias);
-    tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
-    tvGtias->SetColumns(AidGuaranteeColumns());
-    (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
-    // Lettered: the footer's pages take the digits.
-    SetTabCaptionNumbers(pcAyuda, 1);
-
     // The footer beside the note.
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
-    tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns(AidPieColumns());
     edTotal = CreateComponent<TTextEdit>(QStringLiteral("edTotal"), ClientArea());
     edTotal->SetReadOnly(true);
     auto* pie = new QWidget(ClientArea());
@@ -394,17 +368,9 @@ void TdlgCliCbteAyudaEcon::InitForm()
 
 // ---- opening ---------------------------------------------------------------------
 
-bool TdlgCliCbteAyudaEcon::editing() const
-{
-    return DataSet() && DataSet()->Active() && DataSet()->IsEditing();
-}
+bool TdlgCliCbteAyudaEcon::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliCbteAyudaEcon::keepEditing()
-{
-    // Posting a concept line posts the voucher too: it goes on being edited.
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliCbteAyudaEcon::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 void TdlgCliCbteAyudaEcon::BeforeShow()
 {
@@ -559,12 +525,7 @@ void TdlgCliCbteAyudaEcon::clienteCambiado()
         if (!fieldOf(cbte, "CONV_CLI_ID")->IsNull())
             fieldOf(cbte, "CONV_CLI_ID")->Clear();
     }
-    TFBClientDataSet& agreements = list("tbCliConvenio");
-    agreements.Close();
-    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(EntidadID);
-    agreements.Open();
-    cbConvenios->RefreshList();
-    cbConvenios->SetEditValue(Variant());
+    TFBClientDataSet& agreements = ReloadClientAgreements(*cbConvenios, EntidadID);
     if (agreements.IsEmpty()) {
         if (!ModoSolicitud()) {
             ofrecerLineas(0);
@@ -576,12 +537,9 @@ void TdlgCliCbteAyudaEcon::clienteCambiado()
             }
         }
     } else {
-        const TMDO* mdo = TCustomDM::Find<TMDO>();
-        const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
-                                                            : nullptr;
-        if (own && own->AsInteger() > 0 && editing()) {
-            fieldOf(cbte, "CONV_CLI_ID")->SetAsInteger(own->AsInteger());
-            cbConvenios->SetEditValue(own->AsInteger());
+        if (const int own = OwnAgreement(); own > 0 && editing()) {
+            fieldOf(cbte, "CONV_CLI_ID")->SetAsInteger(own);
+            cbConvenios->SetEditValue(own);
             convenioCambiado();
         } else if (!ModoSolicitud()) {
             ofrecerLineas(0);
@@ -663,11 +621,7 @@ void TdlgCliCbteAyudaEcon::aplicarConvenioLinea(int ConvID)
     TFBClientDataSet& agreements = list("tbCliConvenio");
     if (!line || !agreements.Active() || !agreements.Locate(QStringLiteral("CONV_ID"), ConvID))
         return;
-    line->SetDiasPrimerVenc(integer(agreements, "NRO_DIAS_VENC"));
-    if (integer(agreements, "DIAS_VENC") > 0 && integer(agreements, "DIA_CORTE") > 0) {
-        line->SetDiaPrimerVenc(integer(agreements, "DIAS_VENC"));
-        line->SetDiaCorte(integer(agreements, "DIA_CORTE"));
-    }
+    ApplyAgreementDue(*line, agreements);
 }
 
 void TdlgCliCbteAyudaEcon::refrescarPrimerVenc()
@@ -844,16 +798,9 @@ Currency TdlgCliCbteAyudaEcon::GetCuotaPromedio() const
 
 void TdlgCliCbteAyudaEcon::LimpiarCalculo()
 {
-    using namespace CliCbteAyudaEconUnit;
-    TMDC& mdc = MDC();
-    if (!DataSet() || !DataSet()->Active() || !mdc.tbAyudasDet->Active())
+    if (!DataSet() || !DataSet()->Active() || !MDC().tbAyudasDet->Active())
         return;
-    EmptyRows(*mdc.tbCbteDet);
-    EmptyRows(*mdc.tbCbtePie);
-    EmptyRows(*mdc.tbAyudasDet);
-    keepEditing();
-    if (editing())
-        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
+    ClearAidComputation(DataSet());
     edCuotaProm->setText(AidAmountText(Currency()));
     edTotal->clear();
 }

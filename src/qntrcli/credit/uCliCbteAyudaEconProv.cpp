@@ -7,10 +7,10 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
-#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uConvenioFrameServices.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/AidDialogParts.h"
 #include "qntrcli/credit/CreditFields.h"
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
@@ -113,11 +113,7 @@ void TdlgCliCbteAyudaEconProv::createControls()
     frmConvProv = CreateConvenioFrame(pnlCbteHeader);
     frmConvProv->Widget()->setObjectName(QStringLiteral("frmConvProv"));
     frmConvProv->SetCaption(QStringLiteral("Convenio Proveedor :"));
-    cbConvCli = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvCli"), pnlCbteHeader);
-    cbConvCli->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
-    cbConvCli->SetKeyFieldNames(QStringLiteral("CONV_ID"));
-    cbConvCli->SetListFieldNames(QStringLiteral("CONV_DSCR"));
-    cbConvCli->SetClearKey(Qt::Key_Delete);
+    cbConvCli = AidDialogParts::ClientAgreements(*this, QStringLiteral("cbConvCli"), pnlCbteHeader);
     cbCanales = BoundLookup(*this, QStringLiteral("cbCanales"), pnlCbteHeader, m_dsCbte, "CANAL_ID",
                             SourceOf(*this, QStringLiteral("dsCanales"), &list("tbCanales")),
                             QStringLiteral("CANAL_ID"), QStringLiteral("DESCRIPCION"));
@@ -190,27 +186,8 @@ void TdlgCliCbteAyudaEconProv::createControls()
     frmCtaInfo = CreateComponent<TfrmCtaInfo>(QStringLiteral("frmCtaInfo"), tsLiquidacion);
     liquidacion->addWidget(frmCtaInfo, 0, 4, 6, 1);
 
-    tsConceptos = new TTabSheet(pcAyuda, QStringLiteral("Conceptos"));
-    tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    tvConceptos = CreateComponent<GridTableView>(QStringLiteral("tvConceptos"), tsConceptos);
-    tvConceptos->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvConceptos->SetColumns(AidConceptColumns());
-    tvConceptos->SetFooterVisible(true);
-    (new QVBoxLayout(tsConceptos))->addWidget(tvConceptos);
-    tsImpuestos = new TTabSheet(pcAyuda, QStringLiteral("Detalle de Impuestos"));
-    tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
-    tsImpuestos->SetTabVisible(false);
-    tsGarantias = new TTabSheet(pcAyuda, QStringLiteral("Garantías"));
-    tsGarantias->setObjectName(QStringLiteral("tsGarantias"));
-    tvGtias = CreateComponent<GridTableView>(QStringLiteral("tvGtias"), tsGarantias);
-    tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
-    tvGtias->SetColumns(AidGuaranteeColumns());
-    (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
-    SetTabCaptionNumbers(pcAyuda, 1);
-
-    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
-    tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns(AidPieColumns());
+    AidDialogParts::CreatePages(*this, *pcAyuda, QStringLiteral("tvConceptos"), QStringLiteral("Detalle de Impuestos"),
+                                ClientArea(), {tsConceptos, tvConceptos, tsImpuestos, tsGarantias, tvGtias, tvCbtePie});
 
     QObject::connect(grilla, &QPushButton::clicked, this, [this] { acGridView->Execute(); });
     QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
@@ -325,16 +302,9 @@ void TdlgCliCbteAyudaEconProv::InitForm()
     frmCtaInfo->OpenData(PrcID);
 }
 
-bool TdlgCliCbteAyudaEconProv::editing() const
-{
-    return DataSet() && DataSet()->Active() && DataSet()->IsEditing();
-}
+bool TdlgCliCbteAyudaEconProv::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliCbteAyudaEconProv::keepEditing()
-{
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliCbteAyudaEconProv::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 bool TdlgCliCbteAyudaEconProv::hayPlan() const
 {
@@ -554,12 +524,7 @@ void TdlgCliCbteAyudaEconProv::clienteCambiado()
         if (!fieldOf(cbte, "CONV_CLI_ID")->IsNull())
             fieldOf(cbte, "CONV_CLI_ID")->Clear();
     }
-    TFBClientDataSet& agreements = list("tbCliConvenio");
-    agreements.Close();
-    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(EntidadID);
-    agreements.Open();
-    cbConvCli->RefreshList();
-    cbConvCli->SetEditValue(Variant());
+    TFBClientDataSet& agreements = ReloadClientAgreements(*cbConvCli, EntidadID);
     const bool noOwnLines = ConvGrupoID() == RateFinancing && !m_ownLines;
     if (agreements.IsEmpty()) {
         if (noOwnLines) {
@@ -569,15 +534,8 @@ void TdlgCliCbteAyudaEconProv::clienteCambiado()
         }
         return;
     }
-    const TMDO* mdo = TCustomDM::Find<TMDO>();
-    const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
-                                                        : nullptr;
-    if (own && !own->IsNull() && agreements.Locate(QStringLiteral("CONV_ID"), own->AsInteger())) {
-        cbConvCli->SetEditValue(own->AsInteger());
-        if (editing())
-            fieldOf(cbte, "CONV_CLI_ID")->SetAsInteger(own->AsInteger());
+    if (ChooseOwnAgreement(*cbConvCli, agreements, DataSet()))
         convCliCambiado();
-    }
 }
 
 void TdlgCliCbteAyudaEconProv::convCliCambiado()
@@ -619,11 +577,7 @@ void TdlgCliCbteAyudaEconProv::convCliCambiado()
     }
     TFBClientDataSet& agreements = list("tbCliConvenio");
     if (TLineaCredito* line = linea(); line && agreements.Locate(QStringLiteral("CONV_ID"), conv)) {
-        line->SetDiasPrimerVenc(integer(agreements, "NRO_DIAS_VENC"));
-        if (integer(agreements, "DIAS_VENC") > 0 && integer(agreements, "DIA_CORTE") > 0) {
-            line->SetDiaPrimerVenc(integer(agreements, "DIAS_VENC"));
-            line->SetDiaCorte(integer(agreements, "DIA_CORTE"));
-        }
+        ApplyAgreementDue(*line, agreements);
         if (editing())
             fieldOf(*cbte, "FEC_VENC")->SetAsDateTime(line->GetFecPrimerVenc());
     }
@@ -651,11 +605,7 @@ void TdlgCliCbteAyudaEconProv::lineaCambiada()
         TFBClientDataSet& agreements = list("tbCliConvenio");
         if (const int conv = ComboKey(cbConvCli);
             conv > 0 && agreements.Active() && agreements.Locate(QStringLiteral("CONV_ID"), conv)) {
-            line->SetDiasPrimerVenc(integer(agreements, "NRO_DIAS_VENC"));
-            if (integer(agreements, "DIAS_VENC") > 0 && integer(agreements, "DIA_CORTE") > 0) {
-                line->SetDiaPrimerVenc(integer(agreements, "DIAS_VENC"));
-                line->SetDiaCorte(integer(agreements, "DIA_CORTE"));
-            }
+            ApplyAgreementDue(*line, agreements);
         }
         fieldOf(*cbte, "FEC_VENC")->SetAsDateTime(line->GetFecPrimerVenc());
         cbLineas->setToolTip(LineaHint(*line));
@@ -713,16 +663,9 @@ void TdlgCliCbteAyudaEconProv::colorearLimites()
 
 void TdlgCliCbteAyudaEconProv::LimpiarCalculo()
 {
-    using namespace CliCbteAyudaEconProvUnit;
-    TMDC& mdc = MDC();
-    if (!DataSet() || !DataSet()->Active() || !mdc.tbAyudasDet->Active())
+    if (!DataSet() || !DataSet()->Active() || !MDC().tbAyudasDet->Active())
         return;
-    EmptyRows(*mdc.tbCbteDet);
-    EmptyRows(*mdc.tbCbtePie);
-    EmptyRows(*mdc.tbAyudasDet);
-    keepEditing();
-    if (editing())
-        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
+    ClearAidComputation(DataSet());
 }
 
 void TdlgCliCbteAyudaEconProv::BuscarGrilla()

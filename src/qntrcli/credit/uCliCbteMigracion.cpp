@@ -9,6 +9,7 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/AidDialogParts.h"
 #include "qntrcli/credit/CreditFields.h"
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
@@ -18,7 +19,6 @@
 #include "qntrcli/credit/uCbteConceptos.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -106,11 +106,7 @@ void TdlgCliCbteMigracion::createControls()
     using namespace CliCbteMigracionUnit;
     TMDC& mdc = MDC();
     m_dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
-    cbConvCli = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvCli"), pnlCbteHeader);
-    cbConvCli->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
-    cbConvCli->SetKeyFieldNames(QStringLiteral("CONV_ID"));
-    cbConvCli->SetListFieldNames(QStringLiteral("CONV_DSCR"));
-    cbConvCli->SetClearKey(Qt::Key_Delete);
+    cbConvCli = AidDialogParts::ClientAgreements(*this, QStringLiteral("cbConvCli"), pnlCbteHeader);
     auto* header = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
     const int row = header->rowCount();
     header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Convenio :"), cbConvCli), row, 0);
@@ -227,14 +223,9 @@ void TdlgCliCbteMigracion::InitForm()
     m_conceptos->Impuestos = MDC().tbCbteDetImpto;
 }
 
-bool TdlgCliCbteMigracion::editing() const { return DataSet() && DataSet()->Active() && DataSet()->IsEditing(); }
+bool TdlgCliCbteMigracion::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliCbteMigracion::keepEditing()
-{
-    using namespace CliCbteMigracionUnit;
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliCbteMigracion::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 bool TdlgCliCbteMigracion::hayCuotas() const
 {
@@ -329,12 +320,7 @@ void TdlgCliCbteMigracion::clienteCambiado()
     if (frmCta)
         frmCta->SetReadOnly(false);
     ResetCalculo();
-    TFBClientDataSet& agreements = list("tbCliConvenio");
-    agreements.Close();
-    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(EntidadID);
-    agreements.Open();
-    cbConvCli->RefreshList();
-    cbConvCli->SetEditValue(Variant());
+    TFBClientDataSet& agreements = ReloadClientAgreements(*cbConvCli, EntidadID);
     if (agreements.IsEmpty()) {
         openLineas(-1);
         TFBClientDataSet& lines = list("tbConvLnCred");
@@ -345,15 +331,8 @@ void TdlgCliCbteMigracion::clienteCambiado()
         return;
     }
     openLineas(-1);
-    const TMDO* mdo = TCustomDM::Find<TMDO>();
-    const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
-                                                        : nullptr;
-    if (own && own->AsInteger() > 0 && agreements.Locate(QStringLiteral("CONV_ID"), own->AsInteger())) {
-        if (editing())
-            fieldOf(*DataSet(), "CONV_CLI_ID")->SetAsInteger(own->AsInteger());
-        cbConvCli->SetEditValue(own->AsInteger());
+    if (ChooseOwnAgreement(*cbConvCli, agreements, DataSet()))
         convenioCambiado();
-    }
 }
 
 void TdlgCliCbteMigracion::openLineas(int ConvID)
@@ -454,16 +433,9 @@ void TdlgCliCbteMigracion::CuotasEnter()
 
 void TdlgCliCbteMigracion::ResetCalculo()
 {
-    using namespace CliCbteMigracionUnit;
-    TMDC& mdc = MDC();
     if (!hayCuotas())
         return;
-    EmptyRows(*mdc.tbCbteDet);
-    EmptyRows(*mdc.tbCbtePie);
-    EmptyRows(*mdc.tbAyudasDet);
-    keepEditing();
-    if (editing())
-        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
+    ClearAidComputation(DataSet());
     for (TTextEdit* box : {edCuotaFinal, edAPagarMes, edDeudaFuturo})
         box->setText(Currency().toString());
 }

@@ -225,17 +225,9 @@ void TdlgCliSolicPrestamo::abrirLineasSolic(int CbteDefID)
     cbLineas->RefreshList();
 }
 
-bool TdlgCliSolicPrestamo::editing() const
-{
-    return DataSet() && DataSet()->Active() && DataSet()->IsEditing();
-}
+bool TdlgCliSolicPrestamo::editing() const { return VoucherEditing(DataSet()); }
 
-void TdlgCliSolicPrestamo::keepEditing()
-{
-    // Posting a concept line posts the request too: it goes on being edited.
-    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
-        DataSet()->Edit();
-}
+void TdlgCliSolicPrestamo::keepEditing() { KeepVoucherEditing(DataSet()); }
 
 void TdlgCliSolicPrestamo::BeforeShow()
 {
@@ -451,16 +443,9 @@ bool TdlgCliSolicPrestamo::fueraDeLimites() const
 
 void TdlgCliSolicPrestamo::LimpiarCalculoSolic()
 {
-    using namespace CliSolicPrestamoUnit;
-    TMDC& mdc = MDC();
-    if (!DataSet() || !DataSet()->Active() || !mdc.tbAyudasDet->Active())
+    if (!DataSet() || !DataSet()->Active() || !MDC().tbAyudasDet->Active())
         return;
-    EmptyRows(*mdc.tbCbteDet);
-    EmptyRows(*mdc.tbCbtePie);
-    EmptyRows(*mdc.tbAyudasDet);
-    keepEditing();
-    if (editing())
-        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
+    ClearAidComputation(DataSet());
     edCuotaProm->setText(AidAmountText(Currency()));
 }
 
