@@ -14,6 +14,7 @@
 #include "server/core/CatalogListProviders.h"
 #include "server/fiscal/RetencionesList.h"
 #include "server/fiscal/WithholdingProviders.h"
+#include "server/fiscal/WithholdingScaleRules.h"
 
 #include <QSqlQuery>
 
@@ -174,13 +175,7 @@ Variant RdmMDA::CheckRetEscalaPeriodo(CallContext& context)
     const TDateTime last = RdmMDADetail::requiredDate(args[2], u"fecha de fin de la escala"_qs);
     if (last < first)
         throw Exception(u"La fecha de fin de la escala es anterior a la de inicio."_qs);
-    const int overlapping = context.database
-                                .scalar(u"SELECT COUNT(*) FROM RET_ESCALAS WHERE RET_TIPO_ID = ? AND RET_ESCALA_ID <> ? "
-                                        "AND FEC_INI <= ? AND FEC_FIN >= ?"_qs,
-                                        {args[4].toInt(), args[3].toInt(), SqlDialect::dateText(last),
-                                         SqlDialect::dateText(first)})
-                                .toInt();
-    return overlapping == 0;
+    return WithholdingScaleRules::PeriodIsFree(context.database, first, last, args[3].toInt(), args[4].toInt());
 }
 
 Variant RdmMDA::GetArtSerialesStock(CallContext& context)

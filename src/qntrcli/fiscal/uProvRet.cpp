@@ -8,7 +8,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
-#include "qntrcli/fiscal/RangeOverlap.h"
+#include "common/RangeOverlap.h"
 #include "qntrcli/fiscal/uFrameRetencion.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"

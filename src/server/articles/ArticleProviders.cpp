@@ -18,6 +18,7 @@
 #include "server/articles/PriceRules.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/fiscal/TaxRules.h"
+#include "server/fiscal/WithholdingScaleRules.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace ArticleProvidersDetail {
@@ -432,6 +433,7 @@ std::shared_ptr<ProviderDecl> retentionScaleProvider()
         .param(u"RET_ESCALA_ID")
         .detail(u"qrRetEscalaDet", brackets, {u"RET_ESCALA_ID"}, {u"RET_ESCALA_ID"})
         .beforeUpdateRecord(deletingChildren(u"RET_ESCALA_DET"_qs, u"RET_ESCALA_ID"_qs))
+        .afterApply(WithholdingScaleRules::ScalesHold)
         .build();
 }
 
