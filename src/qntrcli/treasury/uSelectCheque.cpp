@@ -16,6 +16,8 @@
 #include <QBoxLayout>
 #include <QKeySequence>
 
+#include <algorithm>
+
 namespace SelectChequeUnit {
 
 const QString Ticked = QStringLiteral("S");
@@ -71,7 +73,9 @@ void TdlgSelectCheque::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Cheques"));
-    SetHideSearch(true);
+    // The search box stays: Enter there is how the clerk lists the account's
+    // cheques, and the list shows their numbers, dates and amounts side by side.
+    resize(std::max(width(), 900), std::max(height(), 420));
     acAceptar = CreateAction(QStringLiteral("acAceptar"), QStringLiteral("Aceptar"));
     acAceptar->SetShortCut(QKeySequence(Qt::Key_F10));
     acAceptar->SetOnExecute([this](TAction&) { accept(); });

@@ -14,6 +14,8 @@
 #include "vcl/grid/GridCellStyle.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <algorithm>
+
 TdlgSelectCta::TdlgSelectCta(QWidget* owner)
     : TSearchSelect(owner)
     , tbCtas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCtas")))
@@ -23,6 +25,7 @@ TdlgSelectCta::TdlgSelectCta(QWidget* owner)
              {{"NRO_CTA"}, {"CUENTA"}, {"CTA_TIPO"}, {"CTA_ESTADO"}});
     acSelect()->SetOnExecute([this](TAction&) { select(); });
     StrikeOutClosedAccounts(*grdBrowser());
+    grdBrowser()->SetFitToRows({QStringLiteral("CUENTA")});
 }
 
 void StrikeOutClosedAccounts(GridTableView& Grid)
@@ -37,6 +40,9 @@ void TdlgSelectCta::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Cuentas"));
+    // A bank account's name and number run long: the list opens wide enough
+    // to show them whole beside the account's type and state.
+    resize(std::max(width(), 760), std::max(height(), 420));
 }
 
 void TdlgSelectCta::SetParams(const Variant& Params)

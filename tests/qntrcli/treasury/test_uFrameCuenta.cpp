@@ -7,9 +7,15 @@
 #include "midas/FBSnap.h"
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
-#include <QKeyEvent>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 namespace FrameCuentaTest {
 
@@ -192,6 +198,30 @@ TEST_F(AccountPickerTest, ThePickerRefusesAnAccountOfOtherUsers)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(refused, u"No tiene permiso para operar sobre la cuenta: 1-Caja principal."_qs);
     EXPECT_TRUE(frame->IsEmpty());
+}
+
+// The picker opens wide enough that the accounts' names show whole beside
+// their number, type and state, with no sideways scrolling.
+TEST_F(AccountPickerTest, ThePickerShowsTheAccountsWhole)
+{
+    frame->SetCtaTipoFilter(2);
+    driveModal<TdlgSelectCta>([this] { frame->SelectCta(); },
+                              [&](TdlgSelectCta& picker) {
+                                  if (!picker.tbCtas->Active())
+                                      picker.DoSearch(true);
+                                  QApplication::processEvents();
+                                  GridTableView& grid = *picker.grdBrowser();
+                                  const int name = grid.ColumnByFieldName(u"CUENTA"_qs);
+                                  const QFontMetrics metrics(grid.font());
+                                  int widest = 0;
+                                  for (int row = 0; row < grid.model()->rowCount(); ++row)
+                                      widest = std::max(widest, metrics.horizontalAdvance(
+                                                                    grid.model()->index(row, name).data().toString()));
+                                  EXPECT_GT(grid.model()->rowCount(), 1);
+                                  EXPECT_GE(grid.columnWidth(name), widest);
+                                  EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+                                  picker.close();
+                              });
 }
 
 } // namespace FrameCuentaTest

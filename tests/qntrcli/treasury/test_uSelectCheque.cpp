@@ -7,6 +7,9 @@
 #include "vcl/ModalResult.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace SelectChequeTest {
 
 // The demo bank deposit (process 30) takes received cheques in portfolio
@@ -107,6 +110,34 @@ TEST_F(SelectChequeTest, AcceptingWithNoChequeTickedKeepsThePickerOpen)
         QApplication::sendEvent(picker.grdBrowser(), &enter);
     }));
     EXPECT_EQ(valueRows(), QStringList{u"2 200 %1"_qs.arg(userBox)});
+}
+
+// By keyboard alone: the picker opens on the clerk's box with the search box
+// at hand, Enter there lists the box's cheques under their captions, and F10
+// takes the one found.
+TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
+{
+    const int cheque = chequeInBox(userBox, u"333"_qs, u"300"_qs);
+    frame->OpenData(DepositProcess);
+    selectType(2);
+    EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(picker.isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_EQ(picker.tbChqByEst->RecordCount(), 1);
+        // Each column under a caption a clerk reads, the amount as money.
+        GridTableView& grid = *picker.grdBrowser();
+        const auto header = [&](const char* field) {
+            return grid.model()->headerData(grid.ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal).toString();
+        };
+        EXPECT_EQ(header("NRO_CHQ"), u"Nº Cheque"_qs);
+        EXPECT_EQ(header("BENEF_CHQ"), u"Beneficiario"_qs);
+        EXPECT_EQ(grid.model()->index(0, grid.ColumnByFieldName(u"IMPORTE"_qs)).data().toString(), u"300,00"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    }));
+    ASSERT_EQ(mdc->tbFPValores->RecordCount(), 1);
+    EXPECT_EQ(mdc->tbFPValores->FieldByName(u"VAL_ID"_qs)->AsInteger(), cheque);
 }
 
 } // namespace SelectChequeTest
