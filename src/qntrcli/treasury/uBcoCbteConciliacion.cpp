@@ -76,7 +76,13 @@ TdlgBcoCbteConciliacion::TdlgBcoCbteConciliacion(QWidget* owner)
     edDesde = CreateComponent<TDateEdit>(QStringLiteral("edDesde"), panel);
     edHasta = CreateComponent<TDateEdit>(QStringLiteral("edHasta"), panel);
     filters->addRow(QStringLiteral("Desde :"), edDesde);
-    filters->addRow(QStringLiteral("Hasta :"), edHasta);
+    // The period is listed from here: Enter on "Hasta" goes on to the button.
+    btnConsultar = new TButton(panel);
+    btnConsultar->setObjectName(QStringLiteral("btnConsultar"));
+    auto* until = new QHBoxLayout;
+    until->addWidget(edHasta, 1);
+    until->addWidget(btnConsultar);
+    filters->addRow(QStringLiteral("Hasta :"), until);
     cbEstado = BoundLookup(*this, QStringLiteral("cbEstado"), panel, dsCbte, "CBTE_EST_ID", dsCbteEstados,
                            QStringLiteral("CBTE_EST_ID"), QStringLiteral("CBTE_ESTADO"));
     filters->addRow(QStringLiteral("Estado :"), cbEstado);
@@ -113,6 +119,7 @@ TdlgBcoCbteConciliacion::TdlgBcoCbteConciliacion(QWidget* owner)
     acQryExec = CreateAction(QStringLiteral("acQryExec"), QStringLiteral("Consultar"));
     acQryExec->SetOnExecute([this](TAction&) { Consultar(); });
     acQryExec->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmCta->CtaID() > 0); });
+    btnConsultar->SetAction(acQryExec);
 }
 
 int TdlgBcoCbteConciliacion::NewConciliacion(int PrcID, int CbteID)

@@ -11,6 +11,7 @@ class TCurrencyEdit;
 class TDBCurrencyEdit;
 class TDBLookupComboBox;
 class TDataSource;
+class TButton;
 class TDateEdit;
 class TField;
 class TLabel;
@@ -34,6 +35,7 @@ public:
     TDataSource* dsCbteEstados = nullptr;
     TDateEdit* edDesde = nullptr;
     TDateEdit* edHasta = nullptr;
+    TButton* btnConsultar = nullptr;
     TDBLookupComboBox* cbEstado = nullptr;
     TDBCurrencyEdit* edSaldoBanco = nullptr;
     TCurrencyEdit* edSaldoAnterior = nullptr;

@@ -3,7 +3,11 @@
 #include "common/qnBitsMngr.h"
 #include "qntrcli/treasury/uBcoCbteConciliacion.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,25 @@ TEST_F(BcoCbteConciliacionTest, AClosedDialogLeavesNoTickHookBehind)
     open();
     tick(a, "S");
     EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(1300));
+}
+
+// By keyboard: the period typed, Enter on "Hasta" reaches "Consultar", and
+// Enter there lists the account's movements of the period.
+TEST_F(BcoCbteConciliacionTest, EnterFromThePeriodReachesConsultarAndListsTheMovements)
+{
+    dialog = CreateUnownedForm<OpenDialog<TdlgBcoCbteConciliacion>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, Reconciliation, -1}));
+    dialog->frmCta->SetCtaID(secondBank);
+    dialog->UpdateActions();
+    dialog->edDesde->setText(u"01/11/2026"_qs);
+    dialog->edHasta->setFocus();
+    dialog->edHasta->selectAll();
+    QTest::keyClicks(dialog->edHasta, u"30/11/2026"_qs);
+    QTest::keyClick(dialog->edHasta, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->btnConsultar);
+    EXPECT_EQ(dialog->btnConsultar->text(), u"Consultar"_qs);
+    QTest::keyClick(dialog->btnConsultar, Qt::Key_Return);
+    EXPECT_EQ(MDC().tbCtasMovConc->RecordCount(), 3);
 }
 
 } // namespace BcoCbteConciliacionTests
