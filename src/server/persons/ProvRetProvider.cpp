@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/fiscal/ProviderWithholdingRules.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
 
@@ -20,6 +21,9 @@ std::shared_ptr<ProviderDecl> ProviderWithholdingsNested()
         .clientOnly(u"RET_TIPO", u"RET_TIPOS.RET_TIPO", ftString, 50)
         .clientOnly(u"RET_TIPO_ID", u"RETENCIONES.RET_TIPO_ID", ftSmallint)
         .clientOnly(u"USA_ESCALA", u"RETENCIONES.USA_ESCALA", ftString, 1)
-        .beforeUpdateRecord(PersonSaveRules::withDefaults(table))
+        .beforeUpdateRecord([defaults = PersonSaveRules::withDefaults(table)](ApplyRow& row) {
+            defaults(row);
+            ProviderWithholdingRules::RepeatedAssignment(row);
+        })
         .build();
 }
