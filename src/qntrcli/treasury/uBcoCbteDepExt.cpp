@@ -11,8 +11,12 @@
 #include "qntrcli/treasury/uValoresAnticipados.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QToolBar>
 
 namespace BcoCbteDepExtUnit {
@@ -59,6 +63,24 @@ void TdlgBcoCbteDepExt::FormCreate()
     frmValores->OnAfterInsert = [this](TfrmValores&, int) { BuildCbtePie(); };
     frmValores->OnAfterEdit = [this](TfrmValores&, int) { BuildCbtePie(); };
     frmValores->OnDelete = [this](TfrmValores&, int) { BuildCbtePie(); };
+    // Ahead of the key control, which takes the date for the last field (the
+    // values are lists, no fields) and would end the voucher there.
+    edFecEmision->installEventFilter(this);
+}
+
+bool TdlgBcoCbteDepExt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edFecEmision && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QWidget* types = frmValores->tvValTipos;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && types->isVisible()
+            && types->isEnabled()) {
+            frmValores->FocusValTipos();
+            return true;
+        }
+    }
+    return TdlgBcoCbteCta::eventFilter(watched, event);
 }
 
 void TdlgBcoCbteDepExt::BeforeShow()

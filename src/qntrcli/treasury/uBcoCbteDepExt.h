@@ -3,6 +3,8 @@
 #include "qntrcli/treasury/uBcoCbteCta.h"
 #include "qntrcli/treasury/uValoresActions.h"
 
+class QEvent;
+class QObject;
 class QToolBar;
 
 // A deposit into (process 30) or an extraction from (31) a bank account,
@@ -28,6 +30,7 @@ protected:
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool confirmChequesAnticipados();

@@ -4,6 +4,11 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uFrameValores.h"
 #include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +88,20 @@ TEST_F(BcoCbteDepExtTest, ValuesWaitForTheBankAccount)
         EXPECT_EQ(error.message(), u"Debe seleccionar una cuenta banco antes de agregar valores."_qs);
     }
     EXPECT_TRUE(dialog->frmValores->IsEmpty());
+}
+
+// Enter on the date goes on to the values' types, as the form reads, where
+// Enter adds a value; it never jumps to the issue question.
+TEST_F(BcoCbteDepExtTest, EnterOnTheDateGoesOnToTheValues)
+{
+    open(Deposit);
+    dialog->frmCta->SetCtaID(bank);
+    dialog->edFecEmision->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->frmValores->tvValTipos);
+    EXPECT_EQ(saved(Deposit), 0);
 }
 
 // OK on a deposit or extraction left empty says what is missing and keeps
