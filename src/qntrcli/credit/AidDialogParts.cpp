@@ -2,16 +2,23 @@
 
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
 #include "qntrcli/credit/CreditGrids.h"
+#include "qntrcli/credit/uCbteGarantias.h"
+#include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/Actions.h"
 #include "vcl/Form.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
+#include <QKeySequence>
 
 namespace AidDialogParts {
 
@@ -55,6 +62,48 @@ void CreatePages(TForm& Form, TPageControl& PageControl, const QString& Concepts
     Into.tvCbtePie = Form.CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), FooterParent);
     Into.tvCbtePie->SetDataSource(SourceOf(Form, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
     Into.tvCbtePie->SetColumns(AidPieColumns());
+}
+
+void CreateGuaranteeActions(TForm& Form, const TPageControl& PageControl, const TTabSheet* Page,
+                            std::function<int()> CliID, TAction*& Insert, TAction*& Delete)
+{
+    using BoundControls::ShortcutAction;
+    const auto onPage = [&PageControl, Page] { return PageControl.ActivePage() == Page; };
+    Insert = ShortcutAction(Form, QStringLiteral("acInsert"), QStringLiteral("Agregar garantía"),
+                            QKeySequence(Qt::Key_Insert));
+    Insert->SetOnExecute([CliID = std::move(CliID)](TAction&) { InsertGuarantee(CliID()); });
+    Insert->SetOnUpdate([onPage](TAction& Sender) { Sender.SetEnabled(onPage()); });
+    Delete = ShortcutAction(Form, QStringLiteral("acDelete"), QStringLiteral("Quitar garantía"),
+                            QKeySequence(Qt::Key_Delete));
+    Delete->SetOnExecute([](TAction&) {
+        TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
+        if (guarantees.Active() && !guarantees.IsEmpty())
+            guarantees.Delete();
+    });
+    Delete->SetOnUpdate([onPage](TAction& Sender) {
+        const TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
+        Sender.SetEnabled(onPage() && guarantees.Active() && !guarantees.IsEmpty());
+    });
+}
+
+void InsertGuarantee(int CliID)
+{
+    if (CliID <= 0) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
+        return;
+    }
+    Execute<TdlgCbteGarantias>({1, 0, CliID});
+}
+
+void ShowAccountInfo(TfrmCtaInfo& Info, int CtaID, const TFBClientDataSet* Voucher)
+{
+    Info.Clear();
+    if (CtaID <= 0 || !Voucher || !Voucher->Active())
+        return;
+    Info.CtaID = CtaID;
+    if (const TField* emision = Voucher->FieldByName(QStringLiteral("FEC_EMISION")); !emision->IsNull())
+        Info.Fecha = emision->AsDateTime();
+    Info.Refresh();
 }
 
 } // namespace AidDialogParts

@@ -15,7 +15,6 @@
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteConceptos.h"
-#include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -189,7 +188,7 @@ void TdlgCliAecPagoInt::createActions()
         if (onPage(tsCheques))
             AgregarCheque();
         else if (onPage(tsGarantias))
-            insertGarantia();
+            AidDialogParts::InsertGuarantee(EntidadID);
     });
     acInsert->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(EntidadID > 0); });
     acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
@@ -449,15 +448,7 @@ void TdlgCliAecPagoInt::lineaCambiada()
 
 void TdlgCliAecPagoInt::cuentaCambiada()
 {
-    using namespace CliAecPagoIntUnit;
-    frmCtaInfo->Clear();
-    const int account = frmCta ? frmCta->CtaID() : 0;
-    if (account <= 0 || !DataSet() || !DataSet()->Active())
-        return;
-    frmCtaInfo->CtaID = account;
-    if (const TField* emision = fieldOf(*DataSet(), "FEC_EMISION"); !emision->IsNull())
-        frmCtaInfo->Fecha = emision->AsDateTime();
-    frmCtaInfo->Refresh();
+    AidDialogParts::ShowAccountInfo(*frmCtaInfo, frmCta ? frmCta->CtaID() : 0, DataSet());
 }
 
 void TdlgCliAecPagoInt::fecEmisionCambiada()
@@ -737,14 +728,5 @@ void TdlgCliAecPagoInt::ApplyData(bool& Handled)
     PrintSavedCbte(CbteID());
 }
 
-void TdlgCliAecPagoInt::insertGarantia()
-{
-    using namespace CliAecPagoIntUnit;
-    if (EntidadID <= 0) {
-        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
-        return;
-    }
-    Execute<TdlgCbteGarantias>({1, 0, EntidadID});
-}
 
 #include "moc_uCliAecPagoInt.cpp"

@@ -107,7 +107,6 @@ private:
     void showPromedios();
     void completarCabecera();
     void generarCbtes();
-    void insertGarantia();
 
     std::unique_ptr<TLineaCredito> m_linea;
     std::unique_ptr<TCbteConceptos> m_conceptos;

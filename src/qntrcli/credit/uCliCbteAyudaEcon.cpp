@@ -21,7 +21,6 @@
 #include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
-#include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uCliAyudasEconDet.h"
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/credit/uRefinanciacion.h"
@@ -283,21 +282,8 @@ void TdlgCliCbteAyudaEcon::createActions()
         Sender.SetEnabled(plan.Active() && !plan.IsEmpty());
     });
     AddCommandButton(acGenerarCuotas);
-    acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar garantía"),
-                              QKeySequence(Qt::Key_Insert));
-    acInsert->SetOnExecute([this](TAction&) { InsertGarantia(); });
-    acInsert->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias); });
-    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Quitar garantía"),
-                              QKeySequence(Qt::Key_Delete));
-    acDelete->SetOnExecute([](TAction&) {
-        TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
-        if (guarantees.Active() && !guarantees.IsEmpty())
-            guarantees.Delete();
-    });
-    acDelete->SetOnUpdate([this](TAction& Sender) {
-        const TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
-        Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias && guarantees.Active() && !guarantees.IsEmpty());
-    });
+    AidDialogParts::CreateGuaranteeActions(*this, *pcAyuda, tsGarantias, [this] { return EntidadID; }, acInsert,
+                                           acDelete);
     acEditar = CreateAction(QStringLiteral("acEditar"), QStringLiteral("Editar"));
     acEditar->SetOnExecute([this](TAction&) { EditarConcepto(); });
     acEditar->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() != tsConceptos); });
@@ -1046,12 +1032,7 @@ void TdlgCliCbteAyudaEcon::EditarConcepto()
 
 void TdlgCliCbteAyudaEcon::InsertGarantia()
 {
-    using namespace CliCbteAyudaEconUnit;
-    if (EntidadID <= 0) {
-        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
-        return;
-    }
-    Execute<TdlgCbteGarantias>({1, 0, EntidadID});
+    AidDialogParts::InsertGuarantee(EntidadID);
 }
 
 #include "moc_uCliCbteAyudaEcon.cpp"

@@ -18,7 +18,6 @@
 #include "qntrcli/credit/uAyudaProvCalc.h"
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
-#include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/credit/uRefinanciacion.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -238,21 +237,8 @@ void TdlgCliCbteAyudaEconProv::createActions()
     acGridView->SetHint(QStringLiteral("Ver detalle de la grilla activa del proveedor"));
     acGridView->SetOnExecute([this](TAction&) { verGrilla(); });
     acGridView->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(!frmConvProv->IsEmpty() && m_grillaID > 0); });
-    acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar garantía"),
-                              QKeySequence(Qt::Key_Insert));
-    acInsert->SetOnExecute([this](TAction&) { insertGarantia(); });
-    acInsert->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias); });
-    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Quitar garantía"),
-                              QKeySequence(Qt::Key_Delete));
-    acDelete->SetOnExecute([](TAction&) {
-        TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
-        if (guarantees.Active() && !guarantees.IsEmpty())
-            guarantees.Delete();
-    });
-    acDelete->SetOnUpdate([this](TAction& Sender) {
-        const TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
-        Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias && guarantees.Active() && !guarantees.IsEmpty());
-    });
+    AidDialogParts::CreateGuaranteeActions(*this, *pcAyuda, tsGarantias, [this] { return EntidadID; }, acInsert,
+                                           acDelete);
 }
 
 void TdlgCliCbteAyudaEconProv::FormCreate()
@@ -642,15 +628,7 @@ void TdlgCliCbteAyudaEconProv::fecEmisionCambiada()
 
 void TdlgCliCbteAyudaEconProv::cuentaCambiada()
 {
-    using namespace CliCbteAyudaEconProvUnit;
-    frmCtaInfo->Clear();
-    const int account = frmCta ? frmCta->CtaID() : 0;
-    if (account <= 0 || !DataSet() || !DataSet()->Active())
-        return;
-    frmCtaInfo->CtaID = account;
-    if (const TField* emision = fieldOf(*DataSet(), "FEC_EMISION"); !emision->IsNull())
-        frmCtaInfo->Fecha = emision->AsDateTime();
-    frmCtaInfo->Refresh();
+    AidDialogParts::ShowAccountInfo(*frmCtaInfo, frmCta ? frmCta->CtaID() : 0, DataSet());
 }
 
 void TdlgCliCbteAyudaEconProv::colorearLimites()
@@ -1068,13 +1046,5 @@ void TdlgCliCbteAyudaEconProv::ApplyData(bool& Handled)
 
 void TdlgCliCbteAyudaEconProv::verGrilla() { ShowConvGrilla(m_grillaID, frmConvProv->Convenio().ConvID); }
 
-void TdlgCliCbteAyudaEconProv::insertGarantia()
-{
-    if (EntidadID <= 0) {
-        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
-        return;
-    }
-    Execute<TdlgCbteGarantias>({1, 0, EntidadID});
-}
 
 #include "moc_uCliCbteAyudaEconProv.cpp"

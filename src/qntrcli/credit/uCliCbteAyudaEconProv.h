@@ -150,7 +150,6 @@ private:
     void addCbteProveedor(int Nro, TDateTime FecVenc, Currency Importe);
     void addLineaProveedor(int ArtClasifID, Currency Importe);
     void verGrilla();
-    void insertGarantia();
 
     std::unique_ptr<TLineaCredito> m_linea;
     TDataSource* m_dsCbte = nullptr;
