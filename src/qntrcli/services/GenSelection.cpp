@@ -6,7 +6,9 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -24,6 +26,19 @@ const QStringList& GenMonthNames()
                                     QStringLiteral("Julio"),      QStringLiteral("Agosto"),    QStringLiteral("Septiembre"),
                                     QStringLiteral("Octubre"),    QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
     return months;
+}
+
+void GenCustomSearch(TFBClientDataSet& Members)
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
+        return;
+    Members.Close();
+    Members.ClearConditions();
+    if (result.isArray())
+        for (const Variant& item : result.array())
+            Members.AddCondition(item[0].toString(), item[1], coEqual, true);
+    Members.Reopen(true);
 }
 
 TDateTime GenPeriodo(int Month, int Year) { return StrToDate(QStringLiteral("01/%1/%2").arg(Month).arg(Year)); }

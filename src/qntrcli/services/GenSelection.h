@@ -10,6 +10,7 @@ class GridTableView;
 class QProgressBar;
 class QWidget;
 class TClientDataSet;
+class TFBClientDataSet;
 class TDateEdit;
 
 // What the member generation windows share: the period boxes and the
@@ -24,6 +25,9 @@ QString GenPeriodoText(int Month, int Year);
 // The selected rows' CLI_ID, in the grid's selection order; the current
 // row stays where it was.
 QList<int> SelectedClientIDs(GridTableView& Grid, TClientDataSet& Rows);
+// The members reopened under the clerk's custom search ("Opciones"), each
+// condition chosen matched exactly; left as they were when it is cancelled.
+void GenCustomSearch(TFBClientDataSet& Members);
 
 // The fee and service voucher lists show the billed month ("dic 2026")
 // under "Período" where the server sends FEC_IMPUT.

@@ -19,7 +19,6 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/services/GenSelection.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -167,7 +166,7 @@ TdlgCliCuotas::TdlgCliCuotas(QWidget* owner)
     acFetchAll->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     acFetchAll->SetOnExecute([this](TAction&) { search(true); });
     acCustomSearch->SetShortCut(QKeySequence(Qt::Key_F3));
-    acCustomSearch->SetOnExecute([this](TAction&) { customSearch(); });
+    acCustomSearch->SetOnExecute([this](TAction&) { GenCustomSearch(*tbCliGenCuotas); });
     acNextPacket->SetShortCut(QKeySequence(Qt::Key_F6));
     acNextPacket->SetHint(QStringLiteral("Sigiente grupo de registros"));
     acNextPacket->SetImageIndex(DMIImages::dsMoveDown);
@@ -484,19 +483,6 @@ void TdlgCliCuotas::search(bool FetchAll)
     }
     if (!tbCliGenCuotas->IsEmpty())
         grdSocios->setFocus();
-}
-
-void TdlgCliCuotas::customSearch()
-{
-    Variant result;
-    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
-        return;
-    tbCliGenCuotas->Close();
-    tbCliGenCuotas->ClearConditions();
-    if (result.isArray())
-        for (const Variant& item : result.array())
-            tbCliGenCuotas->AddCondition(item[0].toString(), item[1], coEqual, true);
-    tbCliGenCuotas->Reopen(true);
 }
 
 void TdlgCliCuotas::showFees()

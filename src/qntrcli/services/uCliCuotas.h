@@ -109,7 +109,6 @@ private:
     void loadSearchFields();
     QString searchItem(int Index, int Element) const;
     void search(bool FetchAll);
-    void customSearch();
     void showFees();
     void condVtaChanged();
     void progress(int Position);

@@ -15,7 +15,6 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/services/GenSelection.h"
 #include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
@@ -189,7 +188,7 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     acGenerar->SetOnExecute([this](TAction&) { generate(); });
     acGenerar->SetOnUpdate([this](TAction& action) { action.SetEnabled(grdBrowser()->SelectedRowCount() > 0); });
     acPrintList->SetOnExecute([this](TAction&) { printList(); });
-    acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { GenCustomSearch(*tbCliGenCuotas); });
 }
 
 TwndCliServicios::~TwndCliServicios()
@@ -707,19 +706,6 @@ void TwndCliServicios::FormClose(TCloseAction& action)
 }
 
 TDateTime TwndCliServicios::Periodo() const { return GenPeriodo(cbMeses->currentIndex() + 1, seAnos->value()); }
-
-void TwndCliServicios::customSearch()
-{
-    Variant result;
-    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
-        return;
-    tbCliGenCuotas->Close();
-    tbCliGenCuotas->ClearConditions();
-    if (result.isArray())
-        for (const Variant& item : result.array())
-            tbCliGenCuotas->AddCondition(item[0].toString(), item[1], coEqual, true);
-    tbCliGenCuotas->Reopen(true);
-}
 
 void TwndCliServicios::showFecVenc()
 {

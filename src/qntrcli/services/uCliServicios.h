@@ -136,7 +136,6 @@ private:
     void searchCbtes();
     bool showingIssued() const;
     void openLists();
-    void customSearch();
     void showFecVenc();
     void paintFecVenc();
     void condVtaChanged();

@@ -1,4 +1,5 @@
 #include "qntrcli/services/uCliCuotas.h"
+#include "qntrcli/persons/uCliFiltro.h"
 
 #include "qntrcli/persons/PersonDialogsFixture.h"
 #include "common/Variables.h"
@@ -12,6 +13,7 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDS.h"
+#include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
@@ -27,6 +29,8 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace CliCuotasTests {
 
@@ -231,6 +235,42 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
               "-------------------------Cuotas Generadas: 2\n"_qs.arg(today.day())
                   .arg(today.month())
                   .arg(today.year()));
+}
+
+// "Opciones" lists the members its conditions name; cancelled, the list
+// stays as it was.
+TEST_F(CliCuotasTest, TheCustomSearchListsTheMembersItsConditionsName)
+{
+    run([&](TdlgCliCuotas& dialog) {
+        const auto ids = [&dialog] {
+            QList<int> listed;
+            TFBClientDataSet& rows = *dialog.tbCliGenCuotas;
+            for (rows.First(); !rows.Eof(); rows.Next())
+                listed.append(rows.FieldByName(u"CLI_ID"_qs)->AsInteger());
+            std::sort(listed.begin(), listed.end());
+            return listed;
+        };
+        driveModal<TdlgCliFiltro>([&] { dialog.acCustomSearch->Execute(); }, [](TdlgCliFiltro& filter) {
+            filter.cbSexo->SetEditValue(3);
+            filter.acOk()->Execute();
+        });
+        ASSERT_TRUE(dialog.tbCliGenCuotas->Active());
+        const QList<int> women = ids();
+        ASSERT_FALSE(women.isEmpty());
+        for (const int id : women)
+            EXPECT_EQ(scalar(u"SELECT p.SEXO_ID FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                             "WHERE c.CLI_ID = ?"_qs,
+                             {id})
+                          .toInt(),
+                      3)
+                << id;
+        driveModal<TdlgCliFiltro>([&] { dialog.acCustomSearch->Execute(); }, [](TdlgCliFiltro& filter) {
+            filter.cbSexo->SetEditValue(2);
+            filter.acCancel()->Execute();
+        });
+        EXPECT_EQ(ids(), women);
+        dialog.acCancel()->Execute();
+    });
 }
 
 // The bar fills once the only member selected is done.
