@@ -76,18 +76,6 @@ Currency amount(const TClientDataSet& dataSet, const char* name)
     return field && !field->IsNull() ? field->AsCurrency() : Currency();
 }
 
-Currency sumOf(TClientDataSet& rows, const char* name)
-{
-    if (!rows.Active())
-        return Currency();
-    Currency sum;
-    TClientDataSet clone;
-    clone.CloneCursor(&rows, true);
-    for (clone.First(); !clone.Eof(); clone.Next())
-        sum += amount(clone, name);
-    return sum;
-}
-
 } // namespace CliCbteAyudaEconProvUnit
 
 TdlgCliCbteAyudaEconProv::TdlgCliCbteAyudaEconProv(QWidget* owner)

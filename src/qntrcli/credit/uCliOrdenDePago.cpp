@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uRequireModule.h"
@@ -64,16 +65,10 @@ int integer(const TClientDataSet& DataSet, const char* Name) { return fieldOf(Da
 
 QString text(const TClientDataSet& DataSet, const char* Name) { return fieldOf(DataSet, Name)->AsString(); }
 
+// Over every row, whatever the dataset's filter.
 Currency sumOf(TClientDataSet& DataSet, const char* Name)
 {
-    if (!DataSet.Active())
-        return Currency();
-    TClientDataSet rows;
-    rows.CloneCursor(&DataSet, true);
-    Currency total;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        total = total + amount(rows, Name);
-    return total;
+    return SumCurrencyField(&DataSet, QString::fromLatin1(Name), {}, false);
 }
 
 void setPrices(TClientDataSet& Line, Currency Importe)

@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDS.h"
@@ -44,16 +45,10 @@ Currency amount(const TClientDataSet& DataSet, const char* Name)
     return f->IsNull() ? Currency() : f->AsCurrency();
 }
 
+// Over every row, whatever the dataset's filter.
 Currency sum(TClientDataSet& DataSet, const char* Name)
 {
-    Currency total;
-    if (!DataSet.Active())
-        return total;
-    TClientDataSet clone;
-    clone.CloneCursor(&DataSet, true);
-    for (clone.First(); !clone.Eof(); clone.Next())
-        total = total + amount(clone, Name);
-    return total;
+    return SumCurrencyField(&DataSet, QString::fromLatin1(Name), {}, false);
 }
 
 const char* const Info =
