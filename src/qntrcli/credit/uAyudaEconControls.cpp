@@ -11,7 +11,9 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/PageControl.h"
 #include "vcl/ComboBoxes.h"
 
 #include <QApplication>
@@ -95,6 +97,13 @@ void ApplyAgreementDue(TLineaCredito& Linea, const TClientDataSet& Agreement)
         Linea.SetDiaPrimerVenc(day("DIAS_VENC"));
         Linea.SetDiaCorte(day("DIA_CORTE"));
     }
+}
+
+void PlaceAidFooter(QWidget& ClientArea, TPageControl& FooterPages, QWidget& Footer)
+{
+    PlaceBesideCbteFooter(ClientArea, FooterPages, Footer, 0);
+    FooterPages.parentWidget()->setMaximumHeight(130);
+    Footer.setMinimumWidth(420);
 }
 
 void PaintOutOfLimits(QWidget* Box, bool Out)

@@ -9,6 +9,7 @@ class TClientDataSet;
 class TFBClientDataSet;
 class TLineaCredito;
 class TLookupComboBox;
+class TPageControl;
 
 // What the economic aid and the loan request do alike with their controls.
 
@@ -53,11 +54,11 @@ bool ChooseOwnAgreement(TLookupComboBox& Box, TFBClientDataSet& Agreements, TFBC
 // due date, and its due day and cut-off day when it sets both.
 void ApplyAgreementDue(TLineaCredito& Linea, const TClientDataSet& Agreement);
 
-// The most the footer beside the note takes of an aid's or a request's
-// height: the plan below the line needs it on a laptop screen.
-constexpr int AidFooterHeight = 130;
-// Wide enough for a footer row's text and amount side by side.
-constexpr int AidFooterWidth = 420;
+// Footer (the footer rows' grid, or a panel holding it) beside the note on
+// an aid's or a request's footer pages, low enough to leave the plan its
+// height on a laptop screen and wide enough for a row's text and amount side
+// by side.
+void PlaceAidFooter(QWidget& ClientArea, TPageControl& FooterPages, QWidget& Footer);
 // An amount as the aid's read-only boxes show it: "$ 1.234,50".
 QString AidAmountText(Currency Value);
 // A footer row of an aid: base and amount the same, no rate or tax.

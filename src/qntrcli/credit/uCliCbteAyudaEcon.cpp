@@ -18,7 +18,6 @@
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
-#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCliAyudasEconDet.h"
@@ -297,10 +296,7 @@ void TdlgCliCbteAyudaEcon::FormCreate()
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
     m_dsCbte->SetDataSet(mdc.tbCbte);
-    // The footer rows and the total stand beside the note, leaving the plan the height.
-    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *pnlPie, 0);
-    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
-    pnlPie->setMinimumWidth(AidFooterWidth);
+    PlaceAidFooter(*ClientArea(), *pcCbteFooter(), *pnlPie);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) {
         m_convImporte = ArtID > 0 ? Price : Currency();

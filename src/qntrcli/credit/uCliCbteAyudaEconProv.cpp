@@ -27,7 +27,6 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uFramePersonal.h"
-#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
@@ -237,10 +236,7 @@ void TdlgCliCbteAyudaEconProv::FormCreate()
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
     m_dsCbte->SetDataSet(mdc.tbCbte);
-    // The footer rows stand beside the note, leaving the plan the height.
-    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
-    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
-    tvCbtePie->setMinimumWidth(AidFooterWidth);
+    PlaceAidFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie);
     // The plan's instalments take the screen's height, as in the aid to a member.
     SetFullWorkArea(true);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };

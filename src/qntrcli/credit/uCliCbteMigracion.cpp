@@ -20,7 +20,6 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
-#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
@@ -204,10 +203,7 @@ void TdlgCliCbteMigracion::FormCreate()
     m_dsCbte->SetDataSet(mdc.tbCbte);
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) { convenioAplicado(ArtID, Price); };
-    // As in the aid: the footer rows stand beside the note, leaving the plan the height.
-    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
-    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
-    tvCbtePie->setMinimumWidth(AidFooterWidth);
+    PlaceAidFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie);
     acGenCuotas->SetVisible(::UserSession().IsSysAdmin());
     // Enter in the instalments computes instead of moving on.
     KeyControl()->Exclude(edCuotas);

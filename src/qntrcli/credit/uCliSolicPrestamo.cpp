@@ -12,7 +12,6 @@
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
-#include "qntrcli/treasury/CbteFooterRows.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -187,10 +186,7 @@ void TdlgCliSolicPrestamo::FormCreate()
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiadoSolic(); };
     KeyControl()->Exclude(edCuotas);
     SetFullWorkArea(true);
-    // The footer rows stand beside the note, leaving the plan the height.
-    PlaceBesideCbteFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie, 0);
-    pcCbteFooter()->parentWidget()->setMaximumHeight(AidFooterHeight);
-    tvCbtePie->setMinimumWidth(AidFooterWidth);
+    PlaceAidFooter(*ClientArea(), *pcCbteFooter(), *tvCbtePie);
     // The header's due date is the request's own, not the loan's.
     for (QLabel* label : pnlCbteHeader->findChildren<QLabel*>())
         if (label->buddy() == edFecVencimiento)
