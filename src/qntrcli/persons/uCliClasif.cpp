@@ -9,6 +9,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRecordDialogs.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/CliClasifTree.h"
 #include "qntrcli/persons/uCatalogDialog.h"
 
 namespace CliClasifUnit {
@@ -47,17 +48,7 @@ TwndCliClasif::TwndCliClasif(QWidget* owner)
     , dsCliClasif(CreateComponent<TDataSource>(QStringLiteral("dsCliClasif")))
     , m_shcMDP(MD().SharedConnectionParent(), QStringLiteral("rdmMDP"))
 {
-    tbCliClasif->SetRemoteServer(&m_shcMDP);
-    tbCliClasif->SetProviderName(QStringLiteral("prCliClasifs"));
-    dsCliClasif->SetDataSet(tbCliClasif);
-    GridTreeListView* tree = trlBrowser();
-    tree->SetKeyField(QStringLiteral("CLI_CLASIF_ID"));
-    tree->SetParentField(QStringLiteral("PARENT_ID"));
-    tree->SetDataSource(dsCliClasif);
-    GridColumn name;
-    name.fieldName = QStringLiteral("CLI_CLASIF");
-    name.caption = QStringLiteral("Clasificación");
-    tree->SetColumns({name});
+    ShowCliClasifTree(*tbCliClasif, m_shcMDP, *dsCliClasif, *trlBrowser());
     acInsert()->SetOnExecute([this](TAction&) { acInsertExecute(); });
     acEdit()->SetOnExecute([this](TAction&) { acEditExecute(); });
     acView()->SetOnExecute([this](TAction&) { acViewExecute(); });

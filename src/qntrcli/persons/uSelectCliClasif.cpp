@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/persons/CliClasifTree.h"
 #include "vcl/grid/GridTreeListView.h"
 
 TdlgSelectCliClasif::TdlgSelectCliClasif(QWidget* owner)
@@ -12,17 +13,7 @@ TdlgSelectCliClasif::TdlgSelectCliClasif(QWidget* owner)
     , dsCliClasif(CreateComponent<TDataSource>(QStringLiteral("dsCliClasif")))
     , m_shcMDP(MD().SharedConnectionParent(), QStringLiteral("rdmMDP"))
 {
-    tbCliClasif->SetRemoteServer(&m_shcMDP);
-    tbCliClasif->SetProviderName(QStringLiteral("prCliClasifs"));
-    dsCliClasif->SetDataSet(tbCliClasif);
-    GridTreeListView* tree = trlBrowser();
-    tree->SetKeyField(QStringLiteral("CLI_CLASIF_ID"));
-    tree->SetParentField(QStringLiteral("PARENT_ID"));
-    tree->SetDataSource(dsCliClasif);
-    GridColumn name;
-    name.fieldName = QStringLiteral("CLI_CLASIF");
-    name.caption = QStringLiteral("Clasificación");
-    tree->SetColumns({name});
+    ShowCliClasifTree(*tbCliClasif, m_shcMDP, *dsCliClasif, *trlBrowser());
 }
 
 void TdlgSelectCliClasif::FormCreate()
