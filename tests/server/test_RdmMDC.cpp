@@ -1933,4 +1933,53 @@ TEST_P(RdmMDCTest, APartPaymentEarnsOnlyTheDiscountsOfTheLinesItPaysWhole)
     EXPECT_EQ(lineBalanceOf(interest), money(u"420"));
 }
 
+// An invoice of 1030 whose line owes 1000: the 30 of a perception typed on
+// its footer belong to no line. Receipts pay that part without line detail,
+// but never more of it than it owes, and never lower the lines more than the
+// voucher.
+TEST_P(RdmMDCTest, TheAmountOwedOutsideTheLinesIsPaidWithoutLineDetailUpToWhatItOwes)
+{
+    const int owed = owedVoucher(money(u"1030"));
+    const int line = owedLine(owed, money(u"1000"));
+    const auto receipt = [&](const char16_t* amount, const char16_t* lines) {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 5, 4), {}, 0,
+                                           u"prRecibo"_qs);
+        setHeader(delta, u"IMPORTE"_qs, money(amount));
+        setHeader(delta, u"SALDO"_qs, Currency());
+        const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
+        const auto paid = delta.add(imputations, rsInserted,
+                                    {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                     {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(amount)}},
+                                    0);
+        delta.add(levelOf(delta.packet, imputations, u"qrRecImputDet"_qs), rsInserted,
+                  {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, line},
+                   {u"MONTO_IMPUT"_qs, money(lines)}},
+                  paid);
+        return firstError(apply(delta, receiptEnvelope(money(amount)), nullptr, 0, u"prRecibo"_qs));
+    };
+    const QString voucher = DescribeVoucher(db(), owed);
+    const struct
+    {
+        const char16_t *amount, *lines;
+        QString refusal;
+        const char16_t *owes, *linesOwe;
+    } payments[] = {
+        {u"100", u"50",
+         u"La imputación al comprobante %1 baja su saldo en 100,00 y el de sus líneas en 50,00, y fuera de sus líneas "
+         "debía sólo 30,00."_qs.arg(voucher),
+         u"1030", u"1000"},
+        {u"30", u"40",
+         u"La imputación al comprobante %1 baja el saldo de sus líneas en 40,00, más que el suyo (30,00)."_qs.arg(voucher),
+         u"1030", u"1000"},
+        {u"100", u"80", QString(), u"930", u"920"},
+        {u"930", u"920", QString(), u"0", u"0"},
+    };
+    for (const auto& payment : payments) {
+        SCOPED_TRACE(QString::fromUtf16(payment.amount).toStdString());
+        EXPECT_EQ(receipt(payment.amount, payment.lines), payment.refusal);
+        EXPECT_EQ(balanceOf(owed), money(payment.owes));
+        EXPECT_EQ(lineBalanceOf(line), money(payment.linesOwe));
+    }
+}
+
 } // namespace RdmMDCTests

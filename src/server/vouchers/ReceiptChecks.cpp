@@ -85,6 +85,15 @@ void checkPaymentOrderAmounts(Database& database, qint64 cbteId, Currency import
             amountText(toPay), amountText(paidOut)));
 }
 
+// What a voucher owes outside its lines (the perceptions and taxes typed on
+// its footer belong to no line), after an imputation lowered it.
+Currency owedOutsideLines(Database& database, qint64 voucher)
+{
+    const QVariantList key{voucher};
+    return sum(database, u"CBTES WHERE CBTE_ID = ?"_qs, u"SALDO"_qs, key)
+           - sum(database, u"CBTE_DET WHERE CBTE_ID = ?"_qs, u"SALDO"_qs, key);
+}
+
 } // namespace ReceiptChecksDetail
 
 using namespace ReceiptChecksDetail;
@@ -146,10 +155,24 @@ void CheckImputations(Database& database, qint64 cbteId)
         if (detail == lines.constEnd())
             continue;
         const Currency settled = row.favour ? row.amount : row.amount - row.surcharge + row.discount;
-        if (settled != *detail)
+        if (settled == *detail)
+            continue;
+        // The part of the voucher no line holds is paid without line detail,
+        // never beyond what it owed.
+        const Currency outsideLines = owedOutsideLines(database, row.other);
+        if (settled > *detail && outsideLines >= Currency())
+            continue;
+        const QString voucher = DescribeVoucher(database, row.other);
+        if (settled < *detail)
+            throw Exception(u"La imputación al comprobante %1 baja el saldo de sus líneas en %2, más que el suyo (%3)."_qs
+                                .arg(voucher, amountText(*detail), amountText(settled)));
+        if (row.discount > Currency())
             throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
                             "un descuento sólo se gana con la línea que se paga entera."_qs
-                                .arg(DescribeVoucher(database, row.other), amountText(settled), amountText(*detail)));
+                                .arg(voucher, amountText(settled), amountText(*detail)));
+        throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3, y fuera de "
+                        "sus líneas debía sólo %4."_qs.arg(voucher, amountText(settled), amountText(*detail),
+                                                     amountText(outsideLines + settled - *detail)));
     }
 }
 

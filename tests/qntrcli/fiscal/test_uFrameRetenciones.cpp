@@ -112,8 +112,6 @@ protected:
     {
         TFBClientDataSet& saldos = *mdc->tbCbteSaldos;
         saldos.Close();
-        for (const char* name : {"BI_NETO", "BI_NETO_IMP_INT", "BI_IVA"})
-            saldos.AddField(QString::fromLatin1(name), ftBCD);
         saldos.CreateDataSet();
         saldos.SetNegativeKeys(false);
         const auto add = [&saldos](int id, const char* imputed, const char* net) {

@@ -351,6 +351,29 @@ TEST_F(ProvOrdenDePagoTest, ChangingTheDateAsksBeforeDroppingImputationsAndNoKee
     EXPECT_EQ(boxes.boxes.size(), 2);
 }
 
+// A perception typed on the invoice's footer belongs to no line: the order
+// pays the invoice whole, and annulling the order gives both back.
+TEST_F(ProvOrdenDePagoTest, AnInvoiceWithATypedPerceptionIsPaidWholeAndOwedAgainOnceTheOrderIsAnnulled)
+{
+    const int owed = invoice(7071, {"1000"});
+    exec(u"UPDATE CBTES SET IMPORTE = 1030, SALDO = 1030 WHERE CBTE_ID = ?"_qs, {owed});
+    start();
+    impute(7071);
+    EXPECT_EQ(order->edTotImput->text(), u"1.030,00"_qs);
+    addCash("1030");
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    const QString balances = u"SELECT c.SALDO, d.SALDO FROM CBTES c JOIN CBTE_DET d ON d.CBTE_ID = c.CBTE_ID "
+                             "WHERE c.CBTE_ID = ?"_qs;
+    EXPECT_EQ(rows(balances, {owed}, 2), QStringList{u"0|0"_qs});
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const Variant answer = AnnulVoucher(database, scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt(), saved);
+    ASSERT_FALSE(answer[0].toBool()) << answer[1].toString().toStdString();
+    EXPECT_EQ(rows(balances, {owed}, 2), QStringList{u"1030|1000"_qs});
+}
+
 // The book button shows only with another book to choose, and choosing one
 // numbers the order from it; "Ret. Autom." stays hidden, as designed.
 TEST_F(ProvOrdenDePagoTest, TheBookButtonOffersTheOtherBooksAndNumbersFromTheChosenOne)
@@ -454,6 +477,28 @@ TEST_F(ProvOrdenDePagoRetencionesTest, TheWithholdingsAreStoredWithTheirCertific
     // Annulled certificates are not offered again.
     mdr->PrintOrdenPagoRetenciones(saved, true);
     EXPECT_EQ(boxes.boxes.size(), shown + 1);
+}
+
+// A withholding on the net withholds on what the invoice's footer says its
+// net is, in the share the order pays; the other one on the total imputed.
+TEST_F(ProvOrdenDePagoRetencionesTest, AWithholdingOnTheNetTakesTheInvoicesNetWithoutItsVat)
+{
+    exec(u"UPDATE RETENCIONES SET BASE_CALC_ID = 1 WHERE ART_ID = (SELECT ART_ID FROM ARTICULOS "
+         "WHERE COD_ART = 'RET8201')"_qs);
+    const int owed = invoice(7081, {"1210"});
+    exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+         "VALUES (?, 0, 'Total', 0, 1000, 210, 1210)"_qs,
+         {owed});
+    start();
+    impute(7081);
+    EXPECT_EQ(order->edARetener->text(), u"54,20"_qs) << "3 % of 1.000 and 2 % of 1.210";
+    EXPECT_EQ(order->edAPagar->text(), u"1.155,80"_qs);
+    addCash("1155.80");
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+    EXPECT_EQ(rows(u"SELECT COD_RET, BI_NETO, IMPORTE_RET FROM CBTE_RETENCIONES WHERE CBTE_ID = ? ORDER BY COD_RET"_qs,
+                   {savedOrder()}, 3),
+              (QStringList{u"RET8201|1000|30"_qs, u"RET8202|1000|24.2"_qs}));
 }
 
 // What a client sends of its withholdings is the server's to judge: the
