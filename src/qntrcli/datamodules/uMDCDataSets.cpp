@@ -438,8 +438,8 @@ void TMDC::declareFields()
     declare(*tbCbteSaldosImput,
             u"CBTE_ID i k; CTA_ID i k; BZO_ID s; ID i; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i;"
             u"CBTE_LETRA t1; SALDO a; MONTO_IMPUT a; LN_CRED_ID s; CBTEDEF_ID s; CBTETIPO_ID s; CBTECLASIF_ID s;"
-            u"FEC_EMISION d; FEC_VENC d; IMPORTE a; qrCbteSaldosImputDet n; CbteDscr t150 c;"
-            u"SaldoActual a c"_qs,
+            u"FEC_EMISION d; FEC_VENC d; IMPORTE a; qrCbteSaldosImputDet n; CbteDscr t150 c =Comprobante;"
+            u"SaldoActual a c =Saldo Actual; FEC_IMPUT d; CBTE_ESTADO t30"_qs,
             all);
     declare(*tbCbteSaldosImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; IMPORTE a; SALDO a;"

@@ -378,7 +378,18 @@ std::shared_ptr<ProviderDecl> favourBalances()
         {u"SALDO", u"VW_CBTES.SALDO", ftBCD},
         {u"MONTO_IMPUT", u"0", ftBCD},
         {u"LN_CRED_ID", u"VW_CBTES.LN_CRED_ID", ftSmallint},
+        {u"FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate},
+        {u"CBTE_ESTADO", u"(SELECT ES.CBTE_ESTADO FROM CBTE_ESTADOS ES WHERE ES.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID)",
+         ftString, 30},
     });
+    // The payment order and the receipts show these columns under their labels.
+    const std::pair<const char16_t*, const char16_t*> labels[] = {
+        {u"FEC_EMISION", u"Fec. Emisión"}, {u"FEC_IMPUT", u"Fec. Imput."},   {u"FEC_VENC", u"Fec. Venc."},
+        {u"IMPORTE", u"Importe"},          {u"SALDO", u"Saldo"},             {u"MONTO_IMPUT", u"Monto Imput."},
+        {u"CBTE_ESTADO", u"Estado"},
+    };
+    for (const auto& [name, caption] : labels)
+        provider.label(name, caption);
     provider.detail(u"qrCbteSaldosImputDet", favourLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .where(u"CD.BZO_ID = :BZO_ID AND VW_CBTES.CBTE_EST_ID NOT IN (0, 9) AND VW_CBTES.SALDO > 0 AND %1"_qs.arg(
             SignoMatches(u"CT.SIGNO")))

@@ -198,6 +198,16 @@ protected:
         return boxes.boxes.size() > before ? boxes.boxes.last().text : QString();
     }
 
+    // The headers of a grid's columns in sight, in their order.
+    static QStringList visibleHeaders(const GridTableView& grid)
+    {
+        QStringList headers;
+        for (int column = 0; column < grid.model()->columnCount(); ++column)
+            if (!grid.isColumnHidden(column))
+                headers << grid.model()->headerData(column, Qt::Horizontal).toString();
+        return headers;
+    }
+
     static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
     static TField* field(TClientDataSet* dataSet, const char* name)
     {

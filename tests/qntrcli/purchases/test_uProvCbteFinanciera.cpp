@@ -231,6 +231,10 @@ TEST_F(ProvCbteFinancieraTest, ACreditNoteImputedWithPlusLowersThePendingBalance
         ASSERT_LT(total, 130);
         shown.pcDetalle->SetActivePage(shown.tsCbtes);
         ASSERT_TRUE(MDC().tbCbteSaldos->Active());
+        EXPECT_EQ(visibleHeaders(*shown.tvCbtes),
+                  (QStringList{u"Comprobante"_qs, u"Fec. Emisión"_qs, u"Fec. Imput."_qs, u"Fec. Venc."_qs,
+                               u"Importe"_qs, u"Saldo Neto"_qs, u"Recargo"_qs, u"Descuento"_qs, u"Saldo Final"_qs,
+                               u"Monto Imput."_qs}));
         pressOn(shown, 9001, Qt::Key_Plus);
         pressOn(shown, 9002, Qt::Key_Plus);
         EXPECT_DOUBLE_EQ(imputed(9001), 60);

@@ -232,6 +232,13 @@ TEST_F(ProvOrdenDePagoTest, ThePagesAreNumberedOnceAndTheGroupsAreCaptioned)
     ASSERT_FALSE(groups.isEmpty());
     for (const QString& group : groups)
         EXPECT_TRUE(group.startsWith(u"Cbte. Principal : "_qs)) << group.toStdString();
+    // The columns are headed in words, the credits' dates and state filled.
+    EXPECT_EQ(visibleHeaders(*order->tvCbtes),
+              (QStringList{u"Comprobante"_qs, u"Fec. Emisión"_qs, u"Fec. Venc."_qs, u"Importe"_qs, u"Saldo Neto"_qs,
+                           u"Recargo"_qs, u"Descuento"_qs, u"Saldo Final"_qs, u"Monto Imput."_qs}));
+    EXPECT_EQ(visibleHeaders(*order->tvCbtesFavor),
+              (QStringList{u"CID"_qs, u"Comprobante"_qs, u"Fec. Emisión"_qs, u"Fec. Imput."_qs, u"Fec. Venc."_qs,
+                           u"Estado"_qs, u"Importe"_qs, u"Saldo"_qs, u"Monto Imput."_qs, u"Saldo Actual"_qs}));
     order->finish();
 }
 
@@ -294,6 +301,10 @@ TEST_F(ProvOrdenDePagoTest, ACreditCoversWhatTheValuesLeaveLineByLineUpToItsBala
     start();
     ASSERT_TRUE(order->UsaCbtesFavor());
     EXPECT_EQ(order->edTotFavor->text(), u"500,00"_qs);
+    ASSERT_TRUE(MDC().tbCbteSaldosImput->Locate(u"CBTE_ID"_qs, credit));
+    EXPECT_EQ(field(MDC().tbCbteSaldosImput, "FEC_IMPUT")->AsDateTime(), TDateTime::encodeDate(2024, 4, 1));
+    EXPECT_EQ(field(MDC().tbCbteSaldosImput, "CBTE_ESTADO")->AsString(),
+              scalar(u"SELECT CBTE_ESTADO FROM CBTE_ESTADOS WHERE CBTE_EST_ID = 1"_qs).toString());
     impute(7021);
     addCash("650");
     imputeFavor(7022);
