@@ -129,8 +129,9 @@ Variant SerialsAlreadyInStock(Database& database, const QByteArray& movements)
             for (const QString& serial : some)
                 binds.append(serial);
             QStringList marks(some.size(), u"?"_qs);
-            database.select(u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR FROM STOCK_MOV m JOIN DEPOSITOS d ON "
-                            "d.DEP_ID = m.DEP_ID WHERE m.ART_ID = ? AND m.NRO_SERIE IN (%1) GROUP BY m.NRO_SERIE, "
+            // A unit transferred counts in its destination, not in its origin.
+            database.select(u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR FROM "_qs + StockExistenceRows()
+                                + u" m JOIN DEPOSITOS d ON d.DEP_ID = m.DEP_ID WHERE m.ART_ID = ? AND m.NRO_SERIE IN (%1) GROUP BY m.NRO_SERIE, "
                             "m.DEP_ID, d.DEP_DSCR HAVING SUM(m.CANT_MOV) > 0 ORDER BY MIN(m.STK_MOV_ID)"_qs.arg(
                                 marks.join(u", "_qs)),
                             binds, [&](const QSqlQuery& query) {

@@ -228,6 +228,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
                 CheckCashIncomeAmounts(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
                 CheckTransferredStock(companions.database, cbteId);
+                CheckEnteredSerials(companions.database, cbteId);
             }
         }
     NumberCreatedVouchers(companions);

@@ -8,6 +8,7 @@
 #include "server/vouchers/VoucherDeltaRows.h"
 #include "server/vouchers/VoucherReturns.h"
 
+#include <QList>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -153,4 +154,20 @@ void CheckTransferredStock(Database& database, qint64 cbteId)
     for (const auto& [article, deposit] : origins)
         if (DepositStock(database, {.artId = article, .depId = deposit}) < -StockTolerance)
             throw Exception(u"Stock insuficiente en el depósito."_qs);
+}
+
+void CheckEnteredSerials(Database& database, qint64 cbteId)
+{
+    using namespace VoucherStockDetail;
+    QList<std::pair<qint64, QString>> entered;
+    database.select(u"SELECT DISTINCT m.ART_ID, m.NRO_SERIE FROM STOCK_MOV m JOIN CBTE_DET d ON d.CBTEDET_ID = "
+                    "m.CBTEDET_ID WHERE d.CBTE_ID = ? AND m.CANT_MOV > 0 AND m.NRO_SERIE <> ''"_qs,
+                    {cbteId}, [&](const QSqlQuery& found) {
+                        entered.append({found.value(0).toLongLong(), found.value(1).toString()});
+                    });
+    // Counted over every deposit, where a transfer takes out what it puts in,
+    // once the voucher's own exits (an adjustment's) are written too.
+    for (const auto& [article, serial] : entered)
+        if (DepositStock(database, {.artId = int(article), .depId = 0, .serial = serial}) > 1 + StockTolerance)
+            throw Exception(u"El número de serie %1 de %2 ya está en stock."_qs.arg(serial, articleName(database, article)));
 }

@@ -21,3 +21,7 @@ void LockStockArticles(Database& database, const DataPacket& delta);
 // After a voucher's rows are written: no deposit its transfers take goods
 // from is left below nothing ("Stock insuficiente en el depósito.").
 void CheckTransferredStock(Database& database, qint64 cbteId);
+
+// After a voucher's rows are written: a serial number it brings into stock
+// is one unit, held by no other deposit.
+void CheckEnteredSerials(Database& database, qint64 cbteId);

@@ -24,6 +24,7 @@ struct Moved
     int article;
     double quantity; // as the line states it, positive
     QString serial;
+    int direction = -1; // out of the deposit (into the destination of a transfer); 1 into it
 };
 
 // The demo's stock once its stock vouchers ran: central 45 mates, TB-0002
@@ -80,7 +81,8 @@ protected:
                 delta.add(stockLevel, rsInserted,
                           {{u"STK_MOV_ID"_qs, --m_movementKey}, {u"ART_ID"_qs, moved.article}, {u"DEP_ID"_qs, origin},
                            {u"CBTEDET_ID"_qs, key}, {u"FEC_MOV"_qs, issued},
-                           {u"CANT_MOV"_qs, serial.isEmpty() ? -moved.quantity : -1.0}, {u"NRO_SERIE"_qs, serial},
+                           {u"CANT_MOV"_qs, moved.direction * (serial.isEmpty() ? moved.quantity : 1.0)},
+                           {u"NRO_SERIE"_qs, serial},
                            {u"DEP_DST_ID"_qs, destination}},
                           line);
             --key;
@@ -185,6 +187,49 @@ TEST_P(StockTransfersTest, StockVouchersSetTheExistenceAndSerialsMoveWholeUnits)
                     .contains(u"debe ser mayor que 0"_qs));
     EXPECT_TRUE(save(db(), InternalDeliveryDefinition, DepositoFilial, DepositoCentral, {{Tableta, 0.5, u""_qs}})
                     .contains(u"La cantidad de un artículo con Nros. de Serie debe ser entera."_qs));
+}
+
+// A serial number is one unit: a voucher brings it into a deposit only while
+// no deposit holds it (a transferred one counts where it went), whatever the
+// client checked; an adjustment may take a number out and bring it back.
+TEST_P(StockTransfersTest, ASerialComesIntoStockOnlyWhileNoDepositHoldsIt)
+{
+    const auto enter = [](const QString& serials) { return Moved{Tableta, 1, serials, 1}; };
+    const struct
+    {
+        QList<Moved> lines;
+        const char16_t* refusal;
+    } cases[] = {
+        {{enter(u"TB-0002"_qs)}, u"El número de serie TB-0002 de "},
+        {{enter(u"TB-0005"_qs)}, u"El número de serie TB-0005 de "},
+        {{enter(u"TB-0100,TB-0100"_qs)}, u"El número de serie TB-0100 de "},
+        {{enter(u"TB-0100"_qs), {Tableta, 1, u"TB-0004"_qs}, enter(u"TB-0004,TB-0101"_qs)}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = save(db(), AdjustmentDefinition, DepositoFilial, Variant::null(), c.lines);
+        if (c.refusal)
+            EXPECT_TRUE(refusal.startsWith(QString::fromUtf16(c.refusal)) && refusal.endsWith(u" ya está en stock."_qs))
+                << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal.toStdString(), "");
+    }
+    QStringList held = serialsIn(Tableta, DepositoFilial);
+    held.sort();
+    EXPECT_EQ(held, (QStringList{u"TB-0004"_qs, u"TB-0005"_qs, u"TB-0100"_qs, u"TB-0101"_qs}));
+
+    // The check the clerk's delivery note asks for finds the transferred one where it is.
+    RecordStore entering(FieldDescs{FieldDesc{u"ART_ID"_qs, ftInteger}, FieldDesc{u"NRO_SERIE"_qs, ftString, 50}});
+    const RecordStore::RowId row = entering.appendRow();
+    entering.setValue(row, 0, Variant(Tableta));
+    entering.setValue(row, 1, Variant(u"TB-0005"_qs));
+    DataPacket packet;
+    packet.levels.append(PacketLevel{entering, -1, -1, {}});
+    const Variant found = SerialsAlreadyInStock(db(), encodePacket(packet));
+    ASSERT_TRUE(found[0].toBool());
+    const DataPacket listed = decodePacket(found[1].toBytes());
+    const RecordStore& rows = listed.levels.front().store;
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, rows.indexOf(u"DEP_ID")).toInt(), DepositoFilial);
 }
 
 // Two clerks take the branch's last mates to the central deposit at once:
