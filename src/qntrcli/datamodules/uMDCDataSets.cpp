@@ -387,7 +387,7 @@ void TMDC::declareFields()
             u"FP_VALOR_ID i k; VAL_ID i j; VAL_TIPO_ID s j; VAL_TIPO t50 j; VAL_EST_ID s j; VAL_EST_INI_ID s j;"
             u"VAL_ESTADO t25 j; CTA_ID i j; CUENTA t90 j; CTA_MOV_ID i j; CTAMOV_OPER_ID s j; CTAMOV_EST_ID s j;"
             u"CTA_DST_ID i j; IMPORTE M j; MDA_ID s j; MONEDA t10 j; FECHA d j; FEC_EMISION d j; FEC_CD d j;"
-            u"FEC_CBTE d j; CBTE_ID i j; BCO_ID i j; BANCO t170 j; BCO_NRO_SUC t3 j; BCO_NRO_CTA t30 j; CP t10 j;"
+            u"FEC_CBTE d j; CBTE_ID i j; BCO_ID i j; BANCO t170 j; BCO_NRO_SUC t10 j; BCO_NRO_CTA t30 j; CP t10 j;"
             u"HS_CLERING s j; DIAS_CLEARING s j; DIAS_ACRED s j; DIAS_MIN_VENC s; COEF a j; NRO_CHQ t10 j;"
             u"CUIT t11 j; A_LA_ORDEN t1 j; CHQ_3ROS t1 j; CHQ_DIF t1 j; CHEQUERA_ID i j; BENEF_CHQ t170 j;"
             u"LIBRADOR_CHQ t170 j; NOTA t256 j; SELEC t1 j; TASA_INT_ID s j; PORC_INTERES P j; IMP_GTOS a j;"

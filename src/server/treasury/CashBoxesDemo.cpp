@@ -123,5 +123,17 @@ void AddCashBoxesMigrations(Migrations& migrations)
         insertHeldValues(database);
         insertCashConcepts(database);
     };
-    migrations.add(u"cash_boxes"_qs, {view, demo});
+    // A cheque keeps its bank's four-digit branch number whole. PostgreSQL
+    // changes a column's type only with no view over it; SQLite does not hold
+    // text to its declared length.
+    MigrationStep wholeBranchNumbers;
+    wholeBranchNumbers.version = 3;
+    wholeBranchNumbers.code = [](Database& database) {
+        if (!database.dialect().isPostgres())
+            return;
+        database.exec(u"DROP VIEW VW_CHEQUES"_qs);
+        database.exec(u"ALTER TABLE VAL_CHEQUES ALTER COLUMN BCO_NRO_SUC TYPE VARCHAR(10)"_qs);
+        CreateChequesView(database);
+    };
+    migrations.add(u"cash_boxes"_qs, {view, demo, wholeBranchNumbers});
 }

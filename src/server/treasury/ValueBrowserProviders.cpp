@@ -41,7 +41,7 @@ const TableDecl& Tables::VwCheques()
         Integer(u"VAL_ID"),
         Text(u"NRO_CHQ", 10),
         Integer(u"BCO_ID"),
-        Text(u"BCO_NRO_SUC", 3),
+        Text(u"BCO_NRO_SUC", 10),
         Text(u"BCO_NRO_CTA", 20),
         Text(u"CP", 10),
         Date(u"FEC_EMISION"),

@@ -17,7 +17,8 @@ const TableDecl& Tables::ValCheques()
         Integer(u"VAL_ID").required().unique().references(Valores()),
         Text(u"NRO_CHQ", 10),
         Integer(u"BCO_ID").references(Bancos()),
-        Text(u"BCO_NRO_SUC", 3),
+        // As long as the banks' branch numbers the cheque takes from its bank.
+        Text(u"BCO_NRO_SUC", 10),
         Text(u"BCO_NRO_CTA", 20),
         Text(u"CP", 10),
         Smallint(u"HS_CLERING"),

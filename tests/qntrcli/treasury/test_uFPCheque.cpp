@@ -24,9 +24,10 @@ using FPChequeTest = ValuesFixture;
 // and the cheque posts with its crediting worked out.
 TEST_F(FPChequeTest, AReceivedChequeNeedsItsDataAndIsCreditedAfterClearing)
 {
-    const int bank = scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt();
+    // A branch number of four digits is kept whole.
+    const QString branch = u"0213"_qs;
+    const int bank = scalar(u"SELECT MIN(BCO_ID) FROM BANCOS WHERE NRO_SUC = ?"_qs, {branch}).toInt();
     ASSERT_GT(bank, 0);
-    const QString branch = scalar(u"SELECT NRO_SUC FROM BANCOS WHERE BCO_ID = ?"_qs, {bank}).toString();
     frame->OpenData(3);
     frame->ImporteCbte = Currency::fromInt(10000);
     selectType(2);
