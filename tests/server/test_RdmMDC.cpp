@@ -1689,6 +1689,51 @@ TEST_P(RdmMDCTest, ADateControlledDefinitionTakesOnlyDatesOfItsPeriod)
     EXPECT_EQ(save(6, 1), QString());
 }
 
+// The invoice definition controls its account's balance: a sale on current
+// account may take the account up to its maximum balance and its month's
+// limit, whatever the client checked; a cash sale is not counted.
+TEST_P(RdmMDCTest, ASaleOnAccountBeyondItsLimitsIsRefused)
+{
+    const int account = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {m_client}).toInt();
+    ASSERT_GT(account, 0);
+    // The account starts owing nothing.
+    db().exec(u"UPDATE CBTES SET CTA_ID = NULL WHERE CTA_ID = ?"_qs, {account});
+    const QString maximumRefusal = u"La suma de los saldos de la cuenta mas el importe superan el saldo máximo."_qs;
+    const QString monthlyRefusal = u"La suma de los saldos de la cuenta mas el importe superan el límite mensual."_qs;
+    const auto save = [&](int condVta, const char* amount) {
+        ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, 5, 4),
+                                           {Currency::parse(QString::fromLatin1(amount))});
+        RecordStore& header = delta.packet.levels[0].store;
+        header.setValue(0, header.indexOf(u"COND_VTA_ID"), condVta);
+        header.setValue(0, header.indexOf(u"CTA_ID"), account);
+        header.setValue(0, header.indexOf(u"FEC_VENC"), TDateTime::encodeDate(2026, 6, 3));
+        return firstError(apply(delta, Variant()));
+    };
+    const struct
+    {
+        const char* maximum;
+        const char* monthly;
+        int condVta;
+        const char* amount;
+        QString refusal;
+    } cases[] = {
+        {"1000", "0", 2, "1000.01", maximumRefusal},
+        {"1000", "0", 2, "600", QString()},
+        {"1000", "0", 2, "400", QString()},
+        {"1000", "0", 2, "0.01", maximumRefusal},
+        {"0", "1500", 2, "500.01", monthlyRefusal},
+        {"0", "1500", 2, "500", QString()},
+        {"1000", "1500", 1, "5000", QString()},
+        {"0", "0", 2, "5000", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        db().exec(u"UPDATE CUENTAS SET SALDO_MAX = ?, LIMITE_MENSUAL = ? WHERE CTA_ID = ?"_qs,
+                  {QString::fromLatin1(c.maximum), QString::fromLatin1(c.monthly), account});
+        EXPECT_EQ(save(c.condVta, c.amount), c.refusal);
+    }
+}
+
 // An invoice whose footer the server computed: 3 x 1.01 at 21 % and 2 x 2.38
 // at 10.5 %, -10 % global, as the pricing calls give it. Every forged figure
 // is refused naming it, and nothing is written.

@@ -487,6 +487,7 @@ void VoucherHeaderRule(ApplyRow& row)
         numberNewVoucher(row);
         CheckBookAssigned(row);
         CheckDateControl(row);
+        CheckAccountLimits(row);
         return;
     }
     case ApplyKind::Modify:

@@ -5,6 +5,7 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/treasury/AccountBalances.h"
 #include "server/treasury/AccountPermission.h"
 #include "server/vouchers/VoucherValues.h"
 
@@ -37,6 +38,12 @@ QString bookName(Database& database, int talId)
     return name.isValid() ? name.toString() : QString::number(talId);
 }
 
+// Amounts are compared as currency: SQLite keeps them as REAL.
+Currency amountOf(Database& database, const QVariant& value, const QString& column)
+{
+    return database.dialect().fromSqlValue(value, ftBCD, column).toCurrency();
+}
+
 } // namespace VoucherSaveChecksDetail
 
 namespace Checks = VoucherSaveChecksDetail;
@@ -67,6 +74,41 @@ void CheckDateControl(const ApplyRow& row)
     if (row.kind == ApplyKind::Modify && !Checks::changed(row, field) && !Checks::changed(row, u"CBTEDEF_ID"_qs))
         return;
     CheckDateInControlPeriod(row);
+}
+
+void CheckAccountLimits(const ApplyRow& row)
+{
+    const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
+    const int account = Checks::intValue(row.current(u"CTA_ID"_qs));
+    if (account <= 0
+        || row.database.scalar(u"SELECT BZO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt() != 1
+        || row.database.scalar(u"SELECT F_PAGO_ID FROM COND_VTA WHERE COND_VTA_ID = ?"_qs,
+                               {Checks::intValue(row.current(u"COND_VTA_ID"_qs))})
+                   .toInt()
+               != 2
+        || Checks::definitionProperty(row.database, definition, u"CTRL_CCTE_SALDO"_qs) != u"S")
+        return;
+    // The account's row is taken first: two sales on one account at once are
+    // counted one after the other, never both against the same balance.
+    Currency maximum, monthly;
+    row.database.select(u"SELECT SALDO_MAX, LIMITE_MENSUAL FROM CUENTAS WHERE CTA_ID = ?"_qs
+                            + (row.database.dialect().isPostgres() ? u" FOR UPDATE"_qs : QString()),
+                        {account}, [&](const QSqlQuery& query) {
+                            maximum = Checks::amountOf(row.database, query.value(0), u"SALDO_MAX"_qs);
+                            monthly = Checks::amountOf(row.database, query.value(1), u"LIMITE_MENSUAL"_qs);
+                        });
+    if (maximum <= Currency() && monthly <= Currency())
+        return;
+    const Variant due = row.current(u"FEC_VENC"_qs);
+    const bool noDueDate = due.isEmptyOrNull() || due.toDateTime().datePart() == TDateTime();
+    const AccountLimitTotals totals = AccountLimitTotalsAt(
+        row.database, account, noDueDate ? row.current(u"FEC_EMISION"_qs).toDateTime() : due.toDateTime());
+    const Currency amount = row.current(u"IMPORTE"_qs).isEmptyOrNull() ? Currency()
+                                                                        : row.current(u"IMPORTE"_qs).toCurrency();
+    if (maximum > Currency() && totals.owed + amount > maximum)
+        throw Exception(u"La suma de los saldos de la cuenta mas el importe superan el saldo máximo."_qs);
+    if (monthly > Currency() && totals.monthOnAccount + amount > monthly)
+        throw Exception(u"La suma de los saldos de la cuenta mas el importe superan el límite mensual."_qs);
 }
 
 void CheckDateInControlPeriod(const ApplyRow& row)

@@ -15,6 +15,11 @@ struct DataPacket;
 // names.
 void CheckBookAssigned(const ApplyRow& row);
 
+// A client voucher on current account (its sale condition's payment form 2)
+// of a definition with CTRL_CCTE_SALDO may not take its account above the
+// account's maximum balance or its month's limit; a limit of 0 is none.
+void CheckAccountLimits(const ApplyRow& row);
+
 // A definition with CTRL_FECHA takes only vouchers whose controlled date (the
 // column its CTRL_FEC_FIELD names) lies inside the period in force for its
 // voucher type; checked when the voucher is created or that date changes.
