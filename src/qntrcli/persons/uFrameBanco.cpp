@@ -66,10 +66,10 @@ void TfrmBanco::SetBcoID(int ID)
     FireChange();
 }
 
-bool TfrmBanco::SelectBanco()
+bool TfrmBanco::SelectBanco(const QString& CodBco)
 {
     Variant result;
-    if (ExecuteWithResult<TdlgSelectBco>({m_allowEdit}, result) != mrOk)
+    if (ExecuteWithResult<TdlgSelectBco>({m_allowEdit, CodBco}, result) != mrOk)
         return false;
     m_bcoID = result[0].toInt();
     m_perID = result[1].toInt();
@@ -126,7 +126,8 @@ void TfrmBanco::CodeEnter(const QString& Typed)
         if (mdo.tbBanco->RecordCount() == 1)
             LoadBanco();
     }
-    if (m_bcoID < 0 && SelectBanco())
+    // The picker lists the branches of the code typed.
+    if (m_bcoID < 0 && SelectBanco(Typed))
         loadById(m_bcoID);
     FireChange();
 }

@@ -29,7 +29,8 @@ public:
     // Takes the bank from TMDO.tbBanco's current row.
     void LoadBanco();
     // Runs the selector; true when a bank was chosen.
-    bool SelectBanco();
+    // CodBco: a bank code whose branches the picker opens listing.
+    bool SelectBanco(const QString& CodBco = QString());
     void Clear();
     void FocusEdit();
     // Enter in the code edit with the code it holds.

@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "qntrcli/persons/uSelectBanco.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QTest>
 
@@ -60,6 +61,28 @@ TEST_F(FrameBancoTestFixture, ACodeOfOneBranchLoadsItAndACodeOfSeveralAsksWhichO
     EXPECT_EQ(frame->BcoID(), branch(u"Córdoba centro"_qs));
     EXPECT_EQ(frame->NomSuc(), u"Córdoba centro"_qs);
     EXPECT_EQ(changes, (QList<bool>{true, true}));
+}
+
+// Enter on a code of several branches opens the picker listing just that
+// bank's branches, wide enough to read them; Enter there takes the one chosen.
+TEST_F(FrameBancoTestFixture, ThePickerOpensOnTheTypedCodesBranchesAndEnterTakesOne)
+{
+    frame->show();
+    frame->edCodBco()->setFocus();
+    QTest::keyClicks(frame->edCodBco(), u"011"_qs);
+    driveModal<TdlgSelectBco>([&] { QTest::keyClick(frame->edCodBco(), Qt::Key_Return); },
+                              [](TdlgSelectBco& selector) {
+                                  TFBClientDataSet& rows = *selector.tbBanco;
+                                  ASSERT_TRUE(rows.Active());
+                                  EXPECT_GE(rows.RecordCount(), 2);
+                                  for (rows.First(); !rows.Eof(); rows.Next())
+                                      EXPECT_EQ(rows.FieldByName(u"COD_BCO"_qs)->AsString(), u"011"_qs);
+                                  EXPECT_GE(selector.width(), 700);
+                                  ASSERT_TRUE(rows.Locate(u"NOM_SUC"_qs, u"Córdoba centro"_qs));
+                                  QTest::keyClick(selector.grdBrowser(), Qt::Key_Return);
+                              });
+    EXPECT_EQ(frame->BcoID(), branch(u"Córdoba centro"_qs));
+    EXPECT_EQ(frame->edCodBco()->text(), u"011"_qs);
 }
 
 TEST_F(FrameBancoTestFixture, ACancelledLookupLeavesNoBankAndLeavingTheEditPutsTheLoadedCodeBack)
