@@ -27,6 +27,10 @@ TwndBcoCbtesLiqCupones::TwndBcoCbtesLiqCupones(QWidget* owner)
          {"CBTE_NRO", "Número"}, {"CBTE_LETRA", "Letra"}, {"TAL_ID", "TalID"}, {"NRO_CBTE", "Nº Liquid."},
          {"COD_BCO", "Cód. Bco."}, {"RZ_SOC", "Razón Social"}, {"IMPORTE", "Importe"}, {"TotDeducciones", "Deducciones"},
          {"SALDO", "Saldo"}, {"NOM_SUC", "Sucursal"}, {"USR_NAME", "Usuario"}}));
+    // Twenty columns squeezed into the screen cut their captions: each keeps
+    // its caption whole and the grid scrolls sideways.
+    grdBrowser()->SetColumnAutoWidth(false);
+    grdBrowser()->SetFitToRows({QStringLiteral("CbteDscr"), QStringLiteral("RZ_SOC")});
     acInsert()->SetOnExecute([this](TAction&) {
         if (TdlgBcoCbteLiqCupones::NewCbte<TdlgBcoCbteLiqCupones>(BcoCbtesLiqCuponesUnit::LiquidationPrc) == mrOk
             && tbCbtes->Active())

@@ -12,6 +12,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include <gtest/gtest.h>
@@ -340,6 +341,27 @@ TEST_F(BcoCbteLiqCuponesTest, TheCouponsTakeTheScreensHeight)
     const GridTableView& coupons = *dialog->tvCupones;
     EXPECT_GE(coupons.viewport()->height() / coupons.verticalHeader()->defaultSectionSize(), 7);
     EXPECT_GT(coupons.height(), dialog->tvDeducciones->height());
+}
+
+// The vouchers' twenty columns keep their captions whole on a laptop's
+// screen; the grid scrolls sideways instead of cutting them.
+TEST_F(BcoCbteLiqCuponesTest, TheBrowsersCaptionsAreNeverCut)
+{
+    auto window = CreateUnownedForm<TwndBcoCbtesLiqCupones>();
+    window->resize(1366, 748);
+    window->show();
+    window->Consultar();
+    QApplication::processEvents();
+    GridTableView& grid = *window->grdBrowser();
+    const QFontMetrics metrics(grid.horizontalHeader()->font());
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        if (grid.isColumnHidden(column))
+            continue;
+        const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_GE(grid.columnWidth(column), metrics.horizontalAdvance(caption));
+    }
+    window->close();
 }
 
 } // namespace BcoCbteLiqCuponesTests
