@@ -320,6 +320,13 @@ void takeBackStock(Database& database, qint64 cbteId)
                     {cbteId}, [&](const QSqlQuery& query) {
                         entered.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString()});
                     });
+    // What it took out of stock, which comes back.
+    QList<Serial> takenOut;
+    database.select(u"SELECT ART_ID, DEP_ID, NRO_SERIE FROM STOCK_MOV WHERE CANT_MOV < 0 AND NRO_SERIE <> '' "
+                    "AND DEP_DST_ID IS NULL AND CBTEDET_ID IN ("_qs + lines + u")"_qs,
+                    {cbteId}, [&](const QSqlQuery& query) {
+                        takenOut.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString()});
+                    });
     database.exec(u"DELETE FROM STOCK_MOV WHERE CBTEDET_ID IN ("_qs + lines + u")"_qs, {cbteId});
     for (const Serial& unit : entered) {
         const double left = DepositStock(
@@ -328,6 +335,11 @@ void takeBackStock(Database& database, qint64 cbteId)
             throw Exception(u"El número de serie %1 ya salió del depósito: no se puede anular el comprobante."_qs.arg(
                 unit.serial));
     }
+    // A numbered unit is one: it cannot come back while stock holds it again.
+    for (const Serial& unit : takenOut)
+        if (DepositStock(database, {.artId = int(unit.article), .depId = 0, .serial = unit.serial}) > 1 + StockTolerance)
+            throw Exception(u"El número de serie %1 volvió a entrar al stock: no se puede anular el comprobante."_qs.arg(
+                unit.serial));
 }
 
 Variant reply(bool refused, const QString& message, const QByteArray& items)

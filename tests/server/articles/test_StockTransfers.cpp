@@ -6,6 +6,7 @@
 #include "server/articles/ArticleStock.h"
 #include "server/articles/ArticlesDemo.h"
 #include "server/articles/StockVouchersDemo.h"
+#include "server/vouchers/VoucherAnnulment.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -230,6 +231,38 @@ TEST_P(StockTransfersTest, ASerialComesIntoStockOnlyWhileNoDepositHoldsIt)
     const RecordStore& rows = listed.levels.front().store;
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, rows.indexOf(u"DEP_ID")).toInt(), DepositoFilial);
+}
+
+// Annulling a voucher gives its goods back, and a serial number back only
+// while no deposit holds it again; a refused annulment keeps every movement.
+TEST_P(StockTransfersTest, AnnullingAVoucherGivesItsStockBackButASerialOnlyOnce)
+{
+    const auto lastVoucher = [this] { return db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong(); };
+    ASSERT_EQ(save(db(), AdjustmentDefinition, DepositoFilial, Variant::null(),
+                   {{Mate, 3, QString()}, {Tableta, 1, u"TB-0004"_qs}})
+                  .toStdString(),
+              "");
+    const qint64 out = lastVoucher();
+    ASSERT_EQ(save(db(), AdjustmentDefinition, DepositoCentral, Variant::null(), {{Tableta, 1, u"TB-0004"_qs, 1}})
+                  .toStdString(),
+              "")
+        << "the unit that left comes in again";
+    const qint64 in = lastVoucher();
+    const int movements = db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt();
+    try {
+        AnnulVoucher(db(), m_clerk, out);
+        ADD_FAILURE() << "TB-0004 would be in stock twice";
+    } catch (const Exception& refusal) {
+        EXPECT_EQ(refusal.message(),
+                  u"El número de serie TB-0004 volvió a entrar al stock: no se puede anular el comprobante."_qs);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt(), movements);
+    EXPECT_EQ(stock(Mate, DepositoFilial), 17);
+    ASSERT_FALSE(AnnulVoucher(db(), m_clerk, in)[0].toBool());
+    ASSERT_FALSE(AnnulVoucher(db(), m_clerk, out)[0].toBool());
+    EXPECT_EQ(stock(Mate, DepositoFilial), 20);
+    EXPECT_EQ(serialsIn(Tableta, DepositoFilial).contains(u"TB-0004"_qs), true);
+    EXPECT_EQ(stock(Tableta, 0), 4);
 }
 
 // Two clerks take the branch's last mates to the central deposit at once:
