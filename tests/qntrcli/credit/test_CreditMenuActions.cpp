@@ -8,18 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace CreditMenuActionsTests {
 
 // The guarantee browsers are registered under the class names the menu's
-// table opens, so their actions no longer wait.
+// table opens, so their actions no longer wait. Nothing is asked of what
+// waited before: the registry is the process's, and the next test fills it too.
 TEST(CreditMenuActions, TheGuaranteeBrowsersHaveTheirClasses)
 {
-    QSet<QString> waiting;
-    for (const TMenuActionDef* def : WaitingMenuActions())
-        waiting << QString::fromUtf16(def->Name);
-    ASSERT_TRUE(waiting.contains(u"acGarantes"_qs));
+    const auto defs = MenuActionDefs();
+    ASSERT_TRUE(std::any_of(defs.begin(), defs.end(),
+                            [](const TMenuActionDef& def) { return QString::fromUtf16(def.Name) == u"acGarantes"_qs; }));
     RegisterCreditMenuActions();
-    waiting.clear();
+    QSet<QString> waiting;
     for (const TMenuActionDef* def : WaitingMenuActions())
         waiting << QString::fromUtf16(def->Name);
     EXPECT_FALSE(waiting.contains(u"acGarantes"_qs));

@@ -8,20 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace FilesMenuActionsTests {
 
+// Asked of the table rather than of what waited before: the registry is the
+// process's, and another test may have filled it already.
 TEST(FilesMenuActions, TheFormatsAndQueriesActionsHaveTheirClasses)
 {
-    const auto waiting = [] {
-        QSet<QString> names;
-        for (const TMenuActionDef* def : WaitingMenuActions())
-            names << QString::fromUtf16(def->Name);
-        return names;
-    };
-    ASSERT_TRUE(waiting().contains(u"acArchivos"_qs) && waiting().contains(u"acQueries"_qs));
     RegisterFilesMenuActions();
-    EXPECT_FALSE(waiting().contains(u"acArchivos"_qs));
-    EXPECT_FALSE(waiting().contains(u"acQueries"_qs));
+    QSet<QString> waiting;
+    for (const TMenuActionDef* def : WaitingMenuActions())
+        waiting << QString::fromUtf16(def->Name);
+    for (const QString& name : {u"acArchivos"_qs, u"acQueries"_qs}) {
+        const auto defs = MenuActionDefs();
+        ASSERT_TRUE(std::any_of(defs.begin(), defs.end(),
+                                [&](const TMenuActionDef& def) { return QString::fromUtf16(def.Name) == name; }))
+            << name.toStdString();
+        EXPECT_FALSE(waiting.contains(name)) << name.toStdString();
+    }
 }
 
 } // namespace FilesMenuActionsTests
