@@ -33,6 +33,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace WidgetTestSupport {
 
+// How long a wait for a window or a state lasts before the test fails
+// instead of hanging. Only a failing test waits this long: the waits end on
+// what they wait for, so a loaded machine is never taken for a fault.
+inline constexpr int SafetyLimitMs = 60000;
+
 inline QStringList& toleratedWarnings()
 {
     // What the offscreen platform says about features it lacks, not faults of ours.
@@ -106,9 +111,12 @@ private:
 // Runs run(), which is expected to open a modal window that isExpected
 // recognises; drive() then acts on it and should close it. When no such window
 // shows, or it is still open well after drive(), the test fails and every
-// modal window is closed so that run() returns instead of hanging.
+// modal window is closed so that run() returns instead of hanging. The limits
+// count from run() and from drive(), which may save, import or drive a window
+// of their own on a busy machine: they only bound a test that fails.
 inline void DriveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
-                       const std::function<void(QWidget*)>& drive, int timeoutMs = 5000)
+                       const std::function<void(QWidget*)>& drive,
+                       int timeoutMs = WidgetTestSupport::SafetyLimitMs)
 {
     bool seen = false;
     QPointer<QWidget> driven;
@@ -132,7 +140,7 @@ inline void DriveModal(const std::function<void()>& run, const std::function<boo
                 driven = modal;
                 // Keys go to the focused widget, which a window has only once active.
                 modal->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(modal, WidgetTestSupport::SafetyLimitMs));
                 clock.restart();
                 drive(modal);
             } else if (clock.elapsed() > timeoutMs) {
