@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <initializer_list>
@@ -354,14 +353,18 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
             auto* model = dialog.findChild<QFileSystemModel*>();
             ASSERT_NE(model, nullptr);
             const QModelIndex folder = model->index(root.path());
-            QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-            if (model->rowCount(folder) == 0)
-                EXPECT_TRUE(loaded.wait(5000));
-            QStringList shown;
-            for (int row = 0; row < model->rowCount(folder); ++row)
-                shown.append(model->index(row, 0, folder).data().toString());
-            shown.sort();
-            EXPECT_EQ(shown, QStringList({u"CLIENTES.XLS"_qs, u"otra.xls"_qs}));
+            // The model lists the folder on a thread of its own, and a busy
+            // machine may hand its rows over in several batches.
+            const auto shown = [&] {
+                QStringList names;
+                for (int row = 0; row < model->rowCount(folder); ++row)
+                    names.append(model->index(row, 0, folder).data().toString());
+                names.sort();
+                return names;
+            };
+            const QStringList sheets{u"CLIENTES.XLS"_qs, u"otra.xls"_qs};
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == sheets; }, WidgetTestSupport::SafetyLimitMs))
+                << shown().join(u", "_qs).toStdString();
             // Some platforms' dialogs match a filter letter by letter: the
             // pattern itself must take both.
             const QString filter = dialog.nameFilters().value(0);
