@@ -59,6 +59,8 @@ struct LoginFixture : ::testing::Test
     void TearDown() override
     {
         md.reset();
+        // The session's date hook pointed at md: the next suite's windows ask for the date.
+        UserSession() = TUserSession();
         QDir::setCurrent(previousDir);
         formatSettings() = savedFormats;
         BrowserPacketRecords() = savedPacketRecords;

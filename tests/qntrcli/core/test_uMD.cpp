@@ -34,7 +34,12 @@ struct MDFixture : ::testing::Test
         QDir::setCurrent(root.filePath(u"bin"_qs));
         UserSession() = TUserSession();
     }
-    void TearDown() override { QDir::setCurrent(previousDir); }
+    void TearDown() override
+    {
+        QDir::setCurrent(previousDir);
+        // The session's date hook points at a data module this test destroyed.
+        UserSession() = TUserSession();
+    }
 
     QString settingsFile() const { return root.filePath(u"bin/qntrcli.ini"_qs); }
     void writeSettings(const QByteArray& text) const
