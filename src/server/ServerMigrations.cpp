@@ -69,6 +69,7 @@
 #include "server/vouchers/VouchersSchema.h"
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VoucherStatesDemo.h"
+#include "server/vouchers/VatRowsDemo.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
@@ -177,6 +178,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddInternalVoucherTypesDemoMigrations(migrations);
     // After every demo book and voucher: what still prints nothing.
     AddBookReportsDemoMigrations(migrations);
+    // After every demo that makes sale vouchers of letter A.
+    AddVatRowsDemoMigrations(migrations);
     // After every demo whose vouchers it gives accounts to.
     AddDemoYearAccountsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
