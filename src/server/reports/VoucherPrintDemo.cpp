@@ -145,7 +145,9 @@ void AddVoucherPrintDemoMigrations(Migrations& migrations)
     MigrationStep refreshed;
     refreshed.version = 2;
     refreshed.code = VoucherPrintDemoDetail::refreshDemo;
-    // A credit note without an origin no longer prints an origin of zeros.
+    // A credit note without an origin no longer prints an origin of zeros;
+    // the sale condition no longer wraps over the due date.
     migrations.add(u"voucher_print_demo"_qs,
-                   {demo, refreshed, MigrationStep(3, {}, VoucherPrintDemoDetail::refreshTemplates)});
+                   {demo, refreshed, MigrationStep(3, {}, VoucherPrintDemoDetail::refreshTemplates),
+                    MigrationStep(4, {}, VoucherPrintDemoDetail::refreshTemplates)});
 }

@@ -86,7 +86,7 @@ protected:
     {
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
              "CBTE_NRO, CBTE_LETRA, TAL_ID, IMPORTE, SALDO, DISCRIMINA_IVA, USR_ID, COND_VTA_ID) "
-             "SELECT ?, 1, CBTETIPO_ID, 1, '2024-03-05', '2024-04-05', 3, ?, ?, ?, ?, ?, ?, ?, 1 "
+             "SELECT ?, 1, CBTETIPO_ID, 1, '2024-03-05', '2024-04-05', 3, ?, ?, ?, ?, ?, ?, ?, 2 "
              "FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
              {cbteDefId, number, letter, talId, amount, amount, discriminates ? u"S"_qs : u"N"_qs,
               UserSession().UsrID, cbteDefId});
@@ -154,6 +154,10 @@ TEST_F(VoucherTemplates, InvoicesPrintTheirLetterLinesFooterAndTotal)
         EXPECT_EQ(line(text, u"Total "_qs), u"Total $ 3.047,50"_qs) << text.toStdString();
         EXPECT_EQ(line(text, u"Percepción IIBB"_qs), u"Percepción IIBB 75,00"_qs);
         EXPECT_TRUE(text.contains(u"Son pesos: tres mil cuarenta y siete"_qs)) << text.toStdString();
+        // The longest sale condition stands whole on its row, clear of the due date below it.
+        EXPECT_TRUE(line(text, u"Condición de venta:"_qs).endsWith(u"Condición de venta: Cuenta corriente 30 días"_qs))
+            << text.toStdString();
+        EXPECT_TRUE(line(text, u"Vencimiento:"_qs).endsWith(u"Vencimiento: 05/04/2024"_qs)) << text.toStdString();
         if (letter == u"A"_qs) {
             EXPECT_EQ(line(text, u"Yerba"_qs), u"YER1 Yerba mate 1 kg 2,00 1.000,00 21% 2.000,00"_qs);
             EXPECT_EQ(line(text, u"Subtotal"_qs), u"Subtotal 2.500,00"_qs);
