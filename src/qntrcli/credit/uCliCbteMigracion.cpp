@@ -433,7 +433,7 @@ void TdlgCliCbteMigracion::ResetCalculo()
         return;
     ClearAidComputation(DataSet());
     for (TTextEdit* box : {edCuotaFinal, edAPagarMes, edDeudaFuturo})
-        box->setText(Currency().toString());
+        box->setText(AidAmountText(Currency()));
 }
 
 void TdlgCliCbteMigracion::loadConceptos()
@@ -499,9 +499,9 @@ void TdlgCliCbteMigracion::Calcular()
     else
         buildPie();
     const int remaining = Restantes();
-    edCuotaFinal->setText((amount(*DataSet(), "IMPORTE") / qint64(remaining)).toString());
-    edAPagarMes->setText(Cuota().toString());
-    edDeudaFuturo->setText((Cuota() * qint64(remaining - 1)).toString());
+    edCuotaFinal->setText(AidAmountText(amount(*DataSet(), "IMPORTE") / qint64(remaining)));
+    edAPagarMes->setText(AidAmountText(Cuota()));
+    edDeudaFuturo->setText(AidAmountText(Cuota() * qint64(remaining - 1)));
 }
 
 void TdlgCliCbteMigracion::convenioAplicado(int ArtID, Currency Importe)

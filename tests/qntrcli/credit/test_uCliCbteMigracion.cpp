@@ -107,7 +107,8 @@ TEST_F(CliCbteMigracionTest, AMigratedLoanKeepsItsRemainingInstalments)
     EXPECT_EQ(plan.FieldByName(u"TOT_CUOTA"_qs)->AsCurrency(), Currency::fromInt(1020));
     plan.Next();
     EXPECT_EQ(plan.FieldByName(u"FEC_VENC"_qs)->AsDateTime(), date(2024, 4, 30));
-    EXPECT_EQ(dialog->edDeudaFuturo->text(), u"14000"_qs);
+    EXPECT_EQ(dialog->edDeudaFuturo->text(), u"$ 14.000,00"_qs);
+    EXPECT_EQ(dialog->edAPagarMes->text(), u"$ 1.000,00"_qs);
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(15300));
 
     const int before = vouchers();
