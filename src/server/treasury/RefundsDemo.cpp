@@ -101,6 +101,18 @@ void insertDemo(Database& database)
     insertRefund(database, members[1].client, 2, u"2026-11-24", 8500, refundBook);
 }
 
+// Each demo refund carries what it refunds as its concept line, as a clerk's
+// refund does.
+void insertLines(Database& database)
+{
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                  "IMPORTE, ART_CLASIF_ID) SELECT c.CBTE_ID, a.ART_ID, a.COD_ART, a.DESCRIPCION, 1, c.IMPORTE, "
+                  "c.IMPORTE, c.SALDO, c.IMPORTE, a.ART_CLASIF_ID FROM CBTES c, ARTICULOS a WHERE a.COD_ART = 'REINTSEP' "
+                  "AND c.CBTEDEF_ID = ? AND c.NOTA = 'Reintegro de gastos de sepelio' "
+                  "AND NOT EXISTS (SELECT 1 FROM CBTE_DET d WHERE d.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs,
+                  {RefundDefinition});
+}
+
 } // namespace RefundsDemoDetail
 
 void AddRefundsMigrations(Migrations& migrations)
@@ -108,5 +120,6 @@ void AddRefundsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = RefundsDemoDetail::insertDemo;
-    migrations.add(u"refunds"_qs, {RefundLiquidationSchemaMigration(1), demo});
+    migrations.add(u"refunds"_qs,
+                   {RefundLiquidationSchemaMigration(1), demo, MigrationStep(3, {}, RefundsDemoDetail::insertLines)});
 }

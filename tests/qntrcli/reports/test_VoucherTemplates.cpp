@@ -321,7 +321,7 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
          {u"Valores"_qs}},
         {7403, 1, {u"REMITO INTERNO"_qs, u"TAB-10 Tableta 10 pulgadas 64 GB 1 300.000,00"_qs}, {u"Valores"_qs}},
         {9116, 1, {u"REINTEGRO"_qs, u"Nº 0116-00000001"_qs, u"Entidad: Pérez Juan Carlos"_qs,
-                   u"Total $ 15.000,00"_qs}, {u"Valores"_qs}},
+                   u"REINTSEP Reintegro de gastos de sepelio"_qs, u"Total $ 15.000,00"_qs}, {u"Valores"_qs}},
         {74, 90001, {u"CONSTANCIA DE RETENCIÓN"_qs, u"Nº 0001-00090001"_qs, u"Agente de retención"_qs,
                      u"Razón social: Distribuidora del Sur S.A. C.U.I.T.: 30-71234567-1"_qs,
                      u"Orden de pago: Nº 0001-00003401"_qs, u"RIVA01 - Retención de IVA - RG 2854"_qs,
