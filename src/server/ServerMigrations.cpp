@@ -70,6 +70,8 @@
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/vouchers/VatRowsDemo.h"
+#include "server/credit/LoanAmountsDemo.h"
+#include "server/core/PayrollMembersDemo.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
@@ -180,6 +182,9 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddBookReportsDemoMigrations(migrations);
     // After every demo that makes sale vouchers of letter A.
     AddVatRowsDemoMigrations(migrations);
+    // After every demo that makes loans and agreements.
+    AddLoanAmountsDemoMigrations(migrations);
+    AddPayrollMembersDemoMigrations(migrations);
     // After every demo whose vouchers it gives accounts to.
     AddDemoYearAccountsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.

@@ -125,7 +125,9 @@ TEST_F(ClientBrowserHooksTest, TheFilterNarrowsByAClientAgreementAndOffersNoProv
     QList<int> listed;
     for (browser->tbClientes->First(); !browser->tbClientes->Eof(); browser->tbClientes->Next())
         listed.append(browser->tbClientes->FieldByName(u"CLI_ID"_qs)->AsInteger());
-    EXPECT_EQ(listed, QList<int>{member});
+    // The member added and the demo's other member of that payroll agreement.
+    const int colleague = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs).toInt();
+    EXPECT_EQ(listed, (QList<int>{member, colleague}));
 }
 
 } // namespace ClientBrowserHooksTest

@@ -52,7 +52,9 @@ TEST_P(ClientListsTest, TheFilterNarrowsByTheNamesOfItsConditions)
                                                          Condition(u"CLIENTES.PLAN_ID"_qs, 2, 1)})),
               (QStringList{u"A000001"_qs, u"A000002"_qs}));
     EXPECT_TRUE(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.LOC_ID"_qs, 2, 1)})).isEmpty());
-    EXPECT_TRUE(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLIENTES.CONV_CLI_ID"_qs, 1, 1)})).isEmpty());
+    // The payroll agreement's members.
+    EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLIENTES.CONV_CLI_ID"_qs, 1, 1)})),
+              (QStringList{u"A000001"_qs, u"A000002"_qs}));
     EXPECT_TRUE(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.PROF_ID"_qs, 1, 1)})).isEmpty());
 }
 
