@@ -4,6 +4,8 @@
 #include "server/Migrations.h"
 #include "server/services/ServicesSchema.h"
 
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +14,7 @@ namespace ServicesDemoDetail {
 constexpr int ValuesSection = 3;
 constexpr int CashRule = 1;         // cash into a cash box
 constexpr int FileFormatsKind = 15; // the file formats a process reads
+constexpr int InvoiceDefinition = 1;
 
 void insertDemoRows(Database& database)
 {
@@ -54,6 +57,46 @@ void insertDemoRows(Database& database)
                   {ServicesProcessID, FileFormatsKind, format});
 }
 
+// The services' invoices go out on the association's invoice books A and B
+// of point of sale 3, from every computer and user that issues invoices
+// there, printing as those invoices print, so generating the month's
+// services finds their book.
+void assignInvoiceBooks(Database& database)
+{
+    const QVariant definition =
+        database.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = ?"_qs, {ServicesProcessID});
+    if (definition.isNull())
+        return;
+    const QString invoiceBooks = u"SELECT t.TAL_ID FROM TALONARIOS t JOIN TALONARIO_CBTEDEF b ON b.TAL_ID = t.TAL_ID "
+                                 "WHERE b.CBTEDEF_ID = ? AND t.PTO_VTA = 3 AND t.CBTETIPO_ID = 1"_qs;
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) SELECT x.TAL_ID, ? FROM (%1) x "
+                  "WHERE NOT EXISTS (SELECT 1 FROM TALONARIO_CBTEDEF e WHERE e.TAL_ID = x.TAL_ID AND e.CBTEDEF_ID = ?) "
+                  "ORDER BY x.TAL_ID"_qs.arg(invoiceBooks),
+                  {definition, InvoiceDefinition, definition});
+    struct Assignment
+    {
+        QVariant id, computer, user, book, isDefault;
+    };
+    QList<Assignment> assignments;
+    database.select(u"SELECT a.PC_USR_TAL_ID, a.PC_ID, a.USR_ID, a.TAL_ID, a.DEFECTO FROM PC_USR_TAL a "
+                    "WHERE a.CBTEDEF_ID = ? AND a.TAL_ID IN (%1) AND NOT EXISTS (SELECT 1 FROM PC_USR_TAL e "
+                    "WHERE e.PC_ID = a.PC_ID AND e.USR_ID = a.USR_ID AND e.TAL_ID = a.TAL_ID AND e.CBTEDEF_ID = ?) "
+                    "ORDER BY a.PC_USR_TAL_ID"_qs.arg(invoiceBooks),
+                    {InvoiceDefinition, InvoiceDefinition, definition}, [&](const QSqlQuery& row) {
+                        assignments.append({row.value(0), row.value(1), row.value(2), row.value(3), row.value(4)});
+                    });
+    for (const Assignment& invoices : assignments) {
+        const QVariant services = database.insertReturning(
+            u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) VALUES (?, ?, ?, ?, ?)"_qs,
+            {invoices.computer, invoices.user, invoices.book, definition, invoices.isDefault}, u"PC_USR_TAL_ID"_qs);
+        database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, IMPRESORA_ID, NRO_ORDEN, OPC_IMP_ID, "
+                      "CANT_COPIAS, MAIL_OPC_ID, MAIL_TPL_ID) SELECT REP_SYS_ID, ?, IMPRESORA_ID, NRO_ORDEN, "
+                      "OPC_IMP_ID, CANT_COPIAS, MAIL_OPC_ID, MAIL_TPL_ID FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID = ? "
+                      "ORDER BY PCUSRTAL_REPSYS_ID"_qs,
+                      {services, invoices.id});
+    }
+}
+
 } // namespace ServicesDemoDetail
 
 void AddServicesDemoMigrations(Migrations& migrations)
@@ -61,5 +104,5 @@ void AddServicesDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = ServicesDemoDetail::insertDemoRows;
-    migrations.add(u"services-demo"_qs, {demo});
+    migrations.add(u"services-demo"_qs, {demo, MigrationStep(2, {}, ServicesDemoDetail::assignInvoiceBooks)});
 }
