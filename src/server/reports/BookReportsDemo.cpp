@@ -79,6 +79,18 @@ void insertCounterpartyData(Database& database)
                       Address(), DefaultAddressJoin(u"PERSONAS")));
 }
 
+// The loan demos stored their vouchers' counterparty by name alone, so the
+// payment order to a member printed an empty "D.N.I.:": those bare rows take
+// the person's data as the dialogs store it.
+void completeCounterpartyData(Database& database)
+{
+    database.exec(u"DELETE FROM CBTE_DATOS WHERE CUIT IS NULL AND NRO_DOC IS NULL AND IVA_CLASIF_ID IS NULL "
+                  "AND IVA_CLASIF IS NULL AND DOMICILIO IS NULL AND LOC_ID IS NULL AND COD_BZO IS NULL "
+                  "AND MAIL IS NULL AND NRO_TEL IS NULL AND CBTE_ID IN (SELECT c.CBTE_ID FROM CBTES c "
+                  "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE d.BZO_ID IN (1, 2))"_qs);
+    insertCounterpartyData(database);
+}
+
 void insertDemo(Database& database)
 {
     insertCertificateReport(database);
@@ -91,5 +103,6 @@ void insertDemo(Database& database)
 
 void AddBookReportsDemoMigrations(Migrations& migrations)
 {
-    migrations.add(u"book_reports_demo"_qs, {MigrationStep(1, {}, BookReportsDemoDetail::insertDemo)});
+    migrations.add(u"book_reports_demo"_qs, {MigrationStep(1, {}, BookReportsDemoDetail::insertDemo),
+                                             MigrationStep(2, {}, BookReportsDemoDetail::completeCounterpartyData)});
 }

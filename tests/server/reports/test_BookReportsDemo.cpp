@@ -78,6 +78,13 @@ TEST_P(BookReportsDemoTest, DemoVouchersCarryTheirCounterparty)
     EXPECT_EQ(counterparty(74, 90001, "CUIT"), u"30712345671"_qs);
     EXPECT_FALSE(counterparty(9116, 1, "DOMICILIO").isEmpty());
     EXPECT_FALSE(counterparty(3, 7601, "IVA_CLASIF").isEmpty());
+    // The aid paid out to its member, whose loan demo stored her name alone.
+    EXPECT_EQ(counterparty(9001, 9001, "CUIT"), u"27402223338"_qs);
+    EXPECT_FALSE(counterparty(9001, 9001, "IVA_CLASIF").isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_DATOS WHERE CUIT IS NULL AND NRO_DOC IS NULL "
+                          "AND IVA_CLASIF_ID IS NULL AND DOMICILIO IS NULL"_qs)
+                  .toInt(),
+              0);
 }
 
 // A MiPyME note reads "Nota de Débito - MiPyME" as its kind and classification.
