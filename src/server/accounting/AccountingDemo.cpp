@@ -345,7 +345,68 @@ void InsertDemoYearAccounts(Database& database)
         AssignDemoAccount(database, ArticlesKind, sheet.toLongLong(), SalesAccount);
 }
 
+void InsertDemoArticleAccounts(Database& database)
+{
+    using namespace AccountingDemoDetail;
+    using namespace DemoAccounting;
+    // code, parent, description, group (empty for a title)
+    const QList<std::tuple<const char16_t*, const char16_t*, QString, QString>> accounts{
+        {LoansAccount, u"1.1.02.000", u"Préstamos a asociados"_qs, u"Préstamos a asociados"_qs},
+        {WithholdingsAccount, u"2.1.01.000", u"Retenciones a depositar"_qs, u"Deudas fiscales"_qs},
+        {u"2.1.03.000", u"2.1.00.000", u"Deudas con asociados"_qs, {}},
+        {SavingsAccount, u"2.1.03.000", u"Depósitos de ahorro de asociados"_qs, u"Deudas con asociados"_qs},
+        {u"4.1.02.000", u"4.1.00.000", u"Ingresos por servicios"_qs, {}},
+        {FeesAccount, u"4.1.02.000", u"Cuotas sociales y servicios de ayuda"_qs, u"Ingresos por servicios"_qs},
+        {ServicesAccount, u"4.1.02.000", u"Servicios a asociados"_qs, u"Ingresos por servicios"_qs},
+        {RentsAccount, u"4.1.02.000", u"Alquileres y expensas"_qs, u"Ingresos por servicios"_qs},
+        {u"4.1.03.000", u"4.1.00.000", u"Ingresos financieros"_qs, {}},
+        {InterestAccount, u"4.1.03.000", u"Intereses, recargos y comisiones ganados"_qs, u"Ingresos financieros"_qs},
+        {u"4.1.04.000", u"4.1.00.000", u"Otros ingresos"_qs, {}},
+        {OtherIncomeAccount, u"4.1.04.000", u"Ingresos varios y donaciones"_qs, u"Otros ingresos"_qs},
+        {GeneralExpensesAccount, u"5.1.01.000", u"Gastos generales"_qs, u"Gastos"_qs},
+        {BankExpensesAccount, u"5.1.01.000", u"Gastos e impuestos bancarios"_qs, u"Gastos"_qs},
+        {RefundsAccount, u"5.1.01.000", u"Subsidios y reintegros a asociados"_qs, u"Gastos"_qs},
+        {SavingsInterestAccount, u"5.1.01.000", u"Estímulos pagados a ahorristas"_qs, u"Gastos"_qs},
+    };
+    for (const auto& [code, parent, description, group] : accounts)
+        insertAccount(database, parent, code, description, group);
+
+    // Each concept the demo bills, pays or moves, by what it is to the
+    // association: what it earns, owes, lends, holds or spends.
+    const QList<std::pair<const char16_t*, QList<const char16_t*>>> articles{
+        {InterestAccount, {u"RGOVTO", u"INTPUNIT", u"INTCUOTA", u"TASASERV", u"INTFIN", u"COMPROV", u"INTBCO",
+                           u"GTOCHQ", u"GTOTORG", u"COMLIQ", u"COMMANT"}},
+        {LoansAccount, {u"CAPITAL", u"CAPPERS"}},
+        {FeesAccount, {u"CUOTASOC", u"CSOCIAL", u"CUOTASOCAEC", u"FSOLID", u"SEGVIDA"}},
+        {ServicesAccount, {u"SRVINET", u"SRVAGUA", u"SRVTASA"}},
+        {RentsAccount, {u"ALQMENS", u"EXPENSAS"}},
+        {SavingsAccount, {u"DEPCA", u"EXTCA", u"AJUCRED"}},
+        {SavingsInterestAccount, {u"ESTIMCA"}},
+        {WithholdingsAccount, {u"RIVA01", u"RIB01", u"RET8201", u"RET8202"}},
+        // Money moved between the association's own cash, values and banks.
+        {CashAccount, {u"BCO30", u"BCO31", u"TRFCAJA", u"CANJEVAL"}},
+        {ValuesToDepositAccount, {u"COBCHQ", u"BCO32"}},
+        {BankAccount, {u"BCO85", u"TRFCTAS"}},
+        {u"3.1.01.001", {u"SALDOINI"}},
+        {DebtorsAccount, {u"BCO70"}},
+        {CreditorsAccount, {u"ORDPAG"}},
+        {BankExpensesAccount, {u"COMBCO", u"IMPDEBCRED", u"COMTRJ"}},
+        {u"5.1.01.001", {u"CAJ-LIB"}},
+        {GeneralExpensesAccount, {u"GASVAR", u"GASLIMP", u"GASCAF", u"CAJ-VIA", u"CAJ-LIM", u"RENDFF"}},
+        {OtherIncomeAccount, {u"INGVAR", u"CAJ-ING", u"DONAC"}},
+        {RefundsAccount, {u"REINTSEP"}},
+    };
+    for (const auto& [account, codes] : articles)
+        for (const char16_t* code : codes) {
+            const QVariant article =
+                database.scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS WHERE COD_ART = ?"_qs, {QString::fromUtf16(code)});
+            if (!article.isNull())
+                AssignDemoAccount(database, ArticlesKind, article.toLongLong(), account);
+        }
+}
+
 void AddDemoYearAccountsMigrations(Migrations& migrations)
 {
-    migrations.add(u"demo_year_accounts"_qs, {MigrationStep(1, {}, InsertDemoYearAccounts)});
+    migrations.add(u"demo_year_accounts"_qs,
+                   {MigrationStep(1, {}, InsertDemoYearAccounts), MigrationStep(2, {}, InsertDemoArticleAccounts)});
 }

@@ -33,6 +33,11 @@ void AssignDemoAccount(Database& database, int kind, qint64 id, const char16_t* 
 // certificates) and of the legalization sheet. What a database already
 // assigns stays as it is.
 void InsertDemoYearAccounts(Database& database);
+// The accounts every demo concept books to, in a chart grown with what an
+// association holds, owes, earns and spends (loans to members, savings
+// deposits, withholdings to pay, fees, services, rents, interest, general
+// and bank expenses, refunds): what a database already assigns stays.
+void InsertDemoArticleAccounts(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 
@@ -56,4 +61,16 @@ inline constexpr char16_t CashAccount[] = u"1.1.01.001";
 inline constexpr char16_t BankAccount[] = u"1.1.01.002";
 inline constexpr char16_t ValuesToDepositAccount[] = u"1.1.01.003";
 inline constexpr char16_t CreditorsAccount[] = u"2.1.02.001";
+inline constexpr char16_t LoansAccount[] = u"1.1.02.002";
+inline constexpr char16_t WithholdingsAccount[] = u"2.1.01.002";
+inline constexpr char16_t SavingsAccount[] = u"2.1.03.001";
+inline constexpr char16_t FeesAccount[] = u"4.1.02.001";
+inline constexpr char16_t ServicesAccount[] = u"4.1.02.002";
+inline constexpr char16_t RentsAccount[] = u"4.1.02.003";
+inline constexpr char16_t InterestAccount[] = u"4.1.03.001";
+inline constexpr char16_t OtherIncomeAccount[] = u"4.1.04.001";
+inline constexpr char16_t GeneralExpensesAccount[] = u"5.1.01.003";
+inline constexpr char16_t BankExpensesAccount[] = u"5.1.01.004";
+inline constexpr char16_t RefundsAccount[] = u"5.1.01.005";
+inline constexpr char16_t SavingsInterestAccount[] = u"5.1.01.006";
 } // namespace DemoAccounting

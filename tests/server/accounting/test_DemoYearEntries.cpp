@@ -1,6 +1,7 @@
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
+#include "reports/ReportProvidersTest.h"
 #include "packet/PacketCodec.h"
 #include "server/AppServerModules.h"
 #include "server/ServerModules.h"
@@ -16,13 +17,12 @@ using namespace AppServerTestSupport;
 // The demo's current year as the journal-entry wizard walks it: the
 // candidates of each month (call 30), then one grouping entry per
 // definition and month (call 31).
-class DemoYearEntriesTest : public StorageTest
+class DemoYearEntriesTest : public ReportProvidersTest
 {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        MigrateCore(db());
+        ReportProvidersTest::SetUp();
         VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
         CallContext context{db(), m_session, *m_modules, login};
         m_sessionId = m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
@@ -37,7 +37,6 @@ protected:
 
     const TDateTime m_first = TDateTime::encodeDate(2026, 1, 1);
     const TDateTime m_last = TDateTime::encodeDate(2026, 12, 31);
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
     ConnectionSession m_session;
     QString m_sessionId;
 };
@@ -80,6 +79,47 @@ TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
     // The groups walked include those the first demos left without accounts.
     for (const int definition : {4, 30, 54, 74, 134, 213, 9001, 9371})
         EXPECT_TRUE(definitions.contains(definition)) << definition;
+
+    // The year's trial balance, entries grouped, balances: its first level's
+    // debits are its credits.
+    const DataPacket balance = read(u"rdmMDR"_qs, u"prCblBalance"_qs,
+                                    {{"CBL_EJER_ID", DemoAccounting::EjercicioActual},
+                                     {"FEC_INI", Variant(m_first)},
+                                     {"FEC_FIN", Variant(m_last)},
+                                     {"NRO_NIVEL", 1}});
+    const RecordStore& totals = balance.levels.front().store;
+    Currency debits, credits;
+    for (int row = 0; row < totals.rowCount(); ++row) {
+        debits += totals.value(RecordStore::RowId(row), totals.indexOf(u"DEBE")).toCurrency();
+        credits += totals.value(RecordStore::RowId(row), totals.indexOf(u"HABER")).toCurrency();
+    }
+    EXPECT_GT(debits, Currency::fromInt(500000));
+    EXPECT_EQ(debits, credits);
+}
+
+// Every demo concept books to an account of what it is to the association,
+// so no voucher's entry stops at a line without one.
+TEST_P(DemoYearEntriesTest, EveryArticleBooksToTheAccountOfWhatItIs)
+{
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ARTICULOS a WHERE NOT EXISTS (SELECT 1 FROM CBL_BZO b "
+                          "JOIN CBLS c ON c.CBL_ID = b.CBL_ID WHERE b.BZO_ID = ? AND b.ID = a.ART_ID "
+                          "AND c.CBL_PLAN_ID = ? AND c.RECIBE_ASIENTO = 'S')"_qs,
+                          {DemoAccounting::ArticlesKind, DemoAccounting::PlanGeneral})
+                  .toInt(),
+              0);
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"CAPPERS", u"Préstamos a asociados"},          {u"DEPCA", u"Depósitos de ahorro de asociados"},
+        {u"RIVA01", u"Retenciones a depositar"},          {u"CUOTASOC", u"Cuotas sociales y servicios de ayuda"},
+        {u"INTPUNIT", u"Intereses, recargos y comisiones ganados"}, {u"COMBCO", u"Gastos e impuestos bancarios"},
+        {u"REINTSEP", u"Subsidios y reintegros a asociados"},       {u"COBCHQ", u"Valores a depositar"},
+    };
+    for (const auto& [article, account] : cases)
+        EXPECT_EQ(db().scalar(u"SELECT MIN(c.CBL_DSCR) FROM ARTICULOS a JOIN CBL_BZO b ON b.BZO_ID = ? "
+                              "AND b.ID = a.ART_ID JOIN CBLS c ON c.CBL_ID = b.CBL_ID WHERE a.COD_ART = ?"_qs,
+                              {DemoAccounting::ArticlesKind, QString::fromUtf16(article)})
+                      .toString(),
+                  QString::fromUtf16(account))
+            << QString::fromUtf16(article).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);
