@@ -14,6 +14,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -169,6 +170,24 @@ TEST_F(CliBoletaDepositoTest, AnUntouchedCertificateClosesWithoutAsking)
     };
     EXPECT_FALSE(asksOnEsc(0));
     EXPECT_TRUE(asksOnEsc(30));
+}
+
+// Enter on the term's days goes on to the values instead of asking to issue
+// the certificate: the footer's note, made after the dialog's base, is
+// still ahead.
+TEST_F(CliBoletaDepositoTest, EnterOnTheDaysGoesOnToTheValuesInsteadOfIssuing)
+{
+    open("PFM");
+    dialog->edDias->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"90"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->edDias->value(), 90);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(dialog->frmValores->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
 }
 
 } // namespace CliBoletaDepositoTests

@@ -12,10 +12,14 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "vcl/Actions.h"
 #include "vcl/Application.h"
+#include "vcl/Memos.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -194,6 +198,30 @@ TEST_F(TasaIntTest, AVariablePeriodMayNotShareADayWithAnotherAndKeepsTheRow)
         });
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+}
+
+// Enter walks a new table from its description through the page tabs and
+// its periods to the note on the last page; only there does it accept, as
+// F10 does (the empty table is refused and stays open). The tab row is no
+// last field.
+TEST_F(TasaIntTest, EnterWalksThroughThePagesAndAcceptsOnlyFromTheNote)
+{
+    driveModal<TdlgTasaInt>([] { RunTasaInt(-1, dmInsert); }, [&](TdlgTasaInt& dialog) {
+        ASSERT_EQ(QApplication::focusWidget(), dialog.edDescripcion);
+        QList<QWidget*> walk;
+        for (int step = 0; step < 12 && boxes.boxes.isEmpty(); ++step) {
+            walk.append(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        ASSERT_FALSE(walk.isEmpty());
+        EXPECT_EQ(walk.last(), dialog.mmNota);
+        EXPECT_TRUE(walk.contains(dialog.pcDatos->tabBar()));
+        EXPECT_TRUE(walk.contains(dialog.grdTasaIntDet));
+        EXPECT_EQ(dialog.pcDatos->currentWidget(), dialog.mmNota->parentWidget());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(boxes.boxes.isEmpty());
+        dialog.acCancel()->Execute();
     });
 }
 
