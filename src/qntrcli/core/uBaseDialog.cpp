@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -135,16 +136,29 @@ void TBaseDialog::showEvent(QShowEvent* event)
 
 // The buttons are made before the descendants' fields and so lead the focus
 // chain: left to the platform, OK would take the focus on opening, where a
-// stray Space accepts the dialog unseen. The first field takes it instead.
+// stray Space accepts the dialog unseen. The first field takes it instead;
+// a row of page tabs is no field, so a dialog whose pages come first opens
+// on the first field of its page.
 void TBaseDialog::focusFirstField()
 {
+    QWidget* firstTabRow = nullptr;
     for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
         if (next == m_btnOk || next == m_btnCancel || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled()
             || !next->isVisibleTo(this))
             continue;
+        QWidget* owner = next;
+        while (owner->focusProxy())
+            owner = owner->focusProxy();
+        if (qobject_cast<QTabBar*>(owner)) {
+            if (!firstTabRow)
+                firstTabRow = next;
+            continue;
+        }
         next->setFocus(Qt::TabFocusReason);
         return;
     }
+    if (firstTabRow)
+        firstTabRow->setFocus(Qt::TabFocusReason);
 }
 
 bool TBaseDialog::ContextHelpRequested()

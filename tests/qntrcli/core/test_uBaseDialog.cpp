@@ -7,6 +7,7 @@
 #include "vcl/KeyControl.h"
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBaseDialog.h"
@@ -183,6 +184,38 @@ TEST_F(BaseDialogTest, ItOpensOnItsFirstFieldAndTabReachesOkAfterTheLast)
         << opening->metaObject()->className();
     EXPECT_EQ(afterLast, dialog->btnOk());
     EXPECT_EQ(result, mrCancel);
+}
+
+// Its fields on pages, the tab row leading the focus chain.
+class TdlgPaginas : public TBaseDialog
+{
+public:
+    explicit TdlgPaginas(QWidget* owner)
+        : TBaseDialog(owner)
+    {
+        auto* layout = new QVBoxLayout(ClientArea());
+        pages = new TPageControl(ClientArea());
+        layout->addWidget(pages);
+        auto* datos = new TTabSheet(pages, QStringLiteral("1. Datos"));
+        new TTabSheet(pages, QStringLiteral("2. Nota"));
+        edNombre = CreateComponent<TTextEdit>(QStringLiteral("edNombre"), datos);
+        (new QVBoxLayout(datos))->addWidget(edNombre);
+    }
+
+    TPageControl* pages;
+    TTextEdit* edNombre;
+};
+
+TEST_F(BaseDialogTest, ADialogWhosePagesComeFirstOpensOnTheFirstFieldOfItsPage)
+{
+    auto dialog = CreateUnownedForm<TdlgPaginas>();
+    QWidget* opening = nullptr;
+    DriveModal([&] { dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   opening = QApplication::focusWidget();
+                   QTest::keyClick(opening ? opening : dialog.get(), Qt::Key_Escape);
+               });
+    EXPECT_EQ(opening, dialog->edNombre);
 }
 
 TEST_F(BaseDialogTest, AFieldFocusedBeforeTheDialogShowsHasTheFocusWhenItOpens)
