@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -22,6 +24,20 @@ namespace ReportPreview {
 constexpr double ScreenDpi = 96;
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
+// What a window's frame and title bar take beyond its own size.
+constexpr int FrameWidth = 16;
+constexpr int FrameHeight = 48;
+
+// Tall enough for a page at a glance, within what the screen offers (a
+// laptop's 768 lines less the panel).
+QSize previewSize(const QWidget& window)
+{
+    const QSize wanted(900, 1000);
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    return wanted.boundedTo(screen->availableGeometry().size() - QSize(FrameWidth, FrameHeight));
+}
 
 } // namespace ReportPreview
 
@@ -57,7 +73,7 @@ TReportPreviewWindow::TReportPreviewWindow(TReport& report, QWidget* parent) : Q
     m_view = new QLabel(m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
-    resize(900, 1000);
+    resize(previewSize(*this));
     render();
 }
 

@@ -4,7 +4,10 @@
 #include "report/ReportDataLink.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 
 using namespace ReportFixture;
 
@@ -48,6 +51,19 @@ TEST_F(ThreePages, ThePreviewWalksThePagesAndZooms)
     window.acZoomOut->trigger();
     window.acZoomOut->trigger();
     EXPECT_NEAR(window.PageView()->pixmap().width(), width / 1.25, 2);
+}
+
+// A page is taller than a laptop's screen: the window fits what the screen
+// offers, frame included, and the page scrolls inside it.
+TEST_F(ThreePages, ThePreviewFitsTheScreen)
+{
+    TReportPreviewWindow window(report);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_LE(window.frameGeometry().height(), available.height());
+    EXPECT_LE(window.frameGeometry().width(), available.width());
+    EXPECT_GT(window.PageView()->height(), window.height());
 }
 
 TEST_F(ThreePages, ACallerThatAllowsEditingGetsTheEditButton)
