@@ -10,6 +10,11 @@
 
 namespace FieldTextUnit {
 
+bool digitsOnly(const QString& part)
+{
+    return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString currencyDisplayFormat(const FormatSettings& settings)
 {
     QString format = settings.currencyString + QStringLiteral(" #,##0");
@@ -111,9 +116,6 @@ std::optional<QString> shownNumberAsTyped(const QString& text, const FormatSetti
         decorated = true;
     if (!decorated)
         return std::nullopt;
-    const auto digitsOnly = [](const QString& part) {
-        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const qsizetype length = groups[i].size();
         const bool fits = i == 0 ? length >= 1 && (groups.size() == 1 || length <= 3) : length == 3;
@@ -125,7 +127,34 @@ std::optional<QString> shownNumberAsTyped(const QString& text, const FormatSetti
     return sign + groups.join(QString()) + (point < 0 ? QString() : settings.decimalSeparator + fraction);
 }
 
+// "01032026" and "010326" as the short date format's text would put them,
+// day, month and year; nothing for other texts.
+std::optional<QString> digitsAsDateText(const QString& text, const FormatSettings& settings)
+{
+    if ((text.size() != 8 && text.size() != 6) || !digitsOnly(text))
+        return std::nullopt;
+    const QString separator(settings.dateSeparator);
+    return text.left(2) + separator + text.mid(2, 2) + separator + text.mid(4);
+}
+
 } // namespace FieldTextUnit
+
+bool TryTypedTextToDate(const QString& text, TDateTime& value)
+{
+    const QString typed = text.trimmed();
+    if (TryStrToDate(typed, value))
+        return true;
+    const std::optional<QString> separated = FieldTextUnit::digitsAsDateText(typed, formatSettings());
+    return separated && TryStrToDate(*separated, value);
+}
+
+QString TypedDateText(const QString& text)
+{
+    TDateTime date;
+    if (!FieldTextUnit::digitsAsDateText(text.trimmed(), formatSettings()) || !TryTypedTextToDate(text, date))
+        return text;
+    return DateToStr(date);
+}
 
 QString CurrencyDisplayFormat()
 {
@@ -233,8 +262,12 @@ Variant ParseFieldText(const TField& field, const QString& text)
         case ftCurrency:
         case ftBCD:
             return Variant(StrToCurr(typed));
-        case ftDate:
-            return Variant(StrToDate(typed));
+        case ftDate: {
+            TDateTime date;
+            if (!TryTypedTextToDate(typed, date))
+                throw EConvertError(typed);
+            return Variant(date);
+        }
         case ftTime:
             return Variant(StrToTime(typed));
         case ftDateTime:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Currency.h"
+#include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "common/Variant.h"
 
@@ -40,3 +41,10 @@ Variant ParseFieldText(const TField& field, const QString& text);
 // groups of three, so "1.5" is refused rather than read as fifteen. False
 // when the text is no amount.
 bool TryTypedTextToCurr(const QString& text, Currency& value);
+// A date a clerk typed in a date box: as the short date format reads it
+// ("1/3/26", "01/03/2026") or as its digits alone, day, month and year
+// ("01032026", "010326"). False when the text is no date.
+bool TryTypedTextToDate(const QString& text, TDateTime& value);
+// The text of a date typed as digits alone in the short date format
+// ("01032026" as "01/03/2026"); any other text as it is.
+QString TypedDateText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "vcl/ExceptionHandler.h"
 #include "common/Exceptions.h"
+#include "midas/FieldText.h"
 
 #include <QAction>
 #include <QColor>
@@ -60,6 +61,16 @@ TDateEdit::TDateEdit(QWidget* parent)
     : TTextEdit(parent)
 {
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    // A date typed as its digits alone shows with its separators, as it is
+    // read: at once when its eight digits are in, else when the box is left.
+    // What reads the box then finds the date in the short format.
+    const auto separate = [this](bool finished) {
+        const QString shown = TypedDateText(text());
+        if (shown != text() && (finished || text().trimmed().size() == 8))
+            setText(shown);
+    };
+    connect(this, &QLineEdit::textEdited, this, [separate] { separate(false); });
+    connect(this, &QLineEdit::editingFinished, this, [separate] { separate(true); });
 }
 
 namespace TextEditsUnit {

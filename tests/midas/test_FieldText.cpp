@@ -175,3 +175,37 @@ TEST(FieldText, AnAmountBoxReadsTypedOrShownTextAndRefusesSlips)
             EXPECT_EQ(value, StrToCurr(QString::fromUtf8(c.value))) << c.text;
     }
 }
+
+// A date box reads what a clerk types: the short format, with or without its
+// leading zeros and century, or the digits alone; a date field takes the same.
+TEST(FieldText, ADateBoxReadsTheDigitsAloneAndRefusesWhatIsNoDate)
+{
+    const struct
+    {
+        const char* text;
+        int year, month, day; // year 0 when refused
+    } cases[] = {
+        {"01/03/2026", 2026, 3, 1}, {"1/3/2026", 2026, 3, 1}, {" 01032026 ", 2026, 3, 1},
+        {"010326", 2026, 3, 1},     {"29022024", 2024, 2, 29}, {"29022025", 0, 0, 0},
+        {"31132026", 0, 0, 0},      {"0103202", 0, 0, 0},      {"0103", 0, 0, 0},
+        {"010320261", 0, 0, 0},     {"01-03-2026", 0, 0, 0},   {"", 0, 0, 0},
+    };
+    TClientDataSet ds;
+    ds.FieldDefs().Add("FECHA", ftDate);
+    ds.CreateDataSet();
+    ds.Append();
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        TDateTime value;
+        const bool read = TryTypedTextToDate(text, value);
+        EXPECT_EQ(read, c.year != 0) << c.text;
+        if (!read)
+            continue;
+        EXPECT_EQ(value, TDateTime::encodeDate(c.year, c.month, c.day)) << c.text;
+        ds.FieldByName("FECHA")->SetText(text);
+        EXPECT_EQ(ds.FieldByName("FECHA")->AsDateTime(), value) << c.text;
+        EXPECT_EQ(TypedDateText(text), text.contains(u'/') ? text : DateToStr(value)) << c.text;
+    }
+    EXPECT_THROW(ds.FieldByName("FECHA")->SetText(QStringLiteral("29022025")), EFieldValueError);
+    EXPECT_EQ(TypedDateText(QStringLiteral("29022025")), QStringLiteral("29022025"));
+}

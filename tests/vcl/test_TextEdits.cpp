@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,39 @@ TEST(TextEdits, HyperLinkOpensOnlyWebAndMailAddresses)
         } else {
             EXPECT_TRUE(links.opened.isEmpty());
         }
+    }
+}
+
+// The clerk types a date's digits alone; the box shows it as it is read, so
+// whatever reads the box finds the date. What is no date stays as typed.
+TEST(TextEdits, ADateTypedAsDigitsShowsItsSeparators)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* date = new TDateEdit(&form);
+    auto* next = new TTextEdit(&form);
+    layout->addWidget(date);
+    layout->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const struct
+    {
+        const char* typed;
+        const char* whileTyping;
+        const char* afterLeaving;
+    } cases[] = {
+        {"01032026", "01/03/2026", "01/03/2026"},
+        {"010326", "010326", "01/03/2026"},
+        {"31022026", "31022026", "31022026"},
+        {"1/3/26", "1/3/26", "1/3/26"},
+    };
+    for (const auto& c : cases) {
+        date->clear();
+        date->setFocus();
+        QTest::keyClicks(date, QString::fromUtf8(c.typed));
+        EXPECT_EQ(date->text(), QString::fromUtf8(c.whileTyping)) << c.typed;
+        next->setFocus();
+        EXPECT_EQ(date->text(), QString::fromUtf8(c.afterLeaving)) << c.typed;
     }
 }
 

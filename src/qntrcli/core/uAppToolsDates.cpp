@@ -3,13 +3,14 @@
 #include "common/CliError.h"
 #include "common/Conversions.h"
 #include "common/FormatSettings.h"
+#include "midas/FieldText.h"
 
 #include <cmath>
 
 TDateTime TypedDate(const QString& Text)
 {
     TDateTime date;
-    return TryStrToDate(Text.trimmed(), date) ? date : TDateTime();
+    return TryTypedTextToDate(Text, date) ? date : TDateTime();
 }
 
 TDateTime DateFromOrMin(TDateTime Date)
