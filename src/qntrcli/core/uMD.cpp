@@ -79,6 +79,9 @@ TMD::~TMD()
 {
     if (MDUnit::mainDataModule == this)
         MDUnit::mainDataModule = nullptr;
+    // The session outlives this module: its working date must not call back into it.
+    if (m_answersSessionDate)
+        UserSession().OnGetDate = nullptr;
     try {
         if (m_bkConn.Connected())
             m_bkConn.SetConnected(false);
@@ -216,6 +219,7 @@ bool TMD::Login(const QString& UserName, const QString& Password)
     // Named as typed: the server's spelling of the name goes to UsrName only.
     session.ProfileDir = QDir::cleanPath(ConfigInfo().Profile + u'/' + UserName) + u'/';
     session.OnGetDate = [this](TUserSession& sender, TDateTime& date) { SessionGetDate(sender, date); };
+    m_answersSessionDate = true;
     ForceProfileDirs(session.ProfileDir);
     LoadSysParams();
     SetSessionOnModules();

@@ -111,6 +111,7 @@ private:
     std::unique_ptr<RemoteConnection> m_localConn;
     TConnectionBroker m_bkConn;
     TDateTime m_serverDate; // 0: nothing cached
+    bool m_answersSessionDate = false; // the session's OnGetDate calls this module
     // The names rdmMain gave for its child modules, asked once per connection.
     RemoteConnection* m_childNamesOf = nullptr;
     QHash<int, QString> m_childNames;

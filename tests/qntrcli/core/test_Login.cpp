@@ -165,6 +165,15 @@ TEST_F(LoginFixture, ClerkWithoutAlertsGetsNoNotificationCheckAndTheStoredGroups
     EXPECT_FALSE(module.IsGroup2Member);
 }
 
+TEST_F(LoginFixture, TheSessionOutlivingItsDataModuleNoLongerAsksItForTheDate)
+{
+    ASSERT_TRUE(load().Login(u"Admin"_qs, AdminPassword));
+    ASSERT_TRUE(bool(UserSession().OnGetDate));
+    md.reset();
+    EXPECT_FALSE(bool(UserSession().OnGetDate));
+    UserSession().GetWorkDate(); // called into the destroyed module before
+}
+
 TEST_F(LoginFixture, WrongPasswordRaisesTheServersMessageAndOpensNoSession)
 {
     TMD& module = load();
