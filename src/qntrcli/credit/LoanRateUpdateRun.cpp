@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uAppToolsViewers.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/credit/CreditFields.h"
@@ -32,8 +33,8 @@ QString loanName(const TClientDataSet& Loans)
 
 TDateTime LoanRateUpdateDate(const TDateEdit& Edit)
 {
-    TDateTime date;
-    if (!TryStrToDate(Edit.text().trimmed(), date))
+    const TDateTime date = TypedDate(Edit.text());
+    if (date.value() <= 0)
         RaiseCliError(QStringLiteral("La fecha ingresada no es válida."));
     return date;
 }

@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uCustomBrowser.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -39,12 +40,6 @@ TLookupComboBox* lookup(TCustomBrowser& Form, const char* Name, QWidget* Parent,
 {
     return CreateLookupCombo(Form, QString::fromLatin1(Name), Parent, Source, QString::fromLatin1(Key),
                              QString::fromLatin1(List));
-}
-
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
 }
 
 // A combo's key, -1 when none is chosen.
@@ -115,8 +110,8 @@ void LoanReportsNavGroup::Close()
 void LoanReportsNavGroup::ReportVariables(int RepSysID, const Variant& Ids, TVariables& Variables) const
 {
     using namespace LoanReportsNavGroupUnit;
-    Variables.SetValue(QStringLiteral("FEC_DESDE"), typedDate(*edFecDesde));
-    Variables.SetValue(QStringLiteral("FEC_HASTA"), typedDate(*edFecHasta));
+    Variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(edFecDesde->text()));
+    Variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(edFecHasta->text()));
     Variables.SetValue(QStringLiteral("CONV_CLI_ID"), keyOrNone(*cbConvenio));
     Variables.SetValue(QStringLiteral("CBTE_EST_ID"), keyOrNone(*cbCbteEstados));
     Variables.SetValue(QStringLiteral("CBTEGRP_ID"), keyOrNone(*cbCbteGrupos));

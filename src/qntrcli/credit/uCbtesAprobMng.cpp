@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/core/uWindowClasses.h"
@@ -128,12 +129,6 @@ QString text(const TClientDataSet& Row, const char* Name)
 {
     const TField* field = Row.FindField(QString::fromLatin1(Name));
     return field ? field->AsString() : QString();
-}
-
-TDateTime typedDate(const TDateEdit& Edit, TDateTime Empty)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) && date.toMSecs() > 0 ? date : Empty;
 }
 
 } // namespace CbtesAprobMngUnit
@@ -599,8 +594,8 @@ void TwndCbtesAprobMng::AnularCbte()
 void TwndCbtesAprobMng::ConsultarTesoreria()
 {
     using namespace CbtesAprobMngUnit;
-    const TDateTime from = typedDate(*edDesde, TDateTime::encodeDate(1990, 1, 1));
-    const TDateTime to = typedDate(*edHasta, TDateTime::encodeDate(2050, 1, 1));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     tbCbtesEmpresa->Close();
     tbCbtesEmpresa->ClearConditions();
     tbCbtesEmpresa->AddCondition(QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({from, to}), coBetween, false);

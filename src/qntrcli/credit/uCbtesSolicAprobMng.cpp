@@ -99,12 +99,6 @@ const TrayDef Trays[] = {
 
 const int TrayStates[] = {7, 7, 8, 9, 0};
 
-TDateTime typedDate(const TDateEdit& Edit, TDateTime Empty)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : Empty;
-}
-
 } // namespace CbtesSolicAprobMngUnit
 
 TwndCbtesSolicAprobMng::TwndCbtesSolicAprobMng(QWidget* owner)
@@ -293,8 +287,8 @@ void TwndCbtesSolicAprobMng::ConsultarSolicitudes()
     else if (m_bandeja == Vencidas)
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_VENC"), Variant(today), opLess, false);
     if (!pnlFechas->isHidden()) {
-        const TDateTime from = typedDate(*edDesde, TDateTime::encodeDate(1990, 1, 1));
-        const TDateTime to = typedDate(*edHasta, TDateTime::encodeDate(2050, 1, 1));
+        const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+        const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_EMISION"), Variant::arrayOf({from, to}), opBetween, false);
         tbCbtes->AddOrderBy(QStringLiteral("VW_CBTES.CBTE_ID"), true);
     }

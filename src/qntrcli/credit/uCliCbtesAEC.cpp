@@ -46,12 +46,6 @@ constexpr int LoanClassType = 6;
 // Only users of this group see the instalment balances and the loan states.
 constexpr int UserAdministrators = 2;
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 bool listed(const TFBClientDataSet* Rows) { return Rows->Active() && !Rows->IsEmpty(); }
 
 void bind(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection* Module, const char* Provider)
@@ -181,8 +175,8 @@ Variant TdlgCbteAecFiltro::BuildConditions() const
     add(QStringLiteral("VW_CBTES.CONV_CLI_ID"), cbConvenioCli->EditValue());
     add(QStringLiteral("VW_CBTES.CONV_PROV_ID"), cbConvenioProv->EditValue());
     conditions.append(Variant::arrayOf({QStringLiteral("VW_CBTES.FEC_EMISION"),
-                                        Variant::arrayOf({DateFromOrMin(typedDate(*edFecDesde)),
-                                                          DateToOrMax(typedDate(*edFecHasta))}),
+                                        Variant::arrayOf({DateFromOrMin(TypedDate(edFecDesde->text())),
+                                                          DateToOrMax(TypedDate(edFecHasta->text()))}),
                                         int(coBetween)}));
     return Variant(conditions);
 }
@@ -510,8 +504,8 @@ void TwndCliCbtesAEC::AddSaldoConditions()
 void TwndCliCbtesAEC::Consulta()
 {
     using namespace CliCbtesAECUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edFecIni));
-    const TDateTime to = DateToOrMax(typedDate(*edFecFin));
+    const TDateTime from = DateFromOrMin(TypedDate(edFecIni->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFecFin->text()));
     const auto hourglass = NewCursorSnapshot();
     tbCliCbteAEC->Close();
     tbCliCbteAEC->ClearConditions();
@@ -529,7 +523,7 @@ void TwndCliCbtesAEC::CustomSearch()
 {
     using namespace CliCbtesAECUnit;
     Variant conditions;
-    if (ExecuteWithResult<TdlgCbteAecFiltro>({DateFromOrMin(typedDate(*edFecIni)), DateToOrMax(typedDate(*edFecFin))},
+    if (ExecuteWithResult<TdlgCbteAecFiltro>({DateFromOrMin(TypedDate(edFecIni->text())), DateToOrMax(TypedDate(edFecFin->text()))},
                                              conditions)
         != mrOk)
         return;
@@ -547,7 +541,7 @@ void TwndCliCbtesAEC::CustomSearch()
 void TwndCliCbtesAEC::CuotasSaldos()
 {
     using namespace CliCbtesAECUnit;
-    const TDateTime typed = typedDate(*edFecConsCuota);
+    const TDateTime typed = TypedDate(edFecConsCuota->text());
     const TDateTime query = typed.value() > 0 ? typed : ::UserSession().GetWorkDate();
     const auto [from, to] = AecDueRange(cbFilterVencCuota->currentIndex(), query);
     const auto hourglass = NewCursorSnapshot();
@@ -563,7 +557,7 @@ void TwndCliCbtesAEC::CuotasSaldos()
 void TwndCliCbtesAEC::AEC_Estados()
 {
     using namespace CliCbtesAECUnit;
-    const TDateTime typed = typedDate(*edFecConsAEC);
+    const TDateTime typed = TypedDate(edFecConsAEC->text());
     const TDateTime query = typed.value() > 0 ? typed : ::UserSession().GetWorkDate();
     const auto [from, to] = AecDueRange(cbFilterVencAEC->currentIndex(), query);
     const auto hourglass = NewCursorSnapshot();

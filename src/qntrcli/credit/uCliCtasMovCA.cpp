@@ -76,12 +76,6 @@ void bind(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Mod
     Source.SetDataSet(&DataSet);
 }
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 bool listed(const TFBClientDataSet* Rows) { return Rows->Active() && !Rows->IsEmpty(); }
 
 void movementStyle(TClientDataSet& Row, GridCellStyle& Style)
@@ -462,8 +456,8 @@ int TwndCliCtasMovCA::CtaID() const
     return tbCliCtas->FieldByName(QStringLiteral("CTA_ID"))->AsInteger();
 }
 
-TDateTime TwndCliCtasMovCA::GetFecIni() const { return DateFromOrMin(CliCtasMovCAUnit::typedDate(*edFecIni)); }
-TDateTime TwndCliCtasMovCA::GetFecFin() const { return DateToOrMax(CliCtasMovCAUnit::typedDate(*edFecFin)); }
+TDateTime TwndCliCtasMovCA::GetFecIni() const { return DateFromOrMin(TypedDate(edFecIni->text())); }
+TDateTime TwndCliCtasMovCA::GetFecFin() const { return DateToOrMax(TypedDate(edFecFin->text())); }
 
 bool TwndCliCtasMovCA::movementsShown() const { return pcData()->currentWidget() == tsMovimientos; }
 
@@ -569,8 +563,8 @@ void TwndCliCtasMovCA::acPrintExecute()
         return;
     TVariables variables;
     variables.SetValue(QStringLiteral("CTA_ID"), CtaID());
-    variables.SetValue(QStringLiteral("FEC_INI"), typedDate(*edFecDesde));
-    variables.SetValue(QStringLiteral("FEC_FIN"), typedDate(*edFecHasta));
+    variables.SetValue(QStringLiteral("FEC_INI"), TypedDate(edFecDesde->text()));
+    variables.SetValue(QStringLiteral("FEC_FIN"), TypedDate(edFecHasta->text()));
     variables.SetValue(QStringLiteral("CTA_TIPO_ID"), SavingsType);
     const Variant definition = cbCbteClasif->EditValue();
     if (!definition.isEmptyOrNull())
@@ -588,7 +582,7 @@ int TwndCliCtasMovCA::GetCbteDefID() const
 
 TDateTime TwndCliCtasMovCA::GetFecImput() const
 {
-    return DateFromOrMin(CliCtasMovCAUnit::typedDate(*edFecImput));
+    return DateFromOrMin(TypedDate(edFecImput->text()));
 }
 
 QString TwndCliCtasMovCA::cbteDefCaption() const { return cbCbtesTipos->currentText(); }

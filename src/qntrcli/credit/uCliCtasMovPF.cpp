@@ -57,12 +57,6 @@ void bind(TFBClientDataSet& DataSet, TDataSource* Source, TSharedConnection& Mod
         Source->SetDataSet(&DataSet);
 }
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 bool listed(const TFBClientDataSet* Rows) { return Rows->Active() && !Rows->IsEmpty(); }
 
 GridColumn column(const char* field, const QString& caption, bool visible = true,
@@ -389,7 +383,7 @@ void TwndCliCtasMovPF::periodoChanged()
 void TwndCliCtasMovPF::QryExec(int CTA_ID)
 {
     using namespace CliCtasMovPFUnit;
-    LoadCertificados(CTA_ID, DateFromOrMin(typedDate(*edFecIni)), DateToOrMax(typedDate(*edFecFin)));
+    LoadCertificados(CTA_ID, DateFromOrMin(TypedDate(edFecIni->text())), DateToOrMax(TypedDate(edFecFin->text())));
     ShowTotales();
 }
 
@@ -443,8 +437,8 @@ void TwndCliCtasMovPF::printExecute()
         return;
     TVariables variables;
     variables.SetValue(QStringLiteral("FIELD_ORDER"), frmOrder->GetOrderField());
-    variables.SetValue(QStringLiteral("FEC_INI"), typedDate(*edFecDesde));
-    variables.SetValue(QStringLiteral("FEC_FIN"), typedDate(*edFecHasta));
+    variables.SetValue(QStringLiteral("FEC_INI"), TypedDate(edFecDesde->text()));
+    variables.SetValue(QStringLiteral("FEC_FIN"), TypedDate(edFecHasta->text()));
     variables.SetValue(QStringLiteral("CBTEDEF_ID"), CertificateDefinition);
     const Variant state = cbCbteEstado->EditValue();
     variables.SetValue(QStringLiteral("CBTE_EST_ID"), state.isEmptyOrNull() ? Variant::null() : state);

@@ -141,6 +141,30 @@ TEST_F(CliCtasMovCATest, TheMovementsCarryTheirRunningBalance)
     EXPECT_FALSE(window->tbCtasMovPend->Active());
 }
 
+// A period typed as digits alone reads as its dates, the "to" box too while
+// the clerk is still in it.
+TEST_F(CliCtasMovCATest, APeriodTypedAsDigitsReadsAsItsDates)
+{
+    const int ctaID = account(u"CA-A000001"_qs);
+    exec(u"DELETE FROM CTASMOV WHERE CTA_ID = ?"_qs, {ctaID});
+    move(ctaID, 1, 1000, u"2026-10-20"_qs);
+    move(ctaID, 1, 500, u"2026-11-02"_qs);
+    move(ctaID, 1, 70, u"2026-12-02"_qs);
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbCliCtas->Locate(u"CTA_ID"_qs, ctaID));
+    window->pcData()->setCurrentWidget(window->tsMovimientos);
+    window->edFecIni->clear();
+    window->edFecFin->clear();
+    window->edFecIni->setFocus();
+    QTest::keyClicks(window->edFecIni, u"011126"_qs);
+    window->edFecFin->setFocus();
+    QTest::keyClicks(window->edFecFin, u"301126"_qs);
+    ASSERT_EQ(window->edFecFin->text(), u"301126"_qs);
+    window->acQryExec->Execute();
+    EXPECT_EQ(window->lbSaldoIni->text(), u"Saldo al 31/10/2026"_qs);
+    EXPECT_EQ(column(*window->tbCtasMov, "SALDO"), QStringList{u"1500"_qs});
+}
+
 // "Generar" hands the selected accounts in the order the clerk chose them,
 // moves the bar to the count done and tells the outcome.
 TEST_F(CliCtasMovCATest, GenerationTakesTheSelectedAccountsInTheirOrder)

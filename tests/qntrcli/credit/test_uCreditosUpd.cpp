@@ -1,6 +1,7 @@
 #include "qntrcli/services/ClientNeighboursFixture.h"
 #include "common/Conversions.h"
 #include "common/Exceptions.h"
+#include "common/FormatStrings.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/TestMainForm.h"
@@ -149,6 +150,13 @@ TEST_F(CreditosUpdTest, WrongDatesAndEmptyLinesSendNothing)
 
     window->seCuotaNroIni->setValue(49);
     window->edFecha->setText(DateToStr(today));
+    boxes.boxes.clear();
+    window->acActualizar->Execute();
+    EXPECT_EQ(boxTexts().last(), u"La línea seleccionada no presenta préstamos por actualizar."_qs);
+    // The date typed as its digits alone, the clerk still in the box.
+    window->edFecha->clear();
+    window->edFecha->setFocus();
+    QTest::keyClicks(window->edFecha, FormatDateTime(u"ddmmyy"_qs, today));
     boxes.boxes.clear();
     window->acActualizar->Execute();
     EXPECT_EQ(boxTexts().last(), u"La línea seleccionada no presenta préstamos por actualizar."_qs);
