@@ -7,8 +7,10 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -243,10 +245,8 @@ int TdlgProvCbteLiqEdit::chosenState() const
 
 TDateTime TdlgProvCbteLiqEdit::FecPagos() const
 {
-    TDateTime date;
-    if (!TryStrToDate(edFecPagos->text().trimmed(), date))
-        return TDateTime::today();
-    return date;
+    const TDateTime date = TypedDate(edFecPagos->text());
+    return date.value() > 0 ? date : TDateTime::today();
 }
 
 Currency TdlgProvCbteLiqEdit::GetTotalImput()
@@ -358,7 +358,7 @@ void TdlgProvCbteLiqEdit::PostData()
         if (!header.IsEditing())
             header.Edit();
         TDateTime typed;
-        if (edFecPagos->text().trimmed().isEmpty() || !TryStrToDate(edFecPagos->text().trimmed(), typed))
+        if (!TryTypedTextToDate(edFecPagos->text(), typed))
             RaiseCliError(QStringLiteral("Debe ingresar la Fecha en la que impactarán los pagos."));
         field(header, "FEC_PAGOS")->SetAsDateTime(typed);
         ConfirmarPagos();

@@ -314,6 +314,9 @@ void TdlgProvCbteLiquidacion::FormCreate()
     cbSearch->setCurrentIndex(0);
     rgComprobantes->setCurrentIndex(0);
     edComision->setToolTip(QString());
+    // Enter in the search box searches and stays there for the next number.
+    if (KeyControl())
+        KeyControl()->Exclude(edSearch);
 }
 
 void TdlgProvCbteLiquidacion::SetParams(const Variant& Params)

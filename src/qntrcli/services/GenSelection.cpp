@@ -85,12 +85,6 @@ void GenShowProgress(QProgressBar& Bar, int Done)
     QApplication::processEvents();
 }
 
-TDateTime GenDateOf(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 void GenSetDate(TDateEdit& Edit, TDateTime Date) { Edit.setText(Date.value() > 0 ? DateToStr(Date) : QString()); }
 
 TDateTime GenFecVencShown(int CbteDefID, TDateTime Periodo)

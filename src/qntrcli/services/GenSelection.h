@@ -36,8 +36,6 @@ void GenShowPeriodColumn(TClientDataSet& Vouchers);
 // full after the last, and the window stays responsive.
 void GenShowProgress(QProgressBar& Bar, int Done);
 
-// The date typed in the box, 0 when it holds none.
-TDateTime GenDateOf(const TDateEdit& Edit);
 // Empties the box for a date of 0.
 void GenSetDate(TDateEdit& Edit, TDateTime Date);
 // The first due date the generation panels show for a definition's voucher

@@ -8,6 +8,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -231,13 +232,7 @@ bool TLiqEditDialog::IsDataModified()
     return TDataBaseDialog::IsDataModified() || (Vouchers().Active() && Vouchers().ChangeCount() > 0);
 }
 
-TDateTime TLiqEditDialog::FecPagos() const
-{
-    TDateTime date;
-    if (!TryStrToDate(edFecPagos->text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
+TDateTime TLiqEditDialog::FecPagos() const { return TypedDate(edFecPagos->text()); }
 
 int TLiqEditDialog::chosenState() const
 {

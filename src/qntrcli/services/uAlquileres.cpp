@@ -36,12 +36,6 @@ namespace AlquileresUnit {
 
 constexpr int RentalObject = 20;
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 // The list's fields, so that each row carries the unit's address text.
 void declareFields(TFBClientDataSet& List)
 {
@@ -157,8 +151,8 @@ void TwndAlquileres::BeforeSearch()
 
 void TwndAlquileres::Consultar()
 {
-    const TDateTime from = DateFromOrMin(AlquileresUnit::typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(AlquileresUnit::typedDate(*edHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     CheckPeriodDates(from, to);
     const auto busy = NewCursorSnapshot();
     tbAlquileres->Close();

@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -193,8 +194,8 @@ void TdlgCliCbteLiqSelect::GetResult(Variant& Result) { Result = Variant::arrayO
 
 void TdlgCliCbteLiqSelect::edFecEmisionChanged()
 {
-    TDateTime date;
-    if (!TryStrToDate(edFecEmision->text().trimmed(), date))
+    TDateTime date = TypedDate(edFecEmision->text());
+    if (date.value() <= 0)
         date = FecLiq;
     if (date.value() > 0)
         SetFecPeriodo(date);

@@ -1,6 +1,7 @@
 #include "qntrcli/services/uCliCbtesLiqDebAut.h"
 
 #include "common/Conversions.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -114,13 +115,7 @@ void TdlgCliCbtesLiqDebAut::BeforeShow()
     edFecDeb->setEnabled(true);
 }
 
-TDateTime TdlgCliCbtesLiqDebAut::FecDebito() const
-{
-    TDateTime date;
-    if (!TryStrToDate(edFecDeb->text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
+TDateTime TdlgCliCbtesLiqDebAut::FecDebito() const { return TypedDate(edFecDeb->text()); }
 
 void TdlgCliCbtesLiqDebAut::SetProcesando(bool On)
 {

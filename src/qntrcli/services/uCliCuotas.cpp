@@ -7,6 +7,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/DMIImages.h"
 #include "qntrcli/core/SearchModeMenu.h"
 #include "qntrcli/core/qnSessions.h"
@@ -59,12 +60,6 @@ constexpr int AccountCondition = 2;
 constexpr int CashAccountType = 1;
 
 TField* field(TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QString::fromLatin1(Name)); }
-
-TDateTime dateOf(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
 
 void setDate(TDateEdit& Edit, TDateTime Date) { Edit.setText(DateToStr(Date)); }
 
@@ -556,7 +551,7 @@ bool TdlgCliCuotas::generate()
     const int condVta = cbCondVta->EditValue().toInt();
     const int fPago =
         conditions.Locate(QStringLiteral("COND_VTA_ID"), condVta) ? field(conditions, "F_PAGO_ID")->AsInteger() : -1;
-    MDC().GenerateCuotasSociales(frmCaja->CtaID(), fPago, condVta, Periodo(), dateOf(*edFecEmision), Variant(ids));
+    MDC().GenerateCuotasSociales(frmCaja->CtaID(), fPago, condVta, Periodo(), TypedDate(edFecEmision->text()), Variant(ids));
     MsgInfo(QStringLiteral("Se procesaron %1 registros para generar cuotas sociales.\r\nConsulte el archivo log para "
                            "mas información")
                 .arg(members.size()));
@@ -601,8 +596,8 @@ void TdlgCliCuotas::printList()
     for (int id : members)
         ids.append(id);
     TVariables variables;
-    variables.SetValue(QStringLiteral("FEC_DESDE"), dateOf(*edDesde));
-    variables.SetValue(QStringLiteral("FEC_HASTA"), dateOf(*edHasta));
+    variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(edDesde->text()));
+    variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(edHasta->text()));
     variables.SetValue(QStringLiteral("CONV_CLI_ID"), cbConvenio->EditValue());
     variables.SetValue(QStringLiteral("FIELD_ORDER"), frmOrder->GetOrderField());
     variables.SetValue(QStringLiteral("CLIENTES"), Variant(ids));
@@ -632,7 +627,7 @@ void TdlgCliCuotas::receipts()
     for (const Fee& fee : owed) {
         if (AskConfirm(QStringLiteral("Se generará un recibo de pago para la cuota seleccionada. ¿Confirma?")) != mrYes)
             return;
-        MDC().GenerateReciboCuota(fee.cliId, frmCaja->CtaID(), fee.cbteId, dateOf(*edFecEmision));
+        MDC().GenerateReciboCuota(fee.cliId, frmCaja->CtaID(), fee.cbteId, TypedDate(edFecEmision->text()));
         showFees();
     }
 }

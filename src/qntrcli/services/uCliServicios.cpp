@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uCustomDM.h"
@@ -59,8 +60,6 @@ constexpr int CashAccountType = 1;
 constexpr int LoanDefinition = 1;
 
 TField* field(TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QString::fromLatin1(Name)); }
-
-TDateTime dateOf(const TDateEdit& Edit) { return GenDateOf(Edit); }
 
 void setDate(TDateEdit& Edit, TDateTime Date) { GenSetDate(Edit, Date); }
 
@@ -579,7 +578,7 @@ void TwndCliServicios::searchCbtesGen(TFBClientDataSet& DataSet, bool Concepts)
         DataSet.AddCondition(QStringLiteral("CUOTA.CBTEDEF_ID"), definition, coEqual, true);
     else
         DataSet.AddCondition(QStringLiteral("CUOTA.CBTEDEF_ID"), m_prcCbteDefIDs, coInList, true);
-    const TDateTime from = dateOf(*edCbtesFecIni), to = dateOf(*edCbtesFecFin);
+    const TDateTime from = TypedDate(edCbtesFecIni->text()), to = TypedDate(edCbtesFecFin->text());
     const Variant range = Variant::arrayOf({from.value() > 0 ? from : TDateTime::encodeDate(1990, 1, 1),
                                             to.value() > 0 ? to : TDateTime::encodeDate(2050, 1, 1)});
     // A date-only upper bound covers its whole day on the server, so the
@@ -621,7 +620,7 @@ void TwndCliServicios::searchCbtes()
         tbCliCuotas->AddCondition(QStringLiteral("CBTEDEF_ID"), m_prcCbteDefIDs, coInList, true);
     if (!chkIncluirAnulados->isChecked())
         tbCliCuotas->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coNotEqual, true);
-    const TDateTime from = dateOf(*edFecIni), to = dateOf(*edFecFin);
+    const TDateTime from = TypedDate(edFecIni->text()), to = TypedDate(edFecFin->text());
     tbCliCuotas->AddCondition(QStringLiteral("FEC_EMISION"),
                               Variant::arrayOf({from.value() > 0 ? from : TDateTime::encodeDate(1990, 1, 1),
                                                 to.value() > 0 ? to : TDateTime::encodeDate(2050, 1, 1)}),
@@ -717,9 +716,9 @@ void TwndCliServicios::showFecVenc()
 void TwndCliServicios::paintFecVenc()
 {
     using namespace CliServiciosUnit;
-    const TDateTime due = dateOf(*edFecVenc);
+    const TDateTime due = TypedDate(edFecVenc->text());
     GenPaintFecVenc(*lbFecVenc, *edFecVenc,
-                    chosen(*cbCbtesTipos) >= 1 && due.value() > 0 && dateOf(*edFecEmision) > due);
+                    chosen(*cbCbtesTipos) >= 1 && due.value() > 0 && TypedDate(edFecEmision->text()) > due);
 }
 
 int TwndCliServicios::fPagoID() const { return GenFPagoID(CliServiciosUnit::chosen(*cbFPago)); }
@@ -776,7 +775,7 @@ void TwndCliServicios::generate()
     for (int id : members)
         ids.append(id);
     const int generated = MDC().GenerateServicios(definition, chosen(*cbCliConvenios), payment, condition, frmCta->CtaID(),
-                                                  chosen(*cbCbteGrupos), Periodo(), dateOf(*edFecEmision), credits,
+                                                  chosen(*cbCbteGrupos), Periodo(), TypedDate(edFecEmision->text()), credits,
                                                   Variant(ids));
     MsgInfo(QStringLiteral("Se procesaron %1 registros para generar comprobante/s [%2].\r\nSe generaron %3 "
                            "comprobante/s.\r\nConsulte el archivo log para más información.")
@@ -806,8 +805,8 @@ void TwndCliServicios::printList()
     for (int id : members)
         ids.append(id);
     TVariables variables;
-    variables.SetValue(QStringLiteral("FEC_DESDE"), dateOf(*edDesde));
-    variables.SetValue(QStringLiteral("FEC_HASTA"), dateOf(*edHasta));
+    variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(edDesde->text()));
+    variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(edHasta->text()));
     variables.SetValue(QStringLiteral("CONV_CLI_ID"), cbConvenio->EditValue());
     variables.SetValue(QStringLiteral("FIELD_ORDER"), frmOrderCombo->GetOrderField());
     variables.SetValue(QStringLiteral("CLIENTES"), Variant(ids));

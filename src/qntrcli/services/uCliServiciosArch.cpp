@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
@@ -459,10 +460,10 @@ void TdlgCliServiciosArch::showFecVenc()
 
 void TdlgCliServiciosArch::paintFecVenc()
 {
-    const TDateTime due = GenDateOf(*edFecVenc);
+    const TDateTime due = TypedDate(edFecVenc->text());
     GenPaintFecVenc(*lbFecVenc, *edFecVenc,
                     CliServiciosArchUnit::chosen(*cbCbtesTipos) >= 1 && due.value() > 0
-                        && GenDateOf(*edFecEmision) > due);
+                        && TypedDate(edFecEmision->text()) > due);
 }
 
 // A definition may fix its sale condition (property 18).
@@ -704,7 +705,7 @@ void TdlgCliServiciosArch::generate()
     process->DataSet = &preview;
     process->CbteDefID = definition;
     process->ArtID = article;
-    process->FecEmision = GenDateOf(*edFecEmision);
+    process->FecEmision = TypedDate(edFecEmision->text());
     process->Periodo = Periodo();
     process->FPagoID = payment;
     process->CondVtaID = condition;

@@ -173,14 +173,6 @@ TFBClientDataSet* listOf(TCustomEmpCbteLiq& Form, const char* Name, TSharedConne
     return dataSet;
 }
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(Edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 QString text(const TClientDataSet& Row, const char* Name) { return Row.FieldByName(QLatin1String(Name))->AsString(); }
 
 TDateTime monthEnd(TDateTime Date)
@@ -529,7 +521,7 @@ void TCustomEmpCbteLiq::liquidationChanged()
 void TCustomEmpCbteLiq::dueDateChanged()
 {
     using namespace CustomEmpCbteLiqUnit;
-    const TDateTime due = typedDate(*edFecVenc);
+    const TDateTime due = TypedDate(edFecVenc->text());
     const TDateTime limit = m_kind.LiquidationNamesDefinition ? issueDate() : MD().FetchServerDate();
     const bool past = due.value() > 0 && due.toMSecs() < limit.toMSecs();
     QPalette palette = edFecVenc->palette();
@@ -550,7 +542,7 @@ void TCustomEmpCbteLiq::dueDateChanged()
 TDateTime TCustomEmpCbteLiq::issueDate() const
 {
     using namespace CustomEmpCbteLiqUnit;
-    const TDateTime typed = typedDate(*edFecEmision);
+    const TDateTime typed = TypedDate(edFecEmision->text());
     if (typed.value() > 0)
         return typed;
     const TDateTime today = MD().FetchServerDate();
@@ -570,8 +562,8 @@ void TCustomEmpCbteLiq::openGenerated()
 void TCustomEmpCbteLiq::acConsultarExecute()
 {
     using namespace CustomEmpCbteLiqUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edFecDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edFecHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edFecDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFecHasta->text()));
     tbCbtesLiq->Close();
     tbCbtesLiq->ClearConditions();
     tbCbtesLiq->AddCondition(QStringLiteral("FEC_EMISION"), Variant::arrayOf({Variant(from), Variant(to)}), coBetween,
@@ -617,7 +609,7 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     const Variant definition = named ? tbCbtesLiq->FieldByName(QStringLiteral("LIQ_SRV_CBTEDEF_ID"))->Value()
                                      : cbCbteDef->EditValue();
     const int cbteDefID = definition.isEmptyOrNull() ? -1 : definition.toInt();
-    const TDateTime due = typedDate(*edFecVenc);
+    const TDateTime due = TypedDate(edFecVenc->text());
     const Variant rate = cbTasaPunit->EditValue();
     const int rateID = rate.isEmptyOrNull() ? -1 : rate.toInt();
     Currency ratePercent;

@@ -178,8 +178,8 @@ void TwndInmuebles::showPage()
 void TwndInmuebles::ConsultarEstado()
 {
     const auto busy = NewCursorSnapshot();
-    TDateTime date;
-    if (!TryStrToDate(edFecha->text().trimmed(), date)) {
+    TDateTime date = TypedDate(edFecha->text());
+    if (date.value() <= 0) {
         date = ::UserSession().GetWorkDate();
         edFecha->setText(DateToStr(date));
     }

@@ -24,6 +24,8 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QLineEdit>
+#include <QTest>
 #include <QMap>
 
 #include <algorithm>
@@ -258,10 +260,15 @@ TEST_F(ProvCbteLiquidacionTest, LateInterestRunsFromTheDueDateToTheMembersPaymen
 }
 
 // The search imputes the voucher it finds and tells what it did; a text
-// that is not a voucher's key changes nothing.
+// that is not a voucher's key changes nothing. Enter searches and leaves the
+// focus in the box for the next number.
 TEST_F(ProvCbteLiquidacionTest, TheSearchImputesTheVoucherItFinds)
 {
     openWithVouchers();
+    liquidation->show();
+    liquidation->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(liquidation.get()));
+    QLineEdit& search = *liquidation->edSearch;
     const int first = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CONV_PROV_ID IS NOT NULL AND CBTEDEF_ID = 116"_qs).toInt();
     const struct
     {
@@ -275,12 +282,15 @@ TEST_F(ProvCbteLiquidacionTest, TheSearchImputesTheVoucherItFinds)
         {QString::number(first), u"La imputación se realizó correctamente."_qs, "1000"},
     };
     for (const auto& [typed, told, total] : cases) {
-        liquidation->edSearch->setText(typed);
-        liquidation->UpdateActions();
-        liquidation->acSearch->trigger();
+        search.setFocus();
+        search.clear();
+        QTest::keyClicks(&search, typed);
+        QTest::keyClick(&search, Qt::Key_Return);
         EXPECT_EQ(liquidation->lbLocate->text(), told) << typed.toStdString();
         EXPECT_EQ(liquidation->GetTotalImput(), money(total)) << typed.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), &search) << typed.toStdString();
     }
+    liquidation->hide();
     liquidation->finish();
 }
 
@@ -336,8 +346,12 @@ TEST_F(ProvCbteLiquidacionTest, ADraftIsSavedAndLaterConfirmedWithItsPayments)
     rows.Post();
     chooseState(*edit, *edit->cbCbteEst, u"Definitiva"_qs);
     EXPECT_EQ(edit->GetImpComision(), CalcComisionImporte(edit->GetTotalImput(), money("2.5")));
+    // The payments date typed as its digits alone.
+    edit->edFecPagos->clear();
+    QTest::keyClicks(edit->edFecPagos, u"150424"_qs);
     edit->ok();
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt(), 12);
+    EXPECT_EQ(scalar(u"SELECT FEC_PAGOS FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toString().left(10), u"2024-04-15"_qs);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND CONFIRMADO = 'S'"_qs, {id}).toInt(), 3);
     edit->finish();
 }

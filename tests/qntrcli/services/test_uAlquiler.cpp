@@ -426,7 +426,7 @@ TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
     window->acConsultar->trigger();
     EXPECT_EQ(listed(), QStringList{u"Av. Pellegrini 845 Piso PB"_qs});
     window->rbFecIni->setChecked(true);
-    window->edDesde->setText(typed(2027, 1, 1));
+    window->edDesde->setText(typed(2027, 1, 1).remove(u'/'));
     window->edHasta->clear();
     window->acConsultar->trigger();
     EXPECT_EQ(listed(), QStringList{u"Córdoba 1250 Cochera Nº 3"_qs});

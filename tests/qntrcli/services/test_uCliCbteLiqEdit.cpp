@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QTest>
 
 namespace CliCbteLiqEditTests {
 
@@ -208,7 +209,8 @@ TEST_F(CliCbteLiqEditSaveTest, APartialCloseMarksTheRowsAndKeepsWhatWasApplied)
     rows.Edit();
     rows.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(money(20));
     rows.Post();
-    edit->edFecPagos->setText(u"15/04/2024"_qs);
+    edit->edFecPagos->clear();
+    QTest::keyClicks(edit->edFecPagos, u"150424"_qs);
     edit->chkAplicar->setChecked(true);
     EXPECT_EQ(pressOk(), u"El Comprobante de Liquidación se guardará como: Confirmada"_qs);
     EXPECT_EQ(edit->ModalResult(), mrOk);

@@ -49,11 +49,11 @@ protected:
         LiquidationFixture::TearDown();
     }
 
-    // "Procesar" with the date typed; the last box's text.
+    // "Procesar" with the date typed as its digits alone; the last box's text.
     QString process(const TDateTime& Date)
     {
         if (debAut->edFecDeb->isEnabled())
-            typeInto(debAut->edFecDeb, DateToStr(Date));
+            typeInto(debAut->edFecDeb, DateToStr(Date).remove(u'/').remove(4, 2));
         debAut->acProcessDeb->Execute();
         return boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text;
     }

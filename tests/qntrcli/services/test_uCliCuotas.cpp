@@ -403,7 +403,8 @@ TEST_F(CliCuotasTest, TheReceiptActionPaysEachSelectedFee)
         ASSERT_EQ(dialog.tbCliCuotas->RecordCount(), 2);
         EXPECT_FALSE(dialog.btnRecibo->isVisible());
         dialog.grdCuotas->SelectAllRows();
-        dialog.edFecEmision->setText(u"20/03/2024"_qs);
+        dialog.edFecEmision->clear();
+        QTest::keyClicks(dialog.edFecEmision, u"200324"_qs);
         dialog.acRecibo->Execute();
         EXPECT_EQ(dialog.tbCliCuotas->RecordCount(), 2);
         QTest::keyClick(&dialog, Qt::Key_Escape);

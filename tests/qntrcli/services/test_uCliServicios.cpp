@@ -139,7 +139,7 @@ TEST_F(CliServiciosTest, TheSelectedMembersVouchersAreGenerated)
     window->cbCbtesTipos->SetEditValue(definition);
     window->cbMeses->setCurrentIndex(2);
     window->seAnos->setValue(2024);
-    window->edFecEmision->setText(u"05/03/2024"_qs);
+    window->edFecEmision->setText(u"050324"_qs);
     window->cbFPago->SetEditValue(2);
     boxes.answers = {mrNo, mrYes, mrOk};
     generate();
@@ -241,13 +241,13 @@ TEST_F(CliServiciosTest, TheGeneratedVouchersAreTotalledByMonthAndListed)
     EXPECT_EQ(window->tbCbtesGenDet->RecordCount(), 3);
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE ID = ?"_qs, {member(u"A000004"_qs)});
     window->rbFecEmision->setChecked(true);
-    window->edCbtesFecIni->setText(u"01/03/2024"_qs);
+    window->edCbtesFecIni->setText(u"010324"_qs);
     window->edCbtesFecFin->setText(u"05/03/2024"_qs);
     window->acSearchCbtesGenAll->trigger();
     EXPECT_EQ(window->tbCbtesGen->RecordCount(), 2) << "the last day whole, the annulled one left out";
     EXPECT_EQ(window->tbCbtesGenDet->RecordCount(), 2);
     window->chkCbtesGenIncAnul->setChecked(true);
-    window->edCbtesFecFin->setText(u"04/03/2024"_qs);
+    window->edCbtesFecFin->setText(u"04032024"_qs);
     window->acSearchCbtesGenAll->trigger();
     EXPECT_EQ(window->tbCbtesGen->RecordCount(), 0);
 }

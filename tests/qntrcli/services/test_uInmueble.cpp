@@ -171,7 +171,7 @@ TEST_F(InmuebleTest, TheBrowserShowsUnitStatesAndPicturesOnTheirPages)
     EXPECT_EQ(window->edFecha->text(), u"01/06/2026"_qs);
     ASSERT_TRUE(window->tbInmueblesUnidades->Locate(u"DPTO"_qs, u"A"_qs));
     EXPECT_EQ(field(window->tbInmueblesUnidades, "ESTADO")->AsString(), u"Alquilada"_qs);
-    window->edFecha->setText(u"01/06/2024"_qs);
+    window->edFecha->setText(u"01062024"_qs);
     window->acConsultar->trigger();
     ASSERT_TRUE(window->tbInmueblesUnidades->Locate(u"DPTO"_qs, u"A"_qs));
     EXPECT_EQ(field(window->tbInmueblesUnidades, "ESTADO")->AsString(), u"Disponible"_qs);
