@@ -92,6 +92,8 @@ protected:
         CbteAuxTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The line lends from 1000, so the small loan is within its limits.
+        exec(u"UPDATE LINEAS_CREDITO SET CAP_MIN = 1000 WHERE LN_CRED_ID = ?"_qs, {LoanLine});
         exec(u"INSERT INTO PCS (PC_NOMBRE, DESCRIPCION) SELECT 'PC', 'Puesto de prueba' "
              "WHERE NOT EXISTS (SELECT 1 FROM PCS WHERE PC_NOMBRE = 'PC')"_qs);
         exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "

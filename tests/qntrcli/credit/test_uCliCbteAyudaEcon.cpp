@@ -235,6 +235,43 @@ TEST_F(CliCbteAyudaEconTest, TheChecksRefuseInTheirOrder)
     EXPECT_EQ(vouchers(), before);
 }
 
+// The server holds the aid to its line's limits as stored when it is saved,
+// not as the dialog loaded them: tightened meanwhile, the save is refused
+// saying why, nothing is written and the clerk keeps the aid.
+TEST_F(CliCbteAyudaEconTest, TheServerRefusesAnAidOutsideItsLinesStoredLimits)
+{
+    const struct
+    {
+        const char* limit;
+        QString refusal;
+    } cases[] = {
+        {"CAP_MAX = 50000", u"El importe solicitado 100.000,00 no está entre 5.000,00 y 50.000,00."_qs},
+        {"CAP_MIN = 150000, CAP_MAX = 200000",
+         u"El importe solicitado 100.000,00 no está entre 150.000,00 y 200.000,00."_qs},
+        {"CUOTA_MAX = 6", u"La cantidad de cuotas 12 no está entre 1 y 6."_qs},
+    };
+    const QVariantList stored = {scalar(u"SELECT CAP_MIN FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {Line}),
+                                 scalar(u"SELECT CAP_MAX FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {Line}),
+                                 scalar(u"SELECT CUOTA_MAX FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {Line})};
+    const int before = vouchers();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        dialog->open();
+        fill(u"100000"_qs, u"12"_qs);
+        exec(u"UPDATE LINEAS_CREDITO SET %1 WHERE LN_CRED_ID = ?"_qs.arg(QString::fromLatin1(c.limit)), {Line});
+        const QString refusal = pressOk();
+        EXPECT_TRUE(refusal.endsWith(u"Los datos ingresados están fuera de los parámetros de la línea.\r\n"_qs
+                                     + c.refusal))
+            << refusal.toStdString();
+        EXPECT_TRUE(MDC().tbCbte->IsEditing());
+        EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMP_SOLICITADO"_qs)->AsCurrency(), Currency::fromInt(100000));
+        EXPECT_EQ(vouchers(), before);
+        dialog->finish();
+        exec(u"UPDATE LINEAS_CREDITO SET CAP_MIN = ?, CAP_MAX = ?, CUOTA_MAX = ? WHERE LN_CRED_ID = ?"_qs,
+             {stored[0], stored[1], stored[2], Line});
+    }
+}
+
 // A line that needs no approval saves the aid approved; the aid's amount
 // leaves out what a concept issues on its own.
 TEST_F(CliCbteAyudaEconTest, ALineWithoutApprovalDaysSavesTheAidApproved)
