@@ -46,13 +46,14 @@ struct StoredLoan
     bool partlyPaid = false;
     int channel = 0;
     TDateTime issued;
+    qint64 client = 0;
 };
 
 StoredLoan storedLoan(Database& database, qint64 cbteId)
 {
     StoredLoan loan;
     database.select(u"SELECT C.CBTE_EST_ID, COALESCE(L.CUOTAS_IGUALES, 'N'), CASE WHEN %1 > 0 THEN 1 ELSE 0 "
-                    "END, COALESCE(C.CANAL_ID, 0), C.FEC_EMISION FROM CBTES C LEFT JOIN LINEAS_CREDITO L ON "
+                    "END, COALESCE(C.CANAL_ID, 0), C.FEC_EMISION, C.ID FROM CBTES C LEFT JOIN LINEAS_CREDITO L ON "
                     "L.LN_CRED_ID = C.LN_CRED_ID WHERE C.CBTE_ID = ?"_qs.arg(paidOf(u"C"_qs)),
                     {cbteId}, [&](const QSqlQuery& row) {
                         loan.found = true;
@@ -61,6 +62,7 @@ StoredLoan storedLoan(Database& database, qint64 cbteId)
                         loan.partlyPaid = row.value(2).toInt() == 1;
                         loan.channel = row.value(3).toInt();
                         loan.issued = database.dialect().fromSqlValue(row.value(4), ftDate, u"FEC_EMISION"_qs).toDateTime();
+                        loan.client = row.value(5).toLongLong();
                     });
     return loan;
 }
@@ -90,8 +92,28 @@ void headerRule(ApplyRow& row)
             throw Exception(
                 u"La fecha de primer vencimiento no puede ser menor que la fecha de emisión del comprobante."_qs);
     }
-    if (changed(row, u"CANAL_ID"_qs) && (loan.channel == 9 || loan.channel == 10))
-        throw Exception(u"El canal de este préstamo no se puede modificar."_qs);
+    if (changed(row, u"CANAL_ID"_qs)) {
+        if (loan.channel == 9 || loan.channel == 10)
+            throw Exception(u"El canal de este préstamo no se puede modificar."_qs);
+        // The clerk chooses among the active channels only.
+        const Variant channel = row.current(u"CANAL_ID"_qs);
+        if (!channel.isEmptyOrNull()
+            && row.database.scalar(u"SELECT COUNT(*) FROM CANALES WHERE CANAL_ID = ? AND ACTIVO = 'S'"_qs,
+                                   {channel.toInt64()})
+                       .toInt()
+                   == 0)
+            throw Exception(u"El canal elegido no está activo."_qs);
+    }
+    // A loan's agreement is one its client holds, as the dialog offers them.
+    if (changed(row, u"CONV_CLI_ID"_qs)) {
+        const Variant agreement = row.current(u"CONV_CLI_ID"_qs);
+        if (!agreement.isEmptyOrNull()
+            && row.database.scalar(u"SELECT COUNT(*) FROM CLI_CONVENIOS WHERE CLI_ID = ? AND CONV_ID = ?"_qs,
+                                   {loan.client, agreement.toInt64()})
+                       .toInt()
+                   == 0)
+            throw Exception(u"El convenio elegido no es un convenio del cliente del comprobante."_qs);
+    }
 }
 
 // An image belongs to a saved voucher, whatever the rows say they were.

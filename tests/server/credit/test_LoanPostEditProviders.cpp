@@ -90,6 +90,35 @@ TEST_P(LoanPostEditTest, TheFirstDueDateMovesOnlyWhileTheLoanIsUnpaid)
               u"La fecha de primer vencimiento de este préstamo no se puede modificar."_qs);
 }
 
+// The agreement and the channel are chosen among those the dialog offers:
+// an agreement of the loan's client, an active channel.
+TEST_P(LoanPostEditTest, TheAgreementIsTheClientsAndTheChannelActive)
+{
+    const QVariant client = stored(u"ID"_qs);
+    const QVariant held = db().scalar(u"SELECT MIN(CONV_ID) FROM CONVENIOS"_qs);
+    const QVariant other = db().scalar(u"SELECT MAX(CONV_ID) FROM CONVENIOS"_qs);
+    ASSERT_NE(held, other);
+    db().exec(u"DELETE FROM CLI_CONVENIOS WHERE CLI_ID = ?"_qs, {client});
+    db().exec(u"INSERT INTO CLI_CONVENIOS (CLI_ID, CONV_ID) VALUES (?, ?)"_qs, {client, held});
+    EXPECT_EQ(edit(u"CONV_CLI_ID"_qs, Variant(other.toInt())),
+              u"El convenio elegido no es un convenio del cliente del comprobante."_qs);
+    EXPECT_TRUE(stored(u"CONV_CLI_ID"_qs).isNull() || stored(u"CONV_CLI_ID"_qs) != other);
+    EXPECT_EQ(edit(u"CONV_CLI_ID"_qs, Variant(held.toInt())), QString());
+    EXPECT_EQ(stored(u"CONV_CLI_ID"_qs).toInt(), held.toInt());
+
+    const qint64 closed =
+        db().insertReturning(u"INSERT INTO CANALES (DESCRIPCION, ACTIVO) VALUES ('Canal cerrado', 'N')"_qs, {},
+                             u"CANAL_ID"_qs)
+            .toLongLong();
+    const qint64 open =
+        db().insertReturning(u"INSERT INTO CANALES (DESCRIPCION, ACTIVO) VALUES ('Canal abierto', 'S')"_qs, {},
+                             u"CANAL_ID"_qs)
+            .toLongLong();
+    EXPECT_EQ(edit(u"CANAL_ID"_qs, Variant(int(closed))), u"El canal elegido no está activo."_qs);
+    EXPECT_EQ(edit(u"CANAL_ID"_qs, Variant(int(open))), QString());
+    EXPECT_EQ(stored(u"CANAL_ID"_qs).toLongLong(), open);
+}
+
 // An image row can only belong to a saved voucher.
 TEST_P(LoanPostEditTest, AnImageBelongsToASavedVoucher)
 {
