@@ -1,7 +1,9 @@
 #include "server/reports/ReportCatalogProviders.h"
 
+#include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
+#include "server/credit/SavedMasterKeys.h"
 #include "server/core/PrintersSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/reports/ReportsSchema.h"
@@ -16,6 +18,18 @@ std::shared_ptr<ProviderDecl> assignments()
         .join(u"JOIN REP_TPL T ON T.REP_TPL_ID = RST.REP_TPL_ID")
         .clientOnly(u"TPL_NOMBRE", u"T.TPL_NOMBRE", ftString, 40)
         .build();
+}
+
+// A book prints a report once through its default template: a second
+// default would print every voucher of its books twice.
+void checkOneDefaultTemplate(ApplyCompanions& companions)
+{
+    for (const int report : SavedMasterKeys(companions, u"REP_SYS_ID"))
+        if (companions.database
+                .scalar(u"SELECT COUNT(*) FROM REP_SYS_TPL WHERE REP_SYS_ID = ? AND DEFECTO = 'S'"_qs, {report})
+                .toInt()
+            > 1)
+            throw Exception(u"El reporte no puede tener más de una plantilla predeterminada."_qs);
 }
 
 std::shared_ptr<ProviderDecl> systemReport()
@@ -35,6 +49,7 @@ std::shared_ptr<ProviderDecl> systemReport()
             const int next = row.database.scalar(u"SELECT COALESCE(MAX(REP_SYS_ID), 0) + 1 FROM REP_SYS"_qs).toInt();
             row.values.insert(u"REP_SYS_ID"_qs, next);
         })
+        .afterApply(checkOneDefaultTemplate)
         .build();
 }
 
