@@ -9,6 +9,7 @@
 #include "server/ScriptSchema.h"
 #include "server/Session.h"
 #include "server/TableDecl.h"
+#include "server/files/FileFormatRules.h"
 #include "server/files/FileSectionCalls.h"
 #include "server/fiscal/WithholdingCalls.h"
 #include "server/core/RecordSetQuery.h"
@@ -52,6 +53,11 @@ std::shared_ptr<ProviderDecl> queryProvider()
         .take({u"QRY_ID", u"QRY_DSCR", u"QRY_SQL", u"ACTIVO", u"QRY_CATEG_ID", u"NOTA"})
         .where(u"q.QRY_ID = :QRY_ID")
         .param(u"QRY_ID")
+        // Files and record sets run the statement later; one without text would fail only then.
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind != ApplyKind::Delete && row.current(u"QRY_SQL"_qs).toString().trimmed().isEmpty())
+                throw Exception(u"Debe completar la consulta SQL."_qs);
+        })
         .build();
 }
 
@@ -74,6 +80,7 @@ std::shared_ptr<ProviderDecl> archivoProvider()
         .where(u"a.ARCH_ID = :ARCH_ID")
         .param(u"ARCH_ID")
         .detail(u"qrArchSec", archSecProvider(u"prArchivoSec").build(), {u"ARCH_ID"}, {u"ARCH_ID"})
+        .afterApply(CheckStoredFileFormats)
         .build();
 }
 
