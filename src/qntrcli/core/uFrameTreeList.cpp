@@ -27,6 +27,8 @@ TfrmTreeList::TfrmTreeList(QWidget* AOwner) : TFrame(AOwner)
     m_treeList->setTextElideMode(Qt::ElideRight);
     m_treeList->SetRootValue(Variant(255));
     panelLayout->addWidget(m_treeList);
+    // The drop-down focuses the frame: the keys must reach the tree.
+    setFocusProxy(m_treeList);
     m_treeList->installEventFilter(this);
     m_treeList->viewport()->installEventFilter(this);
     m_treeList->viewport()->setMouseTracking(true);

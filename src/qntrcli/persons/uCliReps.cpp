@@ -1,5 +1,7 @@
 #include "qntrcli/persons/uCliReps.h"
 
+#include "qntrcli/core/uAppToolsDates.h"
+
 #include "common/Conversions.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -20,15 +22,6 @@
 namespace CliRepsUnit {
 
 constexpr int ListingsProcess = 4;
-
-// The date typed, day 0 when there is none: the range is taken as typed.
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
 
 // Closes the prepared dataset however the preparation ended.
 struct Prepared
@@ -103,7 +96,8 @@ void TdlgCliReps::print()
     if (chosen.isEmptyOrNull())
         return;
     const int report = chosen.toInt();
-    const Variant range = Variant::arrayOf({typedDate(*deDesde), typedDate(*deHasta)});
+    // The range is taken as typed: day 0 where there is no date.
+    const Variant range = Variant::arrayOf({TypedDate(deDesde->text()), TypedDate(deHasta->text())});
     TMDR& mdr = MDR();
     {
         Prepared prepared;

@@ -46,25 +46,9 @@
 
 namespace ClientesUnit {
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 QString dateText(TDateTime date)
 {
     return date.toQDate().toString(u"dd/MM/yyyy"_qs);
-}
-
-TDateTime dateOr(const TDateEdit& edit, int year)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date) || date.value() <= 0)
-        return TDateTime::encodeDate(year, 1, 1);
-    return date;
 }
 
 constexpr int MemberType = 2;
@@ -346,8 +330,8 @@ bool TwndClientes::FillListingVariables(int RepSysID, TVariables& Variables)
         }
         tbClientes->GotoBookmark(current);
     }
-    Variables.SetValue(u"FEC_DESDE"_qs, DateFromOrMin(typedDate(*edRepDesde)));
-    Variables.SetValue(u"FEC_HASTA"_qs, DateToOrMax(typedDate(*edRepHasta)));
+    Variables.SetValue(u"FEC_DESDE"_qs, DateFromOrMin(TypedDate(edRepDesde->text())));
+    Variables.SetValue(u"FEC_HASTA"_qs, DateToOrMax(TypedDate(edRepHasta->text())));
     Variables.SetValue(u"CLI_TIPO_ID"_qs, m_cliTipoID);
     Variables.SetValue(u"CONV_PER_ID"_qs, 0);
     Variables.SetValue(u"CONVENIO"_qs, QString());
@@ -357,7 +341,7 @@ bool TwndClientes::FillListingVariables(int RepSysID, TVariables& Variables)
         return true;
     if (selected.isEmpty())
         return false;
-    const TDateTime typed = typedDate(*edRepDesde);
+    const TDateTime typed = TypedDate(edRepDesde->text());
     const QDate period = (typed.value() > 0 ? typed : MD().GetServerDate()).toQDate();
     const QDate first(period.year(), period.month(), 1);
     const QString periodText = FormatDateTime(u"mmmm \"de\" yyyy"_qs, TDateTime::fromQDate(first));
@@ -511,8 +495,8 @@ void TwndClientes::customSearch()
 
 void TwndClientes::Consultar()
 {
-    using ClientesUnit::dateOr;
-    const Variant range = Variant::arrayOf({dateOr(*edFecIni, 1990), dateOr(*edFecFin, 2050)});
+    const Variant range = Variant::arrayOf(
+        {DateFromOrMin(TypedDate(edFecIni->text())), DateToOrMax(TypedDate(edFecFin->text()))});
     tbClientes->Close();
     tbClientes->ClearConditions();
     tbClientes->AddCondition(rbFecBaja->isChecked() ? QStringLiteral("CLIENTES.FEC_BAJA")

@@ -132,6 +132,7 @@ const QHash<QString, QString>& subRecordCaptions()
         {u"SIGLA"_qs, u"Sigla"_qs},            {u"NOMBRE"_qs, u"Obra Social"_qs},
         {u"NRO_AFILIADO"_qs, u"Nº Afiliado"_qs}, {u"RZ_SOC"_qs, u"Banco"_qs},
         {u"NOM_SUC"_qs, u"Sucursal"_qs},       {u"ALIAS"_qs, u"Alias"_qs},
+        {u"RzSoc"_qs, u"Razón social"_qs},
         {u"CTA_TIPO"_qs, u"Tipo Cuenta"_qs},   {u"NRO_CTA"_qs, u"Nº Cuenta"_qs}};
     return captions;
 }
@@ -150,7 +151,7 @@ TdlgCustomPersona::TdlgCustomPersona(QWidget* owner)
     , acSearchPers(CreateAction(QStringLiteral("acSearchPers"), QString()))
     , acUndoSearchPer(CreateAction(QStringLiteral("acUndoSearchPer"), QString()))
     , acSetFocusMenu(CreateAction(QStringLiteral("acSetFocusMenu"), QString()))
-    , acRecalcCuit(CreateAction(QStringLiteral("acRecalcCuit"), QStringLiteral("Recalcular CUIT")))
+    , acRecalcCuit(CreateAction(QStringLiteral("acRecalcCuit"), QStringLiteral("&Recalcular CUIT")))
 {
     TMDU& mdu = PersonsModules::MDU();
     tbPerMenu->SetRemoteServer(&mdu.shcMDU());
@@ -398,8 +399,8 @@ QWidget* TdlgCustomPersona::createGeneralPage()
     cuitRow->addWidget(edCuit);
     auto* recalc = new TButton(page);
     recalc->SetAction(acRecalcCuit);
-    // Clicked or reached by its shortcut: Enter walking the fields passes it
-    // by instead of pressing it over and over.
+    // Clicked or pressed with Alt+R: Enter walking the fields passes it by
+    // instead of pressing it over and over.
     recalc->setFocusPolicy(Qt::ClickFocus);
     cuitRow->addWidget(recalc);
     layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);

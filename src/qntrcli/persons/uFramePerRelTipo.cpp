@@ -20,6 +20,7 @@ TfrmPerRelTipo::TfrmPerRelTipo(QWidget* AOwner)
     tree->SetParentField(QStringLiteral("PARENT_ID"));
     GridColumn key;
     key.fieldName = QStringLiteral("PER_RELTIPO_ID");
+    key.caption = QStringLiteral("Id.");
     key.visible = false;
     GridColumn name;
     name.fieldName = QStringLiteral("PER_RELACION");

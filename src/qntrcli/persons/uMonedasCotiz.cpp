@@ -1,5 +1,7 @@
 #include "qntrcli/persons/uMonedasCotiz.h"
 
+#include "qntrcli/core/uAppToolsDates.h"
+
 #include "common/Conversions.h"
 #include "common/DateTime.h"
 #include "midas/DataLink.h"
@@ -255,14 +257,8 @@ void TwndMonedasCotiz::FormClose(TCloseAction& action)
 
 void TwndMonedasCotiz::Consultar()
 {
-    auto dateOf = [](const TDateEdit& edit, int year) {
-        TDateTime date;
-        if (!TryStrToDate(edit.text().trimmed(), date) || date.value() <= 0)
-            return TDateTime::encodeDate(year, 1, 1);
-        return date;
-    };
-    const TDateTime from = dateOf(*edFecDesde, 1990);
-    const TDateTime to = dateOf(*edFecHasta, 2050);
+    const TDateTime from = DateFromOrMin(TypedDate(edFecDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFecHasta->text()));
     const Variant chosen = cbMonedas->EditValue();
     const int currency = chosen.isEmptyOrNull() ? -1 : chosen.toInt();
     tbMdasCotz->Close();

@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
@@ -156,8 +157,16 @@ QString TdlgParamDet::editorValue() const
     }
     if (shown == edCurrency)
         return edCurrency->text().trimmed();
-    if (shown == edDate)
-        return edDate->text().trimmed();
+    if (shown == edDate) {
+        // Kept as the short date text, however the clerk typed it (digits alone too).
+        const QString typed = edDate->text().trimmed();
+        if (typed.isEmpty())
+            return typed;
+        const TDateTime date = TypedDate(typed);
+        if (date.value() <= 0)
+            throw ECliError(QStringLiteral("'%1' no es una fecha válida.").arg(typed));
+        return DateToStr(date);
+    }
     return edText->text();
 }
 

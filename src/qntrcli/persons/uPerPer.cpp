@@ -41,7 +41,7 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     , tbSexo(CreateComponent<TFBClientDataSet>(QStringLiteral("tbSexo")))
     , dsSexo(CreateComponent<TDataSource>(QStringLiteral("dsSexo")))
     , dsPerPer(CreateComponent<TDataSource>(QStringLiteral("dsPerPer")))
-    , acRecalcCuit(CreateAction(QStringLiteral("acRecalcCuit"), QStringLiteral("Recalcular CUIT")))
+    , acRecalcCuit(CreateAction(QStringLiteral("acRecalcCuit"), QStringLiteral("&Recalcular CUIT")))
 {
     using namespace BoundControls;
     TMDL& mdl = PersonsModules::MDL();
@@ -81,7 +81,7 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     cuitRow->addWidget(edCuit);
     auto* recalc = new TButton(ClientArea());
     recalc->SetAction(acRecalcCuit);
-    // Enter walking the fields passes it by; a click or its shortcut runs it.
+    // Enter walking the fields passes it by; a click or Alt+R runs it.
     recalc->setFocusPolicy(Qt::ClickFocus);
     cuitRow->addWidget(recalc);
     layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);
@@ -98,7 +98,7 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     cbPerRelEstado =
         BoundLookup(*this, QStringLiteral("cbPerRelEstado"), ClientArea(), dsPerPer, "PER_RELEST_ID",
                     SourceOf(*this, QStringLiteral("dsPerRelEstado"), mdl.List(QStringLiteral("tbPerRelEstado"))),
-                    QStringLiteral("PER_RELEST_ID"), QStringLiteral("PER_REL_ESTADO"));
+                    QStringLiteral("PER_REL_EST_ID"), QStringLiteral("PER_REL_ESTADO"));
     layout->addRow(QStringLiteral("Estado :"), cbPerRelEstado);
     TDataSource* const reasons = SourceOf(*this, QStringLiteral("dsPrtMotivos"), mdl.List(QStringLiteral("tbPrtMotivos")));
     // One group each for how the relation began and how it ended.

@@ -156,6 +156,28 @@ TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
     EXPECT_TRUE(codes(*members->tbClientes).isEmpty()) << "no member has an end date";
 }
 
+// Dates typed as their digits alone, with the focus still in the box, read
+// as the dates they are: the query starts the day after the only end date,
+// and the listing runs from the month typed.
+TEST_F(ClientesBrowserTest, DatesTypedAsDigitsAloneQueryAndFillTheListing)
+{
+    auto clients = CreateUnownedForm<TwndClientes>();
+    clients->rbFecBaja->setChecked(true);
+    clients->edFecIni->clear();
+    clients->edFecFin->clear();
+    clients->edFecIni->setFocus();
+    QTest::keyClicks(clients->edFecIni, u"020823"_qs);
+    clients->acConsultar->Execute();
+    EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
+
+    clients->edRepDesde->clear();
+    clients->edRepDesde->setFocus();
+    QTest::keyClicks(clients->edRepDesde, u"150324"_qs);
+    TVariables variables;
+    clients->FillListingVariables(111, variables);
+    EXPECT_EQ(variables.GetValue(u"FEC_DESDE"_qs).toDateTime(), TDateTime::encodeDate(2024, 3, 15));
+}
+
 TEST_F(ClientesBrowserTest, MembersComeInPacketsAndASearchKeepsToMembers)
 {
     const int saved = BrowserPacketRecords();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace MonedasCotizTests {
 
 class MonedasCotizTest : public PersonsFixture
@@ -60,6 +62,12 @@ TEST_F(MonedasCotizTest, ConsultarListsTheRatesOfTheCurrencyAndPeriodAsked)
     EXPECT_EQ(window->tbMdasCotz->RecordCount(), all);
     // The working day only: none of them.
     window->edFecDesde->setText(DateToStr(UserSession().GetWorkDate()));
+    window->Consultar();
+    EXPECT_EQ(window->tbMdasCotz->RecordCount(), 0);
+    // The same day typed as its digits alone.
+    window->edFecDesde->clear();
+    window->edFecDesde->setFocus();
+    QTest::keyClicks(window->edFecDesde, UserSession().GetWorkDate().toQDate().toString(u"ddMMyy"_qs));
     window->Consultar();
     EXPECT_EQ(window->tbMdasCotz->RecordCount(), 0);
 

@@ -10,6 +10,7 @@
 #include "vcl/TextEdits.h"
 
 #include <QStackedWidget>
+#include <QTest>
 
 namespace ParamDetTest {
 
@@ -93,6 +94,34 @@ TEST_F(ParamDetTest, TheEditorFollowsTheParameterType)
     });
     EXPECT_EQ(scalar(u"SELECT VALOR FROM PARAM_DET WHERE PARAM_ID = ? AND FEC_INI >= '2100-01-01'"_qs, {id}).toString(),
               u"N"_qs);
+}
+
+// A date typed as its digits alone and saved with F10 while still in the box
+// is kept as the date's text; what is no date is refused and stays typed.
+TEST_F(ParamDetTest, ADateValueTypedAsDigitsIsKeptAsItsDateAndNoDateIsRefused)
+{
+    const int id = paramID(u"Tit_PlanID"_qs);
+    exec(u"UPDATE PARAM SET PARAM_TYPE = 'Date', DEF_VALUE = NULL WHERE PARAM_ID = ?"_qs, {id});
+    driveModal<TdlgParam>([&] { EditParam(id); }, [&](TdlgParam& dialog) {
+        driveModal<TdlgParamDet>([&] { dialog.acInsert->Execute(); }, [&](TdlgParamDet& value) {
+            ASSERT_EQ(value.pcValor->currentWidget(), value.edDate);
+            setPeriod(value, day(2100, 1, 1), day(2100, 12, 31));
+            value.edDate->setFocus();
+            QTest::keyClicks(value.edDate, u"31/02"_qs);
+            QTest::keyClick(value.edDate, Qt::Key_F10);
+            EXPECT_TRUE(value.isVisible());
+            EXPECT_TRUE(boxTexts().contains(u"'31/02' no es una fecha válida."_qs)) << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(value.edDate->text(), u"31/02"_qs);
+            value.edDate->clear();
+            QTest::keyClicks(value.edDate, u"010326"_qs);
+            QTest::keyClick(value.edDate, Qt::Key_F10);
+            EXPECT_FALSE(value.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM PARAM_DET WHERE PARAM_ID = ? AND FEC_INI >= '2100-01-01'"_qs, {id}).toString(),
+              u"01/03/2026"_qs);
 }
 
 // The choices are the rows of the stored query; a stored value that is no

@@ -15,6 +15,9 @@
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
 
+#include "common/qnUtils.h"
+
+#include <QApplication>
 #include <QTest>
 
 namespace PerPerTest {
@@ -57,6 +60,43 @@ protected:
         related.frmPerRelTipo->SetKeyValue(2);
     }
 };
+
+// From the keyboard alone: the relation is picked in its drop-down tree
+// (F4, arrows, Enter), the new relation's state shows, and Alt+R computes the
+// CUIT again after the sex changed under a CUIT already made.
+TEST_F(PerPerDialogTest, TheRelationStateAndCuitAreReachedByKeyboard)
+{
+    addRelated([&](TdlgPerPer& related) {
+        EXPECT_EQ(related.cbPerRelEstado->currentText(), u"Vigente"_qs);
+        related.cbPerRelTipo->setFocus();
+        QTest::keyClick(related.cbPerRelTipo, Qt::Key_F4);
+        ASSERT_TRUE(related.cbPerRelTipo->DroppedDown());
+        QWidget* tree = QApplication::focusWidget();
+        ASSERT_EQ(tree, related.frmPerRelTipo->cxDBTreeList());
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Return);
+        EXPECT_FALSE(related.cbPerRelTipo->DroppedDown());
+        EXPECT_EQ(related.cbPerRelTipo->text(), u"Hijo/a"_qs);
+
+        type(related.edNroDoc, u"50111222"_qs);
+        QTest::keyClick(related.edNroDoc, Qt::Key_Return);
+        choose(related.cbSexo, 2);
+        EXPECT_EQ(related.edCuit->text(), u"20-50111222-5"_qs);
+        choose(related.cbSexo, 3);
+        EXPECT_EQ(related.edCuit->text(), u"20-50111222-5"_qs) << "a CUIT once made stays until asked";
+        related.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&related));
+        related.edCuit->setFocus();
+        QTest::keyClick(related.edCuit, Qt::Key_R, Qt::AltModifier);
+        // The button shows itself pressed a moment before it runs.
+        const QString female = FormatCUIT(CUITFromDNI(3, u"50111222"_qs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return related.edCuit->text() == female; },
+                                    WidgetTestSupport::SafetyLimitMs))
+            << related.edCuit->text().toStdString();
+        related.acCancel()->Execute();
+    });
+}
 
 TEST_F(PerPerDialogTest, ARelatedPersonWithAnotherPersonsCuitTypedWithDashesIsRefused)
 {
