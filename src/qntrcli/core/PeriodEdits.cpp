@@ -1,13 +1,19 @@
 #include "qntrcli/core/PeriodEdits.h"
 
 #include "common/Conversions.h"
+#include "midas/FieldText.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "vcl/TextEdits.h"
 
 TDateTime TypedPeriodDate(const TDateEdit& Edit)
 {
     const QString text = Edit.text().trimmed();
-    return text.isEmpty() ? TDateTime() : StrToDate(text);
+    if (text.isEmpty())
+        return TDateTime();
+    // Digits alone ("010326") are a date before the box is left too; what is
+    // no date raises the short format's own message.
+    TDateTime date;
+    return TryTypedTextToDate(text, date) ? date : StrToDate(text);
 }
 
 PeriodRange TypedPeriod(const TDateEdit& From, const TDateEdit& To)

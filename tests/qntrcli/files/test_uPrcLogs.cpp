@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,28 @@ TEST_F(PrcLogsTest, TheSearchFindsLogsByDescriptionOrProcess)
             found << browser->tbPrcLogs->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString();
         EXPECT_EQ(found, search.expected) << QString::fromUtf16(search.typed).toStdString();
     }
+}
+
+// A period typed as digits alone is read while the clerk is still in its
+// boxes, when a click on "Consultar" leaves them untouched.
+TEST_F(PrcLogsTest, APeriodTypedAsDigitsIsReadBeforeItsBoxesAreLeft)
+{
+    log(u"antes"_qs, u"2026-03-09 12:00:00.000"_qs);
+    log(u"dentro"_qs, u"2026-03-11 12:00:00.000"_qs);
+    auto browser = CreateUnownedForm<TwndPrcLogs>();
+    browser->show();
+    for (const auto& [box, typed] : {std::pair{browser->edDesde, u"100326"_qs}, std::pair{browser->edHasta, u"120326"_qs}}) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        EXPECT_EQ(box->text(), typed);
+    }
+    browser->acConsultar->trigger();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+    TFBClientDataSet& logs = *browser->tbPrcLogs;
+    ASSERT_TRUE(logs.Active());
+    ASSERT_EQ(logs.RecordCount(), 1);
+    EXPECT_EQ(logs.FieldByName(u"LOG_DESCRIPCION"_qs)->AsString(), u"dentro"_qs);
 }
 
 TEST_F(PrcLogsTest, TheDatesStartOnTheWorkingDate)
