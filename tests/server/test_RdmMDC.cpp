@@ -2027,4 +2027,66 @@ TEST_P(RdmMDCTest, TheAmountOwedOutsideTheLinesIsPaidWithoutLineDetailUpToWhatIt
     }
 }
 
+// An invoice of 1030 whose line owes 1000, 30 being a perception: 1000
+// handed over cannot settle it whole by calling the 30 a discount, since no
+// line earns it; the line's own discount on the line paid whole is earned;
+// and only a definition that takes discounts lets the clerk discount the
+// whole voucher paid whole.
+TEST_P(RdmMDCTest, ADiscountIsEarnedByTheLinesPaidWholeNeverByThePerception)
+{
+    const auto receipt = [&](int owed, int line, const char16_t* paid, const char16_t* discount,
+                             const char16_t* lineDiscount) {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 5, 4), {}, 0,
+                                           u"prRecibo"_qs);
+        setHeader(delta, u"IMPORTE"_qs, money(paid));
+        setHeader(delta, u"SALDO"_qs, Currency());
+        const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
+        const auto imputation = delta.add(imputations, rsInserted,
+                                          {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                           {u"CBTE_APLIC_ID"_qs, -1}, {u"IMP_DTO"_qs, money(discount)},
+                                           {u"MONTO_IMPUT"_qs, money(paid)}},
+                                          0);
+        delta.add(levelOf(delta.packet, imputations, u"qrRecImputDet"_qs), rsInserted,
+                  {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, line},
+                   {u"MONTO_DTO"_qs, money(lineDiscount)}, {u"MONTO_IMPUT"_qs, money(u"1000")}},
+                  imputation);
+        return firstError(apply(delta, receiptEnvelope(money(paid)), nullptr, 0, u"prRecibo"_qs));
+    };
+    const struct
+    {
+        const char16_t *paid, *discount, *lineDiscount;
+        bool refused;
+    } cases[] = {
+        {u"1000", u"30", u"0", true},    // the perception called a discount
+        {u"980", u"50", u"20", true},    // 20 earned by the line, 30 more claimed
+        {u"1010", u"20", u"20", false},  // the line's discount, the perception paid
+        {u"1030", u"0", u"0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.discount).toStdString());
+        const int owed = owedVoucher(money(u"1030"));
+        const int line = owedLine(owed, money(u"1000"));
+        const QString refusal = receipt(owed, line, c.paid, c.discount, c.lineDiscount);
+        if (c.refused) {
+            EXPECT_TRUE(refusal.contains(u"un descuento sólo se gana con la línea que se paga entera"_qs))
+                << refusal.toStdString();
+            EXPECT_EQ(balanceOf(owed), money(u"1030"));
+            EXPECT_EQ(lineBalanceOf(line), money(u"1000"));
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(balanceOf(owed), Currency());
+            EXPECT_EQ(lineBalanceOf(line), Currency());
+        }
+    }
+
+    // The definition takes discounts: the clerk may discount the voucher paid whole.
+    db().exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT 6, BZOPROP_ID, ?, 'S' FROM BZO_PROPS "
+              "WHERE BZO_ID = 6 AND PROP_NAME = 'IMPUT_DTO_RGO'"_qs,
+              {InvoiceDefinition});
+    const int owed = owedVoucher(money(u"1030"));
+    const int line = owedLine(owed, money(u"1000"));
+    EXPECT_EQ(receipt(owed, line, u"1000", u"30", u"0"), QString());
+    EXPECT_EQ(balanceOf(owed), Currency());
+}
+
 } // namespace RdmMDCTests

@@ -6,8 +6,11 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/vouchers/VoucherBalances.h"
+#include "server/vouchers/VoucherSaveChecks.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace ReceiptChecksDetail {
@@ -94,6 +97,47 @@ Currency owedOutsideLines(Database& database, qint64 voucher)
            - sum(database, u"CBTE_DET WHERE CBTE_ID = ?"_qs, u"SALDO"_qs, key);
 }
 
+// An imputation with line detail lowers the voucher's balance (settled) by
+// what it lowers its lines' balances; only the part of the voucher no line
+// holds is paid without line detail, never beyond what it owed.
+void checkLinesAgree(Database& database, qint64 imputation, qint64 voucher, Currency settled, Currency discount,
+                     const QHash<qint64, Currency>& lines)
+{
+    const auto detail = lines.constFind(imputation);
+    if (detail == lines.constEnd() || settled == *detail)
+        return;
+    const Currency outsideLines = owedOutsideLines(database, voucher);
+    if (settled > *detail && outsideLines >= Currency())
+        return;
+    const QString described = DescribeVoucher(database, voucher);
+    if (settled < *detail)
+        throw Exception(u"La imputación al comprobante %1 baja el saldo de sus líneas en %2, más que el suyo (%3)."_qs
+                            .arg(described, amountText(*detail), amountText(settled)));
+    if (discount > Currency())
+        throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
+                        "un descuento sólo se gana con la línea que se paga entera."_qs
+                            .arg(described, amountText(settled), amountText(*detail)));
+    throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3, y fuera de "
+                    "sus líneas debía sólo %4."_qs.arg(described, amountText(settled), amountText(*detail),
+                                                 amountText(outsideLines + settled - *detail)));
+}
+
+// A discount is earned by the lines an imputation pays whole (each line's
+// own discount), or, where the voucher's definition lets the clerk discount
+// it (IMPUT_DTO_RGO), by paying the whole voucher; never by the part of it
+// that belongs to no line, such as a perception.
+void checkDiscountEarned(Database& database, qint64 voucher, int definition, Currency discount, Currency earned)
+{
+    if (discount <= earned)
+        return;
+    if (DefinitionProperty(database, definition, u"IMPUT_DTO_RGO"_qs) == u"S"
+        && sum(database, u"CBTES WHERE CBTE_ID = ?"_qs, u"SALDO"_qs, {voucher}).isZero())
+        return;
+    throw Exception(u"La imputación al comprobante %1 descuenta %2 y las líneas que paga enteras ganan sólo %3: "
+                    "un descuento sólo se gana con la línea que se paga entera."_qs
+                        .arg(DescribeVoucher(database, voucher), amountText(discount), amountText(earned)));
+}
+
 } // namespace ReceiptChecksDetail
 
 using namespace ReceiptChecksDetail;
@@ -107,6 +151,7 @@ void CheckImputations(Database& database, qint64 cbteId)
         bool favour = false;
         Currency amount, surcharge, discount;
         Holder holder; // the other voucher's
+        int definition = 0;
     };
     // Read in one statement each, however many vouchers the voucher pays.
     QList<Row> rows;
@@ -132,17 +177,29 @@ void CheckImputations(Database& database, qint64 cbteId)
                         row.holder.found = !query.value(8).isNull();
                         row.holder.bzoId = query.value(6).toInt();
                         row.holder.id = query.value(7).toLongLong();
+                        row.definition = query.value(8).toInt();
                         rows.append(row);
                     });
     if (rows.isEmpty())
         return;
-    // What the imputations with line detail lower their lines' balances by.
+    // What the imputations with line detail lower their lines' balances by,
+    // and the discounts of the lines they leave owing nothing: the stored
+    // line, not the client, says it was paid whole.
     QHash<qint64, Currency> lines;
-    database.select(u"SELECT l.CBTEIMPUT_ID, %1 FROM CBTE_IMPUT_DET l JOIN CBTE_IMPUT i ON i.CBTEIMPUT_ID = "
-                    "l.CBTEIMPUT_ID WHERE i.CBTE_ID = ? AND l.CBTEDET_ID > 0"_qs.arg(
-                        dialect.selectExpression(u"l.MONTO_IMPUT"_qs, ftBCD)),
+    QHash<qint64, Currency> earned;
+    database.select(u"SELECT l.CBTEIMPUT_ID, %1, %2, %3 FROM CBTE_IMPUT_DET l JOIN CBTE_IMPUT i ON i.CBTEIMPUT_ID = "
+                    "l.CBTEIMPUT_ID JOIN CBTE_DET d ON d.CBTEDET_ID = l.CBTEDET_ID "
+                    "WHERE i.CBTE_ID = ? AND l.CBTEDET_ID > 0"_qs.arg(
+                        dialect.selectExpression(u"l.MONTO_IMPUT"_qs, ftBCD),
+                        dialect.selectExpression(u"l.MONTO_DTO"_qs, ftBCD),
+                        dialect.selectExpression(u"d.SALDO"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& query) {
-                        lines[query.value(0).toLongLong()] += ReceiptChecksDetail::amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
+                        const qint64 key = query.value(0).toLongLong();
+                        const Currency lowered = ReceiptChecksDetail::amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
+                        const Currency discount = ReceiptChecksDetail::amountOf(database, query.value(2), u"MONTO_DTO"_qs);
+                        lines[key] += lowered;
+                        if (discount > Currency() && ReceiptChecksDetail::amountOf(database, query.value(3), u"SALDO"_qs).isZero())
+                            earned[key] += std::min(discount, lowered);
                     });
     const Holder own = holderOf(database, cbteId);
     for (const Row& row : rows) {
@@ -151,28 +208,10 @@ void CheckImputations(Database& database, qint64 cbteId)
         if (row.holder.found && (row.holder.bzoId != own.bzoId || row.holder.id != own.id))
             throw Exception(u"El comprobante %1 no es de este cliente: no se puede imputar en este comprobante."_qs.arg(
                 DescribeVoucher(database, row.other)));
-        const auto detail = lines.constFind(row.key);
-        if (detail == lines.constEnd())
-            continue;
-        const Currency settled = row.favour ? row.amount : row.amount - row.surcharge + row.discount;
-        if (settled == *detail)
-            continue;
-        // The part of the voucher no line holds is paid without line detail,
-        // never beyond what it owed.
-        const Currency outsideLines = owedOutsideLines(database, row.other);
-        if (settled > *detail && outsideLines >= Currency())
-            continue;
-        const QString voucher = DescribeVoucher(database, row.other);
-        if (settled < *detail)
-            throw Exception(u"La imputación al comprobante %1 baja el saldo de sus líneas en %2, más que el suyo (%3)."_qs
-                                .arg(voucher, amountText(*detail), amountText(settled)));
-        if (row.discount > Currency())
-            throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
-                            "un descuento sólo se gana con la línea que se paga entera."_qs
-                                .arg(voucher, amountText(settled), amountText(*detail)));
-        throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3, y fuera de "
-                        "sus líneas debía sólo %4."_qs.arg(voucher, amountText(settled), amountText(*detail),
-                                                     amountText(outsideLines + settled - *detail)));
+        checkLinesAgree(database, row.key, row.other, row.favour ? row.amount : row.amount - row.surcharge + row.discount,
+                        row.discount, lines);
+        if (!row.favour)
+            checkDiscountEarned(database, row.other, row.definition, row.discount, earned.value(row.key));
     }
 }
 

@@ -13,7 +13,9 @@ class Database;
 // an imputation with line detail lowers the voucher's balance by what it
 // lowers its lines' balances (what it hands over, less the surcharges, plus
 // the discounts it earns), so balance + payments + discounts keep making the
-// amount, in total and line by line.
+// amount, in total and line by line. A discount is earned by the lines the
+// imputation leaves owing nothing, each by its own discount, or by paying the
+// whole voucher where its definition takes discounts (IMPUT_DTO_RGO).
 void CheckImputations(Database& database, qint64 cbteId);
 
 // A new receipt's amount is what backs it: the values it takes in and the

@@ -23,15 +23,6 @@ bool changed(const ApplyRow& row, const QString& field)
 
 // A definition's property as the client reads it: its own value, else the
 // property's default.
-QString definitionProperty(Database& database, int definition, const QString& name)
-{
-    const QVariant value = database.scalar(
-        u"SELECT COALESCE(d.VALOR, p.VALOR_DEFECTO) FROM BZO_PROPS p LEFT JOIN BZO_PROP_DEF d "
-        "ON d.BZOPROP_ID = p.BZOPROP_ID AND d.BZO_ID = p.BZO_ID AND d.ID = ? WHERE p.BZO_ID = ? AND p.PROP_NAME = ?"_qs,
-        {definition, BzoCbteDef, name});
-    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
-}
-
 QString bookName(Database& database, int talId)
 {
     const QVariant name = database.scalar(u"SELECT DESCRIPCION FROM TALONARIOS WHERE TAL_ID = ?"_qs, {talId});
@@ -47,6 +38,15 @@ Currency amountOf(Database& database, const QVariant& value, const QString& colu
 } // namespace VoucherSaveChecksDetail
 
 namespace Checks = VoucherSaveChecksDetail;
+
+QString DefinitionProperty(Database& database, int definition, const QString& name)
+{
+    const QVariant value = database.scalar(
+        u"SELECT COALESCE(d.VALOR, p.VALOR_DEFECTO) FROM BZO_PROPS p LEFT JOIN BZO_PROP_DEF d "
+        "ON d.BZOPROP_ID = p.BZOPROP_ID AND d.BZO_ID = p.BZO_ID AND d.ID = ? WHERE p.BZO_ID = ? AND p.PROP_NAME = ?"_qs,
+        {definition, BzoCbteDef, name});
+    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+}
 
 void CheckBookAssigned(const ApplyRow& row)
 {
@@ -68,9 +68,9 @@ void CheckBookAssigned(const ApplyRow& row)
 void CheckDateControl(const ApplyRow& row)
 {
     const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
-    if (Checks::definitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
+    if (DefinitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
         return;
-    const QString field = Checks::definitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
+    const QString field = DefinitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
     if (row.kind == ApplyKind::Modify && !Checks::changed(row, field) && !Checks::changed(row, u"CBTEDEF_ID"_qs))
         return;
     CheckDateInControlPeriod(row);
@@ -86,7 +86,7 @@ void CheckAccountLimits(const ApplyRow& row)
                                {Checks::intValue(row.current(u"COND_VTA_ID"_qs))})
                    .toInt()
                != 2
-        || Checks::definitionProperty(row.database, definition, u"CTRL_CCTE_SALDO"_qs) != u"S")
+        || DefinitionProperty(row.database, definition, u"CTRL_CCTE_SALDO"_qs) != u"S")
         return;
     // The account's row is taken first: two sales on one account at once are
     // counted one after the other, never both against the same balance.
@@ -114,9 +114,9 @@ void CheckAccountLimits(const ApplyRow& row)
 void CheckDateInControlPeriod(const ApplyRow& row)
 {
     const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
-    if (Checks::definitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
+    if (DefinitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
         return;
-    const QString field = Checks::definitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
+    const QString field = DefinitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
     const Variant date = field.isEmpty() ? Variant() : row.current(field);
     if (date.isEmptyOrNull())
         throw Exception(u"Incorrecta configuración del campo para aplicar el control de fechas."_qs);

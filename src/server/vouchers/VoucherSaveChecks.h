@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Database;
 struct ApplyRequest;
 struct ApplyRow;
@@ -8,6 +10,10 @@ struct DataPacket;
 // Who may issue a voucher where, and when: the checks of a voucher's save
 // that look beyond its own columns. Each raises an Exception in Spanish that
 // refuses the row, and the whole apply rolls back.
+
+// A voucher definition's property by name: its own value, else the
+// property's default; empty when the property does not exist.
+QString DefinitionProperty(Database& database, int definition, const QString& name);
 
 // A voucher created on a book, or moved to another one, must be issued by a
 // user the book is assigned to at the session's computer for the voucher's
