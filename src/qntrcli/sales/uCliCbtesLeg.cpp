@@ -69,12 +69,6 @@ const std::pair<const char*, const char*> Columns[] = {
 };
 const char* const HiddenColumns[] = {"CBTE_LEGAL_ID", "CBTE_ID", "COD_CLI", "COD_PLAN", "COD_ACTO", "CBTE_EST_ID"};
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 void bindList(TFBClientDataSet& DataSet, const QString& Provider)
 {
     DataSet.SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
@@ -248,8 +242,8 @@ TFBClientDataSet* TwndCliCbtesLeg::activeDataSet() const { return pendingShown()
 void TwndCliCbtesLeg::Consulta()
 {
     using namespace CliCbtesLegUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     CheckPeriodDates(from, to);
     const auto hourglass = NewCursorSnapshot();
     tbCbtesLeg->Close();

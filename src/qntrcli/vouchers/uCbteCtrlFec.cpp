@@ -30,14 +30,6 @@ constexpr int DateControlProcess = 9;
 
 TFBClientDataSet& list(const char* name) { return *TCustomDM::Find<TMDL>()->List(QString::fromLatin1(name)); }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 class EntityCombo : public TLookupComboBox
 {
 public:
@@ -191,8 +183,8 @@ bool TdlgCbteCtrlFec::anyMarked() const
 
 void TdlgCbteCtrlFec::generate()
 {
-    const TDateTime start = CbteCtrlFecUnit::typedDate(*edDesde);
-    const TDateTime end = CbteCtrlFecUnit::typedDate(*edHasta);
+    const TDateTime start = TypedDate(edDesde->text());
+    const TDateTime end = TypedDate(edHasta->text());
     if (!(start.value() > 0) || !(end.value() > 0))
         RaiseCliError(QStringLiteral("Debe ingresar las fechas del período a generar."));
     CheckPeriodDates(start, end);

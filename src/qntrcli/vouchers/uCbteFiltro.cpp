@@ -23,14 +23,6 @@ TFBClientDataSet& users()
     return *TCustomDM::Find<TMDL>()->List(QStringLiteral("tbUsuarios"));
 }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 Variant condition(const QString& field, const Variant& value, int op)
 {
     return Variant::arrayOf({field, value, op});
@@ -145,8 +137,8 @@ Variant TdlgCbteFiltro::BuildConditions()
 {
     using CbteFiltroUnit::condition;
     const QString prefix = m_viewPrefix ? QStringLiteral("VW_CBTES.") : QStringLiteral("CBTE.");
-    const TDateTime from = DateFromOrMin(CbteFiltroUnit::typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(CbteFiltroUnit::typedDate(*edHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     VariantArray conditions;
     if (cbBuscarPor->currentIndex() == 1)
         // The whole last day of creation times.

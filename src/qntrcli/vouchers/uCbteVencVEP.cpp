@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "common/Conversions.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -52,10 +53,9 @@ void TdlgCbteVencVEP::InitForm()
 
 void TdlgCbteVencVEP::accept()
 {
-    TDateTime payment;
-    if (edFecPago->text().trimmed().isEmpty() || !TryStrToDate(edFecPago->text().trimmed(), payment))
+    const TDateTime payment = TypedDate(edFecPago->text()).datePart();
+    if (payment.value() <= 0)
         RaiseCliError(u"Debe ingresar una fecha de pago."_qs);
-    payment = payment.datePart();
     if (payment < m_fecVenc)
         RaiseCliError(u"La Fecha de pago debe ser mayor a la fecha de vencimiento."_qs);
     if (payment < m_serverDate)

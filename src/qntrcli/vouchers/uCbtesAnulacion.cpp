@@ -54,12 +54,6 @@ const std::pair<const char*, const char*> Columns[] = {
 const QString ByIssue = QStringLiteral(" Fec. Emisión");
 const QString ByCreation = QStringLiteral(" Fec. Alta");
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 } // namespace CbtesAnulacionUnit
 
 TwndCbtesAnulacion::TwndCbtesAnulacion(QWidget* owner)
@@ -187,8 +181,8 @@ void TwndCbtesAnulacion::reopen()
 void TwndCbtesAnulacion::Consultar()
 {
     using namespace CbtesAnulacionUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     tbCbtes->Close();
     tbCbtes->ClearConditions();
     m_filter = Variant();
@@ -205,8 +199,8 @@ void TwndCbtesAnulacion::CustomSearch()
     using namespace CbtesAnulacionUnit;
     auto dialog = CreateUnownedForm<TdlgCbteFiltro>();
     Variant conditions;
-    if (dialog->ShowWithParams({cbBuscarPor->currentIndex(), DateFromOrMin(typedDate(*edDesde)),
-                                DateToOrMax(typedDate(*edHasta)), -1, -1, false},
+    if (dialog->ShowWithParams({cbBuscarPor->currentIndex(), DateFromOrMin(TypedDate(edDesde->text())),
+                                DateToOrMax(TypedDate(edHasta->text())), -1, -1, false},
                                conditions)
         != mrOk)
         return;

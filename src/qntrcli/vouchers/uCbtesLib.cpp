@@ -77,12 +77,6 @@ const std::pair<const char*, const char*> Columns[] = {
 // Voucher types whose header has an editor.
 const QList<int> EditableTypes{1, 2, 3, 14, 27};
 
-TDateTime typedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 } // namespace CbtesLibUnit
 
 TwndCbtesLib::TwndCbtesLib(QWidget* owner)
@@ -308,8 +302,8 @@ void TwndCbtesLib::reopen(const QList<Variant>& Conditions)
 void TwndCbtesLib::Consultar()
 {
     using namespace CbtesLibUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edHasta->text()));
     CheckPeriodDates(from, to);
     m_filter = Variant();
     reopen({Variant::arrayOf({m_prefix + QStringLiteral("FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})});
@@ -321,7 +315,7 @@ void TwndCbtesLib::CustomSearch()
     constexpr int ProviderDefinitions = 2;
     auto dialog = CreateUnownedForm<TdlgCbteFiltro>();
     Variant conditions;
-    if (dialog->ShowWithParams({0, DateFromOrMin(typedDate(*edDesde)), DateToOrMax(typedDate(*edHasta)),
+    if (dialog->ShowWithParams({0, DateFromOrMin(TypedDate(edDesde->text())), DateToOrMax(TypedDate(edHasta->text())),
                                 ProviderDefinitions},
                                conditions)
         != mrOk)
@@ -366,8 +360,8 @@ void TwndCbtesLib::Preview()
     if (chosen.isEmptyOrNull())
         return;
     TVariables variables;
-    variables.SetValue(QStringLiteral("FEC_DESDE"), CbtesLibUnit::typedDate(*edRepDesde));
-    variables.SetValue(QStringLiteral("FEC_HASTA"), CbtesLibUnit::typedDate(*edRepHasta));
+    variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(edRepDesde->text()));
+    variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(edRepHasta->text()));
     MDR().RunSysReport(chosen.toInt(), variables);
 }
 

@@ -218,14 +218,6 @@ void addGridColumns(GridTableView& Grid, const TClientDataSet& List, const std::
     }
 }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 } // namespace CliCbtesUnit
 
 TwndCliCbtes::TwndCliCbtes(QWidget* owner) : TwndCliCbtes(owner, QStringLiteral("tbCbtesCli"), QStringLiteral("prCbtesCli"))
@@ -441,12 +433,12 @@ void TwndCliCbtes::FormClose(TCloseAction& action)
 
 TDateTime TwndCliCbtes::DateFrom() const
 {
-    return DateFromOrMin(CliCbtesUnit::typedDate(*edDesde));
+    return DateFromOrMin(TypedDate(edDesde->text()));
 }
 
 TDateTime TwndCliCbtes::DateTo() const
 {
-    return DateToOrMax(CliCbtesUnit::typedDate(*edHasta));
+    return DateToOrMax(TypedDate(edHasta->text()));
 }
 
 bool TwndCliCbtes::HasRows() const
@@ -670,7 +662,7 @@ bool TwndCliCbtesCaptacion::ToolsAvailable() const
 
 void TwndCliCbtesCaptacion::Certificados()
 {
-    const TDateTime date = DateToOrMax(CliCbtesUnit::typedDate(*edFecConsulta));
+    const TDateTime date = DateToOrMax(TypedDate(edFecConsulta->text()));
     const auto hourglass = NewCursorSnapshot();
     tbCertSaldosFecha->Close();
     tbCertSaldosFecha->ClearConditions();

@@ -33,14 +33,6 @@ namespace CliCbtesCAEUnit {
 
 constexpr int ClientsBzoId = 1;
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 bool hasRows(const TClientDataSet& DataSet)
 {
     return DataSet.Active() && !DataSet.IsEmpty();
@@ -274,8 +266,8 @@ void TwndCliCbtesCAE::addAuthorisedConditions(TFBClientDataSet& List)
 void TwndCliCbtesCAE::openAuthorised(TFBClientDataSet& List, const TDateEdit& From, const TDateEdit& To)
 {
     using namespace CliCbtesCAEUnit;
-    const TDateTime from = DateFromOrMin(typedDate(From));
-    const TDateTime to = DateToOrMax(typedDate(To));
+    const TDateTime from = DateFromOrMin(TypedDate(From.text()));
+    const TDateTime to = DateToOrMax(TypedDate(To.text()));
     CheckPeriodDates(from, to);
     List.Close();
     List.ClearConditions();

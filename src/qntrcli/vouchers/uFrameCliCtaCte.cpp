@@ -44,12 +44,6 @@ TDataSource* sourceOf(TFrame& frame, const QString& name, TFBClientDataSet* data
     return source;
 }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 void addColumn(GridTableView* grid, const char* field, const char* caption = "", bool visible = true,
                TcxSummaryKind footer = TcxSummaryKind::skNone)
 {
@@ -334,8 +328,8 @@ void TfrmCliCtaCte::OpenData(int CliID)
     using namespace FrameCliCtaCteUnit;
     if (CliID <= 0)
         return;
-    const TDateTime from = DateFromOrMin(typedDate(*edFechaIni));
-    const TDateTime to = DateToOrMax(typedDate(*edFechaFin));
+    const TDateTime from = DateFromOrMin(TypedDate(edFechaIni->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFechaFin->text()));
     CheckPeriodDates(from, to);
     m_cliID = CliID;
     SetSaldoIni(Currency());
@@ -424,8 +418,8 @@ void TfrmCliCtaCte::QueryCheques()
     using namespace FrameCliCtaCteUnit;
     if (m_cliID <= 0)
         return;
-    const TDateTime from = DateFromOrMin(typedDate(*edFecIniChqs));
-    const TDateTime to = DateToOrMax(typedDate(*edFecFinChqs));
+    const TDateTime from = DateFromOrMin(TypedDate(edFecIniChqs->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFecFinChqs->text()));
     CheckPeriodDates(from, to);
     mdq().OpenCliChequesIng(m_cliID, from, to);
 }

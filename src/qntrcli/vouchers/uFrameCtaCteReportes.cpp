@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -99,8 +100,8 @@ bool TfrmCtaCteReportes::HasReport() const
 
 void TfrmCtaCteReportes::PrintResumen(int CliID)
 {
-    TDateTime date;
-    if (!TryStrToDate(edFecConsulta->text().trimmed(), date))
+    TDateTime date = TypedDate(edFecConsulta->text());
+    if (date.value() <= 0)
         date = ::UserSession().GetWorkDate();
     TVariables variables;
     variables.SetValue(QStringLiteral("PERIODO"), date);

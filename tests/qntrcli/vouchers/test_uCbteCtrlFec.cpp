@@ -11,6 +11,8 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QTest>
+
 #include <functional>
 
 namespace CbteCtrlFecTests {
@@ -97,6 +99,28 @@ TEST_F(CbteCtrlFecTest, TheRefusalsComeInOrderAndEqualDatesAreAPeriod)
                   .toInt(),
               1);
     EXPECT_EQ(periods(), 1);
+}
+
+// Dates typed as their digits alone, the last one still in its box when F10
+// is pressed, make the period.
+TEST_F(CbteCtrlFecTest, DatesTypedAsDigitsMakeThePeriodAtF10)
+{
+    runDialog(Variant::null(), [&](TdlgCbteCtrlFec& dialog) {
+        chooseClients(dialog);
+        markType(dialog, 1);
+        dialog.edDesde->setFocus();
+        QTest::keyClicks(dialog.edDesde, u"010626"_qs);
+        dialog.edHasta->setFocus();
+        QTest::keyClicks(dialog.edHasta, u"30062026"_qs);
+        QTest::keyClick(dialog.edHasta, Qt::Key_F10);
+        EXPECT_FALSE(dialog.isVisible()) << lastBox().toStdString();
+        if (dialog.isVisible())
+            dialog.acCancel()->trigger();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_CTRLFEC WHERE BZO_ID = 1 AND CBTETIPO_ID = 1 "
+                     "AND FEC_INI = '2026-06-01' AND FEC_FIN = '2026-06-30'"_qs)
+                  .toInt(),
+              1);
 }
 
 // "Seleccionar todos" marks every type; a preset entity of process 9 is

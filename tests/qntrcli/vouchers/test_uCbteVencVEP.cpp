@@ -10,6 +10,7 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,29 @@ TEST_F(CbteVencVEP, APaymentDateMissingOrBeforeTodayIsRefused)
                                      u"La Fecha de pago debe ser mayor a la fecha de vencimiento."_qs,
                                      u"La Fecha de pago debe ser mayor o igual a la fecha actual."_qs}));
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_VEP"_qs).toInt(), 0);
+}
+
+// A payment date typed as its digits alone and confirmed with F10 at once
+// registers the stub for that date.
+TEST_F(CbteVencVEP, APaymentDateTypedAsDigitsIsTakenAtF10)
+{
+    const int voucher = overdueVoucher(5);
+    const TDateTime payment = md->GetServerDate().datePart().addDays(3);
+    DriveModal([&] { Execute<TdlgCbteVencVEP>({voucher, due}); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteVencVEP*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& dialog = *qobject_cast<TdlgCbteVencVEP*>(window);
+                   dialog.edFecPago->setFocus();
+                   dialog.edFecPago->clear();
+                   QTest::keyClicks(dialog.edFecPago, payment.toQDate().toString(u"ddMMyy"_qs));
+                   QTest::keyClick(dialog.edFecPago, Qt::Key_F10);
+                   if (dialog.isVisible())
+                       dialog.acCancel()->Execute();
+               });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_VEP WHERE CBTE_ID = ? AND FEC_PAGO = ?"_qs,
+                     {voucher, payment.toQDate().toString(Qt::ISODate)})
+                  .toInt(),
+              1);
 }
 
 } // namespace CbteVencVEPTests

@@ -10,6 +10,8 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/TextEdits.h"
 
+#include <QTest>
+
 #include <functional>
 
 namespace CbtesLibTests {
@@ -74,10 +76,15 @@ TEST_F(CbtesLibTest, TheConsultListsTheProcessVouchersOfTheRange)
     window->Consultar();
     EXPECT_EQ(listed(*window), (QList<int>{order, annulledOrder}));
 
-    window->edDesde->setText(u"01/04/2026"_qs);
-    EXPECT_EQ(errorOf([&] { window->Consultar(); }),
-              u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs);
-    EXPECT_EQ(listed(*window), (QList<int>{order, annulledOrder}));
+    // However the clerk types the start, even as its digits alone.
+    for (const QString& typed : {u"01/04/2026"_qs, u"010426"_qs, u"01042026"_qs}) {
+        SCOPED_TRACE(typed.toStdString());
+        window->edDesde->clear();
+        QTest::keyClicks(window->edDesde, typed);
+        EXPECT_EQ(errorOf([&] { window->Consultar(); }),
+                  u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs);
+        EXPECT_EQ(listed(*window), (QList<int>{order, annulledOrder}));
+    }
     ASSERT_TRUE(window->tbCbtesLib->Locate(u"CBTE_ID"_qs, order));
     EXPECT_EQ(window->tbCbtesLib->FieldByName(u"CbteDscrNro"_qs)->AsString(), u"Orden de pago de prueba 5-501-A"_qs);
 }
