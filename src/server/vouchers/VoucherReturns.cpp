@@ -1,6 +1,9 @@
 #include "server/vouchers/VoucherReturns.h"
 
+#include "common/CurrencyArithmetic.h"
 #include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/vouchers/VoucherDeltaRows.h"
@@ -35,6 +38,70 @@ std::map<qint64, double> quantities(Database& database, const QString& sql, cons
         byArticle[row.value(0).toLongLong()] += row.value(1).toDouble();
     });
     return byArticle;
+}
+
+
+Currency amountOf(Database& database, const QVariant& value, const QString& name)
+{
+    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
+    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
+}
+
+QString amountText(Currency amount) { return FormatCurr(u"#,##0.00##"_qs, amount); }
+
+// A returns note is worth what the invoice charged for the units that come
+// back: each line at a final price the invoice sold its article at, its
+// amount that price times the quantity at two decimals, the note's amount
+// (and its total row) the sum of its lines.
+void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& invoice)
+{
+    const SqlDialect& dialect = database.dialect();
+    std::map<qint64, std::set<qint64>> invoicedPrices; // raw final prices by article
+    database.select(u"SELECT ART_ID, %1 FROM CBTE_DET WHERE CBTE_ID = ?"_qs.arg(
+                        dialect.selectExpression(u"PR_FINAL_DR"_qs, ftBCD)),
+                    {invoice}, [&](const QSqlQuery& row) {
+                        invoicedPrices[row.value(0).toLongLong()].insert(
+                            amountOf(database, row.value(1), u"PR_FINAL_DR"_qs).raw());
+                    });
+    Currency lines;
+    int number = 0;
+    database.select(u"SELECT ART_ID, %1, %2, %3 FROM CBTE_DET WHERE CBTE_ID = ? ORDER BY CBTEDET_ID"_qs.arg(
+                        dialect.selectExpression(u"CANT"_qs, ftBCD),
+                        dialect.selectExpression(u"PR_FINAL_DR"_qs, ftBCD),
+                        dialect.selectExpression(u"IMPORTE"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        ++number;
+                        const qint64 article = row.value(0).toLongLong();
+                        const Currency cant = amountOf(database, row.value(1), u"CANT"_qs);
+                        const Currency price = amountOf(database, row.value(2), u"PR_FINAL_DR"_qs);
+                        const Currency importe = amountOf(database, row.value(3), u"IMPORTE"_qs);
+                        const auto prices = invoicedPrices.find(article);
+                        if (prices == invoicedPrices.end() || !prices->second.count(price.raw()))
+                            throw Exception(u"La línea %1 (%2) devuelve a %3, un precio final al que la factura no "
+                                            "vendió el artículo."_qs.arg(number)
+                                                .arg(articleName(database, article), amountText(price)));
+                        const Currency expected = MultiplyRounded(cant, price, 2);
+                        if (importe != expected)
+                            throw Exception(u"La línea %1 (%2) tiene un importe de %3, y su cantidad por su precio "
+                                            "final da %4."_qs.arg(number)
+                                                .arg(articleName(database, article), amountText(importe),
+                                                     amountText(expected)));
+                        lines += importe;
+                    });
+    const Currency importe = amountOf(
+        database, database.scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
+                                      dialect.selectExpression(u"IMPORTE"_qs, ftBCD)), {cbteId}), u"IMPORTE"_qs);
+    if (importe != lines)
+        throw Exception(u"El importe de la nota de crédito (%1) no coincide con el de sus líneas (%2)."_qs.arg(
+            amountText(importe), amountText(lines)));
+    database.select(u"SELECT TEXTO, %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 0"_qs.arg(
+                        dialect.selectExpression(u"IMPORTE"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        const Currency total = amountOf(database, row.value(1), u"IMPORTE"_qs);
+                        if (total != importe)
+                            throw Exception(u"El pie de la nota de crédito dice \"%1\" %2, y sus líneas dan %3."_qs.arg(
+                                row.value(0).toString().trimmed(), amountText(total), amountText(importe)));
+                    });
 }
 
 } // namespace VoucherReturnsDetail
@@ -92,6 +159,7 @@ void CheckReturnedQuantities(Database& database, qint64 cbteId)
                                 .arg(articleName(database, article))
                                 .arg(QString::number(std::max(invoiced - taken, 0.0), 'f', 2)));
     }
+    checkReturnedAmounts(database, cbteId, invoice);
 }
 
 void LockReturnedInvoice(Database& database, qint64 invoiceId)

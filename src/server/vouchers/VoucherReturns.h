@@ -16,8 +16,11 @@ inline constexpr int ProviderReturnsProcess = 82;
 // with a quantity above 0 that, added to what the invoice's earlier live
 // returns of the same process took, does not pass what the invoice sold.
 // The invoice row is locked first, so that two notes against one invoice
-// are judged one after the other. Raises the Spanish refusal naming the
-// article; does nothing for other vouchers.
+// are judged one after the other. Its money too: each line at a final
+// price the invoice sold its article at, worth that price times its
+// quantity, the note's amount and its total row the sum of its lines.
+// Raises the Spanish refusal naming the article; does nothing for other
+// vouchers.
 void CheckReturnedQuantities(Database& database, qint64 cbteId);
 
 // On PostgreSQL, locks the invoice a returns note is related to before the

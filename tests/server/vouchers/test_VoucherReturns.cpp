@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 
 namespace VoucherReturnsTests {
 
@@ -42,12 +44,17 @@ protected:
                              {definition, party ? party : client, ++number}, u"CBTE_ID"_qs)
             .toLongLong();
     }
-    static void line(Database& database, qint64 cbte, int article, double cant)
+    // A line at a final price of 1.5, worth its quantity times it.
+    static void line(Database& database, qint64 cbte, int article, double cant, double price = 1.5)
     {
-        database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
-                      "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, 1, 1, 0, 1, ART_CLASIF_ID "
-                      "FROM ARTICULOS WHERE ART_ID = ?"_qs,
-                      {cbte, cant, article});
+        database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, "
+                      "PR_FINAL_DR, SALDO, IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, ?, ?, ?, "
+                      "0, ?, ART_CLASIF_ID FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                      {cbte, cant, price, price, price, std::round(cant * price * 100) / 100,
+                       article});
+        database.exec(u"UPDATE CBTES SET IMPORTE = (SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?) "
+                      "WHERE CBTE_ID = ?"_qs,
+                      {cbte, cbte});
     }
     // A note returning the lines against the invoice, judged as its save is; its refusal, empty when saved.
     QString returns(Database& database, const QList<std::pair<int, double>>& lines,
@@ -56,7 +63,8 @@ protected:
         return returnsAgainst(database, invoice, ReturnsDefinition, client, lines, bothStarted);
     }
     QString returnsAgainst(Database& database, qint64 returned, int definition, qint64 party,
-                           const QList<std::pair<int, double>>& lines, QSemaphore* bothStarted = nullptr)
+                           const QList<std::pair<int, double>>& lines, QSemaphore* bothStarted = nullptr,
+                           const std::function<void(qint64)>& alter = {})
     {
         try {
             database.writeTransaction([&] {
@@ -70,6 +78,8 @@ protected:
                 const qint64 note = voucher(database, definition, party);
                 for (const auto& [article, cant] : lines)
                     line(database, note, article, cant);
+                if (alter)
+                    alter(note);
                 database.exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1)"_qs,
                               {note, returned});
                 CheckReturnedQuantities(database, note);
@@ -112,6 +122,59 @@ TEST_P(VoucherReturnsTest, ANoteReturnsNoMoreThanTheInvoiceHasLeft)
     // An annulled note gives its goods back to the invoice.
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTEDEF_ID = ?"_qs, {ReturnsDefinition});
     EXPECT_EQ(returns(db(), {{Mate, 3}}), QString());
+}
+
+// A note is worth what the invoice charged for what comes back: a line at
+// another price than the invoice's, a line whose amount is not its quantity
+// times its price, or a note or a total row that say more than the lines
+// are refused; 2.5 at 1.5 is 3.75 (3.75 at two decimals).
+TEST_P(VoucherReturnsTest, ANoteIsWorthTheInvoicesPriceOfWhatComesBack)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(Database&, qint64)> alter;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"another price",
+         [](Database& d, qint64 note) {
+             d.exec(u"UPDATE CBTE_DET SET PR_FINAL_DR = 150, IMPORTE = 375 WHERE CBTE_ID = ?"_qs, {note});
+             d.exec(u"UPDATE CBTES SET IMPORTE = 375 WHERE CBTE_ID = ?"_qs, {note});
+         },
+         "un precio final al que la factura no vendió el artículo"},
+        {"an amount beyond its price",
+         [](Database& d, qint64 note) {
+             d.exec(u"UPDATE CBTE_DET SET IMPORTE = 375 WHERE CBTE_ID = ?"_qs, {note});
+             d.exec(u"UPDATE CBTES SET IMPORTE = 375 WHERE CBTE_ID = ?"_qs, {note});
+         },
+         "su cantidad por su precio final da 3,75"},
+        {"a note beyond its lines",
+         [](Database& d, qint64 note) { d.exec(u"UPDATE CBTES SET IMPORTE = 375 WHERE CBTE_ID = ?"_qs, {note}); },
+         "El importe de la nota de crédito (375,00) no coincide con el de sus líneas (3,75)."},
+        {"a total row beyond its lines",
+         [](Database& d, qint64 note) {
+             d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                    "VALUES (?, 0, 'Total a Pagar', 0, 375, 0, 375)"_qs,
+                    {note});
+         },
+         "\"Total a Pagar\" 375,00, y sus líneas dan 3,75"},
+        {"the invoice's price",
+         [](Database& d, qint64 note) {
+             d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                    "VALUES (?, 0, 'Total a Pagar', 0, 3.75, 0, 3.75)"_qs,
+                    {note});
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString refusal = returnsAgainst(db(), invoice, ReturnsDefinition, client, {{Yerba, 2.5}}, nullptr,
+                                               [&](qint64 note) { c.alter(db(), note); });
+        if (c.refusal)
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal, QString());
+    }
 }
 
 // Goods go back to a provider only against that provider's invoice, and
