@@ -108,13 +108,30 @@ void TextFileLines::Open(const QString& FileName)
     m_file.setFileName(FileName);
     if (!m_file.open(QIODevice::ReadOnly))
         throw EFilerError(QStringLiteral("No se puede abrir el archivo \"%1\": %2.").arg(FileName, m_file.errorString()));
-    m_start = m_file.peek(3) == QByteArrayView("\xEF\xBB\xBF") ? 3 : 0;
+    // A sheet saved as "Unicode text" is UTF-16: read byte by byte, every
+    // key and amount would fail its line without the clerk knowing why.
+    const QByteArray start = m_file.peek(3);
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
+        Close();
+        throw EFilerError(QStringLiteral("El archivo \"%1\" está en UTF-16: guárdelo como texto (ANSI o UTF-8) "
+                                         "e impórtelo de nuevo.")
+                              .arg(FileName));
+    }
+    m_start = start == QByteArrayView("\xEF\xBB\xBF") ? 3 : 0;
     Rewind();
     m_lineCount = 0;
     m_utf8 = true;
     QByteArrayView line;
     while (nextRawLine(line)) {
         ++m_lineCount;
+        if (line.contains('\0')) {
+            const int number = m_lineCount;
+            Close();
+            throw EFilerError(QStringLiteral("La línea %1 del archivo \"%2\" tiene caracteres nulos: no es un "
+                                             "archivo de texto (ANSI o UTF-8).")
+                                  .arg(number)
+                                  .arg(FileName));
+        }
         if (m_utf8 && !m_tooLong && !IsValidUtf8(line))
             m_utf8 = false;
     }

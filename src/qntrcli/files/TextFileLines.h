@@ -19,7 +19,8 @@ public:
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
     // Reads the file once to count its lines and choose its encoding; raises
-    // EFilerError in Spanish when it cannot be read.
+    // EFilerError in Spanish when it cannot be read or is no text of one
+    // byte a character (UTF-16, a line holding a NUL byte).
     void Open(const QString& FileName);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }

@@ -72,4 +72,49 @@ TEST(TextFileLines, ALineOverTheCapIsFlaggedAndSkipped)
     }
 }
 
+// A file of two bytes a character (a sheet saved as "Unicode text") is
+// refused at once, named, instead of giving lines of NUL-split keys.
+TEST(TextFileLines, AFileThatIsNoOneByteTextIsRefused)
+{
+    const QString utf16 = u"COD;IMPORTE\r\nA1;10,00\r\n"_qs;
+    QByteArray littleEndian("\xFF\xFE");
+    QByteArray bigEndian("\xFE\xFF");
+    QByteArray withoutMark;
+    for (const QChar c : utf16) {
+        littleEndian += char(c.unicode() & 0xFF);
+        littleEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+        withoutMark += char(c.unicode() & 0xFF);
+        withoutMark += char(c.unicode() >> 8);
+    }
+    QTemporaryDir folder;
+    const QString name = folder.filePath(u"rendicion.txt"_qs);
+    const QString isUtf16 = u"El archivo \"%1\" está en UTF-16: guárdelo como texto (ANSI o UTF-8) e impórtelo de nuevo."_qs.arg(name);
+    const struct
+    {
+        QByteArray content;
+        QString refusal;
+    } cases[] = {
+        {littleEndian, isUtf16},
+        {bigEndian, isUtf16},
+        {withoutMark, u"La línea 1 del archivo \"%1\" tiene caracteres nulos: no es un archivo de texto (ANSI o UTF-8)."_qs.arg(name)},
+        {QByteArray("A1;10,00\r\nB2;\0\r\n", 17), u"La línea 2 del archivo \"%1\" tiene caracteres nulos: no es un archivo de texto (ANSI o UTF-8)."_qs.arg(name)},
+    };
+    for (const auto& [content, refusal] : cases) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        TextFileLines lines;
+        try {
+            lines.Open(name);
+            ADD_FAILURE() << "opened " << content.toHex().toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), refusal);
+        }
+        EXPECT_FALSE(lines.IsOpen());
+    }
+}
+
 } // namespace TextFileLinesTests

@@ -203,6 +203,16 @@ TEST_F(InputFileTest, HeadingLinesAreSkippedAndBadFilesRefused)
         }
     }
     EXPECT_THROW(TInputFile(root.filePath(u"rendicion.xls"_qs)), EFilerError);
+
+    // A bank's file saved as UTF-16 is refused before any line is matched.
+    const QString line = u"A1;1.00;00\r\n"_qs;
+    auto settlement = SettlementHost();
+    TInputFile import(file(QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(line.utf16()), line.size() * 2)));
+    import.Section = DelimitedSection(u"COD_EXT"_qs);
+    import.Liquidacion = settlement.get();
+    EXPECT_THROW(import.Execute(), EFilerError);
+    EXPECT_EQ(settlement->RecordCount(), 0);
+    EXPECT_EQ(import.LineCount, 0);
 }
 
 // A mask that does not compile fails its line, counted, and the rest go on.
