@@ -24,6 +24,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -116,6 +117,18 @@ void TdlgCliFactMostrador::FormCreate()
     using namespace CliFactMostradorUnit;
     TdlgCliFactura::FormCreate();
     pcCbteDet->tabBar()->setVisible(false);
+    // The counter reads a line's unit total and its subtotal, and sums only
+    // what adds up: unit prices summed make no figure.
+    QList<GridColumn> columns = tvCbteDet->Columns();
+    for (GridColumn& column : columns) {
+        if (column.fieldName == u"PR_FINAL_DR")
+            column.caption = QStringLiteral("Precio Unit. Total");
+        else if (column.fieldName == u"IMPORTE")
+            column.caption = QStringLiteral("SubTotal");
+        if (column.fieldName != u"IMP_DTO_RGO" && column.fieldName != u"IMPORTE")
+            column.footerSummary = TcxSummaryKind::skNone;
+    }
+    tvCbteDet->SetColumns(columns);
 
     acInsCantidad = ShortcutAction(*this, QStringLiteral("acInsCantidad"), QStringLiteral("Cantidad"),
                                    QKeySequence(Qt::Key_F7));

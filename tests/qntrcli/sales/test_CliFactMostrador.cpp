@@ -11,6 +11,7 @@
 #include "qntrcli/sales/uCliFactVuelto.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,32 @@ TEST_F(CliFactMostradorFixture, ACounterSaleLowersTheDepositsStock)
     });
     EXPECT_DOUBLE_EQ(stock(Mate, DepositoCentral), before - 4);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {lastCbteID()}).toInt(), 2);
+}
+
+// The lines grid heads the unit total and the subtotal as the counter reads
+// them, and sums only discounts and subtotals, never unit prices.
+TEST_F(CliFactMostradorFixture, TheLinesGridSumsOnlyWhatAddsUp)
+{
+    run<TdlgCliFactMostrador>(39, [&](Mostrador& shown) {
+        sell(shown, "2", Mate);
+        sell(shown, "1", Mate);
+        GridTableView& grid = *shown.tvCbteDet;
+        QStringList headers;
+        QStringList summed;
+        for (int column = 0; column < grid.model()->columnCount(); ++column) {
+            if (grid.isColumnHidden(column))
+                continue;
+            const QString header = grid.model()->headerData(column, Qt::Horizontal).toString();
+            headers.append(header);
+            if (!grid.FooterSummaryValue(column).isEmptyOrNull())
+                summed.append(header);
+        }
+        EXPECT_EQ(headers, (QStringList{u"Cód."_qs, u"Descripción"_qs, u"Cant."_qs, u"Precio Neto"_qs,
+                                        u"Precio Final"_qs, u"Porc. Dto/Rgo"_qs, u"Imp. Dto/Rgo"_qs,
+                                        u"Precio Unit. Neto"_qs, u"Precio Unit. Total"_qs, u"SubTotal"_qs}));
+        EXPECT_EQ(summed, (QStringList{u"Imp. Dto/Rgo"_qs, u"SubTotal"_qs}));
+        EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"IMPORTE"_qs)).toCurrency(), money("2620.5"));
+    });
 }
 
 // At the counter the clerk types code after code, each with Enter: every
