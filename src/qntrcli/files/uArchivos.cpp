@@ -41,6 +41,8 @@ void TwndArchivos::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Archivos"));
+    // Agreements and accounts name their formats: they are only kept, never taken away.
+    SetAllowDelete(false);
 }
 
 #include "moc_uArchivos.cpp"

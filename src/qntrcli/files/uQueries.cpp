@@ -42,6 +42,8 @@ void TwndQueries::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Queries"));
+    // File sections and record sets name their queries: they are only kept, never taken away.
+    SetAllowDelete(false);
 }
 
 #include "moc_uQueries.cpp"

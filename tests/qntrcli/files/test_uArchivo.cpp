@@ -163,6 +163,8 @@ TEST_F(ArchivoTest, TheBrowserOpensAFormatWithItsSections)
 {
     TwndArchivos* window = ShowMDIChild<TwndArchivos>();
     ASSERT_NE(window, nullptr);
+    // Formats are added and edited; the browser offers no "Eliminar" that could never work.
+    EXPECT_FALSE(window->acDelete()->Visible());
     // What the clerk types finds the formats by their name.
     window->edSearch()->setText(u"rendicion"_qs);
     window->DoSearch(true);

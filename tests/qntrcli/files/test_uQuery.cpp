@@ -106,6 +106,7 @@ TEST_F(QueryTest, TheBrowserListsTheQueriesWithTheirCategoryAndEditsOne)
 {
     TwndQueries* window = ShowMDIChild<TwndQueries>();
     ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->acDelete()->Visible());
     window->DoSearch(true);
     ASSERT_TRUE(window->tbQueries->Locate(u"QRY_DSCR"_qs, u"Parámetros del sistema"_qs));
     EXPECT_EQ(window->tbQueries->FieldByName(u"QRY_CATEGORIA"_qs)->AsString(), u"Consultas generales"_qs);
