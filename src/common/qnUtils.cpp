@@ -96,6 +96,19 @@ bool IsValidCUIT(const QString& S)
     return CUITCheckDigit(S.left(2), S.mid(2, 8)) == lastDigit;
 }
 
+QString CuitRefusal(const QString& S)
+{
+    if (S.isEmpty())
+        return {};
+    bool valid = false;
+    try {
+        valid = IsValidCUIT(S);
+    } catch (const Exception&) {
+        valid = false;
+    }
+    return valid ? QString() : QStringLiteral("CUIT: el número %1 no es válido; revise sus dígitos.").arg(FormatCUIT(S));
+}
+
 QString GetCBUBankCode(const QString& CBU) { return CBU.size() > 2 ? CBU.left(3) : QString(); }
 
 QString GetCBUAccountNro(const QString& CBU) { return CBU.size() > 20 ? CBU.mid(8, 13) : QString(); }

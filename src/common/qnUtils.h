@@ -24,6 +24,9 @@ QString CUITFromDNI(int Kind, const QString& Doc);
 // False unless S has exactly 11 characters; raises EConvertError when one of
 // them is not a digit.
 bool IsValidCUIT(const QString& S);
+// Why a CUIT of 11 digits is refused: a wrong check digit would otherwise be
+// kept and reach the tax agency's files. Empty when it is valid or empty.
+QString CuitRefusal(const QString& S);
 
 // The bank code (first 3 characters) and the account number (characters 9 to
 // 21) of a CBU; empty when the text is too short to hold them.

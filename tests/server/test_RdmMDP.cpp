@@ -186,11 +186,11 @@ const QStringList SaveOrder{u"prPersona"_qs, u"prCliente"_qs, u"prCuenta"_qs, u"
 // before it in the same call, at every nested level.
 TEST_P(RdmMDPTest, APersonWithItsRoleAccountAndPhotoIsSavedWholeInOneCall)
 {
-    Variant deltas = Variant::arrayOf({newPerson(u"27-33444555-1"_qs), newMember(), newAccount(), photo(-1)});
+    Variant deltas = Variant::arrayOf({newPerson(u"27-33444555-6"_qs), newMember(), newAccount(), photo(-1)});
     ASSERT_EQ(applyMulti(deltas, SaveOrder), 0) << firstError(deltas).toStdString();
 
     const qint64 person = scalar(u"SELECT PER_ID FROM PERSONAS WHERE RZ_SOC = 'Sosa Ana'"_qs).toLongLong();
-    EXPECT_EQ(scalar(u"SELECT CUIT FROM PERSONAS WHERE PER_ID = ?"_qs, {person}).toString(), u"27334445551"_qs);
+    EXPECT_EQ(scalar(u"SELECT CUIT FROM PERSONAS WHERE PER_ID = ?"_qs, {person}).toString(), u"27334445556"_qs);
     for (const QString& table : {u"PER_DOM"_qs, u"PER_TEL"_qs, u"PER_MAIL"_qs, u"PER_HOBBY"_qs, u"PER_PER"_qs,
                                  u"PER_TRAB"_qs, u"PER_DISC"_qs, u"PER_ESTUD"_qs, u"PER_PROF"_qs, u"PER_OBSOC"_qs,
                                  u"PER_BANCOS"_qs})
@@ -231,7 +231,7 @@ TEST_P(RdmMDPTest, AFailureInThePhotoKeepsNothingOfTheSave)
     for (const QString& table : tables)
         before.append(count(table));
     // -9 is no key of this save: the photo cannot say whose it is.
-    Variant deltas = Variant::arrayOf({newPerson(u"27334445551"_qs), newMember(), newAccount(), photo(-9)});
+    Variant deltas = Variant::arrayOf({newPerson(u"27334445556"_qs), newMember(), newAccount(), photo(-9)});
     EXPECT_EQ(applyMulti(deltas, SaveOrder), 1);
     EXPECT_TRUE(deltas[0].isNull() && deltas[1].isNull() && deltas[2].isNull());
     EXPECT_NE(firstError(deltas).indexOf(u"no se guardó con él"_qs), -1) << firstError(deltas).toStdString();
@@ -281,7 +281,8 @@ TEST_P(RdmMDPTest, KeysFindTheirMembersInOneCall)
 }
 
 // CUITs are compared by their digits; the save refuses a person entered
-// twice under another spelling of a kept CUIT, and the rule per kind.
+// twice under another spelling of a kept CUIT, the rule per kind, and a
+// CUIT whose check digit is wrong.
 TEST_P(RdmMDPTest, CuitsAreComparedAsDigitsInCallsAndInsideTheSave)
 {
     const qint64 perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toLongLong();
@@ -302,6 +303,10 @@ TEST_P(RdmMDPTest, CuitsAreComparedAsDigitsInCallsAndInsideTheSave)
     deltas = Variant::arrayOf({newPerson(u"20-2512"_qs)});
     EXPECT_EQ(applyMulti(deltas, {u"prPersona"_qs}), 1);
     EXPECT_NE(firstError(deltas).indexOf(u"once dígitos"_qs), -1);
+    // A mistyped check digit is refused as the person dialog refuses it.
+    deltas = Variant::arrayOf({newPerson(u"20-35111222-0"_qs)});
+    EXPECT_EQ(applyMulti(deltas, {u"prPersona"_qs}), 1);
+    EXPECT_EQ(firstError(deltas), u"CUIT: el número 20-35111222-0 no es válido; revise sus dígitos."_qs);
     EXPECT_EQ(count(u"PERSONAS"_qs), persons);
 }
 

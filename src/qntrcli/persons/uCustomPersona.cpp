@@ -96,20 +96,10 @@ TDBLookupComboBox* boundLookup(TdlgCustomPersona& dialog, const QString& name, Q
 }
 
 
-// A CUIT is refused unless its check digit is right: a mistyped digit would
-// otherwise be stored and reach the tax agency's files.
 void checkCuit(const QString& cuit)
 {
-    if (cuit.isEmpty())
-        return;
-    bool valid = false;
-    try {
-        valid = IsValidCUIT(cuit);
-    } catch (const Exception&) {
-        valid = false;
-    }
-    if (!valid)
-        RaiseCliError(QStringLiteral("CUIT: el número %1 no es válido; revise sus dígitos.").arg(FormatCUIT(cuit)));
+    if (const QString refusal = CuitRefusal(cuit); !refusal.isEmpty())
+        RaiseCliError(refusal);
 }
 
 // The sub-record lists' headers, as the clerk names the columns.

@@ -1,6 +1,7 @@
 #include "server/persons/PersonSaveRules.h"
 
 #include "common/DateTime.h"
+#include "common/qnUtils.h"
 #include "common/Exceptions.h"
 #include "packet/DataPacket.h"
 #include "server/Database.h"
@@ -209,6 +210,8 @@ void person(ApplyRow& row)
     // before stay editable.
     if (row.kind == ApplyKind::Modify && CuitDigits(row.oldValues.value(u"CUIT"_qs).toString()) == digits)
         return;
+    if (const QString refusal = CuitRefusal(digits); !refusal.isEmpty())
+        throw Exception(refusal);
     refuseTakenCuit(row.database, BusinessObject::Person, value(row, u"PER_ID"_qs), digits);
 }
 
