@@ -55,6 +55,14 @@ void addColumn(GridTableView* grid, const char* field, const char* caption = "",
     grid->AddColumn(column);
 }
 
+// Amounts read as money, in the cells as in the group and footer sums.
+void showAsMoney(TClientDataSet& dataSet, std::initializer_list<const char*> amounts)
+{
+    for (const char* amount : amounts)
+        if (TField* field = dataSet.FindField(QLatin1String(amount)))
+            field->SetDisplayFormat(TotalFormat);
+}
+
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* panel = new QWidget(parent);
@@ -247,8 +255,10 @@ void TfrmCliCtaCte::buildPendingTab()
              {"FEC_EMISION", ""}, {"FEC_IMPUT", ""}, {"CBTE_PTOVTA", ""}, {"CBTE_LETRA", ""}, {"CBTE_EST_ID", ""},
              {"CBTE_ESTADO", "Estado actual"}, {"IMP_DOCUMENTADO", "Imp. Documentado"},
              {"IMP_SOLICITADO", "Imp. Solicitado"}, {"CBTE_PARENT_SALDO", "Saldo Ppal."}, {"FecPeriodo", "Período"},
-             {"TOT_REVERSIONES", "Reversiones"}, {"FEC_REVER", "Fec. Rever."}, {"GRP_DSCR", ""}, {"CbteParentAux", ""}})
+             {"TOT_REVERSIONES", "Reversiones"}, {"FEC_REVER", "Fec. Rever."}, {"GRP_DSCR", ""},
+             {"CbteParentAux", "Comprobante Principal"}})
         addColumn(tvCliCtaDet, field, caption, false);
+    showAsMoney(*mdq().tbCliCtaCteDet, {"IMPORTE", "SALDO", "IMP_DOCUMENTADO", "IMP_SOLICITADO", "CBTE_PARENT_SALDO"});
     tvCliCtaDet->SetMultiSelect(true);
     tvCliCtaDet->SetFooterVisible(true);
     tvCliCtaDet->SetGroupFields({QStringLiteral("CbteParentAux")});
@@ -265,6 +275,7 @@ void TfrmCliCtaCte::buildFavourTab()
 {
     using namespace FrameCliCtaCteUnit;
     tvCliCbtesFavor->SetDataSource(sourceOf(*this, QStringLiteral("dsBzoCbtesFavor"), mdq().tbBzoCbtesFavor));
+    showAsMoney(*mdq().tbBzoCbtesFavor, {"IMPORTE", "SALDO"});
     addColumn(tvCliCbtesFavor, "CBTE_ID", "CID");
     addColumn(tvCliCbtesFavor, "CbteDscr");
     addColumn(tvCliCbtesFavor, "FEC_EMISION");
@@ -290,6 +301,7 @@ void TfrmCliCtaCte::buildChequesTab()
 {
     using namespace FrameCliCtaCteUnit;
     tvChqs->SetDataSource(sourceOf(*this, QStringLiteral("dsCliChequesIng"), mdq().tbCliChequesIng));
+    showAsMoney(*mdq().tbCliChequesIng, {"IMPORTE"});
     for (const char* field : {"NRO_CHQ", "FEC_EMISION_VAL", "FECHA", "FEC_CD", "IMPORTE", "VAL_ESTADO", "CUIT_CHQ",
                               "BCO_NRO_CTA", "BCO_RZ_SOC", "BCO_NOM_SUC", "MONEDA", "VAL_NOTA", "CBTE_ID", "CBTE_DSCR",
                               "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA", "FEC_EMISION"})

@@ -325,7 +325,9 @@ std::shared_ptr<ProviderDecl> clientStatementDetail()
         {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
         {u"CBTE_PARENT_IMP_SOL", u"P.IMP_SOLICITADO", ftBCD},
         {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
-        {u"CBTE_PARENT_SALDO", u"P.SALDO", ftBCD},
+        // A voucher of no principal is its own: "only vouchers with a
+        // balance" keeps it while it owes.
+        {u"CBTE_PARENT_SALDO", u"COALESCE(P.SALDO, C.SALDO)", ftBCD},
         {u"GRP_DSCR", u"CG.CBTE_GRUPO", ftString, 50},
     });
     provider.where(EntityVouchersInPeriod);

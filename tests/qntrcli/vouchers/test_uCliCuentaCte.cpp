@@ -188,10 +188,35 @@ TEST_F(CliCuentaCteTest, TheDemoClientsStatementMatchesItsVouchers)
         EXPECT_EQ(total, Currency::fromInt(1250));
         EXPECT_EQ(frame.SaldoFin(), total);
 
+        // The vouchers with a balance: the invoices it owes, which have no principal voucher of their own.
+        frame.pcCtaCte->setCurrentIndex(1);
+        ASSERT_TRUE(frame.chkCbteSaldo->isChecked());
+        GridTableView& pending = *frame.tvCliCtaDet;
+        EXPECT_EQ(pending.FooterSummaryValue(pending.ColumnByFieldName(u"SALDO"_qs)).toCurrency(), total);
+        EXPECT_EQ(frame.edTotSaldo->text(), u"1.250,00"_qs);
+        // Each under its principal, named in words, its balance as money.
+        const QAbstractItemModel& rows = *pending.model();
+        const int balance = pending.ColumnByFieldName(u"SALDO"_qs);
+        QStringList groups, balances;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString text = rows.index(r, 0).data().toString();
+            if (text.startsWith(u"Comprobante Principal :"_qs))
+                groups.append(text);
+            else
+                balances.append(rows.index(r, balance).data().toString());
+        }
+        EXPECT_EQ(groups.size(), 2) << rows.index(0, 0).data().toString().toStdString();
+        EXPECT_EQ(balances, (QStringList{u"450,00"_qs, u"800,00"_qs}));
+
         frame.pcCtaCte->setCurrentIndex(2);
         TClientDataSet& favour = *mdq->tbBzoCbtesFavor;
         ASSERT_EQ(favour.RecordCount(), 1);
         EXPECT_EQ(favour.FieldByName(u"SALDO"_qs)->AsCurrency(), Currency::fromInt(150));
+        EXPECT_EQ(frame.tvCliCbtesFavor->model()
+                      ->index(0, frame.tvCliCbtesFavor->ColumnByFieldName(u"SALDO"_qs))
+                      .data()
+                      .toString(),
+                  u"150,00"_qs);
 
         frame.pcCtaCte->setCurrentIndex(3);
         frame.edFecIniChqs->setText(u"01/10/2026"_qs);
