@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 
 #include "common/CliError.h"
+#include "common/CurrencyArithmetic.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -25,15 +26,8 @@ bool isEditing(const TClientDataSet& row) { return row.State() == dsEdit || row.
 
 Currency CptoImporte(Currency Cant, Currency Precio)
 {
-    // Both carry 4 decimals: the exact product has 8, rounded once to 2.
-    constexpr __int128 step = __int128(Currency::Scale) * 100;
-    const __int128 product = __int128(Cant.raw()) * Precio.raw();
-    const __int128 half = step / 2;
-    const __int128 cents = product >= 0 ? (product + half) / step : (product - half) / step;
-    const __int128 raw = cents * 100;
-    if (raw > Currency::max().raw() || raw < Currency::min().raw())
-        RaiseCliError(QStringLiteral("El importe excede el máximo permitido."));
-    return Currency::fromRaw(qint64(raw));
+    // Both carry 4 decimals: the exact product, rounded once to 2.
+    return MultiplyRounded(Cant, Precio, 2);
 }
 
 TdlgCbteDetCptos::TdlgCbteDetCptos(QWidget* owner)
