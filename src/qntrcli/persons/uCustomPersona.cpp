@@ -322,7 +322,22 @@ QWidget* TdlgCustomPersona::createFirstPage()
     // At most eight digits.
     edMatricula->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), edMatricula));
-    connect(edMatricula, &QLineEdit::editingFinished, this, [this] { CalcCuitIni(); });
+    connect(edMatricula, &QLineEdit::editingFinished, this, [this] {
+        try {
+            CalcCuitIni();
+        } catch (...) {
+            // A refused document keeps the clerk in its box to correct it,
+            // rather than on the CUIT that Enter was moving to.
+            QMetaObject::invokeMethod(
+                edMatricula,
+                [edit = edMatricula] {
+                    edit->setFocus();
+                    edit->selectAll();
+                },
+                Qt::QueuedConnection);
+            throw;
+        }
+    });
     layout->addRow(QStringLiteral("Nº Documento :"), edMatricula);
     edCUITCalc = CreateComponent<TMaskEdit>(QStringLiteral("edCUITCalc"), page);
     edCUITCalc->setInputMask(QStringLiteral("99-99999999-9; "));

@@ -76,6 +76,24 @@ protected:
     }
 };
 
+// A document of five digits is refused when Enter leaves it, and the clerk
+// stays in the document box to correct it.
+TEST_F(PersonaDialogTest, ARefusedDocumentKeepsTheFocusOnTheFirstPage)
+{
+    driveModal<TdlgPersona>([] { NewPersona(); }, [&](TdlgPersona& dialog) {
+        dialog.cbPerTipos->SetEditValue(2);
+        dialog.cbSexoIni->SetEditValue(2);
+        dialog.edMatricula->setFocus();
+        QTest::keyClicks(dialog.edMatricula, u"12345"_qs);
+        QTest::keyClick(dialog.edMatricula, Qt::Key_Return);
+        EXPECT_EQ(boxTexts(), QStringList{u"El valor ingresado no es un número de documento válido."_qs});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.edMatricula; },
+                                    WidgetTestSupport::SafetyLimitMs));
+        EXPECT_EQ(dialog.edMatricula->selectedText(), u"12345"_qs);
+        dialog.acCancel()->Execute();
+    });
+}
+
 TEST_F(PersonaDialogTest, TheWizardOpensAKnownCuitInEditAndAnUnknownOneInInsert)
 {
     struct Case
