@@ -8,6 +8,7 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/ProviderColumns.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/accounting/AccountingListProviders.h"
 #include "server/accounting/AccountingRules.h"
@@ -159,8 +160,6 @@ void journalEntryRule(ApplyRow& row)
     row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
 }
 
-Currency amountOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
-
 // A line books an amount on one side of an account that takes entries and is
 // in use, as the entry dialog offers them; an account the line keeps from
 // before is not asked again (it may have stopped taking new ones since).
@@ -168,8 +167,8 @@ void journalEntryLineRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Delete)
         return;
-    const Currency debit = amountOf(row.current(u"IMP_DEBE"_qs));
-    const Currency credit = amountOf(row.current(u"IMP_HABER"_qs));
+    const Currency debit = AmountOrZero(row.current(u"IMP_DEBE"_qs));
+    const Currency credit = AmountOrZero(row.current(u"IMP_HABER"_qs));
     if (debit < Currency() || credit < Currency())
         throw Exception(u"Los importes del debe y del haber no pueden ser negativos."_qs);
     if (debit.isZero() && credit.isZero())
@@ -261,10 +260,8 @@ void definitiveEntriesBalance(ApplyCompanions& companions)
                             dialect.selectExpression(u"IMP_DEBE"_qs, ftBCD),
                             dialect.selectExpression(u"IMP_HABER"_qs, ftBCD)),
                         {entry}, [&](const QSqlQuery& line) {
-                            const Variant debit = dialect.fromSqlValue(line.value(0), ftBCD, u"IMP_DEBE"_qs);
-                            const Variant credit = dialect.fromSqlValue(line.value(1), ftBCD, u"IMP_HABER"_qs);
-                            debits += debit.isEmptyOrNull() ? Currency() : debit.toCurrency();
-                            credits += credit.isEmptyOrNull() ? Currency() : credit.toCurrency();
+                            debits += StoredAmount(dialect, line.value(0), u"IMP_DEBE"_qs);
+                            credits += StoredAmount(dialect, line.value(1), u"IMP_HABER"_qs);
                         });
         if (debits != credits)
             throw Exception(u"El estado del asiento es Definitivo. Por lo tanto, no puede estar desbalanceado"_qs);

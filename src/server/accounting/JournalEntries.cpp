@@ -6,6 +6,7 @@
 #include "common/QntrAssert.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 
 #include <QMap>
 #include <optional>
@@ -37,19 +38,12 @@ public:
 [[noreturn]] void refuse(const QString& text) { throw EntryRefused(text); }
 
 QString dayText(TDateTime date) { return FormatDateTime(u"dd/mm/yyyy"_qs, date); }
-QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
 
 std::optional<Currency> optionalAmount(Database& database, const QVariant& value, const QString& name)
 {
     if (value.isNull())
         return std::nullopt;
-    return amountOf(database, value, name);
+    return StoredAmount(database, value, name);
 }
 
 // The rows of a query, read whole before the caller asks more of the database.
@@ -100,7 +94,7 @@ std::optional<FiscalYear> readYear(Database& database, const QString& condition,
                         year.last = SqlDialect::parseDateTimeText(row.value(3).toString(), u"FEC_FIN"_qs);
                         year.planId = row.value(4).toInt();
                         year.roundingAccount = row.value(5).isNull() ? 0 : row.value(5).toInt();
-                        year.tolerance = amountOf(database, row.value(6), u"ROUND_ERROR_TOLER"_qs);
+                        year.tolerance = StoredAmount(database, row.value(6), u"ROUND_ERROR_TOLER"_qs);
                         found = year;
                     });
     return found;
@@ -220,7 +214,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
                         voucher.sign = row.value(3).toInt();
                         voucher.state = row.value(4).toInt();
                         voucher.date = SqlDialect::parseDateTimeText(row.value(5).toString(), u"FEC_EMISION"_qs);
-                        voucher.amount = amountOf(database, row.value(6), u"IMPORTE"_qs);
+                        voucher.amount = StoredAmount(database, row.value(6), u"IMPORTE"_qs);
                         voucher.provider = row.value(7).toInt() == ProvidersKind;
                         found = voucher;
                     });
@@ -242,7 +236,8 @@ std::optional<Currency> footerNet(Database& database, const Voucher& voucher)
     database.select(u"SELECT %1 FROM CBTE_PIE t WHERE t.CBTE_ID = ? AND t.NRO_ORDEN = 0 AND EXISTS "
                     "(SELECT 1 FROM CBTE_PIE s WHERE s.CBTE_ID = t.CBTE_ID AND s.NRO_ORDEN = -100)"_qs.arg(
                         amountColumn(database, u"t.BASE_IMPONIBLE"_qs)),
-                    {voucher.id}, [&](const QSqlQuery& row) { net = amountOf(database, row.value(0), u"BASE_IMPONIBLE"_qs); });
+                    {voucher.id},
+                    [&](const QSqlQuery& row) { net = StoredAmount(database, row.value(0), u"BASE_IMPONIBLE"_qs); });
     return net;
 }
 
@@ -264,7 +259,7 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
         if (!assignment)
             refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(
                 row.at(1).toString(), row.at(2).toString()));
-        const Currency quantity = amountOf(database, row.at(3), u"CANT"_qs);
+        const Currency quantity = StoredAmount(database, row.at(3), u"CANT"_qs);
         const auto field = [&](const QString& name) {
             const int unit = int(UnitAmountFields.indexOf(name));
             if (unit >= 0)
@@ -324,8 +319,8 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
             refuse(u"El impuesto %1 no tiene cuenta contable asignada."_qs.arg(
                 row.at(1).toString().trimmed()));
         const Currency amount = row.at(2).isNull()
-                                    ? amountOf(database, row.at(3), u"MONTO_IMPTO"_qs)
-                                    : amountOf(database, row.at(2), u"IMPORTE"_qs);
+                                    ? StoredAmount(database, row.at(3), u"MONTO_IMPTO"_qs)
+                                    : StoredAmount(database, row.at(2), u"IMPORTE"_qs);
         postings.post(assignment->account, amount * qint64(-sideSign));
     }
 }
@@ -349,7 +344,7 @@ void postValueLines(Database& database, const Voucher& voucher, const FiscalYear
             assignmentOf(database, ValueTypesKind, row.at(0).toLongLong(), year.planId);
         if (!assignment)
             refuse(u"El tipo de valor %1 no tiene cuenta contable asignada."_qs.arg(row.at(1).toString().trimmed()));
-        const Currency amount = amountOf(database, row.at(3), u"IMPORTE"_qs);
+        const Currency amount = StoredAmount(database, row.at(3), u"IMPORTE"_qs);
         const Currency signedAmount = row.at(2).toInt() == MovementIn ? amount : -amount;
         postings.post(assignment->account, signedAmount);
         settled += signedAmount;
@@ -393,10 +388,10 @@ void balance(Postings& postings, const FiscalYear& year)
     const Currency size = difference < Currency() ? -difference : difference;
     if (size > year.tolerance)
         refuse(u"El asiento no balancea: la diferencia entre el debe y el haber (%1) supera el error tolerable del "
-               "ejercicio %2 (%3)."_qs.arg(amountText(size), year.description, amountText(year.tolerance)));
+               "ejercicio %2 (%3)."_qs.arg(AmountText(size), year.description, AmountText(year.tolerance)));
     if (year.roundingAccount <= 0)
         refuse(u"El ejercicio %1 no tiene cuenta de ajuste para la diferencia de redondeo (%2)."_qs.arg(
-            year.description, amountText(size)));
+            year.description, AmountText(size)));
     postings.post(year.roundingAccount, -difference);
 }
 

@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/ReadOnlyRunner.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/core/RecordSetQuery.h"
 
 #include <QMap>
@@ -16,12 +17,6 @@ namespace LedgerQueriesDetail {
 
 constexpr int AnnulledEntry = 0;
 constexpr int AnnulledVoucher = 0;
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
 
 QString amount(Database& database, const QString& expression)
 {
@@ -53,7 +48,8 @@ Currency LedgerQueries::AccountBalance(Database& database, int cblEjerId, int cb
             amount(database, u"d.IMP_DEBE"_qs), amount(database, u"d.IMP_HABER"_qs)),
         {cblId, cblEjerId, AnnulledEntry, SqlDialect::dateText(first), SqlDialect::dateText(last)},
         [&](const QSqlQuery& row) {
-            balance += amountOf(database, row.value(1), u"IMP_HABER"_qs) - amountOf(database, row.value(0), u"IMP_DEBE"_qs);
+            balance += StoredAmount(database, row.value(1), u"IMP_HABER"_qs)
+                       - StoredAmount(database, row.value(0), u"IMP_DEBE"_qs);
         });
     return balance;
 }
@@ -92,7 +88,7 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
             voucher.date = dateOf(row.value(2), u"FEC_EMISION"_qs);
             voucher.definition = row.value(3).toString();
             voucher.classification = row.value(4).toString();
-            voucher.amount = amountOf(database, row.value(5), u"IMPORTE"_qs);
+            voucher.amount = StoredAmount(database, row.value(5), u"IMPORTE"_qs);
             visit(voucher);
         });
 }

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/PricingArithmetic.h"
 #include "server/vouchers/PricingArticleSource.h"
@@ -15,11 +16,6 @@ namespace ArticlePricesDetail {
 
 // A list margin keeps two decimals.
 constexpr int MarginDecimals = 2;
-
-Currency amount(Database& database, const QVariant& value, const QString& field)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, field).toCurrency();
-}
 
 struct ListRow
 {
@@ -46,9 +42,9 @@ QList<ListRow> listRows(Database& database, int lstPrId, const QList<int>& artId
                              dialect.selectExpression(u"a.PR_CTO"_qs, ftBCD), marks.join(u", "_qs)),
                     binds, [&](const QSqlQuery& query) {
                         rows.append({query.value(0).toInt(), query.value(1).toInt(),
-                                     amount(database, query.value(2), u"PORC_MARGEN"_qs),
-                                     amount(database, query.value(3), u"PR_NETO"_qs),
-                                     amount(database, query.value(4), u"PR_CTO"_qs)});
+                                     StoredAmount(database, query.value(2), u"PORC_MARGEN"_qs),
+                                     StoredAmount(database, query.value(3), u"PR_NETO"_qs),
+                                     StoredAmount(database, query.value(4), u"PR_CTO"_qs)});
                     });
     return rows;
 }
@@ -78,8 +74,8 @@ void raisePurchasePrices(Database& database, const QList<int>& artIds, Currency 
                             dialect.selectExpression(u"PR_CTO"_qs, ftCurrency)),
                         {artId}, [&](const QSqlQuery& query) {
                             found = true;
-                            purchase = amount(database, query.value(0), u"PR_CPRA"_qs);
-                            cost = amount(database, query.value(1), u"PR_CTO"_qs);
+                            purchase = StoredAmount(database, query.value(0), u"PR_CPRA"_qs);
+                            cost = StoredAmount(database, query.value(1), u"PR_CTO"_qs);
                         });
         if (!found)
             continue;
@@ -103,8 +99,7 @@ ClientArticlePrice ClientArtPrice(Database& database, int cliId, int artId)
         found = true;
         // An empty amount counts as 0, as a missing row does.
         const auto money = [&](int column, const QString& name) {
-            const Variant value = database.dialect().fromSqlValue(row.value(column), ftCurrency, name);
-            return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+            return StoredAmount(database, row.value(column), name);
         };
         price = ClientArticlePrice{row.value(0).toInt(), money(1, u"PR_NETO"_qs), money(2, u"PR_FINAL"_qs)};
     };
@@ -183,7 +178,8 @@ void CarryCostToPriceLists(Database& database, int artId, Currency cost)
     database.select(u"SELECT LST_PR_ART_ID, %1 FROM LST_PR_ART WHERE ART_ID = ? AND LST_PR_ID <> ?"_qs.arg(
                         dialect.selectExpression(u"PORC_MARGEN"_qs, ftBCD)),
                     {artId, BaseLstPrId}, [&](const QSqlQuery& query) {
-                        rows.append({query.value(0).toInt(), amount(database, query.value(1), u"PORC_MARGEN"_qs)});
+                        rows.append(
+                            {query.value(0).toInt(), StoredAmount(database, query.value(1), u"PORC_MARGEN"_qs)});
                     });
     const QList<PricingTax> taxes = ArticleSaleTaxes(database, artId);
     for (const auto& [id, margin] : rows) {
@@ -200,7 +196,7 @@ Currency StoredArticleCost(Database& database, int artId)
                         database.dialect().selectExpression(u"PR_CTO"_qs, ftBCD)),
                     {artId}, [&](const QSqlQuery& query) {
                         if (!query.value(0).isNull())
-                            cost = amount(database, query.value(0), u"PR_CTO"_qs);
+                            cost = StoredAmount(database, query.value(0), u"PR_CTO"_qs);
                     });
     return cost;
 }
@@ -219,8 +215,8 @@ void RepriceArticleFinals(Database& database, int artId)
                         dialect.selectExpression(u"PR_NETO"_qs, ftBCD), dialect.selectExpression(u"PR_FINAL"_qs, ftBCD)),
                     {artId}, [&](const QSqlQuery& query) {
                         rows.append({query.value(0).toInt(),
-                                     query.value(1).isNull() ? Currency() : amount(database, query.value(1), u"PR_NETO"_qs),
-                                     query.value(2).isNull() ? Currency() : amount(database, query.value(2), u"PR_FINAL"_qs)});
+                                     StoredAmount(database, query.value(1), u"PR_NETO"_qs),
+                                     StoredAmount(database, query.value(2), u"PR_FINAL"_qs)});
                     });
     if (rows.isEmpty())
         return;

@@ -8,6 +8,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 
 #include <QSqlQuery>
 
@@ -69,7 +70,7 @@ Variant CashLimits::GetLimiteAcumDia(CallContext& context)
     const int process = context.arguments[2].toInt();
     const int account = context.arguments[3].toInt();
     const QString date = dateArgument(context.arguments[4]);
-    Currency total = context.arguments[5].isEmptyOrNull() ? Currency() : context.arguments[5].toCurrency();
+    Currency total = AmountOrZero(context.arguments[5]);
     const SqlDialect& dialect = context.database.dialect();
     context.database.select(u"SELECT %1 FROM CBTES WHERE PRC_ID = ? AND CTA_ID = ? AND FEC_EMISION = ? "
                             "AND CBTE_EST_ID <> 0"_qs.arg(dialect.selectExpression(u"IMPORTE"_qs, ftBCD)),

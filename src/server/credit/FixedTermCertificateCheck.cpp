@@ -6,6 +6,7 @@
 #include "server/AmountSums.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 
 #include <QSqlQuery>
 
@@ -14,13 +15,9 @@ namespace FixedTermCertificateCheckDetail {
 constexpr int DepositProcess = 23;
 const QString InterestClasses = u"2, 8"_qs;
 
-QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
-
 Currency amount(Database& database, const QString& sql, const QVariantList& binds)
 {
-    const QVariant value = database.scalar(sql, binds);
-    return value.isNull() ? Currency()
-                          : database.dialect().fromSqlValue(value, ftBCD, u"IMPORTE"_qs).toCurrency();
+    return StoredAmount(database, database.scalar(sql, binds), u"IMPORTE"_qs);
 }
 
 Currency footerRow(Database& database, qint64 cbteId, int order)
@@ -34,7 +31,7 @@ void compare(const QString& what, Currency stored, Currency expected)
 {
     if (stored != expected)
         throw Exception(u"El certificado no coincide con sus líneas: \"%1\" es %2 y sus líneas dan %3."_qs.arg(
-            what, amountText(stored), amountText(expected)));
+            what, AmountText(stored), AmountText(expected)));
 }
 
 } // namespace FixedTermCertificateCheckDetail

@@ -6,6 +6,7 @@
 #include "common/qnUtils.h"
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
+#include "server/StoredAmounts.h"
 
 #include <algorithm>
 
@@ -99,7 +100,7 @@ PackedRecords::TCuotaCalcParams CuotaCalcParamsFromVariant(const Variant& packed
     auto item = [&](int i) -> const Variant& { return packed[i]; };
     auto integer = [&](int i) { return item(i).isEmptyOrNull() ? 0 : item(i).toInt(); };
     auto date = [&](int i) { return item(i).isEmptyOrNull() ? TDateTime() : item(i).toDateTime(); };
-    auto amount = [&](int i) { return item(i).isEmptyOrNull() ? Currency() : item(i).toCurrency(); };
+    auto amount = [&](int i) { return AmountOrZero(item(i)); };
     auto real = [&](int i) { return item(i).isEmptyOrNull() ? 0.0 : item(i).toDouble(); };
     PackedRecords::TCuotaCalcParams params;
     params.CapSistCalcID = integer(0);

@@ -9,6 +9,7 @@
 #include "server/ProviderColumns.h"
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -261,12 +262,6 @@ FieldDesc field(const QString& name, TFieldType type, int size = 0)
     return desc;
 }
 
-Currency amountOf(const SqlDialect& dialect, const QVariant& value, const QString& name)
-{
-    const Variant read = dialect.fromSqlValue(value, ftBCD, name);
-    return read.isEmptyOrNull() ? Currency() : read.toCurrency();
-}
-
 TDateTime dateArgument(const Variant& value, const QString& what)
 {
     if (value.isEmptyOrNull())
@@ -317,8 +312,8 @@ Variant GetAecEstados(CallContext& context)
                     {day, day, day}, [&](const QSqlQuery& row) {
                         Instalment item;
                         item.due = dialect.fromSqlValue(row.value(1), ftDate, u"FEC_VENC"_qs).toDateTime();
-                        const Currency amount = amountOf(dialect, row.value(2), u"IMPORTE"_qs);
-                        item.owedAtDate = amountOf(dialect, row.value(3), u"SALDO"_qs);
+                        const Currency amount = StoredAmount(dialect, row.value(2), u"IMPORTE"_qs);
+                        item.owedAtDate = StoredAmount(dialect, row.value(3), u"SALDO"_qs);
                         item.imputedAtDate = amount - item.owedAtDate;
                         const Variant paid = dialect.fromSqlValue(row.value(4), ftDate, u"FEC_PAGO"_qs);
                         item.lastPayment = paid.isEmptyOrNull() ? TDateTime() : paid.toDateTime();
@@ -380,9 +375,9 @@ Variant GetAecEstados(CallContext& context)
                             store.setValue(out, column, Variant(row.value(column).toString()));
                         for (int column : {3, 4, 6, 7, 8, 9})
                             store.setInt(out, column, row.value(column).toLongLong());
-                        store.setCurrency(out, 13, amountOf(dialect, row.value(13), u"IMPORTE"_qs));
+                        store.setCurrency(out, 13, StoredAmount(dialect, row.value(13), u"IMPORTE"_qs));
                         store.setCurrency(out, 14, owed);
-                        store.setCurrency(out, 15, amountOf(dialect, row.value(14), u"IMP_DOCUMENTADO"_qs));
+                        store.setCurrency(out, 15, StoredAmount(dialect, row.value(14), u"IMP_DOCUMENTADO"_qs));
                         store.setCurrency(out, 16, imputed);
                         store.setInt(out, 17, arrears);
                         for (int band = 0; band <= 4; ++band)

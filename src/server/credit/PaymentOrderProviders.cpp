@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/PaymentProcesses.h"
@@ -123,12 +124,6 @@ std::shared_ptr<const ProviderDecl> refinanced()
         .build();
 }
 
-Currency amountOf(const ApplyRow& row, const QString& field)
-{
-    const Variant value = row.current(field);
-    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
-}
-
 qint64 resolvedOrder(ApplyRow& row)
 {
     const Variant sent = row.values.value(u"CBTE_ID"_qs);
@@ -166,9 +161,9 @@ void paidAidRule(ApplyRow& row)
                          > 0;
     if (!clients)
         throw Exception(u"El comprobante %1 no es del cliente de la orden de pago."_qs.arg(aid));
-    const Currency subtotal = amountOf(row, u"IMP_CBTE"_qs) - amountOf(row, u"IMP_REFINANC"_qs)
-                              - amountOf(row, u"IMP_RETENC"_qs);
-    if (subtotal != amountOf(row, u"SUBTOTAL"_qs))
+    const Currency subtotal = AmountOrZero(row.current(u"IMP_CBTE"_qs)) - AmountOrZero(row.current(u"IMP_REFINANC"_qs))
+                              - AmountOrZero(row.current(u"IMP_RETENC"_qs));
+    if (subtotal != AmountOrZero(row.current(u"SUBTOTAL"_qs)))
         throw Exception(u"El total a pagar del comprobante %1 no es su capital menos la refinanciación y las "
                         "retenciones."_qs.arg(aid));
     if (subtotal < Currency())

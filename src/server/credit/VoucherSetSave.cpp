@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSave.h"
@@ -73,8 +74,7 @@ qint64 integer(const RowValues& row, const QString& name)
 
 Currency amount(const RowValues& row, const QString& name)
 {
-    const Variant value = row.value(name);
-    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+    return AmountOrZero(row.value(name));
 }
 
 bool isProviderVoucher(const SetVoucher& voucher)
@@ -82,8 +82,6 @@ bool isProviderVoucher(const SetVoucher& voucher)
     return integer(voucher.header, u"CBTEDEF_ID"_qs) == ProviderVoucherDefinition
            && integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == OwnVoucherRelation;
 }
-
-QString amountText(Currency value) { return FormatCurr(u"#,##0.00"_qs, value); }
 
 RowValues rowOf(const RecordStore& store, RecordStore::RowId row)
 {
@@ -231,7 +229,7 @@ void checkWithinLine(Database& database, const MainVoucher& main)
     const QString outside = u"Los datos ingresados están fuera de los parámetros de la línea."_qs;
     if (main.requested < lowest || main.requested > highest)
         throw Exception(u"%1\r\nEl importe solicitado %2 no está entre %3 y %4."_qs.arg(
-            outside, amountText(main.requested), amountText(lowest), amountText(highest)));
+            outside, AmountText(main.requested), AmountText(lowest), AmountText(highest)));
     if (main.instalments < fewest || main.instalments > most)
         throw Exception(u"%1\r\nLa cantidad de cuotas %2 no está entre %3 y %4."_qs.arg(outside)
                             .arg(main.instalments)
@@ -316,19 +314,19 @@ void checkVoucher(Database& database, const MainVoucher& main, ConceptCheck& con
             if (figure < Currency())
                 throw Exception(u"La línea %1 del comprobante %2 del conjunto tiene %3 negativo (%4)."_qs.arg(l + 1)
                                     .arg(ordinal + 1)
-                                    .arg(QString::fromUtf16(label), amountText(figure)));
+                                    .arg(QString::fromUtf16(label), AmountText(figure)));
         }
         for (const RowValues& tax : voucher.lines[l].taxes)
             if (amount(tax, u"MONTO_IMPTO"_qs) < Currency())
                 throw Exception(u"La línea %1 del comprobante %2 del conjunto tiene un impuesto negativo (%3)."_qs
                                     .arg(l + 1)
                                     .arg(ordinal + 1)
-                                    .arg(amountText(amount(tax, u"MONTO_IMPTO"_qs))));
+                                    .arg(AmountText(amount(tax, u"MONTO_IMPTO"_qs))));
         total += amount(line, u"IMPORTE"_qs);
     }
     if (amount(header, u"IMPORTE"_qs) != total)
         throw Exception(u"%1 declara un importe de %2 y sus líneas suman %3."_qs.arg(
-            name, amountText(amount(header, u"IMPORTE"_qs)), amountText(total)));
+            name, AmountText(amount(header, u"IMPORTE"_qs)), AmountText(total)));
 }
 
 // The instalment set documents the saved voucher's amount: its vouchers may
@@ -348,8 +346,8 @@ void checkInstalmentTotal(const MainVoucher& main, const QList<SetVoucher>& vouc
     const Currency allowed = Currency::fromRaw(100) * count; // a cent each
     if (difference > allowed || difference < -allowed)
         throw Exception(u"Las cuotas del conjunto suman %1 y el comprobante %2: la diferencia de %3 supera un centavo "
-                        "por cuota. No se guardó nada."_qs.arg(amountText(total), amountText(main.amount),
-                                                            amountText(difference)));
+                        "por cuota. No se guardó nada."_qs.arg(AmountText(total), AmountText(main.amount),
+                                                            AmountText(difference)));
 }
 
 // The provider is paid what the loan finances: its capital, and under grid
@@ -377,7 +375,7 @@ void checkProviderTotal(const MainVoucher& main, const QList<SetVoucher>& vouche
     const Currency difference = paid - owed;
     if (difference > Currency::fromRaw(100) || difference < Currency::fromRaw(-100))
         throw Exception(u"Los comprobantes del proveedor suman %1 y debían sumar %2. No se guardó nada."_qs.arg(
-            amountText(paid), amountText(owed)));
+            AmountText(paid), AmountText(owed)));
 }
 
 // The book a voucher of the set is numbered from: the assignment it names

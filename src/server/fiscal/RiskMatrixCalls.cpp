@@ -7,6 +7,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/fiscal/ComplianceCallSupport.h"
 
 #include <QHash>
@@ -19,11 +20,6 @@ constexpr int MemberClients = 2;
 
 const Variant& argument(CallContext& context, int index) { return context.arguments[index]; }
 
-Currency amountOf(const QVariant& value)
-{
-    return value.isNull() ? Currency() : Currency::parse(value.toString());
-}
-
 // The level of the matrix whose bounds, both included, hold score; 0 when none.
 int levelOf(Database& database, qint64 matrix, const Currency& score)
 {
@@ -31,7 +27,8 @@ int levelOf(Database& database, qint64 matrix, const Currency& score)
     database.select(u"SELECT UIF_NIVEL_RIESGO_ID, CAST(LIMITE_INF AS VARCHAR(40)), CAST(LIMITE_SUP AS VARCHAR(40)) "
                     "FROM UIF_MATRIZ_NIVEL_RGO WHERE UIF_MATRIZ_ID = ? ORDER BY LIMITE_INF"_qs,
                     {matrix}, [&](const QSqlQuery& row) {
-                        if (level == 0 && amountOf(row.value(1)) <= score && score <= amountOf(row.value(2)))
+                        if (level == 0 && StoredAmount(database, row.value(1), u"LIMITE_INF"_qs) <= score
+                            && score <= StoredAmount(database, row.value(2), u"LIMITE_SUP"_qs))
                             level = row.value(0).toInt();
                     });
     return level;
@@ -75,7 +72,8 @@ QHash<qint64, Option> optionsOf(Database& database, qint64 matrix)
     database.select(u"SELECT UIF_FAC_RIESGO_ID, UIF_FAC_CLASIF_ID, CAST(PUNTAJE AS VARCHAR(40)) FROM UIF_FAC_RIESGO "
                     "WHERE UIF_MATRIZ_ID = ?"_qs,
                     {matrix}, [&](const QSqlQuery& row) {
-                        options.insert(row.value(0).toLongLong(), {row.value(1).toLongLong(), amountOf(row.value(2))});
+                        options.insert(row.value(0).toLongLong(),
+                                       {row.value(1).toLongLong(), StoredAmount(database, row.value(2), u"PUNTAJE"_qs)});
                     });
     return options;
 }
@@ -99,7 +97,7 @@ Variant GetUifNivelRgo(CallContext& context)
 {
     const Variant& score = argument(context, 2);
     return levelOf(context.database, argument(context, 1).toInt64(),
-                   score.isEmptyOrNull() ? Currency() : score.toCurrency());
+                   AmountOrZero(score));
 }
 
 Variant GetUifMatrizOpcReq(CallContext& context)

@@ -3,20 +3,14 @@
 #include "common/Currency.h"
 #include "common/Exceptions.h"
 #include "server/ProviderDecl.h"
-
-namespace TaxRulesDetail {
-
-Currency amountOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
-
-} // namespace TaxRulesDetail
+#include "server/StoredAmounts.h"
 
 void TaxRules::RateOrAmount(ApplyRow& row)
 {
-    using TaxRulesDetail::amountOf;
     if (row.kind == ApplyKind::Delete)
         return;
-    const Currency rate = amountOf(row.current(u"ALICUOTA"_qs));
-    const Currency amount = amountOf(row.current(u"MONTO_IMPTO"_qs));
+    const Currency rate = AmountOrZero(row.current(u"ALICUOTA"_qs));
+    const Currency amount = AmountOrZero(row.current(u"MONTO_IMPTO"_qs));
     if (rate < Currency() || amount < Currency())
         throw Exception(u"Debe ingresar valores mayores o iguales a 0."_qs);
     if (rate > Currency() && amount > Currency())

@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 
 #include <QSqlQuery>
 
@@ -43,7 +44,7 @@ Variant WithholdingCalls::GetRetEscalaData(CallContext& context)
     const VariantArray& args = context.arguments;
     const SqlDialect& dialect = context.database.dialect();
     const TDateTime date = dateArgument(args[2], u"fecha de la escala"_qs);
-    const Currency base = args[3].isEmptyOrNull() ? Currency() : args[3].toCurrency();
+    const Currency base = AmountOrZero(args[3]);
     Variant bracket = Variant::null();
     context.database.select(
         u"SELECT %1, %2, %3 FROM RET_ESCALA_DET d JOIN RET_ESCALAS e ON e.RET_ESCALA_ID = d.RET_ESCALA_ID "

@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/accounting/AccountingRules.h"
 
 #include <QSet>
@@ -17,8 +18,6 @@
 namespace WithholdingScaleRulesDetail {
 
 using RetEscalaRules::Bracket;
-
-QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
 
 QString dayText(TDateTime date) { return FormatDateTime(u"dd/mm/yyyy"_qs, date); }
 
@@ -55,8 +54,7 @@ QList<Bracket> storedBrackets(Database& database, qint64 scale)
                                                      dialect.selectExpression(u"IMP_HASTA"_qs, ftBCD)),
                     {scale}, [&](const QSqlQuery& row) {
                         const auto amount = [&](int column, const QString& name) {
-                            const Variant value = dialect.fromSqlValue(row.value(column), ftBCD, name);
-                            return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+                            return StoredAmount(dialect, row.value(column), name);
                         };
                         brackets.append({row.value(0).toInt(), amount(1, u"IMP_DESDE"_qs), amount(2, u"IMP_HASTA"_qs)});
                     });
@@ -84,8 +82,8 @@ void checkBrackets(const QList<Bracket>& brackets, const QSet<qint64>& written, 
             continue;
         if (const auto other = RetEscalaRules::FirstOverlap(brackets, bracket.id, bracket.from, bracket.to))
             throw Exception(u"El tramo ingresado (%1 - %2) se superpone con el siguiente:\r\n- Monto desde: %3\r\n"
-                            "- Monto hasta: %4"_qs.arg(amountText(bracket.from), amountText(bracket.to),
-                                                        amountText(other->from), amountText(other->to)));
+                            "- Monto hasta: %4"_qs.arg(AmountText(bracket.from), AmountText(bracket.to),
+                                                        AmountText(other->from), AmountText(other->to)));
     }
     // A flexible control only asks the clerk; none asks nothing.
     if (gapControl != u"E")
@@ -93,7 +91,7 @@ void checkBrackets(const QList<Bracket>& brackets, const QSet<qint64>& written, 
     if (const auto gap = RetEscalaRules::FirstGap(brackets))
         throw Exception(u"La escala presenta saltos entre tramos.\r\nPrimer salto (%1) detectado entre:\r\n"
                         "- Monto hasta (anterior): %2\r\n- Monto desde (siguiente): %3"_qs.arg(
-                            amountText(gap->amount), amountText(gap->previousTo), amountText(gap->nextFrom)));
+                            AmountText(gap->amount), AmountText(gap->previousTo), AmountText(gap->nextFrom)));
 }
 
 } // namespace WithholdingScaleRulesDetail

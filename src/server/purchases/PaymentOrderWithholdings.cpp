@@ -8,6 +8,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/fiscal/WithholdingBases.h"
 #include "server/fiscal/WithholdingsSchema.h"
@@ -29,16 +30,6 @@ using WithholdingBases::TaxFooterBzo;
 constexpr int NewVoucherState = 1;
 
 using Values = QHash<QString, Variant>;
-
-QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    if (value.isNull())
-        return Currency();
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
 
 QString bcd(Database& database, const QString& column) { return database.dialect().selectExpression(column, ftBCD); }
 
@@ -80,7 +71,8 @@ Order loadOrder(Database& database, qint64 orderId)
     database.select(u"SELECT CBTE_CANCEL_ID, %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID "
                     "ORDER BY CBTEIMPUT_ID"_qs.arg(bcd(database, u"MONTO_IMPUT"_qs)),
                     {orderId}, [&](const QSqlQuery& row) {
-                        order.imputed[row.value(0).toLongLong()] += amountOf(database, row.value(1), u"MONTO_IMPUT"_qs);
+                        order.imputed[row.value(0).toLongLong()] +=
+                            StoredAmount(database, row.value(1), u"MONTO_IMPUT"_qs);
                     });
     return order;
 }
@@ -124,7 +116,7 @@ Bases basesOf(Database& database, qint64 voucher, Currency imputed)
     database.select(u"SELECT %1, CBTE_LETRA, DISCRIMINA_IVA, REGISTRO_FISCAL FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
                         bcd(database, u"IMPORTE"_qs)),
                     {voucher}, [&](const QSqlQuery& row) {
-                        amount = amountOf(database, row.value(0), u"IMPORTE"_qs);
+                        amount = StoredAmount(database, row.value(0), u"IMPORTE"_qs);
                         bases.letra = row.value(1).toString();
                         bases.discriminaIva = row.value(2).toString().isEmpty() ? u"N"_qs : row.value(2).toString();
                         bases.registroFiscal = row.value(3).toString().isEmpty() ? u"N"_qs : row.value(3).toString();
@@ -137,10 +129,10 @@ Bases basesOf(Database& database, qint64 voucher, Currency imputed)
                     {TaxFooterBzo, voucher}, [&](const QSqlQuery& row) {
                         const int order = row.value(0).toInt();
                         if (order == WithholdingBases::NetFooterRow)
-                            neto = amountOf(database, row.value(2), u"BASE_IMPONIBLE"_qs);
+                            neto = StoredAmount(database, row.value(2), u"BASE_IMPONIBLE"_qs);
                         if (row.value(1).toInt() != TaxFooterBzo)
                             return;
-                        const Currency tax = amountOf(database, row.value(3), u"MONTO_IMPTO"_qs);
+                        const Currency tax = StoredAmount(database, row.value(3), u"MONTO_IMPTO"_qs);
                         const int taxClass = row.value(4).toInt();
                         if (WithholdingBases::IsVatClass(taxClass))
                             iva += tax;
@@ -186,8 +178,8 @@ Definition loadDefinition(Database& database, int retId)
             definition.baseCalcId = row.value(8).toInt();
             definition.acumPeriodoId = row.value(9).isNull() ? 0 : row.value(9).toInt();
             definition.grouped = row.value(11).toString() == u"S";
-            definition.porcI = amountOf(database, row.value(12), u"PORC_I"_qs);
-            definition.porcNI = amountOf(database, row.value(13), u"PORC_NI"_qs);
+            definition.porcI = StoredAmount(database, row.value(12), u"PORC_I"_qs);
+            definition.porcNI = StoredAmount(database, row.value(13), u"PORC_NI"_qs);
             const auto nullable = [&](int column) {
                 return row.value(column).isNull() ? Variant::null() : Variant(row.value(column).toLongLong());
             };
@@ -208,8 +200,8 @@ Definition loadDefinition(Database& database, int retId)
                 {u"AGRUPA_RET"_qs, Variant(definition.grouped ? u"S"_qs : u"N"_qs)},
                 {u"PORC_I"_qs, Variant(definition.porcI)},
                 {u"PORC_NI"_qs, Variant(definition.porcNI)},
-                {u"MIN_NO_IMPONIBLE"_qs, Variant(amountOf(database, row.value(14), u"MIN_NO_IMPONIBLE"_qs))},
-                {u"MIN_RET"_qs, Variant(amountOf(database, row.value(15), u"MIN_RET"_qs))},
+                {u"MIN_NO_IMPONIBLE"_qs, Variant(StoredAmount(database, row.value(14), u"MIN_NO_IMPONIBLE"_qs))},
+                {u"MIN_RET"_qs, Variant(StoredAmount(database, row.value(15), u"MIN_RET"_qs))},
             };
         });
     if (!found)
@@ -230,7 +222,8 @@ void copyExemption(Database& database, const Order& order, int retId, Values& va
                     {order.provider, retId, day, day}, [&](const QSqlQuery& row) {
                         const SqlDialect& dialect = database.dialect();
                         values.insert(u"EXENCION_NRO_CERT"_qs, Variant(row.value(0).toString()));
-                        values.insert(u"EXENCION_PORC"_qs, Variant(amountOf(database, row.value(1), u"EXENCION_PORC"_qs)));
+                        values.insert(u"EXENCION_PORC"_qs,
+                                      Variant(StoredAmount(database, row.value(1), u"EXENCION_PORC"_qs)));
                         values.insert(u"EXENCION_FEC_INI"_qs, dialect.fromSqlValue(row.value(2), ftDate, u"FEC_INI"_qs));
                         values.insert(u"EXENCION_FEC_FIN"_qs, dialect.fromSqlValue(row.value(3), ftDate, u"FEC_FIN"_qs));
                     });
@@ -238,8 +231,7 @@ void copyExemption(Database& database, const Order& order, int retId, Values& va
 
 Currency typedAmount(const Values& values, const QString& name)
 {
-    const Variant value = values.value(name);
-    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+    return AmountOrZero(values.value(name));
 }
 
 void refuseNegative(const Values& values, const QString& code)
@@ -304,15 +296,15 @@ void checkFooter(Database& database, qint64 orderId, Currency withheld, Currency
     database.select(u"SELECT NRO_ORDEN, %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN IN (1, 2)"_qs.arg(
                         bcd(database, u"IMPORTE"_qs)),
                     {orderId}, [&](const QSqlQuery& row) {
-                        rows[row.value(0).toInt()] += amountOf(database, row.value(1), u"IMPORTE"_qs);
+                        rows[row.value(0).toInt()] += StoredAmount(database, row.value(1), u"IMPORTE"_qs);
                     });
     if (withheld <= Currency())
         return;
     const Currency retenciones = withheld - otherDebits;
     if (rows.value(1) != retenciones || rows.value(2) != otherDebits)
         throw Exception(u"El pie de la orden de pago dice retenciones por %1 y otros débitos por %2, y sus retenciones "
-                        "suman %3 y %4: deben coincidir."_qs.arg(amountText(rows.value(1)), amountText(rows.value(2)),
-                                                                amountText(retenciones), amountText(otherDebits)));
+                        "suman %3 y %4: deben coincidir."_qs.arg(AmountText(rows.value(1)), AmountText(rows.value(2)),
+                                                                AmountText(retenciones), AmountText(otherDebits)));
 }
 
 } // namespace PaymentOrderWithholdingsDetail
@@ -409,7 +401,7 @@ void StorePaymentOrderWithholdings(Database& database, qint64 orderId, const Dat
         const Currency amount = typedAmount(values, u"IMPORTE_RET"_qs);
         if (paid > bases.total || amount > bases.total)
             throw Exception(u"La retención [%1] retiene %2 sobre pagos de %3, y la orden de pago paga %4 sobre su "
-                            "comprobante."_qs.arg(code, amountText(amount), amountText(paid), amountText(bases.total)));
+                            "comprobante."_qs.arg(code, AmountText(amount), AmountText(paid), AmountText(bases.total)));
         values.insert(u"PAGOS_TOT"_qs, Variant(typedAmount(values, u"PAGOS_ANT"_qs) + paid));
         values.insert(u"CBTE_RET_ID"_qs, Variant(-1));
         values.insert(u"TAL_ID"_qs, Variant::null());

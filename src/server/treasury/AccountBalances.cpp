@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -26,10 +27,6 @@ QString partCondition(AccountBalancePart part)
 }
 
 // Amounts are added as currency: SQLite keeps them as REAL.
-Currency amountOf(Database& database, const QVariant& value, const QString& column)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, column).toCurrency();
-}
 
 } // namespace AccountBalancesDetail
 
@@ -52,7 +49,7 @@ Currency AccountBalance(Database& database, int account, TDateTime until, Accoun
                     "WHERE m.CTA_ID = ? AND m.FEC_MOV <= ? AND m.CTAMOV_EST_ID <> %1%2%3"_qs.arg(
                         QString::number(AnnulledMovement), partCondition(part), types),
                     binds, [&](const QSqlQuery& row) {
-                        const Currency amount = amountOf(database, row.value(1), u"IMPORTE"_qs);
+                        const Currency amount = StoredAmount(database, row.value(1), u"IMPORTE"_qs);
                         balance += row.value(0).toInt() == MovementIn ? amount : -amount;
                     });
     return balance;
@@ -67,13 +64,13 @@ AccountLimitTotals AccountLimitTotalsAt(Database& database, int account, TDateTi
                                   "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = d.CBTETIPO_ID "
                                   "WHERE c.CTA_ID = ? AND c.CBTE_EST_ID <> 0 AND t.SIGNO = 1"_qs;
     database.select(u"SELECT c.SALDO "_qs + debitVouchers + u" AND c.SALDO > 0"_qs, {account},
-                    [&](const QSqlQuery& row) { totals.owed += amountOf(database, row.value(0), u"SALDO"_qs); });
+                    [&](const QSqlQuery& row) { totals.owed += StoredAmount(database, row.value(0), u"SALDO"_qs); });
     database.select(u"SELECT c.IMPORTE "_qs + debitVouchers
                         + u" AND c.FEC_VENC >= ? AND c.FEC_VENC < ? AND EXISTS (SELECT 1 FROM COND_VTA k "
                           "WHERE k.COND_VTA_ID = c.COND_VTA_ID AND k.F_PAGO_ID = 2)"_qs,
                     {account, SqlDialect::dateText(first), SqlDialect::dateText(first.addMonths(1))},
                     [&](const QSqlQuery& row) {
-                        totals.monthOnAccount += amountOf(database, row.value(0), u"IMPORTE"_qs);
+                        totals.monthOnAccount += StoredAmount(database, row.value(0), u"IMPORTE"_qs);
                     });
     return totals;
 }

@@ -7,6 +7,7 @@
 #include "server/Migrations.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/treasury/BankLiquidation.h"
 #include "server/treasury/PacketRowValues.h"
@@ -77,11 +78,6 @@ struct Stored
     Currency balance;
 };
 
-Currency amountOf(Database& database, const QVariant& value)
-{
-    return value.isNull() ? Currency() : database.dialect().fromSqlValue(value, ftBCD, u"IMPORTE"_qs).toCurrency();
-}
-
 // Locked on PostgreSQL to the commit: a second note reversing it waits and
 // then finds it reversed.
 Stored storedVoucher(Database& database, qint64 cbteId)
@@ -100,7 +96,7 @@ Stored storedVoucher(Database& database, qint64 cbteId)
                         voucher.businessObject = query.value(2).toInt();
                         voucher.sign = query.value(3).toInt();
                         voucher.entity = query.value(4).toLongLong();
-                        voucher.balance = amountOf(database, query.value(5));
+                        voucher.balance = StoredAmount(database, query.value(5), u"SALDO"_qs);
                     });
     return voucher;
 }
@@ -124,9 +120,9 @@ QList<Payment> paymentsOf(Database& database, qint64 receipt, qint64 voucher)
                         payment.what.recordedBy = query.value(1).toLongLong();
                         payment.what.cancelled = query.value(2).toLongLong();
                         payment.what.applied = query.value(3).toLongLong();
-                        payment.what.amount = amountOf(database, query.value(4));
-                        payment.what.surcharge = amountOf(database, query.value(5));
-                        payment.what.discount = amountOf(database, query.value(6));
+                        payment.what.amount = StoredAmount(database, query.value(4), u"MONTO_IMPUT"_qs);
+                        payment.what.surcharge = StoredAmount(database, query.value(5), u"IMP_RGO"_qs);
+                        payment.what.discount = StoredAmount(database, query.value(6), u"IMP_DTO"_qs);
                         payments.append(payment);
                     });
     return payments;
@@ -188,8 +184,8 @@ void StoreVoucherReversals(Database& database, qint64 cbteId, const DataPacket& 
     const QList<D::Row> found = D::rowsOf(rows);
     if (found.isEmpty())
         throw Exception(u"No ha seleccionado comprobantes a revertir."_qs);
-    const Currency declared =
-        D::amountOf(database, database.scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}));
+    const Currency declared = StoredAmount(
+        database, database.scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}), u"IMPORTE"_qs);
     Currency total;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const D::Row& row = found[i];
@@ -251,8 +247,9 @@ void GiveBackVoucherReversals(Database& database, qint64 cbteId, int userId)
                     "WHERE CBTE_ID = ? ORDER BY CBTE_REC_ID"_qs,
                     {cbteId}, [&](const QSqlQuery& query) {
                         reversals.append({query.value(0).toLongLong(), query.value(1).toLongLong(),
-                                          D::amountOf(database, query.value(2)), D::amountOf(database, query.value(3)),
-                                          D::amountOf(database, query.value(4)),
+                                          StoredAmount(database, query.value(2), u"IMPORTE"_qs),
+                                          StoredAmount(database, query.value(3), u"IMP_RGO"_qs),
+                                          StoredAmount(database, query.value(4), u"IMP_DTO"_qs),
                                           query.value(5).isNull() ? D::LiveState : query.value(5).toInt()});
                     });
     for (const Reversal& reversal : reversals) {

@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/BankDebitNote.h"
 #include "server/treasury/PacketRowValues.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -52,11 +53,6 @@ QList<Row> rowsOf(const DataPacket& rows)
     return found;
 }
 
-Currency amountOf(Database& database, const QVariant& value)
-{
-    return value.isNull() ? Currency() : database.dialect().fromSqlValue(value, ftBCD, u"IMPORTE"_qs).toCurrency();
-}
-
 struct Voucher
 {
     bool found = false;
@@ -78,7 +74,7 @@ Voucher storedVoucher(Database& database, qint64 cbteId)
                         voucher.state = query.value(0).toInt();
                         voucher.businessObject = query.value(1).toInt();
                         voucher.client = query.value(2).toLongLong();
-                        voucher.balance = amountOf(database, query.value(3));
+                        voucher.balance = StoredAmount(database, query.value(3), u"SALDO"_qs);
                     });
     return voucher;
 }
@@ -99,7 +95,7 @@ Liquidation storedLiquidation(Database& database, qint64 cbteId)
     database.select(u"SELECT IMPORTE, CTA_ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA FROM CBTES "
                     "WHERE CBTE_ID = ?"_qs,
                     {cbteId}, [&](const QSqlQuery& query) {
-                        liquidation = {amountOf(database, query.value(0)), query.value(1),
+                        liquidation = {StoredAmount(database, query.value(0), u"IMPORTE"_qs), query.value(1),
                                        database.dialect().fromSqlValue(query.value(2), ftDate, u"FEC_EMISION"_qs)
                                            .toDateTime(),
                                        query.value(3), query.value(4), query.value(5)};
@@ -266,9 +262,9 @@ void GiveBackBankLiquidation(Database& database, qint64 cbteId, int userId)
                         imputation.recordedBy = query.value(0).toLongLong();
                         imputation.cancelled = query.value(1).toLongLong();
                         imputation.applied = query.value(2).toLongLong();
-                        imputation.amount = D::amountOf(database, query.value(3));
-                        imputation.surcharge = D::amountOf(database, query.value(4));
-                        imputation.discount = D::amountOf(database, query.value(5));
+                        imputation.amount = StoredAmount(database, query.value(3), u"MONTO_IMPUT"_qs);
+                        imputation.surcharge = StoredAmount(database, query.value(4), u"IMP_RGO"_qs);
+                        imputation.discount = StoredAmount(database, query.value(5), u"IMP_DTO"_qs);
                         receipts.append({query.value(7).toLongLong(), imputation});
                     });
     for (const auto& [key, imputation] : receipts) {

@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/AccountPermission.h"
@@ -99,11 +100,6 @@ struct Rule
     QVariant finalState;
     QVariant movementState;
 };
-
-Currency amountOf(Database& database, const QVariant& value, const QString& column)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, column).toCurrency();
-}
 
 QVariantList handledStates(Database& database)
 {
@@ -203,7 +199,8 @@ Voucher voucherOf(Database& database, qint64 cbteId)
     Voucher voucher;
     database.select(u"SELECT CTA_ID, FEC_EMISION, IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId},
                     [&](const QSqlQuery& row) {
-                        voucher = {row.value(0).toInt(), row.value(1), amountOf(database, row.value(2), u"IMPORTE"_qs)};
+                        voucher = {row.value(0).toInt(), row.value(1),
+                                   StoredAmount(database, row.value(2), u"IMPORTE"_qs)};
                     });
     return voucher;
 }
@@ -300,7 +297,7 @@ void StoreBankValueManagement(Database& database, qint64 cbteId, const DataPacke
         database.select(u"SELECT v.VAL_TIPO_ID, v.IMPORTE, v.VAL_EST_ID, c.NRO_CHQ FROM VALORES v "
                         "LEFT JOIN VAL_CHEQUES c ON c.VAL_ID = v.VAL_ID WHERE v.VAL_ID = ?"_qs,
                         {value.valId}, [&](const QSqlQuery& row) {
-                            stored = {row.value(0).toInt(), amountOf(database, row.value(1), u"IMPORTE"_qs),
+                            stored = {row.value(0).toInt(), StoredAmount(database, row.value(1), u"IMPORTE"_qs),
                                       row.value(2), row.value(3).toString()};
                         });
         if (stored.type == 0)
@@ -346,7 +343,7 @@ void StoreBankValueManagement(Database& database, qint64 cbteId, const DataPacke
     }
     if (total != voucher.amount)
         throw Exception(u"El importe del comprobante (%1) no coincide con el total de los valores procesados (%2)."_qs.arg(
-            FormatCurr(u"#,##0.00"_qs, voucher.amount), FormatCurr(u"#,##0.00"_qs, total)));
+            AmountText(voucher.amount), AmountText(total)));
 }
 
 void RestoreBankManagedMovements(Database& database, qint64 cbteId)

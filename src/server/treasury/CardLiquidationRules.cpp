@@ -8,6 +8,7 @@
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/core/CardsSchema.h"
 #include "server/treasury/CardLiquidationSchema.h"
@@ -39,14 +40,6 @@ const Currency Cent = Currency::parse(u"0.01");
 // further account nor a line's.
 const QString CouponMovements = u"m.CBTE_ID = ? AND m.FP_ITEM_ID IS NULL AND m.CBTEDET_ID IS NULL "
                                 "AND m.CTAMOV_EST_ID <> 0"_qs;
-
-QString money(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
-
-Currency amountOf(const Database& database, const QVariant& value, const QString& name)
-{
-    const Variant amount = database.dialect().fromSqlValue(value, ftBCD, name);
-    return amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
-}
 
 int processOf(Database& database, qint64 cbteId)
 {
@@ -81,7 +74,7 @@ Currency checkCoupons(Database& database, qint64 cbteId)
                     "JOIN VALORES v ON v.VAL_ID = m.VAL_ID WHERE %1 ORDER BY m.CTA_MOV_ID"_qs.arg(CouponMovements),
                     {cbteId}, [&](const QSqlQuery& row) {
                         coupons.append({row.value(0), row.value(1), row.value(2).toInt(), row.value(3).toInt(),
-                                        amountOf(database, row.value(4), u"IMPORTE"_qs)});
+                                        StoredAmount(database, row.value(4), u"IMPORTE"_qs)});
                     });
     if (coupons.isEmpty())
         throw Exception(u"No se ha seleccionado ningún valor para procesar"_qs);
@@ -121,7 +114,7 @@ struct FooterRow
 void expect(const FooterRow& row, const QString& figure, Currency found, Currency expected)
 {
     if (found != expected)
-        refuseRow(row, u"tiene %1 %2 y debería tener %3"_qs.arg(figure, money(found), money(expected)));
+        refuseRow(row, u"tiene %1 %2 y debería tener %3"_qs.arg(figure, AmountText(found), AmountText(expected)));
 }
 
 // The footer from the coupons' subtotal; its total.
@@ -132,9 +125,9 @@ Currency checkFooter(Database& database, qint64 cbteId, Currency subtotal)
                     "WHERE CBTE_ID = ? ORDER BY NRO_ORDEN, CBTEPIE_ID"_qs,
                     {cbteId}, [&](const QSqlQuery& row) {
                         rows.append({row.value(0).toInt(), row.value(1), row.value(2).toString(),
-                                     amountOf(database, row.value(3), u"BASE_IMPONIBLE"_qs),
-                                     amountOf(database, row.value(4), u"MONTO_IMPTO"_qs),
-                                     amountOf(database, row.value(5), u"IMPORTE"_qs)});
+                                     StoredAmount(database, row.value(3), u"BASE_IMPONIBLE"_qs),
+                                     StoredAmount(database, row.value(4), u"MONTO_IMPTO"_qs),
+                                     StoredAmount(database, row.value(5), u"IMPORTE"_qs)});
                     });
     bool hasSubtotal = false;
     bool hasTotal = false;
@@ -176,7 +169,7 @@ Currency checkFooter(Database& database, qint64 cbteId, Currency subtotal)
     const Currency taxDifference = taxRows - deductionTaxes;
     if (taxDifference > Cent * deductionRows || taxDifference < -(Cent * deductionRows))
         throw Exception(u"Los impuestos del pie de la liquidación (%1) no coinciden con los de sus deducciones (%2)."_qs
-                            .arg(money(taxRows), money(deductionTaxes)));
+                            .arg(AmountText(taxRows), AmountText(deductionTaxes)));
     return subtotal - deductions;
 }
 
@@ -189,13 +182,13 @@ void checkCredit(Database& database, qint64 cbteId, Currency total)
                     [&](const QSqlQuery& row) {
                         if (row.value(0).isNull() || row.value(0).toInt() != MovementIn)
                             otherLine = true;
-                        credited += amountOf(database, row.value(1), u"IMPORTE"_qs);
+                        credited += StoredAmount(database, row.value(1), u"IMPORTE"_qs);
                     });
     if (otherLine)
         throw Exception(u"Las líneas de la liquidación sólo acreditan su importe en la cuenta banco."_qs);
     if (credited != total)
-        throw Exception(u"La liquidación acredita %1 en la cuenta banco y su total es %2."_qs.arg(money(credited),
-                                                                                                 money(total)));
+        throw Exception(u"La liquidación acredita %1 en la cuenta banco y su total es %2."_qs.arg(AmountText(credited),
+                                                                                                 AmountText(total)));
 }
 
 // The coupon row of the voucher as the stored coupon and the movement that
@@ -277,7 +270,7 @@ bool CheckCardLiquidation(Database& database, qint64 cbteId)
     Currency amount;
     database.select(u"SELECT CTA_ID, IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}, [&](const QSqlQuery& row) {
         account = row.value(0);
-        amount = amountOf(database, row.value(1), u"IMPORTE"_qs);
+        amount = StoredAmount(database, row.value(1), u"IMPORTE"_qs);
     });
     if (account.isNull() || accountRoot(database, account) != BankRoot)
         throw Exception(u"La liquidación de cupones se acredita en una cuenta banco."_qs);
@@ -286,7 +279,7 @@ bool CheckCardLiquidation(Database& database, qint64 cbteId)
         throw Exception(u"El total de deducciones no puede ser mayor al total de valores seleccionados."_qs);
     if (amount != total)
         throw Exception(u"El importe de la liquidación (%1) no coincide con el total de su pie (%2)."_qs.arg(
-            money(amount), money(total)));
+            AmountText(amount), AmountText(total)));
     checkCredit(database, cbteId, total);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/CashVoucherProcesses.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/VoucherValues.h"
@@ -64,7 +65,7 @@ struct ListRows
     Currency amount(int row, QStringView name) const
     {
         const Variant figure = value(row, name);
-        return figure.isEmptyOrNull() ? Currency() : figure.toCurrency();
+        return AmountOrZero(figure);
     }
     bool ticked(int row) const { return value(row, u"SELEC").toString() == u"S"; }
 };

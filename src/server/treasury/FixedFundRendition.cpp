@@ -4,6 +4,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/CashVoucherProcesses.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -42,8 +43,8 @@ QList<Row> rowsOf(const DataPacket& rows)
         const Variant amount = fieldValue(level.store, row, u"MONTO_IMPUT");
         const Variant balance = fieldValue(level.store, row, u"SALDO_CBTE");
         found.append({rendered.isEmptyOrNull() ? 0 : rendered.toInt64(),
-                      amount.isEmptyOrNull() ? Currency() : amount.toCurrency(),
-                      balance.isEmptyOrNull() ? Currency() : balance.toCurrency()});
+                      AmountOrZero(amount),
+                      AmountOrZero(balance)});
     }
     // Locks are taken in ascending key order.
     std::sort(found.begin(), found.end(), [](const Row& a, const Row& b) { return a.rendered < b.rendered; });

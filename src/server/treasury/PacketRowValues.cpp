@@ -1,4 +1,5 @@
 #include "server/treasury/PacketRowValues.h"
+#include "server/StoredAmounts.h"
 
 Variant PacketRowValue(const RecordStore& store, RecordStore::RowId row, QStringView name)
 {
@@ -14,8 +15,7 @@ qint64 PacketRowKey(const RecordStore& store, RecordStore::RowId row, QStringVie
 
 Currency PacketRowAmount(const RecordStore& store, RecordStore::RowId row, QStringView name)
 {
-    const Variant value = PacketRowValue(store, row, name);
-    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+    return AmountOrZero(PacketRowValue(store, row, name));
 }
 
 QList<RecordStore::RowId> PacketLiveRows(const DataPacket& packet)

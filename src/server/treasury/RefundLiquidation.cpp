@@ -7,6 +7,7 @@
 #include "server/Migrations.h"
 #include "server/ProviderColumns.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/AccountPermission.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -79,7 +80,7 @@ QList<Row> rowsOf(const DataPacket& rows)
         const Variant refund = fieldValue(store, row, u"CBTE_CANCEL_ID");
         const Variant amount = fieldValue(store, row, u"MONTO_IMPUT");
         found.append({refund.isEmptyOrNull() ? 0 : refund.toInt64(),
-                      amount.isEmptyOrNull() ? Currency() : amount.toCurrency(), intOf(store, row, u"PER_BCO_ID"),
+                      AmountOrZero(amount), intOf(store, row, u"PER_BCO_ID"),
                       intOf(store, row, u"CTA_ORG_ID"), fieldValue(store, row, u"FEC_TRFS"),
                       textOf(store, row, u"CONCEPTO", 50), textOf(store, row, u"MOTIVO", 3),
                       textOf(store, row, u"REFERENCIA", 12), textOf(store, row, u"EMAIL", 254),

@@ -8,6 +8,7 @@
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/ServerModule.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/vouchers/VoucherCallTable.h"
@@ -20,11 +21,6 @@ namespace AccountSummaryDetail {
 // Types that neither owe nor pay in the summary.
 const QString NotOwedTypes = u"CBTEDEF.CBTETIPO_ID NOT IN (21, 20, 7, 2, 3, 6)"_qs;
 const int ReceiptType = 4;
-
-Currency amountOf(Database& database, const QVariant& value, const QString& column)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, column).toCurrency();
-}
 
 // The account types of the filter: Null or empty for any, one id or a list.
 QList<int> accountTypes(const Variant& filter)
@@ -74,7 +70,7 @@ Currency voucherSum(Database& database, const QString& column, const QString& co
         sql += u" AND CTA.CTA_TIPO_ID IN (%1)"_qs.arg(inList(types));
     QVariantList all{BzoID, ID};
     all.append(binds);
-    return amountOf(database, database.scalar(sql, all), column);
+    return StoredAmount(database, database.scalar(sql, all), column);
 }
 
 Variant summary(CallContext& context)
@@ -94,8 +90,8 @@ Variant summary(CallContext& context)
     int account = 0;
     database.select(accountSql + u" LIMIT 1"_qs, {bzoId, id}, [&](const QSqlQuery& row) {
         account = row.value(0).toInt();
-        limit = amountOf(database, row.value(1), u"LIMITE_MENSUAL"_qs);
-        maximum = amountOf(database, row.value(2), u"SALDO_MAX"_qs);
+        limit = StoredAmount(database, row.value(1), u"LIMITE_MENSUAL"_qs);
+        maximum = StoredAmount(database, row.value(2), u"SALDO_MAX"_qs);
     });
     if (account > 0)
         balance = AccountLimitTotalsAt(database, account, day).owed;

@@ -9,6 +9,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/SimulatedDigitalPayment.h"
@@ -56,7 +57,7 @@ SimulatedDigitalPayment::Debit debitOf(const CallContext& context, int liquidati
     debit.name = a[first].toString();
     debit.cuit = a[first + 1].toString();
     debit.account = a[first + 3].toString().trimmed();
-    debit.amount = a[first + 4].isEmptyOrNull() ? Currency() : a[first + 4].toCurrency();
+    debit.amount = AmountOrZero(a[first + 4]);
     debit.date = a[first + 5].toDateTime().datePart();
     return debit;
 }

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/VoucherBalances.h"
 
 #include <QSqlQuery>
@@ -10,8 +11,6 @@
 namespace ImputationBalancesDetail {
 
 qint64 keyOf(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
-
-Currency amountOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
 
 // What the cancelled voucher's own balance loses.
 Currency settled(Database& database, const Imputation& imputation)
@@ -33,9 +32,9 @@ Imputation Imputation::fromValues(const QHash<QString, Variant>& values)
     imputation.recordedBy = keyOf(values.value(u"CBTE_ID"_qs));
     imputation.cancelled = keyOf(values.value(u"CBTE_CANCEL_ID"_qs));
     imputation.applied = keyOf(values.value(u"CBTE_APLIC_ID"_qs));
-    imputation.amount = amountOf(values.value(u"MONTO_IMPUT"_qs));
-    imputation.surcharge = amountOf(values.value(u"IMP_RGO"_qs));
-    imputation.discount = amountOf(values.value(u"IMP_DTO"_qs));
+    imputation.amount = AmountOrZero(values.value(u"MONTO_IMPUT"_qs));
+    imputation.surcharge = AmountOrZero(values.value(u"IMP_RGO"_qs));
+    imputation.discount = AmountOrZero(values.value(u"IMP_DTO"_qs));
     return imputation;
 }
 
@@ -81,7 +80,7 @@ void CheckImputedWithinAmount(Database& database, qint64 cbteId)
                         dialect.selectExpression(u"c.IMPORTE"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
                         credit = row.value(0).toInt() < 0;
-                        importe = amountOf(dialect.fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs));
+                        importe = StoredAmount(dialect, row.value(1), u"IMPORTE"_qs);
                     });
     if (!credit)
         return;
@@ -90,7 +89,7 @@ void CheckImputedWithinAmount(Database& database, qint64 cbteId)
     database.select(u"SELECT %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs.arg(
                         dialect.selectExpression(u"MONTO_IMPUT"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
-                        imputed += amountOf(dialect.fromSqlValue(row.value(0), ftBCD, u"MONTO_IMPUT"_qs));
+                        imputed += StoredAmount(dialect, row.value(0), u"MONTO_IMPUT"_qs);
                     });
     if (imputed > importe)
         throw Exception(u"El total de imputaciones no puede ser mayor que la suma de los conceptos cargados."_qs);

@@ -9,6 +9,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/fiscal/ComplianceCallSupport.h"
 #include "server/persons/PersonsSchema.h"
@@ -49,17 +50,10 @@ const WriteRight& liquidations()
     return right;
 }
 
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, name).toCurrency();
-}
-
 QVariant bound(Database& database, Currency amount)
 {
     return database.dialect().toSqlValue(Variant(amount), ftBCD, u"MONTO_IMPUT"_qs);
 }
-
-Currency variantAmount(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
 
 struct StoredRow
 {
@@ -80,7 +74,7 @@ StoredRow storedRow(Database& database, const Variant& key)
                         stored.found = true;
                         stored.liquidation = row.value(0).toLongLong();
                         stored.voucher = row.value(1).toLongLong();
-                        stored.aplic = amountOf(database, row.value(2), u"MONTO_APLIC"_qs);
+                        stored.aplic = StoredAmount(database, row.value(2), u"MONTO_APLIC"_qs);
                     });
     return stored;
 }
@@ -139,7 +133,7 @@ QHash<qint64, Currency> sentImputations(const Variant& rows)
         if (store.isNull(row, key))
             continue;
         imputations.insert(store.value(row, key).toInt64(),
-                           store.isNull(row, imput) ? Currency() : variantAmount(store.value(row, imput)));
+                           store.isNull(row, imput) ? Currency() : AmountOrZero(store.value(row, imput)));
     }
     return imputations;
 }
@@ -164,7 +158,7 @@ Variant saveFinal(CallContext& context)
                           liquidation.customer ? customerLiquidations() : providerLiquidations(),
                           u"la liquidación"_qs);
         if (!liquidation.customer) {
-            ConfirmProviderLiquidation(database, id, payments, variantAmount(a[4]), sent, context.user->userId);
+            ConfirmProviderLiquidation(database, id, payments, AmountOrZero(a[4]), sent, context.user->userId);
             return;
         }
         if (liquidation.state == Draft)
@@ -182,7 +176,7 @@ Variant saveFinal(CallContext& context)
                             .arg(database.dialect().selectExpression(u"MONTO_APLIC"_qs, ftBCD)),
                         {id}, [&](const QSqlQuery& row) {
                             rows.append({row.value(0).toLongLong(), row.value(1).toLongLong(),
-                                         amountOf(database, row.value(2), u"MONTO_APLIC"_qs)});
+                                         StoredAmount(database, row.value(2), u"MONTO_APLIC"_qs)});
                         });
         Currency total;
         for (const Row& row : rows) {
@@ -216,7 +210,7 @@ void ApplyLiquidatedPayment(Database& database, qint64 voucher, Currency amount)
     const QVariant saldo = database.scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
                                                database.dialect().selectExpression(u"SALDO"_qs, ftBCD)),
                                            {voucher});
-    const Currency lowered = qMin(amount, amountOf(database, saldo, u"SALDO"_qs));
+    const Currency lowered = qMin(amount, StoredAmount(database, saldo, u"SALDO"_qs));
     if (lowered > Currency())
         LowerVoucherBalance(database, voucher, lowered);
 }
@@ -242,7 +236,7 @@ void SavedLiquidationRowRule(ApplyRow& row, int LiquidationState)
             throw Exception(RemovalRefused);
         return;
     }
-    const Currency imput = variantAmount(row.current(u"MONTO_IMPUT"_qs));
+    const Currency imput = AmountOrZero(row.current(u"MONTO_IMPUT"_qs));
     refuseBelowApplied(row.database, stored.voucher, imput, stored.aplic);
     if (imput < Currency())
         throw Exception(u"La imputación del comprobante %1 no puede ser negativa."_qs.arg(

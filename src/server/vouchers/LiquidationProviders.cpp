@@ -5,6 +5,7 @@
 #include "server/ProviderColumns.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationSchema.h"
@@ -169,12 +170,6 @@ void readNewRowsVouchers(ApplyCompanions& companions)
     readVouchers(companions.database, ids, saveReads(companions.applyState).stored);
 }
 
-Currency amountOf(const ApplyRow& row, const QString& field)
-{
-    const Variant value = row.current(field);
-    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
-}
-
 // A liquidation takes rows only while it is neither annulled nor final; a
 // new row liquidates a live member voucher at the balance the server holds,
 // and records nothing collected yet.
@@ -204,9 +199,9 @@ void liquidationRowRule(ApplyRow& row)
     const auto named = [&] { return DescribeVoucher(row.database, cancelled.toInt64()); };
     if (voucher.estId == Annulled || voucher.estId == Rejected)
         throw Exception(u"El comprobante %1 está anulado."_qs.arg(named()));
-    const Currency surcharge = amountOf(row, u"IMP_RGO"_qs);
-    const Currency discount = amountOf(row, u"IMP_DTO"_qs);
-    const Currency amount = amountOf(row, u"IMPORTE"_qs);
+    const Currency surcharge = AmountOrZero(row.current(u"IMP_RGO"_qs));
+    const Currency discount = AmountOrZero(row.current(u"IMP_DTO"_qs));
+    const Currency amount = AmountOrZero(row.current(u"IMPORTE"_qs));
     if (surcharge < Currency() || discount < Currency() || amount < Currency())
         throw Exception(u"Los importes de la liquidación del comprobante %1 no pueden ser negativos."_qs.arg(named()));
     if (amount > voucher.saldo + surcharge)

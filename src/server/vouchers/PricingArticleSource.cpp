@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/Database.h"
+#include "server/StoredAmounts.h"
 
 #include <QSet>
 
@@ -9,12 +10,6 @@ namespace PricingArticleSourceDetail {
 
 constexpr int BaseList = 1;
 constexpr int PurchaseSaleProfile = 3;
-
-Currency amountOf(const Database& database, const QVariant& value, const QString& name)
-{
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
 
 // The list's prices, false when the article is not in it.
 bool loadListPrices(Database& database, int lstPrId, PricingArticle& article)
@@ -27,8 +22,8 @@ bool loadListPrices(Database& database, int lstPrId, PricingArticle& article)
                             return;
                         found = true;
                         article.lstPrId = lstPrId;
-                        article.prLstNeto = amountOf(database, row.value(0), QStringLiteral("PR_NETO"));
-                        article.prLstFinal = amountOf(database, row.value(1), QStringLiteral("PR_FINAL"));
+                        article.prLstNeto = StoredAmount(database, row.value(0), QStringLiteral("PR_NETO"));
+                        article.prLstFinal = StoredAmount(database, row.value(1), QStringLiteral("PR_FINAL"));
                     });
     return found;
 }
@@ -44,11 +39,11 @@ void loadProviderPrice(Database& database, int provId, const QVariant& ownPrice,
                             return;
                         artProvId = row.value(0);
                         article.codArtProv = row.value(1).toString();
-                        listPrice = amountOf(database, row.value(2), QStringLiteral("PR_LISTA"));
-                        article.prLstNeto = amountOf(database, row.value(3), QStringLiteral("PR_CPRA"));
+                        listPrice = StoredAmount(database, row.value(2), QStringLiteral("PR_LISTA"));
+                        article.prLstNeto = StoredAmount(database, row.value(3), QStringLiteral("PR_CPRA"));
                     });
     if (!artProvId.isValid()) {
-        article.prLstNeto = amountOf(database, ownPrice, QStringLiteral("PR_CPRA"));
+        article.prLstNeto = StoredAmount(database, ownPrice, QStringLiteral("PR_CPRA"));
         return;
     }
     if (listPrice <= Currency())
@@ -56,7 +51,7 @@ void loadProviderPrice(Database& database, int provId, const QVariant& ownPrice,
     QList<Currency> discounts;
     database.select(QStringLiteral("SELECT PORC_DTORGO FROM ART_PROV_DTO_RGO WHERE ART_PROV_ID = ? ORDER BY NRO_ORDEN"),
                     {artProvId}, [&](const QSqlQuery& row) {
-                        discounts.append(amountOf(database, row.value(0), QStringLiteral("PORC_DTORGO")));
+                        discounts.append(StoredAmount(database, row.value(0), QStringLiteral("PORC_DTORGO")));
                     });
     article.prLstNeto = ChainedDiscounts(listPrice, discounts);
 }
@@ -78,10 +73,10 @@ QList<PricingTax> ArticleTaxes(Database& database, int artId, int profile)
                             return;
                         seen.insert(tax.imptoId);
                         tax.impuesto = row.value(1).toString();
-                        tax.montoFijo = amountOf(database, row.value(3), QStringLiteral("MONTO_IMPTO"));
+                        tax.montoFijo = StoredAmount(database, row.value(3), QStringLiteral("MONTO_IMPTO"));
                         if (!tax.isFixed()) {
                             tax.montoFijo = Currency();
-                            tax.alicuota = amountOf(database, row.value(2), QStringLiteral("ALICUOTA"));
+                            tax.alicuota = StoredAmount(database, row.value(2), QStringLiteral("ALICUOTA"));
                         }
                         taxes.append(tax);
                     });

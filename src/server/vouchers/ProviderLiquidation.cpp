@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/fiscal/ComplianceCallSupport.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/LiquidationEditCalls.h"
@@ -29,11 +30,6 @@ constexpr int Final = 12;
 
 const QString NothingImputed = u"El monto imputado debe ser mayor a 0 para confirmar la Liquidación."_qs;
 const QString NoPaymentsDate = u"Debe ingresar la Fecha en la que impactarán los pagos."_qs;
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, name).toCurrency();
-}
 
 QVariant bound(Database& database, Currency amount, const QString& name)
 {
@@ -65,9 +61,9 @@ Header readHeader(Database& database, qint64 cbteId)
                         header.found = true;
                         header.provider = row.value(0).toInt() == Providers && row.value(1).toInt() == LiquidationType;
                         header.state = row.value(2).toInt();
-                        header.amount = amountOf(database, row.value(3), u"IMPORTE"_qs);
+                        header.amount = StoredAmount(database, row.value(3), u"IMPORTE"_qs);
                         header.commission =
-                            row.value(4).isNull() ? Currency() : amountOf(database, row.value(4), u"IMP_COMISION"_qs);
+                            StoredAmount(database, row.value(4), u"IMP_COMISION"_qs);
                         header.hasPaymentsDate = !row.value(5).isNull() && !row.value(5).toString().isEmpty();
                     });
     return header;
@@ -90,7 +86,7 @@ PaidVoucher readPaidVoucher(Database& database, qint64 cbteId)
                         voucher.found = true;
                         voucher.provider = row.value(0).toInt() == Providers;
                         voucher.state = row.value(1).toInt();
-                        voucher.balance = amountOf(database, row.value(2), u"SALDO"_qs);
+                        voucher.balance = StoredAmount(database, row.value(2), u"SALDO"_qs);
                     });
     return voucher;
 }
@@ -169,9 +165,9 @@ Currency lateSurcharge(Database& database, const SurchargeTerms& terms, qint64 v
                         if (due <= 0 || paid <= due)
                             return;
                         const int days = int(paid - due);
-                        const Currency balance = amountOf(database, row.value(1), u"SALDO"_qs);
+                        const Currency balance = StoredAmount(database, row.value(1), u"SALDO"_qs);
                         const auto rate = [&](int column, const QString& name) {
-                            return row.value(column).isNull() ? Currency() : amountOf(database, row.value(column), name);
+                            return StoredAmount(database, row.value(column), name);
                         };
                         if (terms.compensatory && row.value(2).toString() == u"S") {
                             const Currency compensation =
@@ -206,8 +202,6 @@ Variant fieldValue(const RecordStore& store, RecordStore::RowId row, QStringView
     return field < 0 || store.isNull(row, field) ? Variant() : store.value(row, field);
 }
 
-Currency currencyOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
-
 struct SentRow
 {
     qint64 voucher = 0;
@@ -227,8 +221,9 @@ QList<SentRow> sentRows(const DataPacket& rows)
         const Variant voucher = fieldValue(store, row, u"CBTE_CANCEL_ID");
         if (!voucher.isNumeric() || voucher.toInt64() <= 0)
             throw Exception(u"Una fila de la liquidación no indica el comprobante que paga."_qs);
-        found.append({voucher.toInt64(), currencyOf(fieldValue(store, row, u"MONTO_IMPUT")),
-                      currencyOf(fieldValue(store, row, u"IMP_RGO")), currencyOf(fieldValue(store, row, u"IMP_DTO")),
+        found.append({voucher.toInt64(), AmountOrZero(fieldValue(store, row, u"MONTO_IMPUT")),
+                      AmountOrZero(fieldValue(store, row, u"IMP_RGO")),
+                      AmountOrZero(fieldValue(store, row, u"IMP_DTO")),
                       fieldValue(store, row, u"NRO_CUOTA")});
     }
     // Balances are locked in ascending key order.
@@ -305,7 +300,7 @@ void CheckProviderLiquidation(Database& database, qint64 cbteId)
     database.select(u"SELECT %1 FROM CBTE_LIQ WHERE CBTE_ID = ?"_qs.arg(amountColumn(database, u"MONTO_IMPUT"_qs)),
                     {cbteId}, [&](const QSqlQuery& row) {
                         ++rows;
-                        total += amountOf(database, row.value(0), u"MONTO_IMPUT"_qs);
+                        total += StoredAmount(database, row.value(0), u"MONTO_IMPUT"_qs);
                     });
     if (rows == 0)
         throw Exception(NothingImputed);
@@ -339,8 +334,8 @@ void ConfirmProviderLiquidation(Database& database, qint64 cbteId, TDateTime pay
                                                      amountColumn(database, u"MONTO_IMPUT"_qs)),
                     {cbteId}, [&](const QSqlQuery& row) {
                         rows.append({row.value(0).toLongLong(), row.value(1).toLongLong(),
-                                     amountOf(database, row.value(2), u"IMP_RGO"_qs),
-                                     amountOf(database, row.value(3), u"MONTO_IMPUT"_qs)});
+                                     StoredAmount(database, row.value(2), u"IMP_RGO"_qs),
+                                     StoredAmount(database, row.value(3), u"MONTO_IMPUT"_qs)});
                     });
     Currency total;
     for (const Row& row : rows) {
@@ -377,7 +372,7 @@ void ProviderLiquidationRowRule(ApplyRow& row)
         return;
     if (row.current(u"APLICAR"_qs).toString() == u"S")
         throw Exception(u"Los pagos de una liquidación a proveedores se aplican sólo al confirmarla."_qs);
-    Currency surcharge = currencyOf(row.current(u"IMP_RGO"_qs));
+    Currency surcharge = AmountOrZero(row.current(u"IMP_RGO"_qs));
     qint64 voucher = 0;
     if (row.kind == ApplyKind::Insert) {
         const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
@@ -389,18 +384,18 @@ void ProviderLiquidationRowRule(ApplyRow& row)
                         {row.current(u"CBTE_LIQ_ID"_qs).toInt64()}, [&](const QSqlQuery& stored) {
                             row.values.insert(u"CBTE_ID"_qs, Variant(stored.value(0).toLongLong()));
                             voucher = stored.value(1).toLongLong();
-                            surcharge = amountOf(database, stored.value(2), u"IMP_RGO"_qs);
+                            surcharge = StoredAmount(database, stored.value(2), u"IMP_RGO"_qs);
                         });
         if (voucher == 0)
             throw Exception(u"El comprobante ya no está en la liquidación."_qs);
         row.values.insert(u"CBTE_CANCEL_ID"_qs, Variant(voucher));
         row.values.insert(u"IMP_RGO"_qs, Variant(surcharge));
     }
-    const Currency imput = currencyOf(row.current(u"MONTO_IMPUT"_qs));
+    const Currency imput = AmountOrZero(row.current(u"MONTO_IMPUT"_qs));
     const PaidVoucher paid = checkPayment(database, voucher, imput, surcharge);
     if (row.kind == ApplyKind::Insert)
         checkSurcharge(database, readSurchargeTerms(database, liquidation.toInt64()), voucher, surcharge);
-    if (currencyOf(row.current(u"IMPORTE"_qs)) > paid.balance + surcharge)
+    if (AmountOrZero(row.current(u"IMPORTE"_qs)) > paid.balance + surcharge)
         throw Exception(u"El importe a pagar del comprobante %1 supera su saldo."_qs.arg(DescribeVoucher(database, voucher)));
     if (row.kind == ApplyKind::Insert)
         row.values.insert(u"SALDO_CBTE"_qs, Variant(paid.balance));

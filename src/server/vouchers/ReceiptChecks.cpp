@@ -5,6 +5,7 @@
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherSaveChecks.h"
 
@@ -20,14 +21,6 @@ constexpr int RefinancingProcess = 58;
 constexpr int FixedTermPaymentProcess = 24;
 constexpr int MovementIn = 1;
 
-QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
-
 // Summed row by row in Currency: SQLite keeps amounts as binary fractions.
 Currency sum(Database& database, const QString& from, const QString& amount, const QVariantList& binds,
              const QString& signColumn = QString())
@@ -36,7 +29,7 @@ Currency sum(Database& database, const QString& from, const QString& amount, con
     const QString sign = signColumn.isEmpty() ? u"1"_qs : signColumn;
     database.select(u"SELECT %1, %2 FROM %3"_qs.arg(database.dialect().selectExpression(amount, ftBCD), sign, from),
                     binds, [&](const QSqlQuery& row) {
-                        const Currency value = amountOf(database, row.value(0), amount);
+                        const Currency value = StoredAmount(database, row.value(0), amount);
                         total += row.value(1).toInt() == MovementIn || signColumn.isEmpty() ? value : -value;
                     });
     return total;
@@ -74,18 +67,18 @@ void checkPaymentOrderAmounts(Database& database, qint64 cbteId, Currency import
         sum(database, u"CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, u"IMPORTE_RET"_qs, QVariantList{cbteId});
     if (importe != imputed || saldo != Currency())
         throw Exception(u"El importe de la orden de pago (%1) no coincide con lo que imputa (%2)."_qs.arg(
-            amountText(importe), amountText(imputed)));
+            AmountText(importe), AmountText(imputed)));
     if (withheld > imputed)
         throw Exception(u"El total a retener no puede ser mayor al total imputado."_qs);
     const Currency toPay = imputed - withheld;
     if (concepts != toPay)
-        throw Exception(u"La orden de pago paga %1 y su línea dice %2: deben coincidir."_qs.arg(amountText(toPay),
-                                                                                             amountText(concepts)));
+        throw Exception(u"La orden de pago paga %1 y su línea dice %2: deben coincidir."_qs.arg(AmountText(toPay),
+                                                                                             AmountText(concepts)));
     const Currency paidOut = -values + favour;
     // An order on account hands over nothing now.
     if (paidOut != Currency() && paidOut != toPay)
         throw Exception(u"La orden de pago paga %1 con valores y comprobantes a favor por %2: deben coincidir."_qs.arg(
-            amountText(toPay), amountText(paidOut)));
+            AmountText(toPay), AmountText(paidOut)));
 }
 
 // What a voucher owes outside its lines (the perceptions and taxes typed on
@@ -112,14 +105,14 @@ void checkLinesAgree(Database& database, qint64 imputation, qint64 voucher, Curr
     const QString described = DescribeVoucher(database, voucher);
     if (settled < *detail)
         throw Exception(u"La imputación al comprobante %1 baja el saldo de sus líneas en %2, más que el suyo (%3)."_qs
-                            .arg(described, amountText(*detail), amountText(settled)));
+                            .arg(described, AmountText(*detail), AmountText(settled)));
     if (discount > Currency())
         throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
                         "un descuento sólo se gana con la línea que se paga entera."_qs
-                            .arg(described, amountText(settled), amountText(*detail)));
+                            .arg(described, AmountText(settled), AmountText(*detail)));
     throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3, y fuera de "
-                    "sus líneas debía sólo %4."_qs.arg(described, amountText(settled), amountText(*detail),
-                                                 amountText(outsideLines + settled - *detail)));
+                    "sus líneas debía sólo %4."_qs.arg(described, AmountText(settled), AmountText(*detail),
+                                                 AmountText(outsideLines + settled - *detail)));
 }
 
 // A discount is earned by the lines an imputation pays whole (each line's
@@ -135,7 +128,7 @@ void checkDiscountEarned(Database& database, qint64 voucher, int definition, Cur
         return;
     throw Exception(u"La imputación al comprobante %1 descuenta %2 y las líneas que paga enteras ganan sólo %3: "
                     "un descuento sólo se gana con la línea que se paga entera."_qs
-                        .arg(DescribeVoucher(database, voucher), amountText(discount), amountText(earned)));
+                        .arg(DescribeVoucher(database, voucher), AmountText(discount), AmountText(earned)));
 }
 
 } // namespace ReceiptChecksDetail
@@ -171,9 +164,9 @@ void CheckImputations(Database& database, qint64 cbteId)
                         const qint64 cancelled = query.value(1).toLongLong();
                         row.favour = cancelled == cbteId;
                         row.other = row.favour ? query.value(2).toLongLong() : cancelled;
-                        row.amount = ReceiptChecksDetail::amountOf(database, query.value(3), u"MONTO_IMPUT"_qs);
-                        row.surcharge = ReceiptChecksDetail::amountOf(database, query.value(4), u"IMP_RGO"_qs);
-                        row.discount = ReceiptChecksDetail::amountOf(database, query.value(5), u"IMP_DTO"_qs);
+                        row.amount = StoredAmount(database, query.value(3), u"MONTO_IMPUT"_qs);
+                        row.surcharge = StoredAmount(database, query.value(4), u"IMP_RGO"_qs);
+                        row.discount = StoredAmount(database, query.value(5), u"IMP_DTO"_qs);
                         row.holder.found = !query.value(8).isNull();
                         row.holder.bzoId = query.value(6).toInt();
                         row.holder.id = query.value(7).toLongLong();
@@ -195,10 +188,10 @@ void CheckImputations(Database& database, qint64 cbteId)
                         dialect.selectExpression(u"d.SALDO"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& query) {
                         const qint64 key = query.value(0).toLongLong();
-                        const Currency lowered = ReceiptChecksDetail::amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
-                        const Currency discount = ReceiptChecksDetail::amountOf(database, query.value(2), u"MONTO_DTO"_qs);
+                        const Currency lowered = StoredAmount(database, query.value(1), u"MONTO_IMPUT"_qs);
+                        const Currency discount = StoredAmount(database, query.value(2), u"MONTO_DTO"_qs);
                         lines[key] += lowered;
-                        if (discount > Currency() && ReceiptChecksDetail::amountOf(database, query.value(3), u"SALDO"_qs).isZero())
+                        if (discount > Currency() && StoredAmount(database, query.value(3), u"SALDO"_qs).isZero())
                             earned[key] += std::min(discount, lowered);
                     });
     const Holder own = holderOf(database, cbteId);
@@ -223,8 +216,8 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
                     "WHERE c.CBTE_ID = ?"_qs.arg(database.dialect().selectExpression(u"c.IMPORTE"_qs, ftBCD),
                                                  database.dialect().selectExpression(u"c.SALDO"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
-                        importe = ReceiptChecksDetail::amountOf(database, row.value(0), u"IMPORTE"_qs);
-                        saldo = ReceiptChecksDetail::amountOf(database, row.value(1), u"SALDO"_qs);
+                        importe = StoredAmount(database, row.value(0), u"IMPORTE"_qs);
+                        saldo = StoredAmount(database, row.value(1), u"SALDO"_qs);
                         process = row.value(2).toInt();
                     });
     const QVariantList receipt{cbteId};
@@ -246,13 +239,13 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
         const Currency paidOut = -values;
         if (concepts != imputed)
             throw Exception(u"Las líneas del pago (%1) no coinciden con lo que imputa (%2)."_qs.arg(
-                amountText(concepts), amountText(imputed)));
+                AmountText(concepts), AmountText(imputed)));
         if (paidOut != Currency() && paidOut != imputed)
-            throw Exception(u"El pago entrega %1 en valores y paga %2: deben coincidir."_qs.arg(amountText(paidOut),
-                                                                                              amountText(imputed)));
+            throw Exception(u"El pago entrega %1 en valores y paga %2: deben coincidir."_qs.arg(AmountText(paidOut),
+                                                                                              AmountText(imputed)));
         if (importe != imputed || saldo != Currency())
-            throw Exception(u"El importe del pago (%1) no coincide con lo que imputa (%2)."_qs.arg(amountText(importe),
-                                                                                                amountText(imputed)));
+            throw Exception(u"El importe del pago (%1) no coincide con lo que imputa (%2)."_qs.arg(AmountText(importe),
+                                                                                                AmountText(imputed)));
         return;
     }
     const bool refinances = process == RefinancingProcess;
@@ -260,12 +253,12 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
     const Currency used = imputed + (refinances ? Currency() : concepts);
     if (used > backing)
         throw Exception(u"El recibo imputa y cobra %1, más que sus valores y comprobantes a favor aplicados (%2)."_qs.arg(
-            amountText(used), amountText(backing)));
+            AmountText(used), AmountText(backing)));
     if (importe != backing)
         throw Exception(u"El importe del recibo (%1) no coincide con sus valores y comprobantes a favor aplicados (%2)."_qs
-                            .arg(amountText(importe), amountText(backing)));
+                            .arg(AmountText(importe), AmountText(backing)));
     const Currency favourLeft = backing - used;
     if (saldo != favourLeft)
         throw Exception(u"El saldo a favor del recibo (%1) no coincide con lo que queda sin imputar (%2)."_qs.arg(
-            amountText(saldo), amountText(favourLeft)));
+            AmountText(saldo), AmountText(favourLeft)));
 }

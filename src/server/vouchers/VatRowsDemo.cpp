@@ -5,6 +5,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/PricingArticleSource.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingRules.h"
@@ -34,12 +35,6 @@ struct DemoVoucher
     int bzoId = 1;
     int cantDec = DefaultDecimals;
 };
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    const Variant read = database.dialect().fromSqlValue(value, ftBCD, name);
-    return read.isEmptyOrNull() ? Currency() : read.toCurrency();
-}
 
 QString amountColumn(Database& database, const QString& column)
 {
@@ -80,8 +75,8 @@ QList<DemoLine> linesOf(Database& database, qint64 cbteId)
                         DemoLine line;
                         line.cbteDetId = row.value(0).toLongLong();
                         line.artId = row.value(1).toInt();
-                        line.cant = amountOf(database, row.value(2), u"CANT"_qs);
-                        line.importe = amountOf(database, row.value(3), u"IMPORTE"_qs);
+                        line.cant = StoredAmount(database, row.value(2), u"CANT"_qs);
+                        line.importe = StoredAmount(database, row.value(3), u"IMPORTE"_qs);
                         lines.append(line);
                     });
     return lines;

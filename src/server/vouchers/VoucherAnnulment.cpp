@@ -1,4 +1,5 @@
 #include "server/treasury/BankDebitNote.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/BankLiquidation.h"
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherAnnulment.h"
@@ -260,13 +261,6 @@ void refuseBookedProviderVoucher(Database& database, qint64 cbteId)
         throw Exception(u"No es posible anularlo.\nEl comprobante tiene asiento."_qs);
 }
 
-Currency amountOf(Database& database, const QVariant& value)
-{
-    if (value.isNull())
-        return Currency();
-    return database.dialect().fromSqlValue(value, ftBCD, u"MONTO_IMPUT"_qs).toCurrency();
-}
-
 // The balances the voucher's own imputations lowered go back to the
 // vouchers and lines they paid, and the imputations go.
 void giveBackImputations(Database& database, qint64 cbteId)
@@ -275,7 +269,8 @@ void giveBackImputations(Database& database, qint64 cbteId)
     database.select(u"SELECT d.CBTEDET_ID, d.MONTO_IMPUT FROM CBTE_IMPUT_DET d JOIN CBTE_IMPUT i "
                     "ON i.CBTEIMPUT_ID = d.CBTEIMPUT_ID WHERE i.CBTE_ID = ?"_qs,
                     {cbteId}, [&](const QSqlQuery& query) {
-                        lines.append({query.value(0).toLongLong(), amountOf(database, query.value(1))});
+                        lines.append(
+                            {query.value(0).toLongLong(), StoredAmount(database, query.value(1), u"MONTO_IMPUT"_qs)});
                     });
     for (const auto& [line, amount] : lines)
         GiveBackImputedLine(database, line, amount);
@@ -287,9 +282,9 @@ void giveBackImputations(Database& database, qint64 cbteId)
                         imputation.recordedBy = query.value(0).toLongLong();
                         imputation.cancelled = query.value(1).toLongLong();
                         imputation.applied = query.value(2).toLongLong();
-                        imputation.amount = amountOf(database, query.value(3));
-                        imputation.surcharge = amountOf(database, query.value(4));
-                        imputation.discount = amountOf(database, query.value(5));
+                        imputation.amount = StoredAmount(database, query.value(3), u"MONTO_IMPUT"_qs);
+                        imputation.surcharge = StoredAmount(database, query.value(4), u"IMP_RGO"_qs);
+                        imputation.discount = StoredAmount(database, query.value(5), u"IMP_DTO"_qs);
                         imputations.append(imputation);
                     });
     for (const Imputation& imputation : imputations)

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -197,7 +198,7 @@ int checkHeader(NamedRows& rows, const DataPacket& delta, const WrittenRow& row)
         const auto amountOf = [&](const Variant& value, const QString& column) {
             if (value.isUnassigned())
                 return row.inserted ? Currency() : storedAmount(database, column, cbteId);
-            return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+            return AmountOrZero(value);
         };
         const Currency totalAmount = amountOf(total, u"IMPORTE"_qs);
         const Currency balanceAmount = amountOf(balance, u"SALDO"_qs);

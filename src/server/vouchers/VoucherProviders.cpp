@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderColumns.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/credit/LoanRelationStates.h"
@@ -81,7 +82,7 @@ void lineBalanceRule(ApplyRow& row)
     if (row.kind != ApplyKind::Insert || !row.current(u"SALDO"_qs).isEmptyOrNull())
         return;
     const Variant amount = row.current(u"IMPORTE"_qs);
-    const Currency importe = amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
+    const Currency importe = AmountOrZero(amount);
     row.values.insert(u"SALDO"_qs, Variant(importe > Currency() ? importe : Currency()));
 }
 

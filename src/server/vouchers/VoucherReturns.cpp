@@ -6,6 +6,7 @@
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
@@ -40,13 +41,6 @@ std::map<qint64, double> quantities(Database& database, const QString& sql, cons
     return byArticle;
 }
 
-
-Currency amountOf(Database& database, const QVariant& value, const QString& name)
-{
-    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
-    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
-}
-
 QString amountText(Currency amount) { return FormatCurr(u"#,##0.00##"_qs, amount); }
 
 // A returns note is worth what the invoice charged for the units that come
@@ -61,7 +55,7 @@ void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& inv
                         dialect.selectExpression(u"PR_FINAL_DR"_qs, ftBCD)),
                     {invoice}, [&](const QSqlQuery& row) {
                         invoicedPrices[row.value(0).toLongLong()].insert(
-                            amountOf(database, row.value(1), u"PR_FINAL_DR"_qs).raw());
+                            StoredAmount(database, row.value(1), u"PR_FINAL_DR"_qs).raw());
                     });
     Currency lines;
     int number = 0;
@@ -72,9 +66,9 @@ void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& inv
                     {cbteId}, [&](const QSqlQuery& row) {
                         ++number;
                         const qint64 article = row.value(0).toLongLong();
-                        const Currency cant = amountOf(database, row.value(1), u"CANT"_qs);
-                        const Currency price = amountOf(database, row.value(2), u"PR_FINAL_DR"_qs);
-                        const Currency importe = amountOf(database, row.value(3), u"IMPORTE"_qs);
+                        const Currency cant = StoredAmount(database, row.value(1), u"CANT"_qs);
+                        const Currency price = StoredAmount(database, row.value(2), u"PR_FINAL_DR"_qs);
+                        const Currency importe = StoredAmount(database, row.value(3), u"IMPORTE"_qs);
                         const auto prices = invoicedPrices.find(article);
                         if (prices == invoicedPrices.end() || !prices->second.count(price.raw()))
                             throw Exception(u"La línea %1 (%2) devuelve a %3, un precio final al que la factura no "
@@ -88,16 +82,16 @@ void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& inv
                                                      amountText(expected)));
                         lines += importe;
                     });
-    const Currency importe = amountOf(
-        database, database.scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
-                                      dialect.selectExpression(u"IMPORTE"_qs, ftBCD)), {cbteId}), u"IMPORTE"_qs);
+    const QVariant stored = database.scalar(
+        u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(dialect.selectExpression(u"IMPORTE"_qs, ftBCD)), {cbteId});
+    const Currency importe = StoredAmount(database, stored, u"IMPORTE"_qs);
     if (importe != lines)
         throw Exception(u"El importe de la nota de crédito (%1) no coincide con el de sus líneas (%2)."_qs.arg(
             amountText(importe), amountText(lines)));
     database.select(u"SELECT TEXTO, %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 0"_qs.arg(
                         dialect.selectExpression(u"IMPORTE"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
-                        const Currency total = amountOf(database, row.value(1), u"IMPORTE"_qs);
+                        const Currency total = StoredAmount(database, row.value(1), u"IMPORTE"_qs);
                         if (total != importe)
                             throw Exception(u"El pie de la nota de crédito dice \"%1\" %2, y sus líneas dan %3."_qs.arg(
                                 row.value(0).toString().trimmed(), amountText(total), amountText(importe)));

@@ -6,6 +6,7 @@
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/vouchers/VoucherAnnulment.h"
@@ -54,11 +55,6 @@ struct AuthorityRefusal
     QString reason;
 };
 
-Currency amountOf(Database& database, const QVariant& value)
-{
-    return value.isNull() ? Currency() : database.dialect().fromSqlValue(value, ftBCD, u"IMPORTE"_qs).toCurrency();
-}
-
 // On PostgreSQL the voucher stays locked to the commit: a second reversal
 // waits for the first and then finds it reverted.
 RevertedVoucher storedVoucher(Database& database, qint64 cbteId)
@@ -83,8 +79,8 @@ RevertedVoucher storedVoucher(Database& database, qint64 cbteId)
             voucher.entity = row.value(5);
             voucher.account = row.value(6);
             voucher.letter = row.value(7).toString().trimmed();
-            voucher.amount = amountOf(database, row.value(8));
-            voucher.owed = amountOf(database, row.value(9));
+            voucher.amount = StoredAmount(database, row.value(8), u"IMPORTE"_qs);
+            voucher.owed = StoredAmount(database, row.value(9), u"SALDO"_qs);
             voucher.cae = row.value(10).toString().trimmed();
             voucher.webService = row.value(11).toInt();
             voucher.discriminatesVat = row.value(12);

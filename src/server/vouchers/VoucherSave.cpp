@@ -1,4 +1,5 @@
 #include "server/vouchers/LegalizationCalls.h"
+#include "server/StoredAmounts.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/ProviderLiquidation.h"
@@ -47,8 +48,6 @@ bool changed(const ApplyRow& row, const QString& field)
 }
 
 qint64 keyValue(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
-
-Currency amountValue(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
 
 TDateTime issueDate(const ApplyRow& row)
 {
@@ -397,7 +396,7 @@ void lowerImputed(Database& database, RowValues& values)
 
 void lowerImputedLine(Database& database, RowValues& values)
 {
-    ApplyImputedLine(database, keyValue(values.value(u"CBTEDET_ID"_qs)), amountValue(values.value(u"MONTO_IMPUT"_qs)));
+    ApplyImputedLine(database, keyValue(values.value(u"CBTEDET_ID"_qs)), AmountOrZero(values.value(u"MONTO_IMPUT"_qs)));
 }
 
 // The companions' rows belong to the voucher being saved.
@@ -535,7 +534,7 @@ void ImputationLineRule(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Insert)
         GiveBackImputedLine(row.database, keyValue(row.oldValues.value(u"CBTEDET_ID"_qs)),
-                            amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs)));
+                            AmountOrZero(row.oldValues.value(u"MONTO_IMPUT"_qs)));
     if (row.kind == ApplyKind::Delete)
         return;
     RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)},

@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/AccountPermission.h"
@@ -30,10 +31,6 @@ QString bookName(Database& database, int talId)
 }
 
 // Amounts are compared as currency: SQLite keeps them as REAL.
-Currency amountOf(Database& database, const QVariant& value, const QString& column)
-{
-    return database.dialect().fromSqlValue(value, ftBCD, column).toCurrency();
-}
 
 } // namespace VoucherSaveChecksDetail
 
@@ -94,8 +91,8 @@ void CheckAccountLimits(const ApplyRow& row)
     row.database.select(u"SELECT SALDO_MAX, LIMITE_MENSUAL FROM CUENTAS WHERE CTA_ID = ?"_qs
                             + (row.database.dialect().isPostgres() ? u" FOR UPDATE"_qs : QString()),
                         {account}, [&](const QSqlQuery& query) {
-                            maximum = Checks::amountOf(row.database, query.value(0), u"SALDO_MAX"_qs);
-                            monthly = Checks::amountOf(row.database, query.value(1), u"LIMITE_MENSUAL"_qs);
+                            maximum = StoredAmount(row.database, query.value(0), u"SALDO_MAX"_qs);
+                            monthly = StoredAmount(row.database, query.value(1), u"LIMITE_MENSUAL"_qs);
                         });
     if (maximum <= Currency() && monthly <= Currency())
         return;

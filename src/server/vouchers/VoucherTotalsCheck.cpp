@@ -1,5 +1,6 @@
 #include "server/vouchers/VoucherTotalsCheck.h"
 
+#include "server/StoredAmounts.h"
 #include "server/credit/FixedTermCertificateCheck.h"
 #include "server/treasury/CardLiquidationRules.h"
 
@@ -37,8 +38,7 @@ public:
 
     Currency amountOf(const QSqlQuery& row, int column, const QString& name) const
     {
-        const Variant value = m_database.dialect().fromSqlValue(row.value(column), ftBCD, name);
-        return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+        return StoredAmount(m_database, row.value(column), name);
     }
 
     Database& database() const { return m_database; }
@@ -46,11 +46,6 @@ public:
 private:
     Database& m_database;
 };
-
-QString amountText(Currency amount, int cantDec)
-{
-    return FormatCurr(cantDec == 0 ? u"#,##0"_qs : u"#,##0."_qs + QString(cantDec, u'0'), amount);
-}
 
 StoredVoucher readVoucher(const Reader& reader, qint64 cbteId)
 {
@@ -105,8 +100,8 @@ QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
                 if (line.importe != expected && !withinUnitRounding(line, expected, !row.value(6).isNull(), cantDec))
                     throw Exception(u"La línea %1 (%2) tiene un importe de %3, y su cantidad por su precio final da %4."_qs
                                         .arg(number)
-                                        .arg(row.value(1).toString().trimmed(), amountText(line.importe, cantDec),
-                                             amountText(expected, cantDec)));
+                                        .arg(row.value(1).toString().trimmed(), AmountText(line.importe, cantDec),
+                                             AmountText(expected, cantDec)));
             }
             byKey.insert(row.value(0).toLongLong(), int(lines.size()));
             lines.append(FooterLineOf(line, cantDec));
@@ -207,7 +202,7 @@ void showLineDiscounts(QList<FooterRow>& expected, Currency discounts)
 [[noreturn]] void refuseRow(const FooterRow& stored, const QString& figure, Currency found, Currency expected, int cantDec)
 {
     throw Exception(u"El pie del comprobante no coincide con sus líneas: \"%1\" tiene %2 %3, y sus líneas dan %4."_qs
-                        .arg(stored.texto, figure, amountText(found, cantDec), amountText(expected, cantDec)));
+                        .arg(stored.texto, figure, AmountText(found, cantDec), AmountText(expected, cantDec)));
 }
 
 void compareRow(const FooterRow& stored, const FooterRow& expected, int cantDec)
@@ -236,7 +231,7 @@ void checkTypedRow(Database& database, const FooterRow& row, int cantDec)
         throw Exception(u"El impuesto de la fila \"%1\" del pie no existe."_qs.arg(row.texto));
     if (row.montoImpto.roundedHalfAwayFromZero(cantDec) != row.montoImpto || row.montoImpto < Currency())
         throw Exception(u"La fila \"%1\" del pie tiene un monto de %2, que no es un importe del comprobante."_qs.arg(
-            row.texto, amountText(row.montoImpto, 4)));
+            row.texto, AmountText(row.montoImpto, 4)));
 }
 
 } // namespace VoucherTotalsCheckDetail
@@ -293,5 +288,5 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
     }
     if (voucher.importe != amount)
         throw Exception(u"El importe del comprobante (%1) no coincide con el total de su pie (%2)."_qs.arg(
-            amountText(voucher.importe, voucher.cantDec), amountText(amount, voucher.cantDec)));
+            AmountText(voucher.importe, voucher.cantDec), AmountText(amount, voucher.cantDec)));
 }

@@ -4,6 +4,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/treasury/CardLiquidationRules.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/MemberAccountOwner.h"
@@ -121,7 +122,7 @@ QList<ValueRow> valueRows(const DataPacket& values)
         value.direction = intOr(fieldValue(level.store, row, u"CTAMOV_OPER_ID"), MovementIn);
         value.state = intOr(fieldValue(level.store, row, u"CTAMOV_EST_ID"), CreditedMovement);
         const Variant amount = fieldValue(level.store, row, u"IMPORTE");
-        value.amount = amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
+        value.amount = AmountOrZero(amount);
         value.date = fieldValue(level.store, row, u"FECHA");
         value.note = fieldValue(level.store, row, u"NOTA");
         rows.append(value);

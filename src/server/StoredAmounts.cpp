@@ -1,0 +1,23 @@
+#include "server/StoredAmounts.h"
+
+#include "common/FormatStrings.h"
+#include "common/Variant.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+
+Currency StoredAmount(const SqlDialect& dialect, const QVariant& value, const QString& column)
+{
+    return AmountOrZero(dialect.fromSqlValue(value, ftBCD, column));
+}
+
+Currency StoredAmount(const Database& database, const QVariant& value, const QString& column)
+{
+    return StoredAmount(database.dialect(), value, column);
+}
+
+Currency AmountOrZero(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
+
+QString AmountText(Currency amount, int decimals)
+{
+    return FormatCurr(decimals <= 0 ? u"#,##0"_qs : u"#,##0."_qs + QString(decimals, u'0'), amount);
+}
