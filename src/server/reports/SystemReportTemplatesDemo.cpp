@@ -170,5 +170,8 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
                     // The balances and totals the lists are handed read as amounts too, no
                     // figure or heading is cut to its column, the statements' CUIT reads whole.
                     refreshed(12, {9, 12, 14, 18, 22, 23, 25, 26, 29, 37, 38, 44, 45, 49, 64, 87}),
-                    processReports(13, MemberProcessReports)});
+                    processReports(13, MemberProcessReports),
+                    // No code, holder, number or heading runs into its neighbour, and
+                    // the VAT books print a voucher's point of sale with its number.
+                    refreshed(14, {12, 14, 18, 29, 33, 37, 38, 44, 45, 84, 85, 88})});
 }

@@ -7,10 +7,78 @@
 #include "report/Report.h"
 #include "report/ReportExpressions.h"
 #include "report/ReportFixture.h"
+#include "report/ReportPainter.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 
 namespace MDRSystemReportPdfsTest {
+
+// Where a prepared text really prints: its box narrowed to the lines it lays
+// out, aligned as the painter aligns them, measured on the painter's grid.
+QRectF inkRect(const TPreparedItem& item)
+{
+    constexpr double dotsPerMm = 1200 / 25.4;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+        image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+        return image;
+    }();
+    int flags = item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    flags |= item.hAlign == TReportHAlign::Right    ? Qt::AlignRight
+             : item.hAlign == TReportHAlign::Center ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+    const QFontMetricsF metrics(ReportQFont(item.font), &device);
+    const QRectF box(item.rect.topLeft() * dotsPerMm, item.rect.size() * dotsPerMm);
+    const QRectF ink = metrics.boundingRect(box, flags, PreparedItemText(item.text, 99, 99));
+    return {ink.topLeft() / dotsPerMm, ink.size() / dotsPerMm};
+}
+
+double lineHeight(const TPreparedItem& item)
+{
+    TPreparedItem one = item;
+    one.text = u"X"_qs;
+    return inkRect(one).height();
+}
+
+// The faults a reader sees on a printed page: two texts of one line closer
+// than a millimetre, a text past the page's printable width, a figure of one
+// line wrapped onto more, a text wrapped onto more than two lines.
+QStringList layoutFaults(const TPreparedReport& report)
+{
+    static const QRegularExpression figure(u"^[-$\\d.,/ %]+$"_qs);
+    constexpr double gap = 1.0;
+    constexpr double margin = 5.0;
+    QStringList faults;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const TPreparedPage& page = report.pages[size_t(p)];
+        QList<std::pair<QRectF, QString>> texts;
+        for (const TPreparedItem& item : page.items) {
+            if (item.kind != TPreparedItem::Text || item.text.trimmed().isEmpty())
+                continue;
+            const QString text = PreparedItemText(item.text, p + 1, report.PageCount());
+            const QRectF ink = inkRect(item);
+            const int lines = qRound(ink.height() / lineHeight(item));
+            if (lines > 2 || (lines > 1 && text.contains(figure)))
+                faults.append(u"página %1: «%2» ocupa %3 renglones"_qs.arg(p + 1).arg(text).arg(lines));
+            texts.append({ink, text});
+        }
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const auto& [a, aText] = texts[i];
+            if (a.right() > page.width - margin)
+                faults.append(u"página %1: «%2» pasa el ancho de la hoja"_qs.arg(p + 1).arg(aText));
+            for (qsizetype j = i + 1; j < texts.size(); ++j) {
+                const auto& [b, bText] = texts[j];
+                const bool sameLine = a.top() < b.bottom() - 0.5 && b.top() < a.bottom() - 0.5;
+                if (sameLine && a.left() < b.right() + gap && b.left() < a.right() + gap)
+                    faults.append(u"página %1: «%2» toca «%3»"_qs.arg(p + 1).arg(aText, bText));
+            }
+        }
+    }
+    return faults;
+}
 
 // The loan, account and value reports printed to PDF from the demo's
 // templates, read back with pdftotext.
@@ -33,6 +101,7 @@ protected:
             report.Report().PrepareReport();
             text = ReportFixture::PdfText(report.Report().PdfBytes());
             warnings = report.Report().PreparedPages().warnings;
+            faults = layoutFaults(report.Report().PreparedPages());
         };
     }
     void TearDown() override
@@ -63,6 +132,7 @@ protected:
     std::unique_ptr<TMDC> mdc;
     QString text;
     QStringList warnings;
+    QStringList faults;
 };
 
 // Two loans paid in full by cheque of one member and day: the four totals in
@@ -124,7 +194,8 @@ TEST_F(MDRSystemReportPdfs, TheStockValuationTotalsItsValueAsAnAmount)
 }
 
 // The VAT sales book of a month with an invoice of two VAT rates and one of
-// one: each voucher counted and summed once, its CUIT and totals whole.
+// one: each voucher counted and summed once, its number with its point of
+// sale, its CUIT and totals whole.
 TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
 {
     const QString invoice = u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, "
@@ -146,6 +217,7 @@ TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
     const QString flat = text.simplified();
     EXPECT_TRUE(flat.contains(u"30712345679"_qs)) << text.toStdString();
     EXPECT_TRUE(flat.contains(u"Cantidad: 2"_qs)) << text.toStdString();
+    EXPECT_TRUE(flat.contains(u"0003-00000125"_qs)) << text.toStdString();
     EXPECT_TRUE(flat.contains(u"1.800,00 325,50 2.125,50"_qs)) << text.toStdString();
 }
 
@@ -167,26 +239,36 @@ TEST_F(MDRSystemReportPdfs, TheDemosGroupedEntriesPrint)
     EXPECT_EQ(match.captured(1), match.captured(2));
 }
 
-// The demo year's listings with six-figure amounts and long headings print
-// every figure and heading whole in its column.
-TEST_F(MDRSystemReportPdfs, TheListingsPrintNoFigureOrHeadingCut)
+// The demo year's listings with six-figure amounts, long names and long
+// headings print every figure and heading whole in its column, each text
+// clear of its neighbours and within the page.
+TEST_F(MDRSystemReportPdfs, TheListingsPrintEachTextWholeAndClearOfTheNext)
 {
     VariantArray members;
     for (const int id : {1, 2})
         members.append(id);
     const Variant from = TDateTime::encodeDate(2026, 1, 1);
     const Variant to = TDateTime::encodeDate(2026, 12, 31);
-    const QList<std::pair<QString, Variant>> period{{u"FEC_DESDE"_qs, from}, {u"FEC_HASTA"_qs, to},
-                                                    {u"FEC_INI"_qs, from},   {u"FEC_FIN"_qs, to},
-                                                    {u"CTA_TIPO_ID"_qs, 101}, {u"CLIENTES"_qs, Variant(members)},
+    const QList<std::pair<QString, Variant>> period{{u"FEC_DESDE"_qs, from},
+                                                    {u"FEC_HASTA"_qs, to},
+                                                    {u"FEC_INI"_qs, from},
+                                                    {u"FEC_FIN"_qs, to},
+                                                    {u"CTA_TIPO_ID"_qs, 101},
+                                                    {u"CLIENTES"_qs, Variant(members)},
+                                                    {u"CBL_EJER_ID"_qs, 2},
+                                                    {u"CBL_ASI_GRP_TYPE_ID"_qs, 0},
+                                                    {u"NRO_NIVEL"_qs, 9},
                                                     {u"FEC_INI_PER"_qs, TDateTime::encodeDate(2026, 11, 1)},
                                                     {u"FEC_FIN_PER"_qs, TDateTime::encodeDate(2026, 11, 30)},
                                                     {u"PERIODO"_qs, u"noviembre de 2026"_qs}};
-    for (const int report : {9, 12, 14, 18, 25, 26, 29, 37, 45, 64}) {
+    for (const int report : {1,  2,  4,  5,  6,  7,  8,  9,  10, 12, 13, 14, 17, 18,  19,  20,  21,  22,  23,  25,
+                             26, 27, 28, 29, 30, 33, 34, 37, 38, 39, 40, 41, 42, 43,  44,  45,  47,  48,  62,  64,
+                             65, 67, 75, 77, 81, 82, 83, 84, 85, 86, 88, 102, 103, 104, 105, 107, 108, 110, 111, 112}) {
         SCOPED_TRACE(report);
         run(report, period);
         EXPECT_FALSE(text.isEmpty());
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }
 
