@@ -1,6 +1,7 @@
 #include "qntrcli/services/uCliServicios.h"
 
 #include "qntrcli/core/TestMainForm.h"
+#include "qntrcli/core/uFrameOrderComboBox.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/GenerationFixture.h"
 #include "qntrcli/services/ServicesMenuActions.h"
@@ -263,6 +264,20 @@ TEST_F(CliServiciosTest, TheMembersColumnsHaveCaptions)
         const int column = members.ColumnByFieldName(QString::fromLatin1(field));
         ASSERT_GE(column, 0) << field;
         EXPECT_EQ(members.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(caption));
+    }
+}
+
+// On a screen 1366x768 the lists' boxes of the navigation bar show whole,
+// each below its label, none squeezed below its own height.
+TEST_F(CliServiciosTest, TheListsBoxesShowWhole)
+{
+    mainForm->resize(1366, 740);
+    window->showMaximized();
+    QApplication::processEvents();
+    for (QWidget* box : std::initializer_list<QWidget*>{window->edDesde, window->edHasta, window->frmOrderCombo,
+                                                        window->cbConvenio, window->cbReportes}) {
+        EXPECT_TRUE(box->isVisible()) << box->objectName().toStdString();
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
     }
 }
 
