@@ -129,6 +129,15 @@ ProviderBuilder clientRows(QStringView name)
         .label(u"USR_ALTA", u"Usuario Alta")
         .label(u"SIT_LABORAL", u"Situación laboral")
         .label(u"CANAL", u"Canal")
+        .label(u"ZONA", u"Zona")
+        .label(u"DOMICILIO", u"Domicilio")
+        .label(u"LOCALIDAD", u"Localidad")
+        .label(u"DEPARTAMENTO", u"Departamento")
+        .label(u"PROVINCIA", u"Provincia")
+        .label(u"NRO_TEL", u"Teléfono")
+        .label(u"MAIL", u"Mail")
+        .label(u"NRO_SUC", u"Nro. Suc.")
+        .label(u"SUCURSAL", u"Sucursal")
         .readOnly();
     return builder;
 }
@@ -151,14 +160,11 @@ std::shared_ptr<ProviderDecl> membersProvider()
     // The members' list names every column as its clerks read it.
     for (const auto& [name, caption] : std::initializer_list<std::pair<QStringView, QStringView>>{
              {u"APELLIDO", u"Apellido"}, {u"APELLIDO_MATERNO", u"Apellido materno"}, {u"NOMBRES", u"Nombres"},
-             {u"DOC_TIPO_ABREV", u"Tipo Doc."}, {u"FEC_NAC", u"Fecha Nac."}, {u"ZONA", u"Zona"},
-             {u"ABREV", u"Categoría"}, {u"CATEGORIA", u"Categoría"}, {u"EST_CIVIL", u"Estado Civil"},
-             {u"DOMICILIO", u"Domicilio"}, {u"LOCALIDAD", u"Localidad"}, {u"DEPARTAMENTO", u"Departamento"},
-             {u"PROVINCIA", u"Provincia"}, {u"NRO_TEL", u"Teléfono"}, {u"MAIL", u"Mail"}, {u"IB_NRO", u"Nº IIBB"},
+             {u"DOC_TIPO_ABREV", u"Tipo Doc."}, {u"FEC_NAC", u"Fecha Nac."}, {u"ABREV", u"Categoría"},
+             {u"CATEGORIA", u"Categoría"}, {u"EST_CIVIL", u"Estado Civil"}, {u"IB_NRO", u"Nº IIBB"},
              {u"IB_TIPO_DESCR", u"Tipo IIBB"}, {u"NRO_MATRICULA", u"Nº Matrícula"}, {u"NRO_REGISTRO", u"Nº Registro"},
              {u"CLI_EST_ABREV", u"Est."}, {u"SEXO", u"Sexo"}, {u"OBRA_SOCIAL", u"Obra social"},
-             {u"CLI_ADH_COUNT", u"Adherentes"}, {u"PER_TIPO", u"Tipo Persona"}, {u"NRO_SUC", u"Nro. Suc."},
-             {u"SUCURSAL", u"Sucursal"}})
+             {u"CLI_ADH_COUNT", u"Adherentes"}, {u"PER_TIPO", u"Tipo Persona"}})
         builder.label(name, caption);
     return withClientsFrom(builder.build());
 }

@@ -33,6 +33,7 @@ std::shared_ptr<const ProviderDecl> members()
                   u"(SELECT l.LN_DESCRIPCION FROM LINEAS_CREDITO l WHERE l.LN_CRED_ID = CLIENTES.LN_CRED_ID)", ftString,
                   75)
         .computed(u"IVA_CLASIF_ID", u"PERSONAS.IVA_CLASIF_ID", ftSmallint)
+        .label(u"CTA_ID", u"CtaCteID")
         .label(u"CTA_ESTADO", u"Estado Cta.")
         .label(u"LN_DESCRIPCION", u"Línea")
         .where(u"CLIENTES.CLI_TIPO_ID = 2");

@@ -212,6 +212,14 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
         EXPECT_FALSE(dialog.tbCliGenCuotas->Active()) << "empty until the first search";
         searchMembers(dialog);
         ASSERT_EQ(dialog.tbCliGenCuotas->RecordCount(), 2);
+        // The members' columns are headed in words, never by their fields' names.
+        QStringList raw;
+        for (const GridColumn& column : dialog.grdSocios->Columns()) {
+            const int index = dialog.grdSocios->ColumnByFieldName(column.fieldName);
+            if (column.visible && dialog.grdSocios->model()->headerData(index, Qt::Horizontal).toString() == column.fieldName)
+                raw.append(column.fieldName);
+        }
+        EXPECT_TRUE(raw.isEmpty()) << raw.join(u' ').toStdString();
         dialog.grdSocios->SelectAllRows();
         choosePeriod(dialog, 3, 2024);
         QTest::keyClick(&dialog, Qt::Key_F10);
