@@ -198,8 +198,10 @@ TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
         const auto header = [&](const char* field) {
             return grid.headerData(dialog.tvCuotas->ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal).toString();
         };
-        EXPECT_EQ(header("CATEGORIA"), u"Categoría"_qs);
-        EXPECT_EQ(header("CLI_ESTADO"), u"Estado"_qs);
+        for (const auto& [field, caption] : {std::pair{"SELEC", u"Selec."_qs}, std::pair{"COD_CLI", u"Código"_qs},
+                                             std::pair{"RZ_SOC", u"Razón social"_qs}, std::pair{"IMPORTE", u"Importe"_qs},
+                                             std::pair{"CATEGORIA", u"Categoría"_qs}, std::pair{"CLI_ESTADO", u"Estado"_qs}})
+            EXPECT_EQ(header(field), caption);
         EXPECT_EQ(dialog.tvCuotas->FooterSummaryText(dialog.tvCuotas->ColumnByFieldName(u"IMPORTE"_qs)), u"200,50"_qs);
         const QAbstractItemModel& logs = *dialog.tvPrcLogView->model();
         for (const auto& [field, caption] : {std::pair{"LOG_DESCRIPCION", u"Descripción"_qs}, std::pair{"LOG_MSG", u"Detalle"_qs}})
