@@ -24,6 +24,10 @@
 namespace CreditLineProvidersDetail {
 
 const QString Placeholder = u"< Ingrese aquí la descripción >"_qs;
+// The fixed-term certificate's lines count their term in days.
+constexpr int CertificateDefinition = 59;
+// The concepts that charge an expense.
+constexpr int ExpenseConcept = 3;
 
 // The percentage of the table's latest period.
 constexpr const char16_t* CurrentRate = u"(SELECT d.PORC_TASA FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = "
@@ -153,6 +157,14 @@ void lineRule(ApplyRow& row)
     if (start.isEmptyOrNull() || end.isEmptyOrNull() || start.toDateTime() < TDateTime::encodeDate(1990, 1, 1)
         || end.toDateTime() > TDateTime::encodeDate(2050, 1, 1) || end.toDateTime() < start.toDateTime())
         throw Exception(u"Rango de fechas no válido"_qs);
+    if (row.current(u"CBTEDEF_ID"_qs).toInt() == CertificateDefinition) {
+        const Variant least = row.current(u"DIAS_MIN"_qs);
+        const Variant most = row.current(u"DIAS_MAX"_qs);
+        const int fewest = least.isEmptyOrNull() ? 0 : least.toInt();
+        const int longest = most.isEmptyOrNull() ? 0 : most.toInt();
+        if (fewest <= 0 || longest <= 0 || longest < fewest)
+            throw Exception(u"El nro. mínimo de días debe ser menor o igual que el máximo de días."_qs);
+    }
     if (row.current(u"WEB_ENABLED"_qs).toString() == u"S") {
         if (row.current(u"CUOTAS_IGUALES"_qs).toString() != u"S")
             throw Exception(u"Los líneas marcadas para uso en canales electrónicos deben tener cuotas iguales."_qs);
@@ -186,10 +198,20 @@ void conceptRule(ApplyRow& row)
     throw Exception(u"Este concepto no se puede borrar en este tipo de líneas."_qs);
 }
 
-// One default among the rates of every line the save touched.
-void checkStoredRates(ApplyCompanions& companions)
+// Every line the save touched, as stored: one default among its rates, and
+// a line for hand-edited plans charges at most one expense concept.
+void checkStoredLines(ApplyCompanions& companions)
 {
     for (const int line : SavedMasterKeys(companions, u"LN_CRED_ID")) {
+        const int expenses =
+            companions.database
+                .scalar(u"SELECT COUNT(*) FROM LINEAS_CREDITO l JOIN LINEA_ART c ON c.LN_CRED_ID = l.LN_CRED_ID "
+                        "JOIN ARTICULOS a ON a.ART_ID = c.ART_ID WHERE l.LN_CRED_ID = ? "
+                        "AND l.AEC_CUSTOM_ENABLED = 'S' AND a.ART_CLASIF_ID = ?"_qs,
+                        {line, ExpenseConcept})
+                .toInt();
+        if (expenses > 1)
+            throw Exception(u"Los créditos personalizados deben tener como máximo un concepto de gasto"_qs);
         const int rates = companions.database
                               .scalar(u"SELECT COUNT(*) FROM LINEA_TASAS WHERE LN_CRED_ID = ?"_qs, {line})
                               .toInt();
@@ -249,7 +271,7 @@ std::shared_ptr<const ProviderDecl> CreditLineProvider()
         .detail(u"qrLineaDocumentos", documents(), {u"LN_CRED_ID"}, {u"LN_CRED_ID"})
         .describedBy(u"LN_DESCRIPCION")
         .beforeUpdateRecord(lineRule)
-        .afterApply(checkStoredRates)
+        .afterApply(checkStoredLines)
         .build();
 }
 

@@ -1,0 +1,93 @@
+#include "server/credit/CreditLineProviders.h"
+
+#include "ClerkSessionTest.h"
+#include "ProviderTestSupport.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "server/ProviderEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace CreditLineProvidersTests {
+
+using namespace AppServerTestSupport;
+
+class CreditLineTest : public ClerkSessionTest
+{
+protected:
+    int line(const char* code)
+    {
+        return db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_COD = ?"_qs, {QString::fromLatin1(code)})
+            .toInt();
+    }
+
+    // The stored line sent back with its fields changed, as the line's
+    // dialog saves it; the refusal, empty when saved.
+    QString edit(int lineId, const Values& changes)
+    {
+        const ProviderDecl& provider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prLineaCredito"_qs);
+        const Values stored = StoredValues(db(), provider, u"LN_CRED_ID"_qs, lineId);
+        Values changed = stored;
+        for (auto& [name, value] : changed)
+            for (const auto& [field, sent] : changes)
+                if (name == field)
+                    value = sent;
+        ProviderDelta delta(provider);
+        delta.add(0, rsOriginal, stored);
+        delta.add(0, rsModified, changed);
+        ProviderEngine engine(db());
+        const ApplyResult result = engine.applyUpdates(provider, delta.packet, -1, ApplyRequest{1, Variant()});
+        return result.errors.isEmpty() ? QString() : result.errors.front().message;
+    }
+};
+
+// A fixed-term line's term runs from its fewest days to its most, both set.
+TEST_P(CreditLineTest, AFixedTermLinesDaysRunFromTheFewestToTheMost)
+{
+    const int monthly = line("PFM");
+    ASSERT_GT(monthly, 0);
+    const QString refused = u"El nro. mínimo de días debe ser menor o igual que el máximo de días."_qs;
+    const struct
+    {
+        int fewest;
+        int most;
+        bool saved;
+    } cases[] = {{40, 30, false}, {0, 30, false}, {30, 0, false}, {30, 30, true}, {30, 180, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fewest << " a " << c.most);
+        EXPECT_EQ(edit(monthly, {{u"DIAS_MIN"_qs, c.fewest}, {u"DIAS_MAX"_qs, c.most}}),
+                  c.saved ? QString() : refused);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT DIAS_MAX FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {monthly}).toInt(), 180);
+}
+
+// A line for hand-edited plans charges one expense concept at most, counted
+// on the concepts it has stored.
+TEST_P(CreditLineTest, ALineForEditedPlansChargesOneExpenseAtMost)
+{
+    const int custom = line("PC");
+    ASSERT_GT(custom, 0);
+    EXPECT_EQ(edit(custom, {{u"LN_DESCRIPCION"_qs, u"Préstamo a medida"_qs}}), QString());
+    const QVariant expense = db().scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_CLASIF_ID = 3 AND ART_ID NOT IN "
+                                         "(SELECT ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ?)"_qs,
+                                         {custom});
+    ASSERT_FALSE(expense.isNull());
+    db().exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, REQUERIDO, ENABLED, NRO_ORDEN) "
+              "VALUES (?, ?, 1, 'S', 'S', 9)"_qs,
+              {custom, expense});
+    const int expenses = db().scalar(u"SELECT COUNT(*) FROM LINEA_ART c JOIN ARTICULOS a ON a.ART_ID = c.ART_ID "
+                                     "WHERE c.LN_CRED_ID = ? AND a.ART_CLASIF_ID = 3"_qs,
+                                     {custom})
+                             .toInt();
+    ASSERT_GE(expenses, 2);
+    EXPECT_EQ(edit(custom, {{u"LN_DESCRIPCION"_qs, u"Préstamo a medida con gastos"_qs}}),
+              u"Los créditos personalizados deben tener como máximo un concepto de gasto"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT LN_DESCRIPCION FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {custom}).toString(),
+              u"Préstamo a medida"_qs);
+    // The same concepts on a line of computed plans are fine.
+    EXPECT_EQ(edit(custom, {{u"AEC_CUSTOM_ENABLED"_qs, u"N"_qs}}), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CreditLineTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace CreditLineProvidersTests
