@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
+#include "server/credit/CreditLineLimits.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -26,11 +27,6 @@ constexpr int DefaultVoucherState = 1;
 constexpr int ProviderVoucherDefinition = 41;
 constexpr int OwnVoucherRelation = 5;
 constexpr int GridFinancing = 2;
-// The aids a clerk grants under a line's limits: the economic aid and the
-// provider-agreement aid (a migrated loan or a cheque advance is not held to
-// them).
-constexpr int EconomicAidProcess = 5;
-constexpr int ProviderAidProcess = 46;
 
 using RowValues = QHash<QString, Variant>;
 
@@ -61,9 +57,6 @@ struct MainVoucher
     qint64 provider = 0;
     qint64 providerAccount = 0;
     int providerGroup = 0;
-    int instalments = 0;
-    // The process of the voucher's stored definition.
-    int process = 0;
 };
 
 qint64 integer(const RowValues& row, const QString& name)
@@ -165,9 +158,8 @@ QList<SetVoucher> readSet(const DataPacket& packet)
 MainVoucher loadMain(Database& database, qint64 id)
 {
     MainVoucher main;
-    database.select(u"SELECT c.ID, c.IMPORTE, c.LN_CRED_ID, c.CONV_CLI_ID, c.IMP_SOLICITADO, c.CONV_PROV_ID, "
-                    "c.CUOTAS, d.PRC_ID FROM CBTES c LEFT JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                    "WHERE c.CBTE_ID = ?"_qs,
+    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID, IMP_SOLICITADO, CONV_PROV_ID FROM CBTES "
+                    "WHERE CBTE_ID = ?"_qs,
                     {id}, [&](const QSqlQuery& row) {
                         main.id = id;
                         main.entity = row.value(0).toLongLong();
@@ -180,8 +172,6 @@ MainVoucher loadMain(Database& database, qint64 id)
                                                                                    u"IMP_SOLICITADO"_qs)
                                                                      .toCurrency();
                         main.providerAgreement = row.value(5).isNull() ? 0 : row.value(5).toLongLong();
-                        main.instalments = row.value(6).isNull() ? 0 : row.value(6).toInt();
-                        main.process = row.value(7).isNull() ? 0 : row.value(7).toInt();
                     });
     if (main.id == 0)
         throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
@@ -193,48 +183,6 @@ MainVoucher loadMain(Database& database, qint64 id)
                             main.providerGroup = row.value(2).isNull() ? 0 : row.value(2).toInt();
                         });
     return main;
-}
-
-// An aid is granted within its line's stored limits, whatever the dialog
-// found when it loaded the line: the requested capital from CAP_MIN to
-// CAP_MAX and the instalments from CUOTA_MIN to CUOTA_MAX.
-void checkWithinLine(Database& database, const MainVoucher& main)
-{
-    if (main.process != EconomicAidProcess && main.process != ProviderAidProcess)
-        return;
-    if (main.creditLine <= 0)
-        throw Exception(u"Debe seleccionar una línea de crédito para efectuar los cálculos."_qs);
-    if (main.requested <= Currency() || main.instalments < 1)
-        throw Exception(u"Debe ingresar datos requeridos "_qs);
-    bool found = false;
-    Currency lowest;
-    Currency highest;
-    int fewest = 0;
-    int most = 0;
-    database.select(u"SELECT CAP_MIN, CAP_MAX, CUOTA_MIN, CUOTA_MAX FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs,
-                    {main.creditLine}, [&](const QSqlQuery& row) {
-                        found = true;
-                        const auto amountAt = [&](int column, const QString& name) {
-                            return row.value(column).isNull()
-                                       ? Currency()
-                                       : database.dialect().fromSqlValue(row.value(column), ftBCD, name).toCurrency();
-                        };
-                        lowest = amountAt(0, u"CAP_MIN"_qs);
-                        highest = amountAt(1, u"CAP_MAX"_qs);
-                        fewest = row.value(2).isNull() ? 0 : row.value(2).toInt();
-                        most = row.value(3).isNull() ? 0 : row.value(3).toInt();
-                    });
-    if (!found)
-        throw Exception(u"La línea de crédito %1 del comprobante no existe."_qs.arg(main.creditLine));
-    const QString outside = u"Los datos ingresados están fuera de los parámetros de la línea."_qs;
-    if (main.requested < lowest || main.requested > highest)
-        throw Exception(u"%1\r\nEl importe solicitado %2 no está entre %3 y %4."_qs.arg(
-            outside, AmountText(main.requested), AmountText(lowest), AmountText(highest)));
-    if (main.instalments < fewest || main.instalments > most)
-        throw Exception(u"%1\r\nLa cantidad de cuotas %2 no está entre %3 y %4."_qs.arg(outside)
-                            .arg(main.instalments)
-                            .arg(fewest)
-                            .arg(most));
 }
 
 // The articles a set's lines may name: the concepts of the saved voucher's
@@ -513,7 +461,7 @@ void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacke
             .toInt()
         > 0)
         throw Exception(u"El comprobante ya tiene su conjunto de comprobantes: no se genera otra vez."_qs);
-    checkWithinLine(database, main);
+    CheckWithinCreditLine(database, mainId);
     ConceptCheck concepts(database, main);
     for (int v = 0; v < vouchers.size(); ++v)
         checkVoucher(database, main, concepts, vouchers[v], v);

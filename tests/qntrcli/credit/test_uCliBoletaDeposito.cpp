@@ -109,6 +109,41 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
               10927.88);
 }
 
+// The server holds the certificate to its line's limits as stored when it is
+// saved, not as the dialog loaded them: tightened meanwhile, the save is
+// refused saying which, nothing is written and the clerk keeps the data.
+TEST_F(CliBoletaDepositoTest, TheServerRefusesACertificateOutsideItsLinesStoredLimits)
+{
+    const QString setting = u"\r\nConfiguración de la línea [Plazo fijo mensual] :\r\n"_qs;
+    const struct
+    {
+        const char* limit;
+        QString refusal;
+    } cases[] = {
+        {"CAP_MAX = 5000", u"El importe neto del comprobante está fuera de los parámetros establecidos en la línea."_qs
+                               + setting + u" - Capital mínimo: [$ 1.000,00] .\r\n - Capital máximo: [$ 5.000,00] ."_qs},
+        {"CUOTA_MAX = 2", u"La cantidad de estímulos generados está fuera de los parámetros establecidos en la línea."_qs
+                              + setting + u" - Cant. mínima de cuotas: [1] .\r\n - Cant. máxima de cuotas: [2] ."_qs},
+        {"DIAS_MIN = 120", u"El plazo de días está fuera de los parámetros establecidos en la línea."_qs + setting
+                               + u" - Cant. mínima de días: [120] .\r\n - Cant. máxima de días: [365] ."_qs},
+    };
+    const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        open("PFM");
+        ASSERT_EQ(days(90), QString());
+        exec(u"UPDATE LINEAS_CREDITO SET %1 WHERE LN_COD = 'PFM'"_qs.arg(QString::fromLatin1(c.limit)));
+        const QString refusal = outcome([&] { dialog->ok(); });
+        EXPECT_TRUE(refusal.endsWith(c.refusal)) << refusal.toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->edDias->value(), 90);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+        dialog->finish();
+        dialog.reset();
+        exec(u"UPDATE LINEAS_CREDITO SET CAP_MAX = 10000000, CUOTA_MAX = 13, DIAS_MIN = 30 WHERE LN_COD = 'PFM'"_qs);
+    }
+}
+
 // The term's end is checked as the days move it: a Saturday only when the
 // system allows it, never a Sunday or a holiday.
 TEST_F(CliBoletaDepositoTest, ATermEndingOnANonWorkingDayIsRefused)
