@@ -149,6 +149,9 @@ bool updateLoan(CallContext& context)
     const int table = context.arguments.at(2).toInt();
     const int first = std::max(1, context.arguments.at(3).toInt());
     const TDateTime date = dateArgument(context, 4);
+    // A rate is followed from a day already come, never ahead of it.
+    if (date.datePart() > TDateTime::today())
+        throw Exception(u"La fecha seleccionada debe ser menor o igual a la fecha actual."_qs);
     int line = -1;
     int state = -1;
     database.select(u"SELECT LN_CRED_ID, CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {loan},

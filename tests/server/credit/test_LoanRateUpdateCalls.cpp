@@ -153,6 +153,18 @@ TEST_P(LoanRateUpdateTest, APartlyPaidInstalmentRefusesItsLoanAndChangesNothing)
                      1000);
 }
 
+// The rate is followed from today at the latest: a later date changes nothing.
+TEST_P(LoanRateUpdateTest, ADateAfterTodayIsRefused)
+{
+    logInAs(u"admin"_qs, AdminPassword);
+    const qint64 main = loan({"0", "1121", "1121"});
+    const TDateTime tomorrow = TDateTime::today().addDays(1);
+    EXPECT_EQ(refusalOf({main, variableTable(), 1, tomorrow, 0, 0}),
+              u"La fecha seleccionada debe ser menor o igual a la fecha actual."_qs);
+    EXPECT_EQ(instalmentValue(main, 2, u"c.IMPORTE"_qs).toDouble(), 1121);
+    EXPECT_TRUE(callInSession(u"rdmMDC"_qs, 88, {main, variableTable(), 1, TDateTime::today(), 0, 0}).toBool());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LoanRateUpdateTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace LoanRateUpdateCallsTests
