@@ -352,8 +352,10 @@ QFormLayout* TCustomBrowser::AddNavGroupFields(TNavBarGroup* Group)
     auto* panel = new QWidget(Group);
     auto* fields = new QFormLayout(panel);
     fields->setContentsMargins(0, 2, 0, 2);
-    // The bar is narrow: a label goes above its field rather than cut it.
-    fields->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    // The bar is narrow: each label goes above its field. Rows that wrap only
+    // when too long make the height depend on the width, and the scrolling
+    // bar then sizes them unwrapped, squeezing the boxes to slivers.
+    fields->setRowWrapPolicy(QFormLayout::WrapAllRows);
     Group->AddControl(panel);
     return fields;
 }

@@ -301,9 +301,6 @@ void TwndCliServicios::createNavGroups()
     TNavBarGroup* lists = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(lists, QStringLiteral("nbListados"));
     QFormLayout* fields = AddNavGroupFields(lists);
-    // Each label above its field: rows that wrap only when the bar is
-    // narrow left the scrolling bar too short for them, cutting the boxes.
-    fields->setRowWrapPolicy(QFormLayout::WrapAllRows);
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(QStringLiteral("Ordenar por :"), frmOrderCombo);
