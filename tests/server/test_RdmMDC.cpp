@@ -566,7 +566,8 @@ TEST_P(RdmMDCTest, TheValuesOfASavedVoucherMoveTheirAccountsAndABadValueSavesNot
               QString());
     EXPECT_EQ(balance(), before + money(u"1234.50"));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
-                          "WHERE m.CTA_ID = ? AND c.FEC_EMISION = m.FEC_MOV"_qs,
+                          "WHERE m.CTA_ID = ? AND c.FEC_EMISION = m.FEC_MOV "
+                          "AND c.CBTE_ID = (SELECT MAX(CBTE_ID) FROM CBTES)"_qs,
                           {box})
                   .toInt(),
               1);

@@ -2,8 +2,13 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/SqlDialect.h"
 #include "server/treasury/ValueBrowserProviders.h"
+#include "server/vouchers/VoucherNumbering.h"
+#include "server/vouchers/VoucherStatesDemo.h"
 
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +20,14 @@ constexpr int ReceivedCheque = 2;
 constexpr int CreditCardCoupon = 4;
 constexpr int InPortfolio = 1;
 constexpr int CashConceptGroup = 4;
+// The company's own vouchers name it as their entity.
+constexpr int TheCompany = 1;
+constexpr int CashVoucherType = 11;
+constexpr int CashBookPointOfSale = 68;
+constexpr int CashIncomeDefinition = 55;
+constexpr int CashExpenseDefinition = 56;
+constexpr int In = 1;
+constexpr int AnnulledMovement = 0;
 
 // Each demo user's own box, numbered "CJ-" and the user's name, worked by
 // that user alone at any computer; the shared main box stays the default.
@@ -108,6 +121,86 @@ void insertCashConcepts(Database& database)
                       {QString::fromUtf16(code), QString::fromUtf16(name), CashConceptGroup});
 }
 
+// The main box's received cheque came in as a bare value: it gets the data
+// a cheque is kept and deposited by, in the box's portfolio.
+void completeReceivedCheque(Database& database)
+{
+    database.exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_TIPO_ID = ? AND VAL_EST_ID IS NULL AND VAL_ID IN "
+                  "(SELECT m.VAL_ID FROM CTASMOV m WHERE m.NOTA = 'Cheque recibido' AND m.CBTE_ID IS NULL)"_qs,
+                  {InPortfolio, ReceivedCheque});
+    database.exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, BCO_ID, BCO_NRO_SUC, BCO_NRO_CTA, CP, FEC_EMISION, FEC_CD, "
+                  "CHQ_3ROS, CHQ_DIF, LIBRADOR_CHQ) SELECT v.VAL_ID, '00512001', (SELECT MIN(BCO_ID) FROM BANCOS), "
+                  "'020', '0031744', '2000', m.FEC_MOV, m.FEC_MOV, 'S', 'N', 'Distribuidora Litoral S.A.' "
+                  "FROM VALORES v JOIN CTASMOV m ON m.VAL_ID = v.VAL_ID WHERE v.VAL_TIPO_ID = ? "
+                  "AND m.NOTA = 'Cheque recibido' AND m.CBTE_ID IS NULL "
+                  "AND NOT EXISTS (SELECT 1 FROM VAL_CHEQUES c WHERE c.VAL_ID = v.VAL_ID)"_qs,
+                  {ReceivedCheque});
+}
+
+struct UnvoucheredMovement
+{
+    qint64 movement;
+    bool income;
+    bool annulled;
+    QString day;
+    QVariant amount;
+    QString note;
+    QVariant box;
+};
+
+// The demo's cash boxes took money in and paid it out with no voucher to
+// show for it: each of those movements (known by the notes the demos gave
+// them) becomes the cash income or expense voucher a clerk would have made
+// on the box, numbered on the cash book after whatever it numbered, with a
+// concept line (the opening funds as the initial balance), its total and
+// the movement's state.
+void voucherCashMovements(Database& database)
+{
+    QList<UnvoucheredMovement> movements;
+    database.select(u"SELECT m.CTA_MOV_ID, m.CTAMOV_OPER_ID, m.CTAMOV_EST_ID, %1, m.IMPORTE, m.NOTA, m.CTA_ID "
+                    "FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID WHERE c.CTA_TIPO_ID = ? "
+                    "AND m.CBTE_ID IS NULL AND m.NOTA IN ('Saldo inicial de caja', 'Cheque recibido', "
+                    "'Pago en efectivo', 'Ingreso anulado', 'Fondo de caja', 'Cheque en cartera', 'Cupón en cartera') "
+                    "ORDER BY m.FEC_MOV, m.CTA_MOV_ID"_qs.arg(
+                        database.dialect().selectExpression(u"m.FEC_MOV"_qs, ftDate)),
+                    {CashBoxType}, [&](const QSqlQuery& row) {
+                        movements.append({row.value(0).toLongLong(), row.value(1).toInt() == In,
+                                          row.value(2).toInt() == AnnulledMovement, row.value(3).toString().left(10),
+                                          row.value(4), row.value(5).toString(), row.value(6)});
+                    });
+    const QVariant book = database.scalar(u"SELECT MIN(TAL_ID) FROM TALONARIOS WHERE CBTETIPO_ID = ? AND PTO_VTA = ? "
+                                          "AND LETRA_CBTE = 'X'"_qs,
+                                          {CashVoucherType, CashBookPointOfSale});
+    if (movements.isEmpty() || book.isNull())
+        return;
+    int number = PreviewNextNumber(database, book.toInt(), TDateTime::today()) - 1;
+    QList<int> numbers;
+    for (const UnvoucheredMovement& movement : movements) {
+        const bool opening = movement.note.startsWith(u"Saldo inicial"_qs) || movement.note.startsWith(u"Fondo"_qs);
+        const QString conceptCode = opening ? u"SALDOINI"_qs : movement.income ? u"INGVAR"_qs : u"GASVAR"_qs;
+        numbers.append(++number);
+        const QVariant voucher = database.insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, "
+            "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, USR_ID, NOTA, FEC_ALTA) VALUES (?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, 'X', ?, 0, 1, (SELECT MIN(USR_ID) FROM USUARIOS), ?, ?)"_qs,
+            {movement.income ? CashIncomeDefinition : CashExpenseDefinition, movement.annulled ? 0 : 1,
+             CashVoucherType, TheCompany, movement.box, movement.day, movement.day, CashBookPointOfSale, number,
+             movement.amount, movement.note, movement.day + u" 09:00:00.000"_qs},
+            u"CBTE_ID"_qs);
+        database.exec(
+            u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, IMPORTE, "
+            "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, 0, ?, ART_CLASIF_ID FROM ARTICULOS "
+            "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE COD_ART = ?)"_qs,
+            {voucher, movement.amount, movement.amount, movement.amount, conceptCode});
+        database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                      "VALUES (?, 0, 'Total', 0, ?, 0, ?)"_qs,
+                      {voucher, movement.amount, movement.amount});
+        database.exec(u"UPDATE CTASMOV SET CBTE_ID = ? WHERE CTA_MOV_ID = ?"_qs, {voucher, movement.movement});
+    }
+    for (const int definition : {CashIncomeDefinition, CashExpenseDefinition})
+        PutDemoVouchersOnTheirBooks(database, definition, numbers);
+}
+
 } // namespace CashBoxesDemoDetail
 
 void AddCashBoxesMigrations(Migrations& migrations)
@@ -135,5 +228,8 @@ void AddCashBoxesMigrations(Migrations& migrations)
         database.exec(u"ALTER TABLE VAL_CHEQUES ALTER COLUMN BCO_NRO_SUC TYPE VARCHAR(10)"_qs);
         CreateChequesView(database);
     };
-    migrations.add(u"cash_boxes"_qs, {view, demo, wholeBranchNumbers});
+    migrations.add(u"cash_boxes"_qs, {view, demo, wholeBranchNumbers, MigrationStep(4, {}, [](Database& database) {
+                                          completeReceivedCheque(database);
+                                          voucherCashMovements(database);
+                                      })});
 }

@@ -10,8 +10,9 @@
 
 namespace CajaCbtesTests {
 
-// Made by the fixture: a cash expense of the company issued and another
-// annulled on 10/11, a fixed-fund rendition on 12/11.
+// Made by the fixture: a cash expense of the company issued, another
+// annulled and a fixed-fund rendition, on 10/09: a month the demo's own cash
+// vouchers leave free.
 class CajaCbtesTest : public BankFixture
 {
 protected:
@@ -32,7 +33,7 @@ protected:
     int voucher(int definition, int state, int number)
     {
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, "
-             "IMPORTE, SALDO, CTA_ID, USR_ID) VALUES (?, ?, 1, '2026-11-10', 1, ?, 'X', 150.5, 0, ?, 1)"_qs,
+             "IMPORTE, SALDO, CTA_ID, USR_ID) VALUES (?, ?, 1, '2026-09-10', 1, ?, 'X', 150.5, 0, ?, 1)"_qs,
              {definition, state, number, box});
         return lastCbte();
     }
@@ -40,8 +41,8 @@ protected:
     template <class Window>
     static QList<int> listed(Window& window, bool annulledToo)
     {
-        window.edDesde->setText(u"01/11/2026"_qs);
-        window.edHasta->setText(u"30/11/2026"_qs);
+        window.edDesde->setText(u"01/09/2026"_qs);
+        window.edHasta->setText(u"30/09/2026"_qs);
         window.chkAnulados->setChecked(annulledToo);
         window.acConsultar->Execute();
         QList<int> ids;

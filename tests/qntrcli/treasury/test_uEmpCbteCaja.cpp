@@ -29,8 +29,13 @@ public:
     void open(int process)
     {
         dialog = CreateUnownedForm<OpenDialog<TdlgEmpCbteCaja>>();
+        savedBefore = saved(process);
         dialog->open(Variant::arrayOf({int(dmInsert), 0, process}));
     }
+
+    // The vouchers of the process saved since the dialog opened, beside the
+    // demo's own.
+    int issued(int process) const { return saved(process) - savedBefore; }
 
     // A concept line through the concept dialog, as the clerk enters it.
     void addConcept(const char* code, const char* amount)
@@ -81,6 +86,7 @@ public:
     }
 
     OpenDialogPtr<TdlgEmpCbteCaja> dialog;
+    int savedBefore = 0;
 };
 
 TEST_F(EmpCbteCajaTest, TheMenuOpensTheCashVouchers)
@@ -120,7 +126,7 @@ TEST_F(EmpCbteCajaTest, CashIncomeMovesTheBox)
     payCash("150.50");
     boxes.answers = {mrYes};
     EXPECT_EQ(dialog->ok(), QString());
-    ASSERT_EQ(saved(Ingreso), 1);
+    ASSERT_EQ(issued(Ingreso), 1);
     const int cbte = lastCbte();
     EXPECT_DOUBLE_EQ(balance(box), before + 150.50);
     EXPECT_EQ(scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toInt(), 1);
@@ -141,14 +147,14 @@ TEST_F(EmpCbteCajaTest, ValuesOnTwoBoxesAskOnce)
     EXPECT_EQ(dialog->ok(), QString()) << "No returns silently";
     EXPECT_EQ(boxes.boxes.last().text, u"Ha ingresado valores de diferentes cajas, esto realizará un movimiento en cada "
                                        "una de ellas.\r\n¿Continúa?"_qs);
-    EXPECT_EQ(saved(Egreso), 0);
+    EXPECT_EQ(issued(Egreso), 0);
     EXPECT_EQ(MDC().tbFPValores->RecordCount(), 2);
 
     const qsizetype asked = boxes.boxes.size();
     boxes.answers = {mrYes, mrYes};
     EXPECT_EQ(dialog->ok(), QString());
     EXPECT_EQ(boxes.boxes.size(), asked + 2) << "the confirmation and the question, once";
-    ASSERT_EQ(saved(Egreso), 1);
+    ASSERT_EQ(issued(Egreso), 1);
     EXPECT_DOUBLE_EQ(balance(box), mainBefore - 100);
     EXPECT_DOUBLE_EQ(balance(treasuryBox()), treasuryBefore - 200);
 }
@@ -167,7 +173,7 @@ TEST_F(EmpCbteCajaTest, AnExpenseRefusesAChequeBackingAnOwedAid)
     dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja principal"_qs, Variant::arrayOf({cheque})}));
     ASSERT_EQ(MDC().tbFPValores->RecordCount(), 1);
     EXPECT_EQ(dialog->ok(), TfrmValores::ChequeUsadoMessage());
-    EXPECT_EQ(saved(Egreso), 0);
+    EXPECT_EQ(issued(Egreso), 0);
     EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
     EXPECT_EQ(MDC().tbFPValores->RecordCount(), 1);
 }
@@ -177,7 +183,7 @@ TEST_F(EmpCbteCajaTest, AVoucherWithoutConceptsIsRefused)
     open(Ingreso);
     boxes.answers = {mrYes};
     EXPECT_EQ(dialog->ok(), u"Debe ingresar al menos un concepto por el cual hace la operación."_qs);
-    EXPECT_EQ(saved(Ingreso), 0);
+    EXPECT_EQ(issued(Ingreso), 0);
 }
 
 } // namespace EmpCbteCajaTests

@@ -3,6 +3,9 @@
 
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "server/vouchers/VoucherNumbering.h"
+
+#include <QSqlQuery>
 
 namespace CashBoxesDemoTests {
 
@@ -49,6 +52,46 @@ TEST_P(CashBoxesDemoTest, AChequeKeepsItsBanksWholeBranchNumber)
     MigrateCore(db());
     storeCheque(u"0213"_qs);
     EXPECT_EQ(storedBranch(), u"0213"_qs);
+}
+
+// Every movement of a demo cash box names the income or expense voucher it
+// came from, on its box, of its amount and state, with one concept line and
+// its total, numbered on the cash book, whose counter goes on after them;
+// the main box's received cheque carries its data and sits in the portfolio.
+TEST_P(CashBoxesDemoTest, EveryCashBoxMovementNamesItsVoucher)
+{
+    QStringList movements;
+    int talId = 0;
+    db().select(u"SELECT m.CTAMOV_OPER_ID, m.CTAMOV_EST_ID, v.CBTEDEF_ID, v.CBTE_EST_ID, v.IMPORTE - m.IMPORTE, "
+                "(SELECT COUNT(*) FROM CBTE_DET d WHERE d.CBTE_ID = v.CBTE_ID), "
+                "(SELECT SUM(p.IMPORTE) FROM CBTE_PIE p WHERE p.CBTE_ID = v.CBTE_ID) - m.IMPORTE, "
+                "CASE WHEN v.CTA_ID = m.CTA_ID THEN 'box' ELSE 'other' END, v.TAL_ID FROM CTASMOV m "
+                "JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID LEFT JOIN CBTES v ON v.CBTE_ID = m.CBTE_ID "
+                "WHERE c.CTA_TIPO_ID = 101 ORDER BY m.CTA_MOV_ID"_qs,
+                {}, [&](const QSqlQuery& row) {
+                    QStringList fields;
+                    for (int i = 0; i < 8; ++i)
+                        fields.append(i == 4 || i == 6 ? QString::number(row.value(i).toDouble())
+                                                       : row.value(i).toString());
+                    movements.append(fields.join(u' '));
+                    if (!row.value(8).isNull())
+                        talId = row.value(8).toInt();
+                });
+    const QString all = movements.join(u", "_qs);
+    ASSERT_GE(movements.size(), 9);
+    // Income into the box, expense out of it, an annulled income annulled.
+    EXPECT_TRUE(movements.contains(u"1 1 55 1 0 1 0 box"_qs)) << all.toStdString();
+    EXPECT_TRUE(movements.contains(u"2 1 56 1 0 1 0 box"_qs)) << all.toStdString();
+    EXPECT_TRUE(movements.contains(u"1 0 55 0 0 1 0 box"_qs)) << all.toStdString();
+    for (const QString& movement : movements)
+        EXPECT_TRUE(movement.endsWith(u" 0 1 0 box"_qs)) << movement.toStdString();
+    ASSERT_GT(talId, 0);
+    const int last = db().scalar(u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?"_qs, {talId}).toInt();
+    EXPECT_EQ(PreviewNextNumber(db(), talId, TDateTime::encodeDate(2026, 12, 1)), last + 1);
+    EXPECT_EQ(db().scalar(u"SELECT v.VAL_EST_ID || ' ' || c.NRO_CHQ FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
+                          "JOIN VAL_CHEQUES c ON c.VAL_ID = v.VAL_ID WHERE m.NOTA = 'Cheque recibido'"_qs)
+                  .toString(),
+              u"1 00512001"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CashBoxesDemoTest, testing::ValuesIn(TestBackends()), BackendName);

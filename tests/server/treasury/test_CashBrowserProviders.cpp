@@ -85,25 +85,26 @@ TEST_P(CashBrowserProvidersTest, AnAccountsHoldingsByValueTypeAreOneQueryEverywh
 }
 
 // The cash list holds the company's vouchers only, annulled ones left out
-// by the state condition; the renditions list holds the renditions.
+// by the state condition; the renditions list holds the renditions. In
+// September, which the demo's own cash vouchers leave free.
 TEST_P(CashBrowserProvidersTest, TheCashListsHoldTheCompanysVouchersAndTheRenditions)
 {
-    const int expense = voucher(CashExpenseDefinition, u"2026-11-10"_qs, 1);
-    const int annulled = voucher(CashExpenseDefinition, u"2026-11-11"_qs, 0);
-    const int rendition = voucher(RenditionDefinition, u"2026-11-12"_qs, 1);
-    voucher(CashExpenseDefinition, u"2026-10-31"_qs, 1);
-    const Variant november = Variant::arrayOf({day(11, 1), day(11, 30)});
+    const int expense = voucher(CashExpenseDefinition, u"2026-09-10"_qs, 1);
+    const int annulled = voucher(CashExpenseDefinition, u"2026-09-11"_qs, 0);
+    const int rendition = voucher(RenditionDefinition, u"2026-09-12"_qs, 1);
+    voucher(CashExpenseDefinition, u"2026-08-31"_qs, 1);
+    const Variant september = Variant::arrayOf({day(9, 1), day(9, 30)});
     const DataPacket live = read(u"rdmMDQ"_qs, u"prCbtesCaja"_qs, {},
-                                 {Condition(u"VW_CBTES.FEC_EMISION"_qs, november, 11),
+                                 {Condition(u"VW_CBTES.FEC_EMISION"_qs, september, 11),
                                   Condition(u"VW_CBTES.CBTE_EST_ID"_qs, 0, 3)});
     EXPECT_EQ(ColumnTexts(live, u"CBTE_ID"_qs), (QStringList{QString::number(expense), QString::number(rendition)}));
     EXPECT_EQ(ColumnTexts(live, u"CUENTA"_qs).value(0), u"Caja de admin"_qs);
     const DataPacket all =
-        read(u"rdmMDQ"_qs, u"prCbtesCaja"_qs, {}, {Condition(u"VW_CBTES.FEC_EMISION"_qs, november, 11)});
+        read(u"rdmMDQ"_qs, u"prCbtesCaja"_qs, {}, {Condition(u"VW_CBTES.FEC_EMISION"_qs, september, 11)});
     EXPECT_TRUE(ColumnTexts(all, u"CBTE_ID"_qs).contains(QString::number(annulled)));
     const DataPacket renditions =
         read(u"rdmMDQ"_qs, u"prCbtesEmpresaFF"_qs, {},
-             {Condition(u"CBTE.FEC_EMISION"_qs, november, 11), Condition(u"CBTE.CBTE_EST_ID"_qs, 0, 3)});
+             {Condition(u"CBTE.FEC_EMISION"_qs, september, 11), Condition(u"CBTE.CBTE_EST_ID"_qs, 0, 3)});
     EXPECT_EQ(ColumnTexts(renditions, u"CBTE_ID"_qs), QStringList{QString::number(rendition)});
 }
 

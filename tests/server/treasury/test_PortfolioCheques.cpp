@@ -47,6 +47,7 @@ protected:
         }
         m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
         ASSERT_GT(m_box, 0);
+        m_demoCheques = chequesInPortfolio();
     }
 
     qint64 voucher(Database& database, int definition, const QString& amount = u"0"_qs)
@@ -108,17 +109,20 @@ protected:
         return QString();
     }
 
+    // The box's cheques in portfolio that the test put there, beside the
+    // demo's own.
     QStringList chequesInPortfolio()
     {
         ProviderEngine engine(db());
         const auto provider = ChequesByStateProvider();
         const VariantArray params{Variant::arrayOf({u"VAL_EST_ID"_qs, InPortfolio}), Variant::arrayOf({u"PRC_ID"_qs, 30})};
-        // The cash box's, which the test fills: the demo's received cheques sit in another box.
         const Variant conditions(VariantArray{Condition(u"CTA_ID"_qs, m_box, 1)});
-        return ColumnTexts(decodePacket(engine.getRecords(*provider, -1, Variant(params),
-                                                          RequestEnvelope(Variant(), conditions, Variant()))
-                                            .packet),
-                           u"NRO_CHQ"_qs);
+        QStringList numbers = ColumnTexts(decodePacket(engine.getRecords(*provider, -1, Variant(params),
+                                                                         RequestEnvelope(Variant(), conditions, Variant()))
+                                                           .packet),
+                                          u"NRO_CHQ"_qs);
+        numbers.removeIf([&](const QString& number) { return m_demoCheques.contains(number); });
+        return numbers;
     }
 
     int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM %1"_qs.arg(table)).toInt(); }
@@ -128,6 +132,7 @@ protected:
     ConnectionSession m_session;
     QString m_sessionId;
     int m_box = 0;
+    QStringList m_demoCheques;
 };
 
 // A cheque received into the box is listed in portfolio; a deposit moves the
