@@ -1,5 +1,6 @@
 #include "qntrcli/datamodules/uMDC.h"
 
+#include "common/ToolBox.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
@@ -265,7 +266,8 @@ void TMDC::BuildCbteVenc(TClientDataSet& Cbte)
     const int function = field(Cbte, u"IMP_VENC2_FUNC_ID")->AsInteger();
     if (function > 0 && importe > Currency()) {
         TMDS* script = TCustomDM::Find<TMDS>();
-        const Currency second = script ? script->EvalDataSetFunc(function, Cbte) : Currency();
+        // The formula computes in four decimals; what is owed is in cents.
+        const Currency second = script ? RoundDecimals(2, script->EvalDataSetFunc(function, Cbte)) : Currency();
         field(dueDates, u"IMPORTE")->SetAsCurrency(second);
         const qint64 days = std::llround(secondDate->AsDateTime().datePart().value() -
                                          firstDate->AsDateTime().datePart().value());

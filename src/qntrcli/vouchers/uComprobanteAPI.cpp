@@ -241,7 +241,8 @@ Currency TCbteConfig::GetImpVenc2()
         throw Exception(QStringLiteral("El módulo de scripts no fue creado"));
     if (!m_venc2Function || m_venc2Function->first != Venc2ImpExtFuncID)
         m_venc2Function.emplace(Venc2ImpExtFuncID, scripts->ExtFunctionText(Venc2ImpExtFuncID));
-    return scripts->EvalDataSetFunc(Venc2ImpExtFuncID, m_venc2Function->second, *DataSet);
+    // As the due date stores it: in cents, whatever the formula's decimals.
+    return RoundDecimals(2, scripts->EvalDataSetFunc(Venc2ImpExtFuncID, m_venc2Function->second, *DataSet));
 }
 
 Currency TCbteConfig::GetPunitTasaPorc()

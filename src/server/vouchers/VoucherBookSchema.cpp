@@ -1,6 +1,8 @@
 #include "server/vouchers/VoucherBookSchema.h"
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/Variant.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
@@ -9,6 +11,8 @@
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VouchersSchema.h"
 
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -76,6 +80,51 @@ void insertDateControlledDefinition(Database& database)
                    SqlDialect::dateTimeText(TDateTime::now())});
 }
 
+struct SecondDue
+{
+    qint64 id = 0;
+    Currency importe;
+    Currency neto;
+};
+
+// Second due dates saved while the formula's four decimals went unrounded
+// (1075,95 owed 1129,7475): what is owed is in cents, half away from zero,
+// and so are the interest and its rate over the net. Only the due dates the
+// demo's formula computed.
+void roundSecondDueAmounts(Database& database)
+{
+    const SqlDialect& dialect = database.dialect();
+    const auto amount = [&](const QVariant& value, const QString& name) {
+        const Variant read = dialect.fromSqlValue(value, ftBCD, name);
+        return read.isEmptyOrNull() ? Currency() : read.toCurrency();
+    };
+    QList<SecondDue> dues;
+    database.select(u"SELECT v.CBTE_VENC_ID, %1, %2 FROM CBTE_VENC v JOIN CBTES c ON c.CBTE_ID = v.CBTE_ID "
+                    "JOIN CBTEDEF_CONFIG g ON g.CBTEDEF_ID = c.CBTEDEF_ID JOIN EXT_FUNCTIONS f "
+                    "ON f.EXT_FUNC_ID = g.VENC2_IMP_EXT_FUNC_ID WHERE v.NRO_VENC = 2 AND f.FUNCION = ? "
+                    "ORDER BY v.CBTE_VENC_ID"_qs.arg(dialect.selectExpression(u"v.IMPORTE"_qs, ftBCD),
+                                                      dialect.selectExpression(u"v.IMP_NETO"_qs, ftBCD)),
+                    {SecondDueAmountFormula}, [&](const QSqlQuery& row) {
+                        dues.append({row.value(0).toLongLong(), amount(row.value(1), u"IMPORTE"_qs),
+                                     amount(row.value(2), u"IMP_NETO"_qs)});
+                    });
+    for (const SecondDue& due : dues) {
+        const Currency owed = due.importe.roundedHalfAwayFromZero(2);
+        if (owed == due.importe)
+            continue;
+        const Currency interest = owed - due.neto;
+        const Currency rate = due.neto > Currency() ? interest * Currency::fromInt(100) / due.neto : Currency();
+        const auto bound = [&](const Currency& value, const QString& name) {
+            return dialect.toSqlValue(Variant(value), ftBCD, name);
+        };
+        database.exec(u"UPDATE CBTE_VENC SET IMPORTE = ?, IMP_TASA = ?, PORC_TASA = ? WHERE CBTE_VENC_ID = ?"_qs,
+                      {bound(owed, u"IMPORTE"_qs), bound(interest, u"IMP_TASA"_qs), bound(rate, u"PORC_TASA"_qs),
+                       due.id});
+        database.exec(u"UPDATE CBTE_VENC_DET SET IMP_TASA = ?, PORC_TASA = ? WHERE CBTE_VENC_ID = ?"_qs,
+                      {bound(interest, u"IMP_TASA"_qs), bound(rate, u"PORC_TASA"_qs), due.id});
+    }
+}
+
 } // namespace VoucherBookSchemaDetail
 
 const TableDecl& Tables::TalonarioCbteDef()
@@ -116,5 +165,5 @@ void AddVoucherBookMigrations(Migrations& migrations)
         insertSecondDueAmount(database);
         insertDateControlledDefinition(database);
     };
-    migrations.add(u"voucher_books"_qs, {schema, demo});
+    migrations.add(u"voucher_books"_qs, {schema, demo, MigrationStep(3, {}, roundSecondDueAmounts)});
 }

@@ -201,6 +201,49 @@ TEST_F(CbteConfigTest, TheSecondDueDateCountsFromTheFirstTheClerkKept)
     EXPECT_EQ(config.FecEmision.value(), date(2024, 2, 20).value());
 }
 
+// The invoice's second due date adds five percent by the demo's formula,
+// which computes in four decimals: what is owed, shown and stored, is in
+// cents, half away from zero, and the interest follows from it.
+TEST_F(CbteConfigTest, TheSecondDueAmountIsOwedInCents)
+{
+    TCbteConfig config(1);
+    ASSERT_GT(config.Venc2ImpExtFuncID, 0);
+    TFBClientDataSet& cbte = *mdc->tbCbte;
+    // The due dates open with the voucher; here they come from their declared fields.
+    mdc->CreateEmpty(*mdc->tbCbteVenc);
+    mdc->tbCbteVenc->FieldByName(u"CBTE_VENC_ID"_qs)->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    mdc->CreateEmpty(cbte);
+    const struct
+    {
+        const char* owed;
+        const char* second;
+    } cases[] = {{"1075.95", "1129.75"}, {"100.10", "105.11"}, {"200.00", "210.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owed);
+        const Currency owed = Currency::parse(QString::fromLatin1(c.owed));
+        const Currency second = Currency::parse(QString::fromLatin1(c.second));
+        cbte.EmptyDataSet();
+        cbte.Append();
+        cbte.FieldByName(u"CBTE_ID"_qs)->SetAsInteger(-1);
+        cbte.FieldByName(u"CBTEDEF_ID"_qs)->SetAsInteger(1);
+        cbte.FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(date(2026, 11, 2));
+        cbte.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(owed);
+        cbte.FieldByName(u"FEC_VENC"_qs)->SetAsDateTime(date(2026, 11, 10));
+        cbte.FieldByName(u"FEC_VENC2"_qs)->SetAsDateTime(date(2026, 11, 25));
+        cbte.FieldByName(u"COND_VTA_ID"_qs)->SetAsInteger(2);
+        cbte.FieldByName(u"IMP_VENC2_FUNC_ID"_qs)->SetAsInteger(config.Venc2ImpExtFuncID);
+        cbte.Post();
+        config.DataSet = &cbte;
+        EXPECT_EQ(config.GetImpVenc2(), second);
+        mdc->BuildCbteVenc(cbte);
+        TFBClientDataSet& dues = *mdc->tbCbteVenc;
+        ASSERT_EQ(dues.RecordCount(), 2);
+        dues.Last();
+        EXPECT_EQ(dues.FieldByName(u"IMPORTE"_qs)->AsCurrency(), second);
+        EXPECT_EQ(dues.FieldByName(u"IMP_TASA"_qs)->AsCurrency(), second - owed);
+    }
+}
+
 TEST_F(CbteConfigTest, ThePunitiveRateIsTheTablesAtTheIssueDate)
 {
     TCbteConfig config(1);

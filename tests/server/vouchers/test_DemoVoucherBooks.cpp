@@ -96,6 +96,40 @@ TEST_P(DemoVoucherBooksTest, TheInvoicePrintsFromItsBook)
               0);
 }
 
+// A second due date saved with the demo formula's four decimals owes its
+// amount in cents once the database is migrated, half away from zero, with
+// the interest and its rate that follow; one in cents is left as it was.
+TEST_P(DemoVoucherBooksTest, SecondDueAmountsSavedUnroundedAreOwedInCents)
+{
+    const auto dueOf = [&](const char* owed, const char* interest) {
+        const QVariant voucher =
+            db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+                                 "VALUES (1, 1, 1, '2026-11-02', 1075.95, 1075.95, 1)"_qs,
+                                 {}, u"CBTE_ID"_qs);
+        const QVariant due = db().insertReturning(
+            u"INSERT INTO CBTE_VENC (CBTE_ID, NRO_VENC, FECHA, DIAS_VENC, IMP_NETO, PORC_TASA, IMP_TASA, IMPORTE) "
+            "VALUES (?, 2, '2026-11-25', 15, 1075.95, 5, ?, ?)"_qs,
+            {voucher, QString::fromLatin1(interest), QString::fromLatin1(owed)}, u"CBTE_VENC_ID"_qs);
+        db().exec(u"INSERT INTO CBTE_VENC_DET (CBTE_VENC_ID, IMPORTE, IMP_NETO, PORC_TASA, IMP_TASA) "
+                  "VALUES (?, 0, 1075.95, 5, ?)"_qs,
+                  {due, QString::fromLatin1(interest)});
+        return due;
+    };
+    const QVariant unrounded = dueOf("1129.7475", "53.7975");
+    const QVariant inCents = dueOf("1129.70", "53.75");
+    db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'voucher_books'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    const auto figures = [&](const QVariant& due) {
+        return db().scalar(u"SELECT CAST(v.IMPORTE AS VARCHAR(20)) || ' ' || CAST(v.IMP_TASA AS VARCHAR(20)) || ' ' || "
+                           "CAST(v.PORC_TASA AS VARCHAR(20)) || ' ' || CAST(d.IMP_TASA AS VARCHAR(20)) FROM CBTE_VENC v "
+                           "JOIN CBTE_VENC_DET d ON d.CBTE_VENC_ID = v.CBTE_VENC_ID WHERE v.CBTE_VENC_ID = ?"_qs,
+                           {due})
+            .toString();
+    };
+    EXPECT_EQ(figures(unrounded), isPostgres() ? u"1129.7500 53.8000 5.0002 53.8000"_qs : u"1129.75 53.8 5.0002 53.8"_qs);
+    EXPECT_EQ(figures(inCents), isPostgres() ? u"1129.7000 53.7500 5.0000 53.7500"_qs : u"1129.7 53.75 5.0 53.75"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DemoVoucherBooksTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace DemoVoucherBooksTests
