@@ -9,6 +9,8 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -262,6 +264,35 @@ void defaultBankDates(Database& database)
     database.exec(u"UPDATE CTASMOV SET FEC_CD = FEC_MOV WHERE FEC_CD IS NULL"_qs);
 }
 
+// The deposit took its rule for cheques in portfolio from two demos, so a
+// cheque was marked "Depositado" twice: a process keeps one of two rules
+// alike in every figure, the first, and the copy goes.
+void dropRepeatedValueRules(Database& database)
+{
+    constexpr int ValuesSection = 3;
+    QList<std::pair<qint64, QVariant>> repeated;
+    database.select(u"SELECT s.PRCSECDEF_ID, s.ID FROM PRCSECDEF s JOIN VAL_EST_EVOL b ON b.VALESTEVOL_ID = s.ID "
+                    "WHERE s.PRCSEC_ID = ? AND EXISTS (SELECT 1 FROM PRCSECDEF e JOIN VAL_EST_EVOL a "
+                    "ON a.VALESTEVOL_ID = e.ID WHERE e.PRC_ID = s.PRC_ID AND e.PRCSEC_ID = s.PRCSEC_ID "
+                    "AND a.VALESTEVOL_ID < b.VALESTEVOL_ID AND a.VAL_TIPO_ID = b.VAL_TIPO_ID "
+                    "AND COALESCE(a.VALEST_INI_ID, -1) = COALESCE(b.VALEST_INI_ID, -1) "
+                    "AND COALESCE(a.VALEST_FIN_ID, -1) = COALESCE(b.VALEST_FIN_ID, -1) "
+                    "AND COALESCE(a.CTA_TIPO_ID, -1) = COALESCE(b.CTA_TIPO_ID, -1) "
+                    "AND a.CTAMOV_OPER_ID = b.CTAMOV_OPER_ID "
+                    "AND COALESCE(a.CTAMOV_EST_ID, -1) = COALESCE(b.CTAMOV_EST_ID, -1) "
+                    "AND COALESCE(a.CTA_TIPO_VIRTUAL_ID, -1) = COALESCE(b.CTA_TIPO_VIRTUAL_ID, -1)) "
+                    "ORDER BY s.PRCSECDEF_ID"_qs,
+                    {ValuesSection}, [&](const QSqlQuery& row) {
+                        repeated.append({row.value(0).toLongLong(), row.value(1)});
+                    });
+    for (const auto& [assignment, rule] : repeated) {
+        database.exec(u"DELETE FROM PRCSECDEF WHERE PRCSECDEF_ID = ?"_qs, {assignment});
+        database.exec(u"DELETE FROM VAL_EST_EVOL WHERE VALESTEVOL_ID = ? AND NOT EXISTS "
+                      "(SELECT 1 FROM PRCSECDEF s WHERE s.PRCSEC_ID = ? AND s.ID = ?)"_qs,
+                      {rule, ValuesSection, rule});
+    }
+}
+
 } // namespace BankVouchersDemoDetail
 
 void AddBankColumnsMigrations(Migrations& migrations)
@@ -290,5 +321,5 @@ void AddBankVouchersMigrations(Migrations& migrations)
         insertReceivedCheques(database);
         insertProvisionalReconciliation(database);
     };
-    migrations.add(u"bank_vouchers"_qs, {step});
+    migrations.add(u"bank_vouchers"_qs, {step, MigrationStep(2, {}, dropRepeatedValueRules)});
 }
