@@ -19,6 +19,18 @@ constexpr int DepositProcess = 30;
 class SelectChequeTest : public ValuesFixture
 {
 protected:
+    // The box holds only the tests' cheques in portfolio: the demo's own
+    // there are taken as deposited.
+    void SetUp() override
+    {
+        ValuesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(u"UPDATE VALORES SET VAL_EST_ID = 2 WHERE VAL_TIPO_ID = 2 AND VAL_EST_ID = 1 "
+             "AND VAL_ID IN (SELECT VAL_ID FROM CTASMOV WHERE CTA_ID = ?)"_qs,
+             {userBox});
+    }
+
     // A received cheque held in the box in portfolio; its VAL_ID.
     int chequeInBox(int box, const QString& number, const QString& amount)
     {

@@ -54,7 +54,8 @@ protected:
 // annulled cheque only when asked.
 TEST_F(ValoresTest, ChequesAreListedByTheChosenDate)
 {
-    const QStringList all{u"00012345"_qs, u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs};
+    const QStringList all{u"00012345"_qs, u"00733001"_qs, u"00733002"_qs,
+                          u"00685001"_qs, u"00685002"_qs, u"00512001"_qs};
     const struct
     {
         int searchBy;
@@ -65,7 +66,8 @@ TEST_F(ValoresTest, ChequesAreListedByTheChosenDate)
     } cases[] = {
         {0, "", "", false, all},
         {0, "", "", true,
-         {u"00012345"_qs, u"00012399"_qs, u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
+         {u"00012345"_qs, u"00012399"_qs, u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs,
+          u"00512001"_qs}},
         {0, "16/11/2026", "30/11/2026", false, {u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
         {1, "16/11/2026", "30/11/2026", false, {u"00733001"_qs, u"00733002"_qs}},
         {2, "01/10/2026", "20/11/2026", false, {u"00012345"_qs, u"00685001"_qs}},
