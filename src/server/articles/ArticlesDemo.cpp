@@ -254,10 +254,12 @@ void insertRetentions(Database& database)
     const QVariant scale = database.insertReturning(
         u"INSERT INTO RET_ESCALAS (RET_TIPO_ID, DESCRIPCION, FEC_INI, FEC_FIN) VALUES (?, ?, ?, ?)"_qs,
         {ganancias, u"Escala de Ganancias 2026"_qs, date(2026, 1, 1), date(2026, 12, 31)}, u"RET_ESCALA_ID"_qs);
+    // Each bracket starts a cent above the previous one's end, as the scale
+    // dialogs and the server ask; the excess still counts from that end.
     const QList<std::tuple<QString, QString, QString, QString, QString>> brackets{
         {u"0.00"_qs, u"8000.00"_qs, u"0.00"_qs, u"5.0000"_qs, u"0.00"_qs},
-        {u"8000.00"_qs, u"16000.00"_qs, u"400.00"_qs, u"9.0000"_qs, u"8000.00"_qs},
-        {u"16000.00"_qs, u"99999999.00"_qs, u"1120.00"_qs, u"12.0000"_qs, u"16000.00"_qs},
+        {u"8000.01"_qs, u"16000.00"_qs, u"400.00"_qs, u"9.0000"_qs, u"8000.00"_qs},
+        {u"16000.01"_qs, u"99999999.00"_qs, u"1120.00"_qs, u"12.0000"_qs, u"16000.00"_qs},
     };
     for (const auto& [from, to, amount, rate, above] : brackets)
         database.exec(u"INSERT INTO RET_ESCALA_DET (RET_ESCALA_ID, IMP_DESDE, IMP_HASTA, MONTO_RET, PORC_ADIC, "

@@ -135,6 +135,18 @@ void insertWithholdings(Database& database)
     database.exec(u"UPDATE CBTES SET TAL_ID = ? WHERE CBTEDEF_ID = ? AND TAL_ID IS NULL"_qs, {book, certificate});
 }
 
+// The demo's income-tax scale had brackets sharing their bounds (8000,
+// 16000), which the server now refuses when the scale is saved: each starts a
+// cent above the previous one's end, where a base of exactly 8000 already
+// withheld the same.
+void separateScaleBrackets(Database& database)
+{
+    database.exec(u"UPDATE RET_ESCALA_DET SET IMP_DESDE = IMP_DESDE + 0.01 WHERE RET_ESCALA_ID IN "
+                  "(SELECT RET_ESCALA_ID FROM RET_ESCALAS WHERE DESCRIPCION = 'Escala de Ganancias 2026') "
+                  "AND EXISTS (SELECT 1 FROM RET_ESCALA_DET p WHERE p.RET_ESCALA_ID = RET_ESCALA_DET.RET_ESCALA_ID "
+                  "AND p.RET_ESC_DET_ID <> RET_ESCALA_DET.RET_ESC_DET_ID AND p.IMP_HASTA = RET_ESCALA_DET.IMP_DESDE)"_qs);
+}
+
 } // namespace PaymentOrderDemoDetail
 
 void AddPaymentOrderDemoMigrations(Migrations& migrations)
@@ -151,5 +163,5 @@ void AddPaymentOrderDemoMigrations(Migrations& migrations)
     MigrationStep withholdings;
     withholdings.version = 2;
     withholdings.code = insertWithholdings;
-    migrations.add(u"payment_order"_qs, {demo, withholdings});
+    migrations.add(u"payment_order"_qs, {demo, withholdings, MigrationStep(3, {}, separateScaleBrackets)});
 }

@@ -239,8 +239,8 @@ TEST_F(RetEscalaTest, TheViewerShowsTheScaleValidAtTheDate)
         });
 }
 
-// The bracket the server gives a base: the one holding it, the one starting
-// there where two share an end; none outside the scale's period.
+// The bracket the server gives a base: the one holding it, a base at a
+// bracket's end in that bracket; none outside the scale's period.
 TEST_F(RetEscalaTest, TheServerGivesTheBracketHoldingTheBase)
 {
     const struct
@@ -250,7 +250,8 @@ TEST_F(RetEscalaTest, TheServerGivesTheBracketHoldingTheBase)
         const char* expected; // "fixed|percent|above", empty for Null
     } cases[] = {
         {TDateTime::encodeDate(2026, 6, 1), "5000", "0|5|0"},
-        {TDateTime::encodeDate(2026, 6, 1), "8000", "400|9|8000"},
+        {TDateTime::encodeDate(2026, 6, 1), "8000", "0|5|0"},
+        {TDateTime::encodeDate(2026, 6, 1), "8000.01", "400|9|8000"},
         {TDateTime::encodeDate(2026, 6, 1), "20000", "1120|12|16000"},
         {TDateTime::encodeDate(2025, 6, 1), "5000", ""},
     };

@@ -92,8 +92,7 @@ TEST_P(WithholdingScaleRulesTest, AScaleIsRefusedAsItsDialogsRefuseIt)
             << c.name;
     }
 
-    // The demo's scale keeps brackets that share their ends; a change to its
-    // description alone is not refused for them.
+    // A change to the demo scale's description alone asks nothing of its brackets.
     const Values stored = StoredValues(db(), scales(), u"RET_ESCALA_ID"_qs, 1);
     Values changed = stored;
     for (auto& [field, value] : changed)
@@ -103,6 +102,36 @@ TEST_P(WithholdingScaleRulesTest, AScaleIsRefusedAsItsDialogsRefuseIt)
     description.add(0, rsOriginal, stored);
     description.add(0, rsModified, changed);
     EXPECT_EQ(save(description), QString());
+}
+
+// Each bracket of the demo's income-tax scale saved again, as the bracket
+// dialog posts it, is taken: its brackets meet without sharing an amount, on
+// a new database and on one made when they shared their ends.
+TEST_P(WithholdingScaleRulesTest, TheDemoScalesBracketsAreSavedAgain)
+{
+    const auto saveEachBracket = [&] {
+        const Values scale = StoredValues(db(), scales(), u"RET_ESCALA_ID"_qs, 1);
+        QList<qint64> brackets;
+        db().select(u"SELECT RET_ESC_DET_ID FROM RET_ESCALA_DET WHERE RET_ESCALA_ID = 1 ORDER BY RET_ESC_DET_ID"_qs, {},
+                    [&](const QSqlQuery& row) { brackets.append(row.value(0).toLongLong()); });
+        QStringList refusals;
+        for (const qint64 id : brackets) {
+            const ProviderDecl& detail = *scales().details.front().provider;
+            const Values bracket = StoredValues(db(), detail, u"RET_ESC_DET_ID"_qs, id);
+            ProviderDelta delta(scales());
+            const auto master = delta.add(0, rsDetailUpdates, scale);
+            delta.add(1, rsOriginal, bracket, master);
+            delta.add(1, rsModified, bracket, master);
+            refusals.append(save(delta));
+        }
+        return refusals;
+    };
+    EXPECT_EQ(saveEachBracket(), (QStringList{QString(), QString(), QString()}));
+    db().exec(u"UPDATE RET_ESCALA_DET SET IMP_DESDE = IMP_DESDE - 0.01 WHERE RET_ESCALA_ID = 1 AND IMP_DESDE > 0"_qs);
+    EXPECT_NE(saveEachBracket().join(QString()), QString());
+    db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'payment_order'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(saveEachBracket(), (QStringList{QString(), QString(), QString()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WithholdingScaleRulesTest, testing::ValuesIn(TestBackends()), BackendName);
