@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -94,10 +95,6 @@ struct SecondDue
 void roundSecondDueAmounts(Database& database)
 {
     const SqlDialect& dialect = database.dialect();
-    const auto amount = [&](const QVariant& value, const QString& name) {
-        const Variant read = dialect.fromSqlValue(value, ftBCD, name);
-        return read.isEmptyOrNull() ? Currency() : read.toCurrency();
-    };
     QList<SecondDue> dues;
     database.select(u"SELECT v.CBTE_VENC_ID, %1, %2 FROM CBTE_VENC v JOIN CBTES c ON c.CBTE_ID = v.CBTE_ID "
                     "JOIN CBTEDEF_CONFIG g ON g.CBTEDEF_ID = c.CBTEDEF_ID JOIN EXT_FUNCTIONS f "
@@ -105,8 +102,8 @@ void roundSecondDueAmounts(Database& database)
                     "ORDER BY v.CBTE_VENC_ID"_qs.arg(dialect.selectExpression(u"v.IMPORTE"_qs, ftBCD),
                                                       dialect.selectExpression(u"v.IMP_NETO"_qs, ftBCD)),
                     {SecondDueAmountFormula}, [&](const QSqlQuery& row) {
-                        dues.append({row.value(0).toLongLong(), amount(row.value(1), u"IMPORTE"_qs),
-                                     amount(row.value(2), u"IMP_NETO"_qs)});
+                        dues.append({row.value(0).toLongLong(), StoredAmount(dialect, row.value(1), u"IMPORTE"_qs),
+                                     StoredAmount(dialect, row.value(2), u"IMP_NETO"_qs)});
                     });
     for (const SecondDue& due : dues) {
         const Currency owed = due.importe.roundedHalfAwayFromZero(2);
