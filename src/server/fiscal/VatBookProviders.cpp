@@ -25,7 +25,10 @@ const QString FirstRowTotal =
 // The book's vouchers (alias v, definition d), with the process when given.
 QString bookVouchers(const Book& book, const QString& voucher, const QString& definition, bool byProcess)
 {
+    // Letter X vouchers are not fiscal (the aid instalments' internal debit
+    // notes, a provider's non-fiscal receipts): no VAT book lists them.
     QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %1.CBTE_EST_ID <> 0 "
+                        "AND COALESCE(%1.CBTE_LETRA, '') <> 'X' "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date));
     // A book's own process (101 sales, 102 purchases) issues no vouchers:

@@ -73,6 +73,18 @@ TEST_P(VatBookProvidersTest, AVoucherOfTwoRatesCarriesItsTotalOnce)
     EXPECT_EQ(amounts(book, u"IMPORTE"_qs), (QStringList{u"1210.00"_qs, u"-"_qs, u"-121.00"_qs}));
 }
 
+// A letter X debit note (an aid instalment) is not fiscal: neither the book
+// nor its totals count it.
+TEST_P(VatBookProvidersTest, ALetterXVoucherIsInNoBook)
+{
+    voucher(1, 2, 2, u"2026-03-12"_qs, 300);
+    db().exec(u"UPDATE CBTES SET CBTE_LETRA = 'X' WHERE FEC_EMISION = '2026-03-12'"_qs);
+    EXPECT_EQ(amounts(march("prRegVentas", 0), u"BASE_IMPONIBLE"_qs), (QStringList{u"1000.00"_qs, u"-100.00"_qs}));
+    const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
+                                   {{"FEC_INI", date(2026, 3, 1)}, {"FEC_FIN", date(2026, 3, 31)}});
+    EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"900.00"_qs});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VatBookProvidersTests
