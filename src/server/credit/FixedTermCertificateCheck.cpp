@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/core/StoredVoucherProcess.h"
 
 #include <QSqlQuery>
 
@@ -39,11 +40,7 @@ void compare(const QString& what, Currency stored, Currency expected)
 bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
 {
     using namespace FixedTermCertificateCheckDetail;
-    const int process = database
-                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                    "WHERE c.CBTE_ID = ?"_qs,
-                                    {cbteId})
-                            .toInt();
+    const int process = StoredVoucherProcess(database, cbteId);
     if (process != DepositProcess)
         return false;
     const QString lines = u"SELECT %1 FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %2"_qs;

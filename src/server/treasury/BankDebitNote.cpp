@@ -9,6 +9,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/BankLiquidation.h"
 #include "server/treasury/PacketRowValues.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -240,7 +241,7 @@ void GiveBackVoucherReversals(Database& database, qint64 cbteId, int userId)
         Currency amount, surcharge, discount;
         int state = D::LiveState;
     };
-    if (VoucherProcessID(database, cbteId) != DebitNoteProcess)
+    if (StoredVoucherProcess(database, cbteId) != DebitNoteProcess)
         return;
     QList<Reversal> reversals;
     database.select(u"SELECT CBTE_REC_ID, CBTE_CANCEL_ID, IMPORTE, IMP_RGO, IMP_DTO, CBTE_EST_ANT_ID FROM CBTE_REVER "

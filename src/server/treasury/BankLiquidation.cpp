@@ -8,6 +8,7 @@
 #include "server/ProviderColumns.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/BankDebitNote.h"
 #include "server/treasury/PacketRowValues.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -247,7 +248,7 @@ void StoreBankLiquidationRows(Database& database, qint64 cbteId, const DataPacke
 void GiveBackBankLiquidation(Database& database, qint64 cbteId, int userId)
 {
     namespace D = BankLiquidationDetail;
-    if (VoucherProcessID(database, cbteId) != BankLiquidationProcess)
+    if (StoredVoucherProcess(database, cbteId) != BankLiquidationProcess)
         return;
     QList<std::pair<qint64, Imputation>> receipts;
     database.select(u"SELECT i.CBTE_ID, i.CBTE_CANCEL_ID, i.CBTE_APLIC_ID, i.MONTO_IMPUT, i.IMP_RGO, i.IMP_DTO, "
@@ -274,12 +275,4 @@ void GiveBackBankLiquidation(Database& database, qint64 cbteId, int userId)
         database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {D::AnnulledState, imputation.recordedBy});
         RecordVoucherState(database, imputation.recordedBy, D::AnnulledState, userId);
     }
-}
-
-int VoucherProcessID(Database& database, qint64 cbteId)
-{
-    return database
-        .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
-                {cbteId})
-        .toInt();
 }

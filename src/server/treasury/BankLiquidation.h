@@ -32,6 +32,3 @@ void StoreBankLiquidationRows(Database& database, qint64 cbteId, const DataPacke
 // Annulling a bank liquidation annuls its internal receipts, giving their
 // vouchers their balances back; refused while a debit note has reversed one.
 void GiveBackBankLiquidation(Database& database, qint64 cbteId, int userId);
-
-// The process of the voucher's definition; 0 for an unknown voucher.
-int VoucherProcessID(Database& database, qint64 cbteId);

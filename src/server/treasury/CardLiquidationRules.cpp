@@ -11,6 +11,7 @@
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/core/CardsSchema.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/CardLiquidationSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/ValueDataSchema.h"
@@ -40,14 +41,6 @@ const Currency Cent = Currency::parse(u"0.01");
 // further account nor a line's.
 const QString CouponMovements = u"m.CBTE_ID = ? AND m.FP_ITEM_ID IS NULL AND m.CBTEDET_ID IS NULL "
                                 "AND m.CTAMOV_EST_ID <> 0"_qs;
-
-int processOf(Database& database, qint64 cbteId)
-{
-    return database
-        .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
-                {cbteId})
-        .toInt();
-}
 
 int accountRoot(Database& database, const QVariant& account)
 {
@@ -206,7 +199,7 @@ void liquidatedCouponRule(ApplyRow& row)
     const Variant voucher = row.current(u"CBTE_ID"_qs);
     const Variant value = row.current(u"VAL_ID"_qs);
     const qint64 cbteId = voucher.isEmptyOrNull() ? 0 : voucher.toInt64();
-    if (cbteId <= 0 || processOf(row.database, cbteId) != LiquidationProcess)
+    if (cbteId <= 0 || StoredVoucherProcess(row.database, cbteId) != LiquidationProcess)
         throw Exception(u"Los cupones liquidados pertenecen a una liquidación de cupones."_qs);
     const QVariant valId = value.isEmptyOrNull() ? QVariant() : QVariant(value.toInt64());
     QVariant account;
@@ -264,7 +257,7 @@ QString CardCouponName(Database& database, const QVariant& valId)
 
 bool CheckCardLiquidation(Database& database, qint64 cbteId)
 {
-    if (processOf(database, cbteId) != LiquidationProcess)
+    if (StoredVoucherProcess(database, cbteId) != LiquidationProcess)
         return false;
     QVariant account;
     Currency amount;

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/CashVoucherProcesses.h"
 
 #include <QSqlQuery>
@@ -29,11 +30,7 @@ Currency total(Database& database, const QString& sql, qint64 cbteId, int* rows 
 void CheckCashIncomeAmounts(Database& database, qint64 cbteId)
 {
     namespace D = CashIncomeChecksDetail;
-    const int process = database
-                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                    "WHERE c.CBTE_ID = ?"_qs,
-                                    {cbteId})
-                            .toInt();
+    const int process = StoredVoucherProcess(database, cbteId);
     if (process != CashProcess::CashIncome && process != CashProcess::CashExpense)
         return;
     const Currency amount = D::total(database, u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, cbteId);

@@ -5,7 +5,9 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/CashVoucherProcesses.h"
+#include "server/treasury/LiquidatedBalances.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherSave.h"
@@ -107,16 +109,8 @@ void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& row
 
 void GiveBackRenditionBalances(Database& database, qint64 cbteId)
 {
-    const int process = database
-                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                    "WHERE c.CBTE_ID = ?"_qs,
-                                    {cbteId})
-                            .toInt();
-    if (process != CashProcess::FixedFundRendition)
+    if (StoredVoucherProcess(database, cbteId) != CashProcess::FixedFundRendition)
         return;
     // Customer and provider liquidations keep rows here too: only a rendition's own rows are given back.
-    database.exec(u"UPDATE CBTES SET SALDO = SALDO + (SELECT COALESCE(SUM(l.MONTO_IMPUT), 0) FROM CBTE_LIQ l "
-                  "WHERE l.CBTE_ID = ? AND l.CBTE_CANCEL_ID = CBTES.CBTE_ID) "
-                  "WHERE CBTE_EST_ID <> 0 AND CBTE_ID IN (SELECT CBTE_CANCEL_ID FROM CBTE_LIQ WHERE CBTE_ID = ?)"_qs,
-                  {cbteId, cbteId});
+    GiveBackLiquidatedBalances(database, cbteId);
 }

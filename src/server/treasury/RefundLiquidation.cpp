@@ -8,7 +8,9 @@
 #include "server/ProviderColumns.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/AccountPermission.h"
+#include "server/treasury/LiquidatedBalances.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherSave.h"
@@ -350,17 +352,9 @@ void StoreRefundLiquidationRows(Database& database, qint64 cbteId, const DataPac
 void GiveBackRefundLiquidation(Database& database, qint64 cbteId)
 {
     namespace D = RefundLiquidationDetail;
-    const int process = database
-                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                    "WHERE c.CBTE_ID = ?"_qs,
-                                    {cbteId})
-                            .toInt();
-    if (process != D::LiquidationProcess)
+    if (StoredVoucherProcess(database, cbteId) != D::LiquidationProcess)
         return;
-    database.exec(u"UPDATE CBTES SET SALDO = SALDO + (SELECT COALESCE(SUM(l.MONTO_IMPUT), 0) FROM CBTE_LIQ l "
-                  "WHERE l.CBTE_ID = ? AND l.CBTE_CANCEL_ID = CBTES.CBTE_ID) "
-                  "WHERE CBTE_EST_ID <> 0 AND CBTE_ID IN (SELECT CBTE_CANCEL_ID FROM CBTE_LIQ WHERE CBTE_ID = ?)"_qs,
-                  {cbteId, cbteId});
+    GiveBackLiquidatedBalances(database, cbteId);
     database.exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID IN (SELECT VAL_ID FROM CBTE_LIQ WHERE CBTE_ID = ?)"_qs,
                   {D::AnnulledValue, cbteId});
 }

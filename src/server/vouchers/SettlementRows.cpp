@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/treasury/BankLiquidation.h"
 #include "server/treasury/CashVoucherProcesses.h"
 #include "server/treasury/FixedFundRendition.h"
@@ -17,11 +18,7 @@ constexpr int RefundLiquidation = 117;
 
 void StoreSettlementRows(Database& database, qint64 cbteId, const DataPacket& rows, const ApplyRequest& request)
 {
-    const int process = database
-                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                    "WHERE c.CBTE_ID = ?"_qs,
-                                    {cbteId})
-                            .toInt();
+    const int process = StoredVoucherProcess(database, cbteId);
     if (IsProviderLiquidation(database, cbteId)) {
         StoreProviderLiquidationRows(database, cbteId, rows, request.userId);
         return;

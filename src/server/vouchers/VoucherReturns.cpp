@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
@@ -103,9 +104,8 @@ void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& inv
 void CheckReturnedQuantities(Database& database, qint64 cbteId)
 {
     using namespace VoucherReturnsDetail;
-    const QVariant process = database.scalar(
-        u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs, {cbteId});
-    if (process.isNull() || (process.toInt() != ReturnsProcess && process.toInt() != ProviderReturnsProcess))
+    const int process = StoredVoucherProcess(database, cbteId);
+    if (process != ReturnsProcess && process != ProviderReturnsProcess)
         return;
     const QVariant invoice = database.scalar(
         u"SELECT MIN(CBTE_REL_ID) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTEREL_CLASIF_ID = ?"_qs,
@@ -124,7 +124,7 @@ void CheckReturnedQuantities(Database& database, qint64 cbteId)
         > 0;
     if (!sameParty)
         throw Exception(u"La factura de la devolución no es un comprobante vigente del %1."_qs.arg(
-            process.toInt() == ProviderReturnsProcess ? u"proveedor"_qs : u"cliente"_qs));
+            process == ProviderReturnsProcess ? u"proveedor"_qs : u"cliente"_qs));
 
     const QString linesOf = u"SELECT ART_ID, CANT FROM CBTE_DET WHERE CBTE_ID = ?"_qs;
     const std::map<qint64, double> returned = quantities(database, linesOf, {cbteId});
