@@ -5,15 +5,19 @@
 #include "server/ProviderColumns.h"
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
+#include "server/treasury/AccountBalances.h"
 #include "server/treasury/LineMovements.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VoucherCallTable.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace ReconciliationRulesDetail {
 
@@ -27,6 +31,7 @@ constexpr int PendingConfirmation = 4;
 constexpr int ReconciledProvisionally = 5;
 constexpr int ReconciledDefinitively = 6;
 constexpr int LeftOutMovement = 7;
+constexpr int MovementIn = 1;
 
 // The live reconciliation vouchers of an account.
 const QString Vouchers = u"SELECT c.CBTE_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
@@ -85,6 +90,35 @@ void checkMovement(ApplyRow& row)
         throw Exception(u"Debe ingresar la fecha del banco."_qs);
 }
 
+// What a reconciliation stores, from the stored rows: the account's balance
+// the day before its period, that plus what its reconciled movements moved
+// (the company's balance), and the footer's totals. Leaving names a voucher
+// whose movements are being annulled: they no longer count.
+void storeFigures(Database& database, qint64 cbteId, const Voucher& voucher, qint64 leaving = 0)
+{
+    const QString from = dayText(voucher.from);
+    const TDateTime start = SqlDialect::parseDateTimeText(from.isEmpty() ? u"1990-01-01"_qs : from, u"FEC_IMPUT"_qs);
+    const Currency previous =
+        AccountBalance(database, voucher.account, start.addDays(-1), AccountBalancePart::Credited);
+    const SqlDialect& dialect = database.dialect();
+    Currency credits, debits;
+    database.select(u"SELECT m.CTAMOV_OPER_ID, %1 FROM CBTE_BCO_CONCIL r JOIN CTASMOV m ON m.CTA_MOV_ID = r.CTA_MOV_ID "
+                    "WHERE r.CBTE_ID = ? AND m.CTAMOV_EST_ID IN (?, ?) "
+                    "AND (m.CBTE_ID IS NULL OR m.CBTE_ID <> ?)"_qs.arg(dialect.selectExpression(u"m.IMPORTE"_qs, ftBCD)),
+                    {cbteId, ReconciledProvisionally, ReconciledDefinitively, leaving}, [&](const QSqlQuery& row) {
+                        const Currency amount = StoredAmount(dialect, row.value(1), u"IMPORTE"_qs);
+                        (row.value(0).toInt() == MovementIn ? credits : debits) += amount;
+                    });
+    const auto bound = [&](Currency amount) { return dialect.toSqlValue(Variant(amount), ftBCD, u"IMPORTE"_qs); };
+    database.exec(u"UPDATE CBTES SET IMP_SOLICITADO = ?, IMPORTE = ? WHERE CBTE_ID = ?"_qs,
+                  {bound(previous), bound(previous + credits - debits), cbteId});
+    // As the dialog builds the footer, its debits' row carries the credits.
+    const QString footer =
+        u"UPDATE CBTE_PIE SET BASE_IMPONIBLE = ?, IMPORTE = ? WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs;
+    database.exec(footer, {bound(credits), bound(credits), cbteId, 0});
+    database.exec(footer, {bound(debits), bound(debits), cbteId, 1});
+}
+
 void resolveVoucher(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Insert)
@@ -98,8 +132,8 @@ void resolveVoucher(ApplyRow& row)
 }
 
 // The voucher once its rows and movements are written: its range free, its
-// rows its account's, and a definitive one with every movement of its
-// period reconciled definitively.
+// rows its account's, a definitive one with every movement of its period
+// reconciled definitively, and its figures those of what it reconciled.
 void checkVoucher(Database& database, qint64 cbteId)
 {
     const Voucher voucher = voucherOf(database, cbteId);
@@ -130,17 +164,51 @@ void checkVoucher(Database& database, qint64 cbteId)
             .toInt()
         > 0)
         throw Exception(u"El movimiento pertenece a un período conciliado en forma definitiva."_qs);
-    if (voucher.state != Definitive)
-        return;
-    if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ? AND FEC_CD >= ? AND FEC_CD <= ? "
-                        "AND CTAMOV_EST_ID NOT IN (?, ?, ?)"_qs,
-                        {voucher.account, dayText(voucher.from), dayText(voucher.to), AnnulledMovement,
-                         ReconciledDefinitively, LeftOutMovement})
-            .toInt()
-        > 0)
+    if (voucher.state == Definitive
+        && database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ? AND FEC_CD >= ? AND FEC_CD <= ? "
+                           "AND CTAMOV_EST_ID NOT IN (?, ?, ?)"_qs,
+                           {voucher.account, dayText(voucher.from), dayText(voucher.to), AnnulledMovement,
+                            ReconciledDefinitively, LeftOutMovement})
+                   .toInt()
+               > 0)
         throw Exception(u"Existen movimientos sin conciliar en el período.\r\r\nPara poder guardar el comprobante como "
                         "Definitivo, debe efectuar las conciliaciones\r\r\no bien pasar los movimientos a un período "
                         "sin conciliar."_qs);
+    storeFigures(database, cbteId, voucher);
+}
+
+// The live reconciliations a saved movement concerns: the one whose period
+// holds its bank date and any that reconciled it.
+QList<qint64> reconciliationsOf(Database& database, const Variant& movement)
+{
+    QList<qint64> vouchers;
+    database.select(u"SELECT c.CBTE_ID FROM CTASMOV m JOIN CBTES c ON c.CTA_ID = m.CTA_ID "
+                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "WHERE m.CTA_MOV_ID = ? AND d.PRC_ID = ? AND c.CBTE_EST_ID <> 0 "
+                    "AND ((c.FEC_IMPUT <= m.FEC_CD AND c.FEC_VENC >= m.FEC_CD) "
+                    "OR EXISTS (SELECT 1 FROM CBTE_BCO_CONCIL r WHERE r.CBTE_ID = c.CBTE_ID "
+                    "AND r.CTA_MOV_ID = m.CTA_MOV_ID))"_qs,
+                    {movement.toInt64(), ReconciliationProcess},
+                    [&](const QSqlQuery& row) { vouchers.append(row.value(0).toLongLong()); });
+    return vouchers;
+}
+
+// What a saved delta's rows carry in field.
+QList<Variant> deltaValues(const ApplyCompanions& companions, QStringView field)
+{
+    QList<Variant> values;
+    const RecordStore& rows = companions.delta.levels.front().store;
+    const int column = rows.indexOf(field);
+    for (int row = 0; column >= 0 && row < rows.rowCount(); ++row)
+        if (!rows.isNull(RecordStore::RowId(row), column))
+            values.append(rows.value(RecordStore::RowId(row), column));
+    return values;
+}
+
+void addVoucher(QList<qint64>& vouchers, qint64 voucher)
+{
+    if (voucher > 0 && !vouchers.contains(voucher))
+        vouchers.append(voucher);
 }
 
 Variant rangeFree(CallContext& context)
@@ -189,12 +257,23 @@ void RefuseClosedPeriodMovements(Database& database, qint64 cbteId)
 {
     if (!HasBankVoucherColumns(database))
         return;
-    QList<std::pair<int, QVariant>> days;
-    database.select(u"SELECT DISTINCT CTA_ID, FEC_CD FROM CTASMOV WHERE CBTE_ID = ? AND CTAMOV_EST_ID <> ?"_qs,
-                    {cbteId, AnnulledMovement},
-                    [&](const QSqlQuery& row) { days.append({row.value(0).toInt(), row.value(1)}); });
-    for (const auto& [account, day] : days)
-        if (IsAccountDateClosed(database, account, day, cbteId))
+    struct Movement
+    {
+        int account;
+        QVariant day;
+        bool reconciled;
+    };
+    QList<Movement> movements;
+    database.select(u"SELECT DISTINCT CTA_ID, FEC_CD, CTAMOV_EST_ID FROM CTASMOV "
+                    "WHERE CBTE_ID = ? AND CTAMOV_EST_ID <> ?"_qs,
+                    {cbteId, AnnulledMovement}, [&](const QSqlQuery& row) {
+                        movements.append({row.value(0).toInt(), row.value(1),
+                                          row.value(2).toInt() == ReconciledDefinitively});
+                    });
+    // A movement a definitive reconciliation took stays, wherever its bank
+    // date was moved to.
+    for (const auto& [account, day, reconciled] : movements)
+        if (reconciled || IsAccountDateClosed(database, account, day, cbteId))
             throw Exception(u"El comprobante mueve una cuenta en un período ya conciliado en forma definitiva [%1]."_qs
                                 .arg(dayText(day)));
 }
@@ -217,6 +296,13 @@ void ReleaseReconciledMovements(Database& database, qint64 cbteId)
 {
     if (!HasBankVoucherColumns(database))
         return;
+    QList<qint64> reconciliations;
+    database.select(u"SELECT DISTINCT r.CBTE_ID FROM CBTE_BCO_CONCIL r JOIN CTASMOV m ON m.CTA_MOV_ID = r.CTA_MOV_ID "
+                    "JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID WHERE m.CBTE_ID = ? AND r.CBTE_ID <> ? "
+                    "AND c.CBTE_EST_ID <> 0 ORDER BY r.CBTE_ID"_qs,
+                    {cbteId, cbteId}, [&](const QSqlQuery& row) { reconciliations.append(row.value(0).toLongLong()); });
+    for (const qint64 reconciliation : reconciliations)
+        storeFigures(database, reconciliation, voucherOf(database, reconciliation), cbteId);
     QList<std::pair<QVariant, QVariant>> rows;
     database.select(u"SELECT CTA_MOV_ID, CTAMOV_EST_ID FROM CBTE_BCO_CONCIL WHERE CBTE_ID = ? ORDER BY CTA_MOV_ID"_qs,
                     {cbteId}, [&](const QSqlQuery& row) { rows.append({row.value(0), row.value(1)}); });
@@ -274,7 +360,18 @@ std::shared_ptr<const ProviderDecl> ReconciliationMovementsProvider()
         .format(u"ImpDebito", u"#,##0.00")
         .unwritten({u"CTAMOV_OPER_ID", u"CBTE_ID", u"VAL_ID", u"FEC_MOV", u"IMPORTE", u"NOTA", u"CBTEDET_ID",
                     u"CTA_ID"})
-        .beforeUpdateRecord(checkMovement);
+        .beforeUpdateRecord(checkMovement)
+        .afterApply([](ApplyCompanions& companions) {
+            // A save that moves movements alone (a voucher reopened and made
+            // definitive, a bank date moved) is judged as one with rows.
+            QList<qint64> vouchers;
+            for (const Variant& movement : deltaValues(companions, u"CTA_MOV_ID"))
+                for (const qint64 voucher : reconciliationsOf(companions.database, movement))
+                    addVoucher(vouchers, voucher);
+            std::sort(vouchers.begin(), vouchers.end());
+            for (const qint64 voucher : vouchers)
+                checkVoucher(companions.database, voucher);
+        });
     return provider.build();
 }
 
@@ -287,22 +384,16 @@ std::shared_ptr<const ProviderDecl> ReconciliationRowsProvider()
             // The vouchers whose rows came: stored ones by their id, new ones
             // through the rows the database numbered.
             QList<qint64> vouchers;
-            const auto add = [&vouchers](qint64 voucher) {
-                if (voucher > 0 && !vouchers.contains(voucher))
-                    vouchers.append(voucher);
-            };
-            const RecordStore& rows = companions.delta.levels.front().store;
-            const int field = rows.indexOf(u"CBTE_ID");
-            for (int row = 0; field >= 0 && row < rows.rowCount(); ++row)
-                if (!rows.isNull(RecordStore::RowId(row), field))
-                    add(rows.value(RecordStore::RowId(row), field).toInt64());
+            for (const Variant& voucher : deltaValues(companions, u"CBTE_ID"))
+                addVoucher(vouchers, voucher.toInt64());
             for (const AppliedRowValues& applied : companions.outcome.changedValues)
                 for (const auto& [name, value] : applied.values)
                     if (name == u"CBTE_BCO_CONCIL_ID")
-                        add(companions.database
-                                .scalar(u"SELECT CBTE_ID FROM CBTE_BCO_CONCIL WHERE CBTE_BCO_CONCIL_ID = ?"_qs,
-                                        {value.toInt64()})
-                                .toLongLong());
+                        addVoucher(vouchers, companions.database
+                                                 .scalar(u"SELECT CBTE_ID FROM CBTE_BCO_CONCIL "
+                                                         "WHERE CBTE_BCO_CONCIL_ID = ?"_qs,
+                                                         {value.toInt64()})
+                                                 .toLongLong());
             for (const qint64 voucher : vouchers)
                 checkVoucher(companions.database, voucher);
         })

@@ -21,22 +21,26 @@ const TableDecl& CbteBcoConcil();
 bool IsAccountDateClosed(Database& database, int account, const QVariant& day, qint64 exceptCbte = 0);
 
 // Refuses a voucher whose live movements fall in a closed period of their
-// account: once reconciled definitively, a period takes no new movement, no
-// moved one and no annulment.
+// account, or that a definitive reconciliation took: once reconciled
+// definitively, a period takes no new movement, no moved one and no
+// annulment.
 void RefuseClosedPeriodMovements(Database& database, qint64 cbteId);
 
 // No other live reconciliation voucher of the account overlaps [from, to].
 bool IsReconciliationRangeFree(Database& database, const QVariant& from, const QVariant& to, qint64 cbteId,
                                int account);
 
-// The movements an annulled reconciliation voucher had reconciled go back to
-// the states they had before it.
+// What annulling a voucher undoes in reconciliations: the movements an
+// annulled reconciliation voucher had reconciled go back to the states they
+// had before it, and a live reconciliation that reconciled one of the
+// voucher's movements stores its balances and totals without them.
 void ReleaseReconciledMovements(Database& database, qint64 cbteId);
 
 // rdmMDC's reconciliation datasets: "prCtasMovConc" (parameter CTA_ID), the
 // account's movements whose state and bank date the voucher's save moves,
-// and "prCbteBcoConcil", the voucher's rows; its apply checks the voucher
-// whole once everything is written.
+// and "prCbteBcoConcil", the voucher's rows. Either apply checks the
+// voucher whole once its part is written, and stores the figures it
+// reconciles.
 std::shared_ptr<const ProviderDecl> ReconciliationMovementsProvider();
 std::shared_ptr<const ProviderDecl> ReconciliationRowsProvider();
 
