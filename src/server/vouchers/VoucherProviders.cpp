@@ -8,7 +8,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/credit/LoanRelationStates.h"
 #include "server/credit/PaymentRelationStates.h"
-#include "server/treasury/CashIncomeChecks.h"
+#include "server/treasury/TreasuryVoucherAmounts.h"
 #include "server/treasury/CashVoucherSave.h"
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherReturns.h"
@@ -226,7 +226,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
             if (kind == SavedKind::Voucher) {
                 CheckImputedWithinAmount(companions.database, cbteId);
                 CheckVoucherTotals(companions.database, cbteId);
-                CheckCashIncomeAmounts(companions.database, cbteId);
+                CheckTreasuryVoucherAmounts(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
                 CheckTransferredStock(companions.database, cbteId);
                 CheckEnteredSerials(companions.database, cbteId);
