@@ -354,8 +354,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             refuseBookedProviderVoucher(database, cbteId);
         // A definitive reconciliation's period keeps its movements.
         RefuseClosedPeriodMovements(database, cbteId);
-        ReleaseReconciledMovements(database, cbteId);
-        RestoreBankManagedMovements(database, cbteId);
+        // Asked before anything changes: a refused annulment commits nothing.
         int blocking = 0;
         const QByteArray items = blockingItems(database, cbteId, blocking);
         if (blocking > 0) {
@@ -365,6 +364,8 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
                            items);
             return;
         }
+        ReleaseReconciledMovements(database, cbteId);
+        RestoreBankManagedMovements(database, cbteId);
         giveBackImputations(database, cbteId);
         GiveBackRenditionBalances(database, cbteId);
         GiveBackRefundLiquidation(database, cbteId);

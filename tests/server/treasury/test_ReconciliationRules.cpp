@@ -177,6 +177,21 @@ TEST_P(ReconciliationRulesTest, TheStoredBalancesFollowTheReconciledMovements)
     EXPECT_EQ(figures(), "1000/800/0/200");
 }
 
+// An annulment another live voucher stops changes nothing: the movement
+// stays reconciled and the reconciliation's figures keep it.
+TEST_P(ReconciliationRulesTest, AnAnnulmentStoppedByALiveVoucherLeavesTheReconciliationWhole)
+{
+    ASSERT_EQ(save({{a, 5}, {b, 5}}), QString());
+    const int receipt = voucher(30, 1, u"2031-03-06"_qs, u"2031-03-06"_qs, 500);
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 500)"_qs,
+              {receipt, m_deposit, receipt});
+
+    const Variant refused = AnnulVoucher(db(), m_admin, m_deposit);
+    ASSERT_TRUE(refused[0].toBool());
+    EXPECT_EQ(state(a), 5);
+    EXPECT_EQ(figures(), "1000/1300/500/200");
+}
+
 // Made definitive by its movements alone, with no new row, the voucher is
 // still judged whole: a movement of the period left unreconciled refuses it
 // until its bank date leaves the period. A movement it took stays, even one
