@@ -7,6 +7,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/credit/InstalmentPlan.h"
 #include "server/vouchers/CreditLineCalls.h"
 
@@ -19,11 +20,6 @@ constexpr int InstalmentSetRelation = 2;
 constexpr int CapitalClass = 1;
 constexpr int ServiceRateClass = 2;
 constexpr int TotalFooterRow = 200;
-
-Currency money(Database& database, const QVariant& value, const QString& name)
-{
-    return database.dialect().fromSqlValue(value, ftCurrency, name).toCurrency();
-}
 
 QVariant bound(Database& database, Currency value, const QString& name)
 {
@@ -64,8 +60,8 @@ QList<Instalment> instalmentsFrom(Database& database, qint64 loan, int first)
                         Instalment instalment;
                         instalment.id = row.value(0).toLongLong();
                         instalment.number = row.value(1).toInt();
-                        instalment.amount = money(database, row.value(2), u"IMPORTE"_qs);
-                        instalment.balance = money(database, row.value(3), u"SALDO"_qs);
+                        instalment.amount = StoredAmount(database, row.value(2), u"IMPORTE"_qs);
+                        instalment.balance = StoredAmount(database, row.value(3), u"SALDO"_qs);
                         instalment.due = database.dialect().fromSqlValue(row.value(4), ftDate, u"FEC_VENC"_qs).toDateTime();
                         rows.append(instalment);
                     });
@@ -78,7 +74,7 @@ QList<Line> linesOf(Database& database, qint64 voucher)
     database.select(u"SELECT CBTEDET_ID, ART_CLASIF_ID, IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? ORDER BY CBTEDET_ID"_qs,
                     {voucher}, [&](const QSqlQuery& row) {
                         lines.append({row.value(0).toLongLong(), row.value(1).toInt(),
-                                      money(database, row.value(2), u"IMPORTE"_qs)});
+                                      StoredAmount(database, row.value(2), u"IMPORTE"_qs)});
                     });
     return lines;
 }
@@ -91,7 +87,7 @@ Currency setLine(Database& database, qint64 line, Currency net)
     QList<std::pair<qint64, Currency>> rates;
     database.select(u"SELECT CBTEDETIMPTO_ID, ALICUOTA FROM CBTE_DET_IMPTO WHERE CBTEDET_ID = ?"_qs, {line},
                     [&](const QSqlQuery& row) {
-                        rates.append({row.value(0).toLongLong(), money(database, row.value(1), u"ALICUOTA"_qs)});
+                        rates.append({row.value(0).toLongLong(), StoredAmount(database, row.value(1), u"ALICUOTA"_qs)});
                     });
     for (const auto& [id, rate] : rates) {
         const Currency tax = RoundDecimals(2, net * rate / qint64(100));
@@ -119,8 +115,8 @@ void refreshFooter(Database& database, qint64 voucher, Currency total)
         database.select(u"SELECT t.BASE_IMPONIBLE, t.MONTO_IMPTO FROM CBTE_DET_IMPTO t JOIN CBTE_DET d "
                         "ON d.CBTEDET_ID = t.CBTEDET_ID WHERE d.CBTE_ID = ? AND t.IMPTO_ID = ?"_qs,
                         {voucher, tax}, [&](const QSqlQuery& row) {
-                            base += money(database, row.value(0), u"BASE_IMPONIBLE"_qs);
-                            amount += money(database, row.value(1), u"MONTO_IMPTO"_qs);
+                            base += StoredAmount(database, row.value(0), u"BASE_IMPONIBLE"_qs);
+                            amount += StoredAmount(database, row.value(1), u"MONTO_IMPTO"_qs);
                         });
         database.exec(u"UPDATE CBTE_PIE SET BASE_IMPONIBLE = ?, MONTO_IMPTO = ?, IMPORTE = ? WHERE CBTEPIE_ID = ?"_qs,
                       {bound(database, base, u"BASE_IMPONIBLE"_qs), bound(database, amount, u"MONTO_IMPTO"_qs),
@@ -138,7 +134,7 @@ double interestTaxRate(Database& database, qint64 voucher)
     database.select(u"SELECT t.ALICUOTA FROM CBTE_DET_IMPTO t JOIN CBTE_DET d ON d.CBTEDET_ID = t.CBTEDET_ID "
                     "WHERE d.CBTE_ID = ? AND d.ART_CLASIF_ID = ?"_qs,
                     {voucher, ServiceRateClass},
-                    [&](const QSqlQuery& row) { rate += money(database, row.value(0), u"ALICUOTA"_qs).toDouble(); });
+                    [&](const QSqlQuery& row) { rate += StoredAmount(database, row.value(0), u"ALICUOTA"_qs).toDouble(); });
     return rate;
 }
 
