@@ -11,7 +11,10 @@
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
+
+#include <typeinfo>
 
 namespace ApplicationUnit {
 
@@ -30,11 +33,22 @@ void updateActionsOf(const QPointer<TForm>& form)
 }
 
 // The platform's style with what a clerk expects of a desktop program: a
-// flat push button still shows its frame (and with it the focus), and a menu
-// taller than the screen scrolls instead of covering the window's title.
+// flat push button still shows its frame (and with it the focus), a menu
+// taller than the screen scrolls instead of covering the window's title, and
+// a plain tool button takes no focus (as on a toolbar), so Tab and Enter
+// walking a dialog's fields pass it by. Buttons of our own making that the
+// clerk reaches by Tab (the navigation bar's links) keep their policy.
 class ApplicationStyle : public QProxyStyle
 {
 public:
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (typeid(*widget) == typeid(QToolButton) && widget->focusPolicy() == Qt::TabFocus)
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {

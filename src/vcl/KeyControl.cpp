@@ -1,6 +1,7 @@
 #include "vcl/KeyControl.h"
 
 #include "vcl/ExceptionHandler.h"
+#include "vcl/TextEdits.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -87,6 +88,14 @@ bool reachable(QWidget* widget, const QWidget* form)
             return false;
     }
     return true;
+}
+
+// A box whose Enter does a job of its own (a search box searches) keeps it:
+// moving on or accepting the dialog would undo what the clerk asked for.
+bool answersEnter(const QWidget* widget)
+{
+    const auto* edit = qobject_cast<const TTextEdit*>(widget);
+    return edit && edit->AnswersEnter();
 }
 
 bool canTakeEnterFocus(const QWidget* widget)
@@ -195,6 +204,8 @@ bool TKeyControl::eventFilter(QObject* watched, QEvent* event)
         return control && enter(control);
     }
     auto* control = static_cast<QWidget*>(watched);
+    if (KeyControlUnit::answersEnter(control))
+        return false;
     // A watched page control sees the Enter of the controls on its pages on
     // its way up: theirs is not its own. (A watched grid's is: Enter in its
     // cell's editor leaves the grid.)
@@ -216,7 +227,7 @@ QWidget* TKeyControl::laterControlWithEnter() const
            && KeyControlUnit::focusOwner(editor->parentWidget()) == focus)
         editor = editor->parentWidget();
     // A grid made later keeps Enter to itself, as its cell editors do.
-    if (Watches(focus) || Watches(editor) || qobject_cast<QAbstractItemView*>(editor)
+    if (Watches(focus) || Watches(editor) || qobject_cast<QAbstractItemView*>(editor) || KeyControlUnit::answersEnter(focus)
         || !(isAutomaticControl(focus) || isAutomaticControl(editor)) || isExcluded(focus) || isExcluded(editor))
         return nullptr;
     return focus;

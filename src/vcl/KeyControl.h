@@ -14,8 +14,9 @@ class QWidget;
 // takes the focus by Tab, buttons excepted (Enter presses those); controls
 // made after it (a page built later) are served too, once their own Enter
 // handling has let the key pass, except grids and their cell editors, which
-// keep Enter to themselves. Enter on the last field of a page whose tabs show
-// goes on to the next page.
+// keep Enter to themselves, as does a box whose returnPressed is answered (a
+// search box). Enter on the last field of a page whose tabs show goes on to
+// the next page.
 class TKeyControl : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -27,6 +28,11 @@ void TTextEdit::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     applyReadOnly();
+}
+
+bool TTextEdit::AnswersEnter() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&QLineEdit::returnPressed));
 }
 
 void TTextEdit::SetLockedByData(bool locked)

@@ -30,6 +30,9 @@ public:
     void SetPasswordChars(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
     // Set by a field binding while its field cannot be changed.
     void SetLockedByData(bool locked);
+    // Enter has a meaning of its own here (a search box's search): something
+    // listens to returnPressed.
+    bool AnswersEnter() const;
 
 private:
     void applyReadOnly() { setReadOnly(m_readOnly || m_lockedByData); }

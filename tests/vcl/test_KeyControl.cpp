@@ -1,5 +1,8 @@
 #include "vcl/KeyControl.h"
+#include "vcl/Form.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
 #include "WidgetTestSupport.h"
 
 #include <QCheckBox>
@@ -13,6 +16,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -134,6 +138,84 @@ TEST_F(KeyControlTest, EnterOnTheLastFieldRunsItsHandlerAndAGridIsNoField)
     QTest::keyClick(last, Qt::Key_Return);
     EXPECT_EQ(calls, 2);
     EXPECT_NE(QApplication::focusWidget(), last);
+}
+
+// A search box searches on Enter and keeps the focus for the next search:
+// Enter neither moves on nor accepts the dialog, though the box is its last
+// field, whether the box was there when the key control was made or came
+// later. A box nobody listens to still moves on.
+TEST_F(KeyControlTest, ASearchBoxKeepsItsEnterWhereverItWasMade)
+{
+    auto* plain = new TTextEdit(&form);
+    auto* before = new TTextEdit(&form);
+    for (QWidget* box : std::initializer_list<QWidget*>{plain, before})
+        form.layout()->addWidget(box);
+    button->hide();
+    last->hide();
+    TKeyControl keys(&form);
+    int accepted = 0;
+    keys.OnEnterOnLastControl = [&] { return ++accepted > 0; };
+    auto* later = new TTextEdit(&form);
+    form.layout()->addWidget(later);
+    for (QWidget* box : std::initializer_list<QWidget*>{plain, before, later})
+        box->show();
+
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    for (TTextEdit* search : {before, later}) {
+        SCOPED_TRACE(search == before ? "made before" : "made later");
+        int searches = 0;
+        const auto connection = QObject::connect(search, &QLineEdit::returnPressed, [&] { ++searches; });
+        later->setVisible(search == later);
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CAL"));
+        QTest::keyClick(search, Qt::Key_Return);
+        EXPECT_EQ(searches, 1);
+        EXPECT_EQ(QApplication::focusWidget(), search);
+        EXPECT_EQ(accepted, 0);
+        QObject::disconnect(connection);
+    }
+}
+
+// Tool buttons take no focus, as on a toolbar: Tab and Enter walking the
+// fields pass them by, and a click runs them without taking the focus from
+// the field. A push button with the focus is still pressed by Enter.
+TEST_F(KeyControlTest, ToolButtonsArePassedByAndAFocusedButtonIsPressed)
+{
+    auto* tool = new QToolButton(&form);
+    form.layout()->addWidget(tool);
+    QWidget::setTabOrder(first, tool);
+    tool->show();
+    int toolClicks = 0;
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++toolClicks; });
+    TKeyControl keys(&form);
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_EQ(toolClicks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+
+    TForm dialog;
+    auto* field = new QLineEdit(&dialog);
+    auto* accept = new TButton(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(accept);
+    TKeyControl dialogKeys(&dialog);
+    int presses = 0;
+    QObject::connect(accept, &QPushButton::clicked, [&] { ++presses; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    accept->setFocus();
+    QTest::keyClick(accept, Qt::Key_Return);
+    EXPECT_EQ(presses, 1);
 }
 
 // A dialog whose pages are filled after its key control was made (as a
