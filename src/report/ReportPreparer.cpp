@@ -447,6 +447,9 @@ private:
         out.band = &band;
         out.height = band.height;
         const double left = m_report.page.leftMargin;
+        // Texts that would grow with their band, and the height they need.
+        std::vector<std::pair<size_t, const TReportObject*>> growing;
+        std::vector<double> neededHeights;
         for (const TReportObject& object : band.objects) {
             const ObjectPlan& plan = m_plans.at(&object);
             if (plan.condition >= 0 && !ReportConditionHolds(m_evaluator.Evaluate(plan.condition)))
@@ -464,7 +467,10 @@ private:
             case TReportObjectKind::Text:
                 item.kind = TPreparedItem::Text;
                 item.text = m_evaluator.Text(plan.text, object.format);
-                fitText(item, band, object);
+                if (const double needed = fitText(item, band, object); needed > 0) {
+                    growing.emplace_back(out.items.size(), &object);
+                    neededHeights.push_back(needed);
+                }
                 break;
             case TReportObjectKind::RichText:
                 item.kind = TPreparedItem::RichText;
@@ -499,42 +505,76 @@ private:
                 item.bars = EncodeReportBarCode(object.barCode, item.text, DescribeObject(band, object));
                 break;
             }
-            if (band.stretch)
-                out.height = std::max(out.height, item.rect.bottom());
             out.items.push_back(std::move(item));
+        }
+        for (size_t grown = 0; grown < growing.size(); ++grown) {
+            const auto [index, object] = growing[grown];
+            TPreparedItem& item = out.items[index];
+            if (wouldCover(out.items, index, neededHeights[grown]))
+                cutToBox(item, band, *object);
+            else
+                item.rect.setHeight(neededHeights[grown]);
+        }
+        if (band.stretch) {
+            for (const TPreparedItem& item : out.items)
+                out.height = std::max(out.height, item.rect.bottom());
         }
         return out;
     }
 
-    // A text is shown whole: it grows downwards where it or its band may
-    // stretch; otherwise what does not fit is cut with "…" and the author is told.
-    void fitText(TPreparedItem& item, const TReportBand& band, const TReportObject& object)
+    // Whether the item, grown to height, would be drawn over another object
+    // that lies below its box in the same band.
+    static bool wouldCover(const std::vector<TPreparedItem>& items, size_t index, double height)
+    {
+        const QRectF& box = items[index].rect;
+        for (size_t other = 0; other < items.size(); ++other) {
+            const QRectF& below = items[other].rect;
+            if (other == index || below.top() < box.bottom() - 1e-6 || below.top() >= box.top() + height - 1e-6)
+                continue;
+            if (below.left() < box.right() - 1e-6 && box.left() < below.right() - 1e-6)
+                return true;
+        }
+        return false;
+    }
+
+    // A text is shown whole: it grows downwards where it may stretch, or
+    // where its band may, unless it would then cover what lies below it in
+    // the band (the band's growing texts are settled once the band is laid
+    // out: this returns the height such a text needs, else 0); otherwise what
+    // does not fit is cut with "…" and the author is told.
+    double fitText(TPreparedItem& item, const TReportBand& band, const TReportObject& object)
     {
         if (item.text.isEmpty())
-            return;
+            return 0;
         if (!object.wordWrap) {
             if (item.text.contains(PageNumberMarker) || item.text.contains(PageCountMarker))
-                return;
+                return 0;
             const QString elided = ReportElidedText(item.text, item.font, object.width);
             if (elided != item.text) {
                 item.text = elided;
                 warnCut(band, object);
             }
-            return;
+            return 0;
         }
         if (ReportTextHasWordWiderThan(item.text, item.font, object.width))
             warn(QStringLiteral("El texto %1 tiene una palabra más ancha que su recuadro: se imprime cortada.").arg(
                 OfDescribed(DescribeObject(band, object))));
         const double needed = ReportTextHeight(item.text, item.font, object.width, true);
         if (needed <= object.height + 1e-6)
-            return;
-        // Page headers and footers keep the room the page reserves for them.
-        const bool bandGrows = band.stretch && band.kind != TReportBandKind::PageHeader
-                               && band.kind != TReportBandKind::PageFooter;
-        if (object.stretch || bandGrows) {
+            return 0;
+        if (object.stretch) {
             item.rect.setHeight(needed);
-            return;
+            return 0;
         }
+        // Page headers and footers keep the room the page reserves for them.
+        if (band.stretch && band.kind != TReportBandKind::PageHeader && band.kind != TReportBandKind::PageFooter)
+            return needed;
+        cutToBox(item, band, object);
+        return 0;
+    }
+
+    void cutToBox(TPreparedItem& item, const TReportBand& band, const TReportObject& object)
+    {
         const qsizetype fitting = ReportTextFittingLength(item.text, item.font, object.width, object.height);
         if (fitting < item.text.size()) {
             QString shown = item.text.left(fitting).trimmed();

@@ -430,6 +430,38 @@ TEST(ReportPreparer, TextThatDoesNotFitGrowsWhereItsBandMayElseItIsCutAndTheAuth
                            QStringLiteral("El texto del objeto «Leyenda» de la banda «Pie» no cabe en su recuadro: se imprime cortado con «…».")}));
 }
 
+// A text of a band that grows is never drawn over what lies below it in the
+// band: the sale condition above the due date keeps its box and is cut with
+// "…" (the author is told), while the note beside them, with nothing below,
+// grows with its band.
+TEST(ReportPreparer, AGrowingTextNeverCoversWhatLiesBelowIt)
+{
+    const QString longText = QStringLiteral("Cuenta corriente 30 días fecha factura");
+    TReport report;
+    report.Template().bands.push_back(
+        Band(TReportBandKind::Title, QStringLiteral("Cabecera"), 10,
+             {Text(QStringLiteral("Condicion"), longText, 0, 30, 0, 5),
+              Text(QStringLiteral("Vencimiento"), QStringLiteral("31/12/2026"), 0, 30, 5, 5),
+              Text(QStringLiteral("Nota"), longText, 40, 30, 0, 5)}));
+    report.PrepareReport();
+
+    const auto& items = report.PreparedPages().pages.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    const TPreparedItem& condition = items[0];
+    const TPreparedItem& due = items[1];
+    const TPreparedItem& note = items[2];
+    EXPECT_TRUE(condition.text.endsWith(QStringLiteral("…"))) << condition.text.toStdString();
+    EXPECT_DOUBLE_EQ(condition.rect.height(), 5);
+    EXPECT_LE(ReportTextHeight(condition.text, condition.font, condition.rect.width(), true), 5 + 1e-6);
+    EXPECT_GE(due.rect.top(), condition.rect.bottom() - 1e-6);
+    EXPECT_EQ(due.text, QStringLiteral("31/12/2026"));
+    EXPECT_EQ(note.text, longText);
+    EXPECT_GT(note.rect.height(), 5);
+    EXPECT_EQ(report.PreparedPages().warnings,
+              QStringList{QStringLiteral("El texto del objeto «Condicion» de la banda «Cabecera» no cabe en su recuadro: "
+                                         "se imprime cortado con «…».")});
+}
+
 // A figure wider than its column cannot wrap: the box shows it cut, so the
 // author is told, as of any text cut to its box.
 TEST(ReportPreparer, AWordWiderThanItsBoxIsReported)
