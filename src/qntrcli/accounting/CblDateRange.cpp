@@ -5,15 +5,9 @@
 #include "qntrcli/core/uAppToolsDates.h"
 #include "vcl/TextEdits.h"
 
-TDateTime CblTypedDate(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 TCblDateRange CblDateRange(const TDateEdit& Desde, const TDateEdit& Hasta)
 {
-    return {DateFromOrMin(CblTypedDate(Desde)), DateToOrMax(CblTypedDate(Hasta))};
+    return {DateFromOrMin(TypedDate(Desde)), DateToOrMax(TypedDate(Hasta))};
 }
 
 void CheckCblDateRange(const TCblDateRange& Range, const QString& Reversed, TDateTime YearStart, TDateTime YearEnd,

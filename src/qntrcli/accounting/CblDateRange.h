@@ -6,9 +6,6 @@
 
 class TDateEdit;
 
-// The typed date of a filter's edit; 0 when empty or not a date.
-TDateTime CblTypedDate(const TDateEdit& Edit);
-
 // The query range of the accounting windows: an empty "from" is 1990-01-01
 // and an empty "to" 2050-01-01.
 struct TCblDateRange

@@ -13,6 +13,7 @@
 #include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblAsiProceso.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -347,8 +348,8 @@ void TdlgCblAsientoWzd::beforeVouchers()
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES_CBL.CBTE_ID"), cid, OpEqual, false);
     } else {
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES_CBL.FEC_CBL"),
-                              Variant::arrayOf({Variant(CblTypedDate(*frEjercicio->edDesde)),
-                                                Variant(CblTypedDate(*frEjercicio->edHasta))}),
+                              Variant::arrayOf({Variant(TypedDate(*frEjercicio->edDesde)),
+                                                Variant(TypedDate(*frEjercicio->edHasta))}),
                               OpBetween, false);
         const Variant definitions = m_definitions ? m_definitions->SelectedIds() : Variant();
         if (!definitions.isEmptyOrNull())

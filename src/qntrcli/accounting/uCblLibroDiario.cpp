@@ -15,6 +15,7 @@
 #include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/accounting/uCblAsientoWzd.h"
 #include "qntrcli/accounting/uCblMayorView.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
@@ -146,15 +147,15 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     acVistaPrevia->SetOnExecute([this](TAction&) {
         frReportes->Print([this](TVariables& variables) {
             variables.SetValue(QStringLiteral("CBL_EJER_ID"), frEjercicio->YearID());
-            variables.SetValue(QStringLiteral("FEC_INI"), Variant(CblTypedDate(*frEjercicio->edDesde)));
-            variables.SetValue(QStringLiteral("FEC_FIN"), Variant(CblTypedDate(*frEjercicio->edHasta)));
+            variables.SetValue(QStringLiteral("FEC_INI"), Variant(TypedDate(*frEjercicio->edDesde)));
+            variables.SetValue(QStringLiteral("FEC_FIN"), Variant(TypedDate(*frEjercicio->edHasta)));
             variables.SetValue(QStringLiteral("CBL_ASI_GRP_TYPE_ID"), cbAgrup->currentIndex());
         });
     });
     acView()->SetOnExecute([this](TAction&) {
         if (hasRows())
-            TdlgCustomCblAsiView::ViewAsiento(rowInt("CBL_ASI_ID"), CblTypedDate(*frEjercicio->edDesde),
-                                              CblTypedDate(*frEjercicio->edHasta));
+            TdlgCustomCblAsiView::ViewAsiento(rowInt("CBL_ASI_ID"), TypedDate(*frEjercicio->edDesde),
+                                              TypedDate(*frEjercicio->edHasta));
     });
     acInsert()->SetOnExecute([](TAction&) { TdlgCblAsiento::NewAsientoCbte(-1); });
     acAsientoAuto->SetOnExecute([](TAction&) { TdlgCblAsientoWzd::Execute(); });

@@ -12,6 +12,7 @@
 #include "qntrcli/accounting/CblReportList.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblMayorView.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
@@ -85,8 +86,8 @@ TwndCblMayores::TwndCblMayores(QWidget* owner)
     acVistaPrevia->SetOnExecute([this](TAction&) {
         frReportes->Print([this](TVariables& variables) {
             variables.SetValue(QStringLiteral("CBL_EJER_ID"), frEjercicio->YearID());
-            variables.SetValue(QStringLiteral("FEC_INI"), Variant(CblTypedDate(*frEjercicio->edDesde)));
-            variables.SetValue(QStringLiteral("FEC_FIN"), Variant(CblTypedDate(*frEjercicio->edHasta)));
+            variables.SetValue(QStringLiteral("FEC_INI"), Variant(TypedDate(*frEjercicio->edDesde)));
+            variables.SetValue(QStringLiteral("FEC_FIN"), Variant(TypedDate(*frEjercicio->edHasta)));
         });
     });
 

@@ -12,6 +12,7 @@
 #include "qntrcli/accounting/CblNavPanels.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblMayorView.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
@@ -123,8 +124,8 @@ TwndCblPromedios::TwndCblPromedios(QWidget* owner)
     acView()->SetOnExecute([this](TAction&) {
         if (hasAccounts())
             TdlgCblMayorView::ViewMayor(tbCblPromedios->FieldByName(QStringLiteral("CBL_ID"))->AsInteger(),
-                                        frEjercicio->YearID(), CblTypedDate(*frEjercicio->edDesde),
-                                        CblTypedDate(*frEjercicio->edHasta));
+                                        frEjercicio->YearID(), TypedDate(*frEjercicio->edDesde),
+                                        TypedDate(*frEjercicio->edHasta));
     });
 
     AddCblYearNavGroup(*this, *frEjercicio, acConsultar);

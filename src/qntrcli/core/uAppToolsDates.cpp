@@ -4,6 +4,7 @@
 #include "common/Conversions.h"
 #include "common/FormatSettings.h"
 #include "midas/FieldText.h"
+#include "vcl/TextEdits.h"
 
 #include <cmath>
 
@@ -11,6 +12,11 @@ TDateTime TypedDate(const QString& Text)
 {
     TDateTime date;
     return TryTypedTextToDate(Text, date) ? date : TDateTime();
+}
+
+TDateTime TypedDate(const TDateEdit& Edit)
+{
+    return TypedDate(Edit.text());
 }
 
 TDateTime DateFromOrMin(TDateTime Date)

@@ -8,8 +8,12 @@
 constexpr double LowestFilterDate = 32874;  // 1990-01-01
 constexpr double HighestFilterDate = 54789; // 2050-01-01
 
-// The date a box's text reads as; 0 when it reads as none.
+class TDateEdit;
+
+// The date a box's text reads as, as a date box reads it (a date typed as
+// its digits alone included); 0 when it reads as none.
 TDateTime TypedDate(const QString& Text);
+TDateTime TypedDate(const TDateEdit& Edit);
 // The date when it is set (> 0), else 1990-01-01.
 TDateTime DateFromOrMin(TDateTime Date);
 // The date when it is set (> 0), else 2050-01-01.

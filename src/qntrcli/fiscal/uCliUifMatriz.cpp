@@ -4,6 +4,7 @@
 #include "common/Conversions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
+#include "midas/FieldText.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -232,7 +233,7 @@ void TdlgCliUifMatriz::CheckHeader()
     if (frmCliente->IsEmpty())
         RaiseCliError(QStringLiteral("Debe seleccionar un asociado."));
     TDateTime date;
-    if (!TryStrToDate(edFecha->text().trimmed(), date))
+    if (!TryTypedTextToDate(edFecha->text(), date))
         RaiseCliError(QStringLiteral("Debe ingresar una fecha válida para guardar la matriz / perfil."));
     if (date.datePart() > MD().GetServerDate().datePart())
         RaiseCliError(QStringLiteral("La fecha de la matriz/perfil no puede ser mayor a la fecha actual."));
@@ -242,7 +243,7 @@ TDateTime TdlgCliUifMatriz::headerDate()
 {
     CheckHeader();
     TDateTime date;
-    TryStrToDate(edFecha->text().trimmed(), date);
+    TryTypedTextToDate(edFecha->text(), date);
     return date;
 }
 

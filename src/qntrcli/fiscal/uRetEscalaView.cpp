@@ -4,6 +4,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uRequireModule.h"
@@ -131,7 +132,7 @@ void TdlgRetEscalaView::openAt(TDateTime Fecha)
 void TdlgRetEscalaView::consultar()
 {
     TDateTime date;
-    if (!TryStrToDate(edFecha->text().trimmed(), date) || date.value() <= 0)
+    if (!TryTypedTextToDate(edFecha->text(), date) || date.value() <= 0)
         return;
     {
         const auto busy = NewCursorSnapshot();

@@ -30,12 +30,6 @@ const QString TotalFormat = QStringLiteral(",0.00;-,0.00");
 
 TMDQ& mdq() { return *TCustomDM::Find<TMDQ>(); }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 GridColumn column(const char* field, const char* caption = "", bool visible = true,
                   TcxSummaryKind footer = TcxSummaryKind::skNone)
 {
@@ -139,8 +133,8 @@ void TfrmProvCtaCte::OpenData(int ProvID)
 {
     if (ProvID <= 0)
         return;
-    const TDateTime from = DateFromOrMin(typedDate(*edFechaIni));
-    const TDateTime to = DateToOrMax(typedDate(*edFechaFin));
+    const TDateTime from = DateFromOrMin(TypedDate(*edFechaIni));
+    const TDateTime to = DateToOrMax(TypedDate(*edFechaFin));
     CheckPeriodDates(from, to);
     m_provID = ProvID;
     TMDQ& queries = mdq();

@@ -3,6 +3,7 @@
 #include "common/Conversions.h"
 #include "common/Variables.h"
 #include "midas/FBSnap.h"
+#include "midas/FieldText.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDQ.h"
@@ -82,7 +83,7 @@ void TdlgProvCtaCte::FormClose(TCloseAction& action)
 void TdlgProvCtaCte::Print()
 {
     TDateTime consulta;
-    if (!TryStrToDate(edFecConsulta->text().trimmed(), consulta))
+    if (!TryTypedTextToDate(edFecConsulta->text(), consulta))
         consulta = ::UserSession().GetWorkDate();
     const QDate date = consulta.toQDate();
     TVariables variables;

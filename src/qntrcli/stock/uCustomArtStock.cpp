@@ -27,12 +27,6 @@ namespace CustomArtStockUnit {
 // The price list whose prices the stock rows show: the base list.
 constexpr int BaseList = 1;
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 } // namespace CustomArtStockUnit
 
 TwndCustomArtStock::TwndCustomArtStock(QWidget* owner, const QString& Caption)
@@ -149,9 +143,9 @@ int TwndCustomArtStock::DepID() const
     return HasArticle() ? std::max(tbStkArticulos->FieldByName(QStringLiteral("DEP_ID"))->AsInteger(), 0) : 0;
 }
 
-TDateTime TwndCustomArtStock::Desde() const { return DateFromOrMin(CustomArtStockUnit::typedDate(*edDesde)); }
+TDateTime TwndCustomArtStock::Desde() const { return DateFromOrMin(TypedDate(*edDesde)); }
 
-TDateTime TwndCustomArtStock::Hasta() const { return DateToOrMax(CustomArtStockUnit::typedDate(*edHasta)); }
+TDateTime TwndCustomArtStock::Hasta() const { return DateToOrMax(TypedDate(*edHasta)); }
 
 void TwndCustomArtStock::Consultar()
 {

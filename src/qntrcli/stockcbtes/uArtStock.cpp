@@ -8,6 +8,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
@@ -52,12 +53,6 @@ void bind(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Con
 bool hasRows(const TClientDataSet& DataSet) { return DataSet.Active() && !DataSet.IsEmpty(); }
 
 QString quantityText(double Value) { return QString::number(Value, 'f', 2); }
-
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
 
 } // namespace ArtStockUnit
 
@@ -234,8 +229,8 @@ void TwndArtStock::openMovements()
     moves.Params().ParamByName(QStringLiteral("DEP_ID")).SetValue(DepID());
     // Annulled vouchers moved nothing.
     moves.AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coNotEqual, false);
-    const TDateTime from = ArtStockUnit::typedDate(*edDesde);
-    const TDateTime to = ArtStockUnit::typedDate(*edHasta);
+    const TDateTime from = TypedDate(*edDesde);
+    const TDateTime to = TypedDate(*edHasta);
     if (from.value() > 0 || to.value() > 0)
         moves.AddCondition(QStringLiteral("FEC_MOV"), Variant::arrayOf({Desde(), Hasta()}), coBetween, false);
     moves.Open();
@@ -285,8 +280,8 @@ void TwndArtStock::VistaPrevia()
     if (report.isEmptyOrNull())
         return;
     TVariables variables;
-    variables.SetValue(QStringLiteral("FEC_DESDE"), ArtStockUnit::typedDate(*edRepDesde));
-    variables.SetValue(QStringLiteral("FEC_HASTA"), ArtStockUnit::typedDate(*edRepHasta));
+    variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(*edRepDesde));
+    variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(*edRepHasta));
     TCustomDM::Find<TMDR>()->RunSysReport(report.toInt(), variables);
 }
 

@@ -13,7 +13,6 @@
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/files/uOutputFiles.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"

@@ -45,12 +45,6 @@ constexpr int ReconciledDefinitively = 6;
 
 TField* fieldOf(TClientDataSet& rows, const char* name) { return rows.FieldByName(QString::fromLatin1(name)); }
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 void showAmount(TCurrencyEdit* edit, Currency value) { edit->setText(FormatCurr(QStringLiteral(",0.00"), value)); }
 
 } // namespace BcoCbteConciliacionUnit
@@ -205,12 +199,12 @@ void TdlgBcoCbteConciliacion::BeforeShow()
 
 TDateTime TdlgBcoCbteConciliacion::desde() const
 {
-    return DateFromOrMin(BcoCbteConciliacionUnit::typedDate(*edDesde));
+    return DateFromOrMin(TypedDate(*edDesde));
 }
 
 TDateTime TdlgBcoCbteConciliacion::hasta() const
 {
-    return DateToOrMax(BcoCbteConciliacionUnit::typedDate(*edHasta));
+    return DateToOrMax(TypedDate(*edHasta));
 }
 
 void TdlgBcoCbteConciliacion::Consultar()

@@ -16,7 +16,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/treasury/SettlementList.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"

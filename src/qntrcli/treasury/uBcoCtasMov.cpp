@@ -44,12 +44,6 @@ const std::pair<const char*, const char*> SearchDates[] = {
     {"Fec. Movimiento", "CTASMOV.FEC_MOV"},
 };
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 QString dateOrDash(TDateTime date) { return date.value() > 0 ? DateToStr(date) : QStringLiteral("-"); }
 
 void showAmount(TCurrencyEdit* edit, Currency value)
@@ -200,8 +194,8 @@ void TwndBcoCtasMov::Consultar()
     rows.Close();
     rows.Params().ParamByName(QStringLiteral("CTA_ID")).SetValue(CtaID);
     rows.ClearConditions();
-    const TDateTime typedFrom = typedDate(*edFecIni);
-    const TDateTime typedTo = typedDate(*edFecFin);
+    const TDateTime typedFrom = TypedDate(*edFecIni);
+    const TDateTime typedTo = TypedDate(*edFecFin);
     const TDateTime from = DateFromOrMin(typedFrom);
     const TDateTime to = DateToOrMax(typedTo);
     if (typedFrom.value() > 0 || typedTo.value() > 0)

@@ -1,5 +1,6 @@
 #include "qntrcli/treasury/uCajaCbtes.h"
 
+#include "common/Conversions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -11,7 +12,6 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDQ.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"

@@ -1,5 +1,6 @@
 #include "qntrcli/treasury/uCajaCbtesFF.h"
 
+#include "common/Conversions.h"
 #include "common/Exceptions.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -8,7 +9,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"

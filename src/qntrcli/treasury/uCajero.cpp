@@ -24,7 +24,6 @@
 #include "qntrcli/treasury/uFrameValTiposSaldos.h"
 #include "qntrcli/treasury/uValChqEdit.h"
 #include "qntrcli/treasury/uValTrfEdit.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "qntrcli/treasury/uSelectCta.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"

@@ -1,6 +1,7 @@
 #include "qntrcli/treasury/uCtasMov.h"
 #include "qntrcli/treasury/CtaMovimientos.h"
 
+#include "common/Conversions.h"
 #include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -16,7 +17,6 @@
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uCtasMovValTipoView.h"
 #include "qntrcli/treasury/uFrameValTiposSaldos.h"
 #include "qntrcli/treasury/uSelectCta.h"

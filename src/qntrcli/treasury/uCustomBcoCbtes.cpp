@@ -22,12 +22,6 @@
 
 namespace CustomBcoCbtesUnit {
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
-}
-
 } // namespace CustomBcoCbtesUnit
 
 TwndCustomBcoCbtes::TwndCustomBcoCbtes(QWidget* owner, const QString& Provider)
@@ -95,7 +89,7 @@ void TwndCustomBcoCbtes::Consultar()
     tbCbtes->Close();
     tbCbtes->ClearConditions();
     tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_EMISION"),
-                          Variant::arrayOf({DateFromOrMin(typedDate(*edDesde)), DateToOrMax(typedDate(*edHasta))}),
+                          Variant::arrayOf({DateFromOrMin(TypedDate(*edDesde)), DateToOrMax(TypedDate(*edHasta))}),
                           coBetween, true);
     if (!chkAnulados->isChecked())
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"), 0, coGreater, true);

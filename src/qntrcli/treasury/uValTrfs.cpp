@@ -10,7 +10,6 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/treasury/TransferFileGroup.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/treasury/uValTrfEdit.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"

@@ -1,5 +1,6 @@
 #include "qntrcli/treasury/uValores.h"
 
+#include "common/Conversions.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -10,7 +11,6 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/treasury/uValChqEdit.h"
 #include "vcl/Actions.h"

@@ -146,8 +146,13 @@ TEST_F(CblMayorViewTest, TheJournalBookListsThePeriodAndAnEntryShowsItsCreditsIn
     auto* book = ShowMDIChild<TwndCblLibroDiario>();
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->windowTitle(), u"Libro Diario");
-    book->frEjercicio->edDesde->setText(u"01/08/2026"_qs);
-    book->frEjercicio->edHasta->setText(u"31/08/2026"_qs);
+    // The period typed as digits alone, still in its boxes when F9 runs.
+    for (const auto& [box, typed] : {std::pair{book->frEjercicio->edDesde, u"010826"_qs},
+                                     std::pair{book->frEjercicio->edHasta, u"310826"_qs}}) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+    }
     QTest::keyClick(book, Qt::Key_F9);
     EXPECT_EQ(book->tbCblAsientos->RecordCount(),
               stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "

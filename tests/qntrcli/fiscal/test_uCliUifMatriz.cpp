@@ -151,6 +151,11 @@ TEST_F(CliUifMatrizTest, TheHeaderIsCheckedAndUnsavedTicksAreNotLostUnasked)
         dialog.edFecha->clear();
         dialog.acSaveMatriz->trigger();
         EXPECT_EQ(lastBox(), u"Debe ingresar una fecha válida para guardar la matriz / perfil."_qs);
+        // A date typed as its digits alone, still in its box, is a date.
+        dialog.edFecha->setFocus();
+        QTest::keyClicks(dialog.edFecha, u"010126"_qs);
+        dialog.acSaveMatriz->trigger();
+        EXPECT_TRUE(lastBox().startsWith(u"El total de opciones seleccionadas [0]"_qs)) << lastBox().toStdString();
 
         tick(dialog, 2);
         boxes.answers = {mrNo};
