@@ -720,6 +720,15 @@ TEST_P(JournalEntryTest, AVoucherWithGenerationSwitchedOffBooksNothing)
     EXPECT_EQ(off[0].toInt(), 1);
     EXPECT_EQ(off[1].toString(), u"El comprobante 999999 no existe."_qs);
     EXPECT_EQ(mdb(1, {cbte, 0, true})[1].toString(), u"El comprobante tiene deshabilitada la generación de asientos."_qs);
+    // The month's grouping entry passes it by, as its candidates do, and
+    // books the month's other invoice.
+    const qint64 other = voucher(u"2026-08-20"_qs, u"242", u"200", u"42");
+    const Variant grouped = mdb(31, {1, DemoAccounting::EjercicioActual, 2026, 8, Variant()});
+    ASSERT_GT(grouped[0].toInt64(), 0) << grouped[1].toString().toStdString();
+    EXPECT_EQ(lines(grouped[0].toInt64()),
+              (QStringList{u"1.1.02.001 242 0"_qs, u"2.1.01.001 0 42"_qs, u"4.1.01.001 0 200"_qs}));
+    EXPECT_EQ(mdb(16, {other}).toInt64(), grouped[0].toInt64());
+    EXPECT_EQ(mdb(16, {cbte}).toInt(), -1);
     mdb(34, {Variant::arrayOf({cbte}), true, Variant()});
     EXPECT_GT(mdb(1, {cbte, 0, true})[0].toInt64(), 0);
 }

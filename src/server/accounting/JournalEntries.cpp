@@ -7,6 +7,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/accounting/LedgerQueries.h"
 
 #include <QMap>
 #include <optional>
@@ -517,12 +518,12 @@ EntryOutcome JournalEntries::GenerateGroupingEntry(Database& database, int userI
     using namespace JournalEntriesDetail;
     return inTransaction(database, [&]() -> qint64 {
         const FiscalYear year = yearForDate(database, cblEjerId, entryDate);
-        const QList<qint64> candidates = entryIds(
-            database,
-            u"SELECT c.CBTE_ID FROM CBTES c WHERE c.CBTEDEF_ID = ? AND c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? "
-            "AND c.CBTE_EST_ID <> ? AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e "
-            "ON e.CBL_ASI_ID = a.CBL_ASI_ID WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) ORDER BY c.CBTE_ID"_qs,
-            {cbteDefId, SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry});
+        // The vouchers the wizard listed as candidates: one kept out of entry
+        // generation is passed by, not a reason to refuse the others.
+        QList<qint64> candidates;
+        LedgerQueries::ForEachGroupingVoucher(
+            database, first, last,
+            [&](const LedgerQueries::GroupingVoucher& voucher) { candidates.append(voucher.cbteId); }, cbteDefId);
         if (candidates.isEmpty())
             refuse(u"No hay comprobantes sin asiento para agrupar."_qs);
         Postings postings;

@@ -67,9 +67,15 @@ std::optional<std::pair<TDateTime, TDateTime>> LedgerQueries::YearBounds(Databas
 }
 
 void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
-                                           const std::function<void(const GroupingVoucher&)>& visit)
+                                           const std::function<void(const GroupingVoucher&)>& visit, int cbteDefId)
 {
     using namespace LedgerQueriesDetail;
+    QVariantList binds{SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry};
+    QString definition;
+    if (cbteDefId > 0) {
+        definition = u"AND c.CBTEDEF_ID = ? "_qs;
+        binds.append(cbteDefId);
+    }
     database.select(
         u"SELECT c.CBTE_ID, c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
         "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
@@ -78,9 +84,9 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
         "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
         "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
         "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N') "
-        "ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
-            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs)),
-        {SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry},
+        "%3ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
+            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs), definition),
+        binds,
         [&](const QSqlQuery& row) {
             GroupingVoucher voucher;
             voucher.cbteId = row.value(0).toLongLong();

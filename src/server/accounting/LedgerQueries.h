@@ -26,7 +26,8 @@ std::optional<std::pair<TDateTime, TDateTime>> YearBounds(Database& database, in
 
 // A voucher a grouping entry can take: issued from first to last, not
 // annulled, of a type that books, without a registered entry and not kept
-// out of entry generation. By date, definition and id.
+// out of entry generation; of one definition when cbteDefId is above 0. By
+// date, definition and id.
 struct GroupingVoucher
 {
     qint64 cbteId = 0;
@@ -37,7 +38,7 @@ struct GroupingVoucher
     Currency amount;        // IMPORTE
 };
 void ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
-                            const std::function<void(const GroupingVoucher&)>& visit);
+                            const std::function<void(const GroupingVoucher&)>& visit, int cbteDefId = 0);
 
 // The vouchers without an entry that a grouping entry can take, from first to
 // last within the year, one row per definition and day (modo 0: CBTEDEF_ID,
