@@ -5,6 +5,8 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 
+#include <QSqlQuery>
+
 Currency StoredAmount(const SqlDialect& dialect, const QVariant& value, const QString& column)
 {
     return AmountOrZero(dialect.fromSqlValue(value, ftBCD, column));
@@ -13,6 +15,20 @@ Currency StoredAmount(const SqlDialect& dialect, const QVariant& value, const QS
 Currency StoredAmount(const Database& database, const QVariant& value, const QString& column)
 {
     return StoredAmount(database.dialect(), value, column);
+}
+
+Currency StoredAmountSum(Database& database, const QString& sql, const QVariantList& binds, const QString& column,
+                         int* rows)
+{
+    Currency sum;
+    int count = 0;
+    database.select(sql, binds, [&](const QSqlQuery& row) {
+        sum += StoredAmount(database, row.value(0), column);
+        ++count;
+    });
+    if (rows)
+        *rows = count;
+    return sum;
 }
 
 Currency AmountOrZero(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }

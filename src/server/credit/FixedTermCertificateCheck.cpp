@@ -3,13 +3,9 @@
 #include "common/Currency.h"
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
-#include "server/AmountSums.h"
 #include "server/Database.h"
-#include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/core/StoredVoucherProcess.h"
-
-#include <QSqlQuery>
 
 namespace FixedTermCertificateCheckDetail {
 
@@ -18,14 +14,12 @@ const QString InterestClasses = u"2, 8"_qs;
 
 Currency amount(Database& database, const QString& sql, const QVariantList& binds)
 {
-    return StoredAmount(database, database.scalar(sql, binds), u"IMPORTE"_qs);
+    return StoredAmountSum(database, sql, binds, u"IMPORTE"_qs);
 }
 
 Currency footerRow(Database& database, qint64 cbteId, int order)
 {
-    return amount(database, u"SELECT %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs.arg(
-                                AmountSum(u"IMPORTE"_qs)),
-                  {cbteId, order});
+    return amount(database, u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs, {cbteId, order});
 }
 
 void compare(const QString& what, Currency stored, Currency expected)
@@ -43,10 +37,9 @@ bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
     const int process = StoredVoucherProcess(database, cbteId);
     if (process != DepositProcess)
         return false;
-    const QString lines = u"SELECT %1 FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %2"_qs;
-    const Currency capital = amount(database, lines.arg(AmountSum(u"IMPORTE"_qs), u"= 1"_qs), {cbteId});
-    const Currency interest =
-        amount(database, lines.arg(AmountSum(u"IMPORTE"_qs), u"IN (%1)"_qs.arg(InterestClasses)), {cbteId});
+    const QString lines = u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %1"_qs;
+    const Currency capital = amount(database, lines.arg(u"= 1"_qs), {cbteId});
+    const Currency interest = amount(database, lines.arg(u"IN (%1)"_qs.arg(InterestClasses)), {cbteId});
     compare(u"Neto Gravado"_qs, footerRow(database, cbteId, -100), capital);
     compare(u"Total Intereses"_qs, footerRow(database, cbteId, 1), interest);
     compare(u"Total"_qs, footerRow(database, cbteId, 0), capital + interest);
@@ -54,8 +47,8 @@ bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
             capital + interest);
     const Currency schedule = amount(
         database,
-        u"SELECT %1 FROM CBTE_CBTE r JOIN CBTE_DET l ON l.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ? "
-        "AND r.CBTEREL_CLASIF_ID = 2 AND l.ART_CLASIF_ID IN (%2)"_qs.arg(AmountSum(u"l.IMPORTE"_qs), InterestClasses),
+        u"SELECT l.IMPORTE FROM CBTE_CBTE r JOIN CBTE_DET l ON l.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ? "
+        "AND r.CBTEREL_CLASIF_ID = 2 AND l.ART_CLASIF_ID IN (%1)"_qs.arg(InterestClasses),
         {cbteId});
     compare(u"Intereses de sus vencimientos"_qs, schedule, interest);
     return true;

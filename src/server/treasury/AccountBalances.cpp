@@ -4,7 +4,6 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace AccountBalancesDetail {
@@ -26,8 +25,6 @@ QString partCondition(AccountBalancePart part)
     return QString();
 }
 
-// Amounts are added as currency: SQLite keeps them as REAL.
-
 } // namespace AccountBalancesDetail
 
 Currency AccountBalance(Database& database, int account, TDateTime until, AccountBalancePart part,
@@ -44,15 +41,13 @@ Currency AccountBalance(Database& database, int account, TDateTime until, Accoun
         }
         types = u" AND v.VAL_TIPO_ID IN (%1)"_qs.arg(marks.join(u", "_qs));
     }
-    Currency balance;
-    database.select(u"SELECT m.CTAMOV_OPER_ID, m.IMPORTE FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
-                    "WHERE m.CTA_ID = ? AND m.FEC_MOV <= ? AND m.CTAMOV_EST_ID <> %1%2%3"_qs.arg(
-                        QString::number(AnnulledMovement), partCondition(part), types),
-                    binds, [&](const QSqlQuery& row) {
-                        const Currency amount = StoredAmount(database, row.value(1), u"IMPORTE"_qs);
-                        balance += row.value(0).toInt() == MovementIn ? amount : -amount;
-                    });
-    return balance;
+    return StoredAmountSum(database,
+                           u"SELECT CASE WHEN m.CTAMOV_OPER_ID = %1 THEN m.IMPORTE ELSE -m.IMPORTE END "
+                           "FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
+                           "WHERE m.CTA_ID = ? AND m.FEC_MOV <= ? AND m.CTAMOV_EST_ID <> %2%3%4"_qs.arg(
+                               QString::number(MovementIn), QString::number(AnnulledMovement), partCondition(part),
+                               types),
+                           binds, u"IMPORTE"_qs);
 }
 
 AccountLimitTotals AccountLimitTotalsAt(Database& database, int account, TDateTime month)
@@ -63,14 +58,13 @@ AccountLimitTotals AccountLimitTotalsAt(Database& database, int account, TDateTi
     const QString debitVouchers = u"FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
                                   "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = d.CBTETIPO_ID "
                                   "WHERE c.CTA_ID = ? AND c.CBTE_EST_ID <> 0 AND t.SIGNO = 1"_qs;
-    database.select(u"SELECT c.SALDO "_qs + debitVouchers + u" AND c.SALDO > 0"_qs, {account},
-                    [&](const QSqlQuery& row) { totals.owed += StoredAmount(database, row.value(0), u"SALDO"_qs); });
-    database.select(u"SELECT c.IMPORTE "_qs + debitVouchers
-                        + u" AND c.FEC_VENC >= ? AND c.FEC_VENC < ? AND EXISTS (SELECT 1 FROM COND_VTA k "
-                          "WHERE k.COND_VTA_ID = c.COND_VTA_ID AND k.F_PAGO_ID = 2)"_qs,
-                    {account, SqlDialect::dateText(first), SqlDialect::dateText(first.addMonths(1))},
-                    [&](const QSqlQuery& row) {
-                        totals.monthOnAccount += StoredAmount(database, row.value(0), u"IMPORTE"_qs);
-                    });
+    totals.owed = StoredAmountSum(database, u"SELECT c.SALDO "_qs + debitVouchers + u" AND c.SALDO > 0"_qs, {account},
+                                  u"SALDO"_qs);
+    totals.monthOnAccount = StoredAmountSum(
+        database,
+        u"SELECT c.IMPORTE "_qs + debitVouchers
+            + u" AND c.FEC_VENC >= ? AND c.FEC_VENC < ? AND EXISTS (SELECT 1 FROM COND_VTA k "
+              "WHERE k.COND_VTA_ID = c.COND_VTA_ID AND k.F_PAGO_ID = 2)"_qs,
+        {account, SqlDialect::dateText(first), SqlDialect::dateText(first.addMonths(1))}, u"IMPORTE"_qs);
     return totals;
 }

@@ -18,20 +18,6 @@ constexpr int CashierPayment = 49;
 constexpr int CashSale = 1;
 constexpr int OnAccount = 2;
 
-// Amounts add up in Currency, never by SQL SUM.
-Currency total(Database& database, const QString& sql, qint64 cbteId, int* rows = nullptr)
-{
-    Currency sum;
-    int count = 0;
-    database.select(sql, {cbteId}, [&](const QSqlQuery& row) {
-        sum += StoredAmount(database, row.value(0), u"IMPORTE"_qs);
-        ++count;
-    });
-    if (rows)
-        *rows = count;
-    return sum;
-}
-
 // Whether the voucher's sale condition takes values, as the dialogs decide
 // it: a cash sale always, one on account when its definition says so.
 bool takesValues(Database& database, qint64 cbteId)
@@ -57,11 +43,12 @@ void CheckTreasuryVoucherAmounts(Database& database, qint64 cbteId)
     if (!cash && process != D::BankDeposit && process != D::BankExtraction && process != D::CashierPayment
         && process != CashProcess::FixedFundRendition)
         return;
-    const Currency amount = D::total(database, u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, cbteId);
+    const Currency amount =
+        StoredAmountSum(database, u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}, u"IMPORTE"_qs);
     if (cash) {
         int lines = 0;
-        const Currency concepts =
-            D::total(database, u"SELECT COALESCE(IMPORTE, 0) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, cbteId, &lines);
+        const Currency concepts = StoredAmountSum(database, u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs,
+                                                  {cbteId}, u"IMPORTE"_qs, &lines);
         if (lines == 0)
             throw Exception(u"Debe ingresar al menos un concepto por el cual hace la operación."_qs);
         if (concepts != amount)
@@ -71,9 +58,9 @@ void CheckTreasuryVoucherAmounts(Database& database, qint64 cbteId)
     // Each value once, though it may move in two accounts, and still after
     // an annulment has set its movements aside.
     int values = 0;
-    const Currency paid = D::total(
+    const Currency paid = StoredAmountSum(
         database, u"SELECT IMPORTE FROM VALORES WHERE VAL_ID IN (SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?)"_qs,
-        cbteId, &values);
+        {cbteId}, u"IMPORTE"_qs, &values);
     if ((cash || values > 0 || D::takesValues(database, cbteId)) && paid != amount)
         throw Exception(u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs);
 }
