@@ -278,6 +278,25 @@ void RefuseClosedPeriodMovements(Database& database, qint64 cbteId)
                                 .arg(dayText(day)));
 }
 
+void RefuseReconciledMovementsRewrite(Database& database, qint64 cbteId)
+{
+    if (!HasBankVoucherColumns(database))
+        return;
+    QVariant day;
+    bool reconciled = false;
+    database.select(u"SELECT m.FEC_CD FROM CTASMOV m WHERE m.CBTE_ID = ? AND (m.CTAMOV_EST_ID IN (?, ?) "
+                    "OR EXISTS (SELECT 1 FROM CBTE_BCO_CONCIL r JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID "
+                    "WHERE r.CTA_MOV_ID = m.CTA_MOV_ID AND c.CBTE_EST_ID <> 0)) ORDER BY m.CTA_MOV_ID"_qs,
+                    {cbteId, ReconciledProvisionally, ReconciledDefinitively}, [&](const QSqlQuery& row) {
+                        if (!reconciled)
+                            day = row.value(0);
+                        reconciled = true;
+                    });
+    if (reconciled)
+        throw Exception(u"El comprobante tiene movimientos ya conciliados con el banco [%1]: no se puede modificar."_qs
+                            .arg(dayText(day)));
+}
+
 bool IsReconciliationRangeFree(Database& database, const QVariant& from, const QVariant& to, qint64 cbteId,
                                int account)
 {

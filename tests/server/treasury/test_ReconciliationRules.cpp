@@ -9,6 +9,7 @@
 #include "server/ServerModules.h"
 #include "server/StoredAmounts.h"
 #include "server/treasury/AccountBalances.h"
+#include "server/treasury/LineMovements.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 namespace ReconciliationRulesTests {
@@ -145,6 +146,17 @@ protected:
         return db().scalar(u"SELECT CTAMOV_EST_ID FROM CTASMOV WHERE CTA_MOV_ID = ?"_qs, {movement}).toInt();
     }
 
+    // The refusal of writing the voucher's movements again; empty when it may.
+    QString rewrite(qint64 cbteId)
+    {
+        try {
+            db().writeTransaction([&] { RefuseReconciledMovementsRewrite(db(), cbteId); });
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+
     QString annulDeposit()
     {
         try {
@@ -212,6 +224,43 @@ TEST_P(ReconciliationRulesTest, ADefinitiveSaveOfMovementsAloneIsJudgedWhole)
     EXPECT_EQ(annulDeposit(), u"El comprobante mueve una cuenta en un período ya conciliado en forma definitiva "
                               "[2031-04-02]."_qs);
     EXPECT_EQ(state(a), 6);
+}
+
+// Once the bank was reconciled against a voucher's movement, the voucher
+// keeps its movements as they were matched: saving it again is refused, with
+// the movement untouched, until the reconciliation lets the movement go.
+TEST_P(ReconciliationRulesTest, AVoucherWithAReconciledMovementIsNotSavedAgain)
+{
+    const QString refusal =
+        u"El comprobante tiene movimientos ya conciliados con el banco [2031-03-05]: no se puede modificar."_qs;
+    EXPECT_EQ(rewrite(m_deposit), QString());
+    ASSERT_EQ(save({{a, 5}}), QString());
+    EXPECT_EQ(rewrite(m_deposit), refusal);
+    EXPECT_EQ(rewrite(m_reconciliation), QString()) << "the reconciliation moves no movement of its own";
+
+    // A line that moves the account on its own, reconciled: the save that
+    // would write its movement again is refused and leaves it in place.
+    const int statement = voucher(33, 1, u"2031-03-05"_qs, u"2031-03-05"_qs, 70);
+    db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, CTAMOV_OPER_ID, FECHA, "
+              "ART_CLASIF_ID) "
+              "VALUES (?, 49, 'INGVAR', 'Gastos bancarios', 1, 70, 2, '2031-03-05', 1)"_qs,
+              {statement});
+    db().writeTransaction([&] { StoreLineMovements(db(), statement); });
+    const int line = db().scalar(u"SELECT CTA_MOV_ID FROM CTASMOV WHERE CBTE_ID = ?"_qs, {statement}).toInt();
+    ASSERT_EQ(save({{a, 5}, {line, 5}}), QString());
+    try {
+        db().writeTransaction([&] { StoreLineMovements(db(), statement); });
+        ADD_FAILURE() << "the reconciled line movement was written again";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), refusal);
+    }
+    EXPECT_EQ(state(line), 5);
+
+    // Annulling the reconciliation gives the movements back.
+    ASSERT_FALSE(AnnulVoucher(db(), m_admin, m_reconciliation)[0].toBool());
+    EXPECT_EQ(state(a), 1);
+    EXPECT_EQ(rewrite(m_deposit), QString());
+    EXPECT_EQ(rewrite(statement), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReconciliationRulesTest, testing::ValuesIn(TestBackends()), BackendName);
