@@ -1,5 +1,6 @@
 #include "server/credit/CreditLineLimits.h"
 
+#include "common/Conversions.h"
 #include "common/Exceptions.h"
 #include "common/FinancialMath.h"
 #include "server/Database.h"
@@ -13,6 +14,7 @@ namespace CreditLineLimitsDetail {
 constexpr int EconomicAidProcess = 5;
 constexpr int ProviderAidProcess = 46;
 constexpr int FixedTermProcess = 23;
+constexpr int LoanRequestProcess = 147;
 
 // The stored voucher with its line's limits.
 struct Granted
@@ -32,6 +34,8 @@ struct Granted
     int most = 0;
     int shortest = 0;
     int longest = 0;
+    TDateTime from;
+    TDateTime to;
 };
 
 Granted stored(Database& database, qint64 cbteId)
@@ -39,7 +43,8 @@ Granted stored(Database& database, qint64 cbteId)
     Granted voucher;
     database.select(
         u"SELECT d.PRC_ID, c.LN_CRED_ID, c.IMP_SOLICITADO, c.IMP_DOCUMENTADO, c.CUOTAS, c.FEC_EMISION, c.FEC_VENC, "
-        "l.LN_CRED_ID, l.LN_DESCRIPCION, l.CAP_MIN, l.CAP_MAX, l.CUOTA_MIN, l.CUOTA_MAX, l.DIAS_MIN, l.DIAS_MAX "
+        "l.LN_CRED_ID, l.LN_DESCRIPCION, l.CAP_MIN, l.CAP_MAX, l.CUOTA_MIN, l.CUOTA_MAX, l.DIAS_MIN, l.DIAS_MAX, "
+        "l.FEC_INI, l.FEC_FIN "
         "FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
         "LEFT JOIN LINEAS_CREDITO l ON l.LN_CRED_ID = c.LN_CRED_ID WHERE c.CBTE_ID = ?"_qs,
         {cbteId}, [&](const QSqlQuery& row) {
@@ -69,6 +74,8 @@ Granted stored(Database& database, qint64 cbteId)
             voucher.most = integer(12);
             voucher.shortest = integer(13);
             voucher.longest = integer(14);
+            voucher.from = date(15, u"FEC_INI"_qs);
+            voucher.to = date(16, u"FEC_FIN"_qs);
         });
     return voucher;
 }
@@ -90,6 +97,16 @@ void checkAid(const Granted& aid)
                             .arg(aid.instalments)
                             .arg(aid.fewest)
                             .arg(aid.most));
+}
+
+// A request is made on a line offered that day: one in force.
+void checkRequest(const Granted& request)
+{
+    checkAid(request);
+    const TDateTime today = TDateTime::today();
+    if (today.datePart() < request.from.datePart() || today.datePart() > request.to.datePart())
+        throw Exception(u"La línea de crédito [%1] no está vigente: rige del %2 al %3."_qs.arg(
+            request.lineName, DateToStr(request.from), DateToStr(request.to)));
 }
 
 void checkCertificate(const Granted& certificate)
@@ -125,6 +142,8 @@ void CheckWithinCreditLine(Database& database, qint64 cbteId)
         return;
     if (voucher.process == EconomicAidProcess || voucher.process == ProviderAidProcess)
         checkAid(voucher);
+    else if (voucher.process == LoanRequestProcess)
+        checkRequest(voucher);
     else if (voucher.process == FixedTermProcess)
         checkCertificate(voucher);
 }

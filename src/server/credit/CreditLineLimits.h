@@ -10,6 +10,8 @@ class Database;
 // - an economic aid (process 5) or a provider-agreement aid (46) has a line,
 //   a requested capital above 0 from CAP_MIN to CAP_MAX and its instalments
 //   from CUOTA_MIN to CUOTA_MAX;
+// - a loan request (147) is held to the same, on a line in force that day
+//   (FEC_INI to FEC_FIN), as its dialog offers only those;
 // - a fixed-term certificate (23) has its capital (IMP_DOCUMENTADO) from
 //   CAP_MIN to CAP_MAX, its interest periods (CUOTAS) from CUOTA_MIN to
 //   CUOTA_MAX and its term in days from DIAS_MIN to DIAS_MAX.

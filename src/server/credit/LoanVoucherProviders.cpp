@@ -2,8 +2,12 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/credit/CreditLineLimits.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/vouchers/VouchersSchema.h"
+
+#include <algorithm>
+#include <any>
 
 namespace LoanVoucherProvidersDetail {
 
@@ -44,9 +48,31 @@ std::shared_ptr<const ProviderDecl> voucherGuarantees()
     return provider.build();
 }
 
+// The requests whose instalments a save writes, by their stored keys.
+QList<qint64>& savedRequests(std::any* state)
+{
+    if (!state->has_value())
+        *state = QList<qint64>();
+    return *std::any_cast<QList<qint64>>(state);
+}
+
+// A request is saved with its simulated instalments: it is then held to its
+// line as stored, whatever the dialog found when it loaded the line.
 std::shared_ptr<const ProviderDecl> requestInstalments()
 {
     return ProviderBuilder(u"prCbteCuota", Tables::CbteCuota(), u"Q")
+        .beforeUpdateRecord([](ApplyRow& row) {
+            const qint64 request = row.current(u"CBTE_ID"_qs).toInt64();
+            QList<qint64>& requests = savedRequests(row.applyState);
+            if (row.kind != ApplyKind::Delete && request > 0 && !requests.contains(request))
+                requests.append(request);
+        })
+        .afterApply([](ApplyCompanions& companions) {
+            QList<qint64> requests = savedRequests(companions.applyState);
+            std::sort(requests.begin(), requests.end());
+            for (const qint64 request : requests)
+                CheckWithinCreditLine(companions.database, request);
+        })
         .take({u"CBTE_CUOTA_ID", u"CBTE_ID", u"NRO_CUOTA", u"FEC_VENC", u"CAPITAL", u"IMP_TASA", u"IMP_GASTOS",
                u"IMP_IMPTOS"})
         .clientOnly(u"TOT_CUOTA", u"Q.CAPITAL + Q.IMP_TASA + Q.IMP_GASTOS + Q.IMP_IMPTOS", ftCurrency)

@@ -2,7 +2,10 @@
 
 #include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
+#include "common/Conversions.h"
 #include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
 #include "server/SqlDialect.h"
@@ -144,6 +147,66 @@ TEST_P(LoanAidProvidersTest, AccountInformationRunsTheStoredQueryForTheAccount)
     EXPECT_EQ(ColumnTexts(rows, u"CONCEPTO"_qs), QStringList{u"Cuenta"_qs});
     EXPECT_EQ(ColumnTexts(rows, u"VALOR"_qs), QStringList{QString::number(account)});
     EXPECT_EQ(ColumnTexts(rows, u"COLOR"_qs), QStringList{u"clRed"_qs});
+}
+
+// A request saved with its instalments is held to its line as stored: its
+// capital and instalments within the line's ranges, on a line in force
+// today. A refused save writes no instalment.
+TEST_P(LoanAidProvidersTest, ARequestIsHeldToItsStoredLine)
+{
+    const int request = requests().value(0);
+    ASSERT_GT(request, 0);
+    const int line = db().scalar(u"SELECT LN_CRED_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {request}).toInt();
+    ASSERT_GT(line, 0);
+    const QString lineName =
+        db().scalar(u"SELECT LN_DESCRIPCION FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {line}).toString();
+    const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    const QString outside = u"Los datos ingresados están fuera de los parámetros de la línea.\r\n"_qs;
+    const QString yesterday = SqlDialect::dateText(TDateTime::today().addDays(-1));
+    const struct
+    {
+        const char* what;
+        QVariant lineId;
+        const char* capital;
+        int instalments;
+        QString lineEnds;
+        QString refusal;
+    } cases[] = {
+        {"within the line", line, "5000", 12, u"2049-12-31"_qs, QString()},
+        {"the least capital and instalments", line, "1000", 3, u"2049-12-31"_qs, QString()},
+        {"capital above the line's", line, "50000.01", 12, u"2049-12-31"_qs,
+         outside + u"El importe solicitado 50.000,01 no está entre 1.000,00 y 50.000,00."_qs},
+        {"too few instalments", line, "5000", 2, u"2049-12-31"_qs,
+         outside + u"La cantidad de cuotas 2 no está entre 3 y 24."_qs},
+        {"a line that ended yesterday", line, "5000", 12, yesterday,
+         u"La línea de crédito [%1] no está vigente: rige del 01/01/2020 al %2."_qs.arg(
+             lineName, DateToStr(TDateTime::today().addDays(-1)))},
+        {"no line", QVariant(), "5000", 12, u"2049-12-31"_qs,
+         u"Debe seleccionar una línea de crédito para efectuar los cálculos."_qs},
+    };
+    const ProviderDecl& instalments = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbteCuota"_qs);
+    const int before = db().scalar(u"SELECT COUNT(*) FROM CBTE_CUOTA"_qs).toInt();
+    int saved = 0;
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(u"UPDATE LINEAS_CREDITO SET CAP_MIN = 1000, CAP_MAX = 50000, CUOTA_MIN = 3, CUOTA_MAX = 24, "
+                  "FEC_INI = '2020-01-01', FEC_FIN = ? WHERE LN_CRED_ID = ?"_qs,
+                  {c.lineEnds, line});
+        db().exec(u"UPDATE CBTES SET LN_CRED_ID = ?, IMP_SOLICITADO = ?, CUOTAS = ? WHERE CBTE_ID = ?"_qs,
+                  {c.lineId, QString::fromLatin1(c.capital), c.instalments, request});
+        ProviderDelta delta(instalments);
+        delta.add(0, rsInserted,
+                  {{u"CBTE_CUOTA_ID"_qs, -1}, {u"CBTE_ID"_qs, request}, {u"NRO_CUOTA"_qs, ++number},
+                   {u"FEC_VENC"_qs, TDateTime::today()}, {u"CAPITAL"_qs, Currency::parse(u"100"_qs)},
+                   {u"IMP_TASA"_qs, Currency()}, {u"IMP_GASTOS"_qs, Currency()}, {u"IMP_IMPTOS"_qs, Currency()}});
+        ProviderEngine engine(db());
+        const ApplyResult outcome = engine.applyUpdates(instalments, delta.packet, -1, ApplyRequest{admin, Variant()});
+        EXPECT_EQ((outcome.errors.isEmpty() ? QString() : outcome.errors.front().message).toStdString(),
+                  c.refusal.toStdString());
+        saved += c.refusal.isEmpty() ? 1 : 0;
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_CUOTA"_qs).toInt(), before + saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoanAidProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
