@@ -13,10 +13,13 @@ struct Book
 {
     int business;          // 1 clients, 2 providers
     const char16_t* date;  // the date that puts a voucher in the period
+    bool registeredOnly;   // only vouchers marked for the book
 };
 
-constexpr Book Sales{1, u"FEC_EMISION"};
-constexpr Book Purchases{2, u"FEC_IMPUT"};
+constexpr Book Sales{1, u"FEC_EMISION", false};
+// A provider's voucher counts in the purchases book only when its
+// "Afecta IVA Compras" was left checked.
+constexpr Book Purchases{2, u"FEC_IMPUT", true};
 
 const QString FirstRowTotal =
     u"CASE WHEN P.CBTEPIE_ID IS NULL OR P.CBTEPIE_ID = (SELECT MIN(f.CBTEPIE_ID) FROM CBTE_PIE f "
@@ -31,6 +34,9 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
                         "AND COALESCE(%1.CBTE_LETRA, '') <> 'X' "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date));
+    if (book.registeredOnly)
+        condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
+            voucher);
     // A book's own process (101 sales, 102 purchases) issues no vouchers:
     // it asks for the whole book.
     if (byProcess)

@@ -25,9 +25,25 @@ protected:
             "SELECT ?, ?, ?, MIN(CLI_ID), ?, ?, ?, 1 FROM CLIENTES"_qs,
             {definition, type, state, day, day, base * 121 / 100}, u"CBTE_ID"_qs);
         db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Cliente de prueba')"_qs, {id});
+        vatFooter(id, base);
+    }
+
+    // A provider's invoice of March, "Afecta IVA Compras" as given.
+    void providerInvoice(const QString& registered, int base)
+    {
+        const QVariant id = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CBTE_LETRA, REGISTRO_FISCAL, FEC_EMISION, "
+            "FEC_IMPUT, IMPORTE, USR_ID) SELECT 116, 1, 1, MIN(PROV_ID), 'A', ?, '2026-03-05', '2026-03-05', ?, 1 "
+            "FROM PROVEEDORES"_qs,
+            {registered, base * 121 / 100}, u"CBTE_ID"_qs);
+        vatFooter(id, base);
+    }
+
+    void vatFooter(const QVariant& voucher, int base)
+    {
         db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
                   "VALUES (?, 1, 17, ?, 21, ?, ?, ?)"_qs,
-                  {id, m_vat, base, base * 21 / 100, base * 21 / 100});
+                  {voucher, m_vat, base, base * 21 / 100, base * 21 / 100});
     }
 
     DataPacket march(const char* provider, int process)
@@ -83,6 +99,16 @@ TEST_P(VatBookProvidersTest, ALetterXVoucherIsInNoBook)
     const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
                                    {{"FEC_INI", date(2026, 3, 1)}, {"FEC_FIN", date(2026, 3, 31)}});
     EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"900.00"_qs});
+}
+
+// A provider's invoice whose "Afecta IVA Compras" was unchecked stays out of
+// the purchases book and its totals.
+TEST_P(VatBookProvidersTest, ThePurchasesBookListsOnlyTheVouchersThatAffectIt)
+{
+    providerInvoice(u"S"_qs, 2000);
+    providerInvoice(u"N"_qs, 700);
+    EXPECT_EQ(amounts(march("prRegCompras", 0), u"BASE_IMPONIBLE"_qs), QStringList{u"2000.00"_qs});
+    EXPECT_EQ(amounts(march("prIvaComprasTot", 0), u"MONTO_IMPTO"_qs), QStringList{u"420.00"_qs});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
