@@ -199,6 +199,8 @@ void TdlgLockSession::acOkExecute()
     }
     EnableInput(true);
     m_edUsrPsw->setFocus();
+    // The refused password is selected, so the clerk types the next one over it.
+    m_edUsrPsw->selectAll();
     if (!failure.isEmpty())
         MsgError(failure);
 }

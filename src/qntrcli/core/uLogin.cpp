@@ -162,6 +162,8 @@ void TdlgLogin::acOkExecute()
     m_lbIniSession->clear();
     enableInput(true);
     m_edUsrPsw->setFocus();
+    // The refused password is selected, so the clerk types the next one over it.
+    m_edUsrPsw->selectAll();
     if (!failure.isEmpty())
         MsgWarning(failure);
 }

@@ -61,8 +61,9 @@ TEST_F(LockSessionTest, UnlocksOnlyWithTheSessionUsersPassword)
         EXPECT_TRUE(dialog.ShowsDefaultPicture());
 
         // A wrong password and the other user's own one are both refused.
+        // Each is typed as the clerk does, over what the refusal left.
         for (const QString& password : {u"otra"_qs, ClerkPassword}) {
-            typeInto(dialog.edUsrPsw(), password);
+            QTest::keyClicks(dialog.edUsrPsw(), password);
             QTest::keyClick(dialog.edUsrPsw(), Qt::Key_F10);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.focusWidget(), dialog.edUsrPsw());
@@ -74,7 +75,7 @@ TEST_F(LockSessionTest, UnlocksOnlyWithTheSessionUsersPassword)
             EXPECT_EQ(box.text, u"La contraseña no es correcta."_qs);
             EXPECT_EQ(box.caption, u"Error"_qs);
         }
-        typeInto(dialog.edUsrPsw(), AdminPassword);
+        QTest::keyClicks(dialog.edUsrPsw(), AdminPassword);
         QTest::keyClick(dialog.edUsrPsw(), Qt::Key_F10);
     });
     EXPECT_EQ(result, mrOk);

@@ -91,8 +91,9 @@ TEST_F(LoginDialogTest, ARefusedLoginStaysOpenWithTheFocusInThePasswordThenTheRi
         EXPECT_TRUE(UserSession().SID.isEmpty());
 
         StatusRecorder status(*md, *dialog);
-        typeInto(dialog->edUsrPsw(), AdminPassword);
-        dialog->acOk()->Execute();
+        // Typed over the refused one, as the clerk does.
+        QTest::keyClicks(dialog->edUsrPsw(), AdminPassword);
+        QTest::keyClick(dialog->edUsrPsw(), Qt::Key_F10);
         // The administrator receives alerts, so the notifications are checked too.
         EXPECT_EQ(status.texts, (QStringList{u"Iniciando..."_qs, u"Autenticando..."_qs,
                                              u"Chequeando notificaciones..."_qs}));
