@@ -256,8 +256,9 @@ void TwndMainForm::FormActivate()
 
 void TwndMainForm::OpenSession()
 {
-    if (m_sessionOpen)
-        CloseSession(true);
+    // A window that keeps unsaved data keeps the user too.
+    if (m_sessionOpen && !CloseSession(true))
+        return;
     m_openingSession = true;
     const auto opened = qScopeGuard([this] { m_openingSession = false; });
     if (RunLoginDialog() != mrOk) {
@@ -282,17 +283,15 @@ void TwndMainForm::OpenSession()
         MainFormUnit::tellOpenWindowsTheSessionIsBack();
 }
 
-void TwndMainForm::CloseSession(bool CloseChildren)
+bool TwndMainForm::CloseSession(bool CloseChildren)
 {
-    if (CloseChildren) {
-        if (auto* closeAll = qobject_cast<TAction*>(FindComponent(QStringLiteral("acWndCloseAll"))))
-            closeAll->Execute();
-    }
+    if (CloseChildren && !CloseMDIChildren(*this))
+        return false;
     m_tTimerNotif->stop();
     m_tTimerOut->stop();
     // Without a session there is no profile folder to save to and nobody to log out.
     if (!m_sessionOpen)
-        return;
+        return true;
     SaveToolbarLayout(UserSession().ProfileDir);
     m_sessionOpen = false;
     try {
@@ -302,11 +301,13 @@ void TwndMainForm::CloseSession(bool CloseChildren)
     } catch (const EAppServerError& failure) {
         MsgError(QStringLiteral("Se produjo un error al desconectarse del servidor.\n\r") + failure.message());
     }
+    return true;
 }
 
 void TwndMainForm::FormClose(TCloseAction& action)
 {
-    CloseSession(true);
+    if (!CloseSession(true))
+        action = TCloseAction::caNone;
 }
 
 QPrinter& TwndMainForm::Printer()

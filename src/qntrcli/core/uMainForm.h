@@ -53,8 +53,9 @@ public:
     // result but OK ends the program. Also the change of user.
     void OpenSession() override;
     // Closes the child windows when asked, saves the tool-bar layout, stops
-    // the timers and logs out.
-    void CloseSession(bool CloseChildren);
+    // the timers and logs out. False, with the session still open, when a
+    // child window refused to close.
+    bool CloseSession(bool CloseChildren);
     void PrinterSetup() override;
     // What the printer set-up chose.
     QPrinter& Printer();

@@ -76,6 +76,21 @@ TAction* addWindowAction(TForm& mainForm, TActionList& list, const QString& name
 
 } // namespace MainFormWindowActionsUnit
 
+bool CloseMDIChildren(TForm& MainForm)
+{
+    if (!MainForm.MdiArea())
+        return true;
+    // Guarded: closing one child may take others along.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : MainForm.MdiArea()->subWindowList(QMdiArea::CreationOrder))
+        windows.append(window);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it && !(*it)->close())
+            return false;
+    }
+    return true;
+}
+
 void AddWindowActions(TForm& MainForm, TActionList& MenuActions)
 {
     using namespace MainFormWindowActionsUnit;
@@ -110,15 +125,7 @@ void AddWindowActions(TForm& MainForm, TActionList& MenuActions)
     arrange->SetOnUpdate(whileChildrenOpen);
 
     TAction* closeAll = addWindowAction(MainForm, *list, QStringLiteral("acWndCloseAll"), QStringLiteral("Cerrar todo"));
-    closeAll->SetOnExecute([form](TAction&) {
-        QList<QPointer<QMdiSubWindow>> windows;
-        for (QMdiSubWindow* window : form->MdiArea()->subWindowList(QMdiArea::CreationOrder))
-            windows.append(window);
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-            if (*it)
-                (*it)->close();
-        }
-    });
+    closeAll->SetOnExecute([form](TAction&) { CloseMDIChildren(*form); });
     closeAll->SetOnUpdate(whileChildrenOpen);
 
     TAction* close = addWindowAction(MainForm, *list, QStringLiteral("acWndClose"), QStringLiteral("Cerrar"));

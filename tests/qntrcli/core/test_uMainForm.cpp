@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "vcl/InputClock.h"
+#include "vcl/MessageDialogs.h"
 #include "qntrcli/core/MainMenuBuilder.h"
 #include "qntrcli/core/MainStatusBar.h"
 #include "qntrcli/core/MainToolBars.h"
@@ -111,6 +112,22 @@ protected:
     void FormClose(TCloseAction& action) override { action = TCloseAction::caFree; }
 };
 
+// A child holding data its clerk has not saved: closing it asks, and No keeps it open.
+class UnsavedChild : public ChildWindow
+{
+public:
+    using ChildWindow::ChildWindow;
+
+protected:
+    void FormClose(TCloseAction& action) override
+    {
+        if (AskConfirm(QStringLiteral("¿Descarta los cambios?")) == mrYes)
+            ChildWindow::FormClose(action);
+        else
+            action = TCloseAction::caNone;
+    }
+};
+
 QMenu* submenu(const QMenuBar& bar, const QString& title)
 {
     for (QAction* action : bar.actions()) {
@@ -165,9 +182,10 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    template <class Child = ChildWindow>
     TForm* addChild(const QString& caption)
     {
-        auto* child = CreateForm<ChildWindow>(window.get());
+        auto* child = CreateForm<Child>(window.get());
         child->SetCaption(caption);
         child->ShowAsMDIChild(window.get());
         return child;
@@ -430,6 +448,57 @@ TEST_F(MainWindow, WindowListNumbersTheChildrenNewestFirstAndBringsOneForward)
     EXPECT_TRUE(window->MDIChildren().isEmpty());
     closeAll->Update();
     EXPECT_FALSE(closeAll->isEnabled());
+}
+
+// "Cerrar todo", the change of user and closing the program all stop at a
+// window whose clerk keeps its data: it and the older ones stay, and so does
+// the session.
+TEST_F(MainWindow, AWindowThatRefusesToCloseStopsTheSweepAndKeepsTheSession)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    int logins = 0;
+    window->RunLoginDialog = [&] {
+        ++logins;
+        return int(mrCancel);
+    };
+    addChild(u"Clientes"_qs);
+    addChild<UnsavedChild>(u"Recibo"_qs);
+    addChild(u"Proveedores"_qs);
+    const auto openTitles = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList titles;
+        for (TForm* child : window->MDIChildren())
+            titles << child->Caption();
+        return titles;
+    };
+    const QStringList kept{u"Clientes"_qs, u"Recibo"_qs};
+
+    boxes.answers = {mrNo};
+    ASSERT_TRUE(action("acWndCloseAll")->Execute());
+    EXPECT_EQ(openTitles(), kept);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+
+    boxes.answers = {mrNo};
+    ASSERT_TRUE(action("acCloseSession")->Execute());
+    EXPECT_EQ(openTitles(), kept);
+    EXPECT_EQ(logins, 0);
+    EXPECT_TRUE(window->SessionOpen());
+
+    boxes.answers = {mrNo};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_EQ(openTitles(), kept);
+    EXPECT_FALSE(QFile::exists(toolBarFile()));
+    EXPECT_EQ(terminations, 0);
+
+    // Answered Yes, the sweep goes on to the oldest and the session ends.
+    boxes.answers = {mrYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(openTitles().isEmpty());
+    EXPECT_FALSE(window->SessionOpen());
+    EXPECT_EQ(boxes.boxes.size(), 4);
 }
 
 TEST_F(MainWindow, TilingSharesTheAreaAndEscClosesTheActiveChild)
