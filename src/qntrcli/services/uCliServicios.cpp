@@ -90,6 +90,30 @@ void openWithProcess(TFBClientDataSet& DataSet)
     DataSet.Open();
 }
 
+struct CaptionedColumn
+{
+    const char* field;
+    const char* caption; // empty: the field's own label
+};
+
+// Appends the columns with the window's captions; the footer counts the
+// counted field and sums the amounts and balances when Summed.
+void addColumns(GridTableView& Grid, std::initializer_list<CaptionedColumn> Columns, const char* Counted = nullptr)
+{
+    for (const CaptionedColumn& column : Columns) {
+        GridColumn item;
+        item.fieldName = QString::fromLatin1(column.field);
+        item.caption = QString::fromUtf8(column.caption);
+        if (Counted && qstrcmp(column.field, Counted) == 0)
+            item.footerSummary = TcxSummaryKind::skCount;
+        else if (Counted && (qstrcmp(column.field, "IMPORTE") == 0 || qstrcmp(column.field, "SALDO") == 0))
+            item.footerSummary = TcxSummaryKind::skSum;
+        Grid.AddColumn(item);
+    }
+    if (Counted)
+        Grid.SetFooterVisible(true);
+}
+
 // The chosen key of a box, -1 when none is chosen.
 int chosen(const TLookupComboBox& Box)
 {
@@ -162,19 +186,12 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
 
     grdBrowser()->SetDataSource(dsCliGenCuotas);
     grdBrowser()->SetMultiSelect(true);
-    // The fields' own titles where the list names no caption of its own.
-    QList<GridColumn> members = grdBrowser()->Columns();
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"COD_CLI", "Cód."}, {"RZ_SOC", ""}, {"ABREV", "Abrev."}, {"CLI_ESTADO", ""}, {"DOMICILIO", "Domicilio"},
-             {"NRO_TEL", "Teléfono"}, {"FEC_ALTA", "Fec. Alta"}, {"FEC_BAJA", "Fec. Baja"}, {"CTA_ID", "CtaCteID"},
-             {"CTA_ESTADO", ""}, {"CONV_DSCR", "Convenio"}, {"LOCALIDAD", ""}, {"PROVINCIA", ""}, {"ZONA", ""},
-             {"MAIL", ""}, {"SUCURSAL", ""}}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        members.append(column);
-    }
-    grdBrowser()->SetColumns(members);
+    addColumns(*grdBrowser(),
+               {{"COD_CLI", "Cód."}, {"RZ_SOC", "Razón Social"}, {"ABREV", "Abrev."}, {"CLI_ESTADO", "Estado"},
+                {"DOMICILIO", "Domicilio"}, {"NRO_TEL", "Teléfono"}, {"FEC_ALTA", "Fec. Alta"}, {"FEC_BAJA", "Fec. Baja"},
+                {"CTA_ID", "CtaCteID"}, {"CTA_ESTADO", "Estado Cta."}, {"CONV_DSCR", "Convenio"},
+                {"LOCALIDAD", "Localidad"}, {"PROVINCIA", "Provincia"}, {"ZONA", "Zona"}, {"MAIL", "Mail"},
+                {"SUCURSAL", "Sucursal"}});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawFecBajaCell(grdBrowser()->Columns(), row, style, ::UserSession().GetWorkDate());
     });
@@ -337,9 +354,12 @@ void TwndCliServicios::createIssuedTab()
     bar->addWidget(search);
     tvCliServicios = CreateComponent<GridTableView>(QStringLiteral("tvCliServicios"), tsCbtesEmitidos);
     tvCliServicios->SetDataSource(dsCliCuotas);
-    tvCliServicios->AddFieldColumns({"CBTE_ID", "FEC_IMPUT", "FEC_EMISION", "FEC_VENC", "FEC_PAGO", "IMPORTE", "SALDO",
-                                     "CBTE_ESTADO", "COND_VTA", "FORMA_PAGO", "ABREV", "CBTE_DSCR", "CBTE_CLASIF",
-                                     "USR_NAME", "FEC_ALTA", "GRP_DSCR"});
+    addColumns(*tvCliServicios,
+               {{"CBTE_ID", "CID"}, {"FEC_IMPUT", "Período"}, {"FEC_EMISION", "Fec. Emisión"}, {"FEC_VENC", "Fec. Venc."},
+                {"FEC_PAGO", "Fec. Pago"}, {"IMPORTE", "Importe"}, {"SALDO", "Saldo"}, {"CBTE_ESTADO", "Estado"},
+                {"COND_VTA", "Cond. Vta."}, {"FORMA_PAGO", "Forma de Pago"}, {"ABREV", "Categ."},
+                {"CBTE_DSCR", "Comprobante"}, {"CBTE_CLASIF", "Clasificación"}, {"USR_NAME", "Usuario"},
+                {"FEC_ALTA", "Fec. Alta"}, {"GRP_DSCR", "Grupo"}});
     tvCliServicios->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawCbteEstCell(tvCliServicios->Columns(), row, style, false, false);
     });
@@ -389,8 +409,9 @@ void TwndCliServicios::createTotalsTab()
         tvCliCuotasPorMes->AddColumn(item);
     };
     column(QStringLiteral("COD_CLI"), QStringLiteral("Cód."), TcxSummaryKind::skCount);
-    for (const char* name : {"ABREV", "RZ_SOC", "FEC_ALTA", "FEC_BAJA"})
-        column(QString::fromLatin1(name), QString(), TcxSummaryKind::skNone);
+    for (const auto& [name, caption] : {std::pair{"ABREV", "Abrev."}, {"RZ_SOC", "Razón Social"},
+                                        {"FEC_ALTA", "Fec. Alta"}, {"FEC_BAJA", "Fec. Baja"}})
+        column(QString::fromLatin1(name), QString::fromUtf8(caption), TcxSummaryKind::skNone);
     for (const QString& month : GenMonthNames()) {
         const QString upper = month.toUpper();
         column(u"I_"_qs + upper, upper + u": Importe"_qs, TcxSummaryKind::skSum);
@@ -504,34 +525,27 @@ void TwndCliServicios::createGeneratedTab()
         pageLayout->addWidget(grid, 1);
         return grid;
     };
-    const auto summed = [](GridTableView& grid, std::initializer_list<const char*> names, const char* counted) {
-        for (const char* name : names) {
-            GridColumn item;
-            item.fieldName = QString::fromLatin1(name);
-            if (qstrcmp(name, counted) == 0)
-                item.footerSummary = TcxSummaryKind::skCount;
-            else if (qstrcmp(name, "IMPORTE") == 0 || qstrcmp(name, "SALDO") == 0)
-                item.footerSummary = TcxSummaryKind::skSum;
-            grid.AddColumn(item);
-        }
-        grid.SetFooterVisible(true);
-    };
     tsCbtesGen = new TTabSheet(pcCbtesGen, QStringLiteral("Comprobantes"));
     tsCbtesGen->setObjectName(QStringLiteral("tsCbtesGen"));
     tvCbtesGen = voucherGrid(tsCbtesGen, QStringLiteral("tvCbtesGen"), dsCbtesGen, acSearchCbtesGen,
                              QStringLiteral("btnSearchCbtesGen"));
-    summed(*tvCbtesGen,
-           {"CBTE_ID", "COD_CLI", "RZ_SOC", "FEC_IMPUT", "FEC_EMISION", "FEC_VENC", "FEC_PAGO", "IMPORTE", "SALDO",
-            "CBTE_ESTADO", "COND_VTA", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_NRO", "USR_NAME", "FEC_ALTA", "GRP_DSCR"},
-           "CBTE_ID");
+    addColumns(*tvCbtesGen,
+               {{"CBTE_ID", "CID"}, {"COD_CLI", "Cód."}, {"RZ_SOC", "Razón Social"}, {"FEC_IMPUT", "Período"},
+                {"FEC_EMISION", "Fec. Emisión"}, {"FEC_VENC", "Fec. Venc."}, {"FEC_PAGO", "Fec. Pago"},
+                {"IMPORTE", "Importe"}, {"SALDO", "Saldo"}, {"CBTE_ESTADO", "Estado"}, {"COND_VTA", "Cond. Vta."},
+                {"CBTE_DSCR", "Comprobante"}, {"CBTE_CLASIF", "Clasificación"}, {"CBTE_NRO", "Número"},
+                {"USR_NAME", "Usuario"}, {"FEC_ALTA", "Fec. Alta"}, {"GRP_DSCR", "Grupo"}},
+               "CBTE_ID");
     tsCbtesGenDet = new TTabSheet(pcCbtesGen, QStringLiteral("Conceptos"));
     tsCbtesGenDet->setObjectName(QStringLiteral("tsCbtesGenDet"));
     tvCbtesGenDet = voucherGrid(tsCbtesGenDet, QStringLiteral("tvCbtesGenDet"), dsCbtesGenDet, acSearchCbtesGenDet,
                                 QStringLiteral("btnSearchCbtesGenDet"));
-    summed(*tvCbtesGenDet,
-           {"CBTE_ID", "COD_CLI", "RZ_SOC", "COD_ART", "DESCRIPCION", "CANT", "IMPORTE", "SALDO", "FEC_IMPUT",
-            "FEC_EMISION", "CBTE_DSCR", "CBTE_NRO", "CBTE_ESTADO"},
-           "CBTE_ID");
+    addColumns(*tvCbtesGenDet,
+               {{"CBTE_ID", "CID"}, {"COD_CLI", "Cód."}, {"RZ_SOC", "Razón Social"}, {"COD_ART", "Cód. Art."},
+                {"DESCRIPCION", "Concepto"}, {"CANT", "Cant."}, {"IMPORTE", "Importe"}, {"SALDO", "Saldo"},
+                {"FEC_IMPUT", "Período"}, {"FEC_EMISION", "Fec. Emisión"}, {"CBTE_DSCR", "Comprobante"},
+                {"CBTE_NRO", "Número"}, {"CBTE_ESTADO", "Estado"}},
+               "CBTE_ID");
     acSearchCbtesGen->SetHint(QStringLiteral("Obtener comprobantes"));
     acSearchCbtesGen->SetOnExecute([this](TAction&) { searchCbtesGen(*tbCbtesGen, false); });
     acSearchCbtesGenDet->SetHint(QStringLiteral("Obtener conceptos"));

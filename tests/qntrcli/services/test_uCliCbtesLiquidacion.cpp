@@ -1,4 +1,5 @@
 #include "LiquidationFixture.h"
+#include "GridHeaderChecks.h"
 
 #include "midas/Field.h"
 #include "qntrcli/core/TestMainForm.h"
@@ -88,6 +89,7 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     window->edFecHasta->clear();
     window->acConsultar->Execute();
     ASSERT_EQ(window->tbCbtesCli->RecordCount(), 1);
+    EXPECT_EQ(FieldNameHeaders(*window->grdBrowser()), QStringList());
     EXPECT_EQ(window->tbCbtesCli->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(5000 * 9 + 10000 * 6));
     EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a convenio 12-1-X"_qs);
 

@@ -1,5 +1,7 @@
 #include "qntrcli/services/uCliServicios.h"
 
+#include "GridHeaderChecks.h"
+
 #include "qntrcli/core/TestMainForm.h"
 #include "qntrcli/core/uFrameOrderComboBox.h"
 #include "qntrcli/core/uWindowClasses.h"
@@ -264,6 +266,37 @@ TEST_F(CliServiciosTest, TheMembersColumnsHaveCaptions)
         const int column = members.ColumnByFieldName(QString::fromLatin1(field));
         ASSERT_GE(column, 0) << field;
         EXPECT_EQ(members.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(caption));
+    }
+}
+
+// Every tab's columns read by their captions once their lists hold rows, not
+// by their fields' names.
+TEST_F(CliServiciosTest, TheTabsColumnsHaveCaptions)
+{
+    selectMembers();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbFPago->SetEditValue(2);
+    window->cbMeses->setCurrentIndex(2);
+    window->seAnos->setValue(2024);
+    window->edFecEmision->setText(u"05/03/2024"_qs);
+    generate();
+    ASSERT_EQ(vouchers(), 3);
+    window->edFecIni->clear();
+    ASSERT_TRUE(window->tbCliGenCuotas->Locate(u"COD_CLI"_qs, u"A000003"_qs));
+    window->pcData()->setCurrentWidget(window->tsCbtesEmitidos);
+    window->pcData()->setCurrentWidget(window->tsTotalesPorMes);
+    window->seAnos2->setValue(2024);
+    window->acSearchTotMes->trigger();
+    window->pcData()->setCurrentWidget(window->tsCbtesAll);
+    for (TComboBox* month : {window->cbCbtesMesesIni, window->cbCbtesMesesFin})
+        month->setCurrentIndex(2);
+    for (TSpinEdit* year : {window->seCbtesAnosIni, window->seCbtesAnosFin})
+        year->setValue(2024);
+    window->pcCbtesGen->setCurrentWidget(window->tsCbtesGenDet);
+    window->acSearchCbtesGenAll->trigger();
+    for (GridTableView* grid : {window->grdBrowser(), window->tvCliServicios, window->tvCliCuotasPorMes, window->tvCbtesGen, window->tvCbtesGenDet}) {
+        ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+        EXPECT_EQ(FieldNameHeaders(*grid), QStringList()) << grid->objectName().toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "RentInvoicingFixture.h"
+#include "GridHeaderChecks.h"
 
 #include "common/Conversions.h"
 #include "common/qnBitsMngr.h"
@@ -320,6 +321,8 @@ TEST_F(EmpCbteLiqAlqTest, AFinalLiquidationIsInvoicedAndItsInvoicesGoOut)
     window->pcData()->setCurrentWidget(window->tsCbtesGen);
     ASSERT_TRUE(window->tbCbteLiqFact->Active());
     EXPECT_EQ(window->tbCbteLiqFact->RecordCount(), 2);
+    for (GridTableView* grid : {window->grdBrowser(), window->tvCbteLiqFact})
+        EXPECT_EQ(FieldNameHeaders(*grid), QStringList()) << grid->objectName().toStdString();
     EXPECT_TRUE(window->lbCbteDscrFull->text().startsWith(window->tbCbtesLiq->FieldByName(u"CBTE_DSCR"_qs)->AsString()));
     window->UpdateActions();
     EXPECT_FALSE(window->acInsert()->isEnabled());

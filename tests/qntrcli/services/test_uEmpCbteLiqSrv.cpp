@@ -1,4 +1,5 @@
 #include "RentSettlementFixture.h"
+#include "GridHeaderChecks.h"
 
 #include "common/Conversions.h"
 #include "common/FormatStrings.h"
@@ -94,6 +95,7 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
     const int nothing = settlement(12, "0.00");
     open();
     EXPECT_EQ(window->windowTitle(), u"Liquidación de servicios"_qs);
+    EXPECT_EQ(FieldNameHeaders(*window->grdBrowser()), QStringList());
     ASSERT_EQ(window->cbPtoVta->currentText(), u"85"_qs) << "the one point of sale is chosen";
     const auto select = [&](int id) { ASSERT_TRUE(window->tbCbtesLiq->Locate(u"CBTE_ID"_qs, id)); };
     const struct
