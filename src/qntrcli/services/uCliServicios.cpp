@@ -498,12 +498,15 @@ void TwndCliServicios::createGeneratedTab()
     auto* searchAll = CreateComponent<TButton>(QStringLiteral("btnSearchCbtesGenAll"), tsCbtesAll);
     searchAll->SetAction(acSearchCbtesGenAll);
     acSearchCbtesGenAll->SetHint(QStringLiteral("Buscar comprobantes y conceptos"));
+    // The search options go below: beside them the definition's name was cut.
     bar->addWidget(new QLabel(QStringLiteral("Comprobante :"), tsCbtesAll));
     bar->addWidget(cbCbtesGen, 1);
-    bar->addWidget(searchBy);
-    bar->addWidget(pcBuscarPor);
     bar->addWidget(chkCbtesGenIncAnul);
     bar->addWidget(searchAll);
+    auto* options = new QHBoxLayout;
+    options->addWidget(searchBy);
+    options->addWidget(pcBuscarPor);
+    options->addStretch(1);
 
     pcCbtesGen = CreateComponent<TPageControl>(QStringLiteral("pcCbtesGen"), tsCbtesAll);
     const auto voucherGrid = [this](TTabSheet* page, const QString& name, TDataSource* source, TAction* action,
@@ -556,6 +559,7 @@ void TwndCliServicios::createGeneratedTab()
             searchCbtesGen(*tbCbtesGenDet, true);
     });
     layout->addLayout(bar);
+    layout->addLayout(options);
     layout->addWidget(pcCbtesGen, 1);
 }
 

@@ -304,6 +304,10 @@ void TCustomEmpCbteLiq::createInvoicingPanel()
     } else {
         edFecEmision->hide();
     }
+    // The boxes share the width: the point of sale's column took it all and
+    // cut the definition's name.
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
     grid->addWidget(pbFacturar, 3, 0, 1, 5);
     grid->addWidget(generate, 3, 5);
     if (auto* layout = qobject_cast<QBoxLayout*>(tsData()->layout()))

@@ -1,5 +1,5 @@
 #include "LiquidationFixture.h"
-#include "GridHeaderChecks.h"
+#include "ClerkViewChecks.h"
 
 #include "midas/Field.h"
 #include "qntrcli/core/TestMainForm.h"

@@ -1,6 +1,6 @@
 #include "qntrcli/services/uCliServicios.h"
 
-#include "GridHeaderChecks.h"
+#include "ClerkViewChecks.h"
 
 #include "qntrcli/core/TestMainForm.h"
 #include "qntrcli/core/uFrameOrderComboBox.h"
@@ -311,6 +311,26 @@ TEST_F(CliServiciosTest, TheListsBoxesShowWhole)
                                                         window->cbConvenio, window->cbReportes}) {
         EXPECT_TRUE(box->isVisible()) << box->objectName().toStdString();
         EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
+    }
+}
+
+// On that screen every tab's "Comprobante :" box shows the definition's name
+// whole.
+TEST_F(CliServiciosTest, TheDefinitionBoxesShowWhole)
+{
+    mainForm->resize(1366, 740);
+    window->showMaximized();
+    const std::pair<TTabSheet*, TLookupComboBox*> boxes[] = {{window->tsData(), window->cbCbtesTipos},
+                                                             {window->tsCbtesEmitidos, window->cbCbteDef},
+                                                             {window->tsTotalesPorMes, window->cbCbtesTotMes},
+                                                             {window->tsCbtesAll, window->cbCbtesGen}};
+    for (const auto& [tab, box] : boxes) {
+        window->pcData()->setCurrentWidget(tab);
+        box->SetEditValue(definition);
+        QApplication::processEvents();
+        ASSERT_FALSE(box->currentText().isEmpty()) << box->objectName().toStdString();
+        EXPECT_TRUE(ShowsItsTextWhole(*box)) << box->objectName().toStdString() << ": " << box->currentText().toStdString()
+                                             << " in " << box->width();
     }
 }
 

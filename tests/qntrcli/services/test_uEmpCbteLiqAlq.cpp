@@ -1,5 +1,5 @@
 #include "RentInvoicingFixture.h"
-#include "GridHeaderChecks.h"
+#include "ClerkViewChecks.h"
 
 #include "common/Conversions.h"
 #include "common/qnBitsMngr.h"
@@ -141,6 +141,21 @@ TEST_F(EmpCbteLiqAlqTest, TheSearchBoxListsOnlyRentalLiquidations)
     window->edSearch()->setText(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {mine}).toString());
     QTest::keyClick(window->edSearch(), Qt::Key_Return);
     EXPECT_TRUE(listed.Locate(u"CBTE_ID"_qs, mine));
+}
+
+// On a 1366x768 screen the invoicing panel's boxes show their texts whole:
+// the definition's name, the rate and the point of sale.
+TEST_F(EmpCbteLiqAlqTest, TheInvoicingBoxesShowWhole)
+{
+    lastMonthSettlement({{rental(0), client(0), rent, "100.00"}});
+    mainForm->resize(1366, 740);
+    open();
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_FALSE(window->cbCbteDef->currentText().isEmpty());
+    for (QComboBox* box : std::initializer_list<QComboBox*>{window->cbCbteDef, window->cbTasaPunit, window->cbPtoVta})
+        EXPECT_TRUE(ShowsItsTextWhole(*box)) << box->objectName().toStdString() << ": " << box->currentText().toStdString()
+                                             << " in " << box->width();
 }
 
 // "Generar" refuses in its order, each time before any question: a draft;

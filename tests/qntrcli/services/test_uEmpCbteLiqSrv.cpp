@@ -1,5 +1,5 @@
 #include "RentSettlementFixture.h"
-#include "GridHeaderChecks.h"
+#include "ClerkViewChecks.h"
 
 #include "common/Conversions.h"
 #include "common/FormatStrings.h"

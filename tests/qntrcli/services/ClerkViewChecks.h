@@ -2,8 +2,11 @@
 
 #include "vcl/grid/GridTableView.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 // The headers of a grid's shown columns that read as a field's name rather
 // than a caption: capitals joined by underscores (CBTE_ID), or the column's
@@ -21,4 +24,14 @@ inline QStringList FieldNameHeaders(const GridTableView& Grid)
             raw.append(header);
     }
     return raw;
+}
+
+// Whether the box's text area holds its current text whole.
+inline bool ShowsItsTextWhole(const QComboBox& Box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&Box);
+    option.editable = Box.isEditable();
+    const QRect field = Box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &Box);
+    return field.width() >= Box.fontMetrics().horizontalAdvance(Box.currentText());
 }
