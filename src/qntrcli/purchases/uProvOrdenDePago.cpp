@@ -207,6 +207,8 @@ void TdlgProvOrdenDePago::createBalancesGrid()
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
     area->insertWidget(area->indexOf(pnlHeader) + 1, tvCbtes, 1);
+    // Enter from the header's last date reaches the balances, where the plus key imputes.
+    setTabOrder(edFecImput, tvCbtes);
 }
 
 void TdlgProvOrdenDePago::createFooterPages()

@@ -10,6 +10,7 @@
 #include "vcl/Actions.h"
 #include "vcl/WidgetTestSupport.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -276,6 +277,22 @@ TEST_F(ProvOrdenDePagoTest, AnOrderPaidInCashSavesItsLineFooterAndImputationsAnd
               (QStringList{u"0"_qs, u"0"_qs}));
     EXPECT_EQ(reports.printed,
               (QStringList{u"orden %1"_qs.arg(saved), u"retenciones %1 preguntando"_qs.arg(saved)}));
+}
+
+// From the keyboard: Enter from the date reaches the provider's balances,
+// where the plus key imputes the voucher in sight.
+TEST_F(ProvOrdenDePagoTest, EnterFromTheDateReachesTheBalancesWhereThePlusKeyImputes)
+{
+    invoice(7031, {"1000"});
+    start();
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    QApplication::setActiveWindow(order.get());
+    order->edFecEmision->setFocus();
+    QTest::keyClick(order->edFecEmision, Qt::Key_Return);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, order->tvCbtes) << (focused ? focused->objectName().toStdString() : std::string());
+    QTest::keyClick(focused, Qt::Key_Plus);
+    EXPECT_EQ(order->edTotImput->text(), u"1.000,00"_qs);
 }
 
 TEST_F(ProvOrdenDePagoTest, TheChecksRefuseAnOrderThatPaysNothingOrWhoseValuesDoNotAddUp)
