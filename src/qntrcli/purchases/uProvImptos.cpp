@@ -74,6 +74,9 @@ TdlgProvImptos::TdlgProvImptos(QWidget* owner)
                           column("PORC", QStringLiteral("Alícuota")),
                           column("MONTO_IMPTO", QStringLiteral("Monto Impto.")),
                           column("BZO_ID", QStringLiteral("BzoId"), false)});
+    // The rate and the amount stay in sight beside the tax's name and base.
+    tvImptos->SetColumnAutoWidth(true);
+    setMinimumWidth(560);
     layout->addWidget(tvImptos, 1);
     auto* totals = new QFormLayout;
     edTotImptos = total(*this, QStringLiteral("edTotImptos"), ClientArea(), "TotImptos");

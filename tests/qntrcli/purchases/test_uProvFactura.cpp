@@ -224,6 +224,13 @@ TEST_F(ProvFacturaTest, CancellingTheTaxesListRestoresTheFooter)
                                       tax.acOk()->Execute();
                                   });
                        EXPECT_EQ(field(MDC().tbCbte, "TotImptoGlob")->AsCurrency(), money("10.50"));
+                       // Every column of a tax, its rate and amount too, in sight as the list opens.
+                       QApplication::processEvents();
+                       GridTableView& grid = *list.tvImptos;
+                       for (int column = 0; column < grid.model()->columnCount(); ++column)
+                           if (!grid.isColumnHidden(column))
+                               EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(0, column))))
+                                   << grid.model()->headerData(column, Qt::Horizontal).toString().toStdString();
                        list.acCancel()->Execute();
                    });
         EXPECT_EQ(footerRows(), before);
