@@ -50,7 +50,15 @@ void AddReportsMigrations(Migrations& migrations)
             for (int id : ids)
                 database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {id, process});
     };
-    migrations.add(u"reports"_qs, {schema});
+    // The current account's period report lists process 140's reports, and
+    // prints the chosen one for the client over a month: the statements.
+    MigrationStep monthStatements;
+    monthStatements.version = 2;
+    monthStatements.statements = {
+        u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (64, 140)"_qs,
+        u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (111, 140)"_qs,
+    };
+    migrations.add(u"reports"_qs, {schema, monthStatements});
 }
 
 const TableDecl& Tables::RepTpl()

@@ -5,6 +5,9 @@
 #include "common/Variables.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCbteSaldosService.h"
+#include "qntrcli/vouchers/uFrameCtaCteReportes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/SpinEdits.h"
 #include "qntrcli/vouchers/uCbteSaldosRunner.h"
 #include "report/PdfDefaultPrinter.h"
 #include "report/ReportFixture.h"
@@ -237,6 +240,24 @@ TEST_F(MDRStatementReports, TheAccountSummaryIsShownForEachMember)
     EXPECT_TRUE(asked.contains(u"%1 marzo de 2024"_qs.arg(second)));
     EXPECT_EQ(variables.value(u"FEC_HASTA"_qs).toDateTime(), TDateTime::encodeDate(2024, 3, 31));
     expectStatementDataSetsClosed();
+}
+
+// The current account's period report offers the statements and previews
+// the chosen one for the client over the chosen month.
+TEST_F(MDRStatementReports, TheCurrentAccountsMonthReportShowsTheClientsStatement)
+{
+    const int client = member(u"Fabián Período"_qs);
+    debt(client, "2024-03-10", 300);
+    TfrmCtaCteReportes frame;
+    frame.OpenReports();
+    ASSERT_TRUE(frame.HasReport());
+    EXPECT_EQ(frame.cbReportes->currentText(), u"Resumen de cuenta"_qs);
+    frame.cbMeses->setCurrentIndex(2);
+    frame.seAnos->setValue(2024);
+    frame.PrintDeudas(client);
+    EXPECT_EQ(shown, std::vector<int>{64});
+    EXPECT_EQ(variables.value(u"FEC_HASTA"_qs).toDateTime(), TDateTime::encodeDate(2024, 3, 31));
+    frame.CloseReports();
 }
 
 // PERIODO 2024-02-10: the month ends on the 29th; the totals cover every

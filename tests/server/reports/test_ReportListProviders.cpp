@@ -96,6 +96,16 @@ TEST_P(ReportListProvidersTest, TheServiceVouchersNameTheClientWithoutVoucherDat
     EXPECT_FALSE(person.isEmpty());
 }
 
+// The current account's period report (process 140) offers the members'
+// statements, the summary first.
+TEST_P(ReportListProvidersTest, TheCurrentAccountsMonthReportsAreTheStatements)
+{
+    const DataPacket offered = read(u"rdmMDR"_qs, u"prReportes"_qs, {{"PRC_ID", 140}});
+    EXPECT_EQ(ColumnTexts(offered, u"REP_SYS_ID"_qs), (QStringList{u"64"_qs, u"111"_qs}));
+    EXPECT_EQ(ColumnTexts(offered, u"REP_SYS"_qs),
+              (QStringList{u"Resumen de cuenta"_qs, u"Resumen de cuenta detallado"_qs}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ReportListProvidersTests
