@@ -80,6 +80,8 @@ void TdlgProvCbteNCFinanciera::createImputacion()
                          column("IMP_RGO", {}, true), column("IMP_DTO", {}, true), column("SALDO_FINAL"),
                          column("MONTO_IMPUT", {}, true)});
     tvCbtes->SetFooterVisible(true);
+    // The clerk tells the vouchers apart by their numbers: the description shows whole.
+    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     auto* cbtes = new QVBoxLayout(tsCbtes);
@@ -244,6 +246,8 @@ void TdlgProvCbteNCFinanciera::ImputSaldo(bool Imputar)
         mdc.UpdateSaldosImput(false);
     }
     UpdateTotales();
+    // An imputed row is drawn bold, wider than when the column was fitted.
+    tvCbtes->ApplyBestFit(tvCbtes->ColumnByFieldName(QStringLiteral("CbteDscr")));
 }
 
 bool TdlgProvCbteNCFinanciera::eventFilter(QObject* watched, QEvent* event)

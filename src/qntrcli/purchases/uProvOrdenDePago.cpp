@@ -202,6 +202,8 @@ void TdlgProvOrdenDePago::createBalancesGrid()
                          hidden("NRO_EXT", QStringLiteral("Nro. Ext.")),
                          hidden("CbteParentDscr", QStringLiteral("Cbte. Principal"))});
     tvCbtes->SetFooterVisible(true);
+    // The clerk tells the vouchers apart by their numbers: the description shows whole.
+    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
@@ -250,6 +252,7 @@ void TdlgProvOrdenDePago::createFooterPages()
                               column("FEC_IMPUT"), column("FEC_VENC"), column("CBTE_ESTADO"), column("IMPORTE"),
                               summed("SALDO"), summed("MONTO_IMPUT"), summed("SaldoActual")});
     tvCbtesFavor->SetFooterVisible(true);
+    tvCbtesFavor->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtesFavor->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtesFavor, *tvCbtes);
     auto* favourLayout = new QVBoxLayout(tsCbtesFavor);
@@ -603,6 +606,8 @@ void TdlgProvOrdenDePago::ImputSaldo(bool Imputar)
         if (agenteRet())
             frmRetenciones->CalcRetenciones(Imputar);
         UpdateTotales();
+        // An imputed row is drawn bold, wider than when the column was fitted.
+        tvCbtes->ApplyBestFit(tvCbtes->ColumnByFieldName(QStringLiteral("CbteDscr")));
     }
     focusNextRow(*tvCbtes);
 }

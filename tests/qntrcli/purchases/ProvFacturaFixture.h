@@ -23,6 +23,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopeGuard>
 
@@ -206,6 +208,23 @@ protected:
             if (!grid.isColumnHidden(column))
                 headers << grid.model()->headerData(column, Qt::Horizontal).toString();
         return headers;
+    }
+
+    // Every data row of the grid shows the field's whole text, bold rows too.
+    static void expectWholeTexts(const GridTableView& grid, const char* fieldName)
+    {
+        QApplication::processEvents();
+        const int column = grid.ColumnByFieldName(QString::fromLatin1(fieldName));
+        ASSERT_GE(column, 0);
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            if (grid.DataController()->PositionOfRow(row) < 0)
+                continue;
+            const QModelIndex cell = grid.model()->index(row, column);
+            const QVariant font = cell.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid.font());
+            const QString text = cell.data().toString();
+            EXPECT_GT(grid.columnWidth(column), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
     }
 
     static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }

@@ -235,8 +235,10 @@ TEST_F(ProvCbteFinancieraTest, ACreditNoteImputedWithPlusLowersThePendingBalance
                   (QStringList{u"Comprobante"_qs, u"Fec. Emisión"_qs, u"Fec. Imput."_qs, u"Fec. Venc."_qs,
                                u"Importe"_qs, u"Saldo Neto"_qs, u"Recargo"_qs, u"Descuento"_qs, u"Saldo Final"_qs,
                                u"Monto Imput."_qs}));
+        expectWholeTexts(*shown.tvCbtes, "CbteDscr");
         pressOn(shown, 9001, Qt::Key_Plus);
         pressOn(shown, 9002, Qt::Key_Plus);
+        expectWholeTexts(*shown.tvCbtes, "CbteDscr");
         EXPECT_DOUBLE_EQ(imputed(9001), 60);
         EXPECT_DOUBLE_EQ(imputed(9002), total - 60);
         EXPECT_EQ(shown.edSaldo->text().remove(u'$').trimmed(), u"0,00"_qs);

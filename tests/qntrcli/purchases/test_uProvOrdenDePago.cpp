@@ -293,6 +293,8 @@ TEST_F(ProvOrdenDePagoTest, EnterFromTheDateReachesTheBalancesWhereThePlusKeyImp
     ASSERT_EQ(focused, order->tvCbtes) << (focused ? focused->objectName().toStdString() : std::string());
     QTest::keyClick(focused, Qt::Key_Plus);
     EXPECT_EQ(order->edTotImput->text(), u"1.000,00"_qs);
+    // The imputed voucher, drawn bold, still shows its whole number.
+    expectWholeTexts(*order->tvCbtes, "CbteDscr");
 }
 
 TEST_F(ProvOrdenDePagoTest, TheChecksRefuseAnOrderThatPaysNothingOrWhoseValuesDoNotAddUp)
