@@ -10,8 +10,12 @@
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace PaymentOrderProvidersDetail {
+
+constexpr int CapitalClass = 1;
+constexpr int RefinancedRelation = 4;
 
 // The voucher's business object and type as the trays filter them: the
 // type the voucher was saved with, else its definition's.
@@ -136,6 +140,33 @@ qint64 resolvedOrder(ApplyRow& row)
     return order.isEmptyOrNull() ? 0 : order.toInt64();
 }
 
+// What the order pays of an aid is read from the aid as stored: its capital
+// is one of the aid's capital lines (the order pays each line on a row of its
+// own) and its refinancing what the live vouchers the aid refinances come to.
+void checkAidFigures(Database& database, qint64 aid, Currency capital, Currency refinancing)
+{
+    QList<Currency> lines;
+    database.select(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID = ? ORDER BY CBTEDET_ID"_qs,
+                    {aid, CapitalClass}, [&](const QSqlQuery& line) {
+                        lines.append(StoredAmount(database, line.value(0), u"IMPORTE"_qs));
+                    });
+    if (!lines.contains(capital)) {
+        QStringList stored;
+        for (const Currency line : lines)
+            stored.append(AmountText(line));
+        throw Exception(u"El capital del comprobante %1 es %2, no %3."_qs.arg(aid).arg(
+            stored.isEmpty() ? AmountText(Currency()) : stored.join(u" / "_qs), AmountText(capital)));
+    }
+    const Currency refinanced = StoredAmountSum(
+        database,
+        u"SELECT r.IMPORTE FROM CBTE_CBTE x JOIN CBTES r ON r.CBTE_ID = x.CBTE_REL_ID "
+        "WHERE x.CBTE_ID = ? AND x.CBTEREL_CLASIF_ID = ? AND r.CBTE_EST_ID <> 0"_qs,
+        {aid, RefinancedRelation}, u"IMPORTE"_qs);
+    if (refinancing != refinanced)
+        throw Exception(u"El comprobante %1 refinancia %2, no %3."_qs.arg(aid).arg(AmountText(refinanced),
+                                                                              AmountText(refinancing)));
+}
+
 // A row belongs to a new customer payment order, pays an aid of the order's
 // client once, and its figures agree.
 void paidAidRule(ApplyRow& row)
@@ -161,6 +192,8 @@ void paidAidRule(ApplyRow& row)
                          > 0;
     if (!clients)
         throw Exception(u"El comprobante %1 no es del cliente de la orden de pago."_qs.arg(aid));
+    checkAidFigures(row.database, aid, AmountOrZero(row.current(u"IMP_CBTE"_qs)),
+                    AmountOrZero(row.current(u"IMP_REFINANC"_qs)));
     const Currency subtotal = AmountOrZero(row.current(u"IMP_CBTE"_qs)) - AmountOrZero(row.current(u"IMP_REFINANC"_qs))
                               - AmountOrZero(row.current(u"IMP_RETENC"_qs));
     if (subtotal != AmountOrZero(row.current(u"SUBTOTAL"_qs)))

@@ -118,6 +118,13 @@ TEST_P(PaymentOrderProvidersTest, AnOrdersRowsAddUp)
     };
     const int other = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE ID <> ? AND CBTEDEF_ID = 1"_qs,
                                   {member()}).toInt();
+    // The aid refinances a voucher of 30000.
+    const int refinanced = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, "
+                                                "IMPORTE, SALDO, USR_ID) VALUES (4, 1, ?, '2026-12-01', 30000, 0, ?)"_qs,
+                                                {member(), admin()}, u"CBTE_ID"_qs)
+                               .toInt();
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 4)"_qs,
+              {aid(9003), refinanced});
     const struct
     {
         const char* what;
@@ -138,6 +145,12 @@ TEST_P(PaymentOrderProvidersTest, AnOrdersRowsAddUp)
         const QString refusal = save(c.paid, c.capital, c.refinanced, c.withheld, c.subtotal);
         EXPECT_EQ(refusal.isEmpty(), c.stands) << refusal.toStdString();
     }
+    // The capital and the refinancing are the aid's as stored, whatever the
+    // order's row says they are.
+    EXPECT_EQ(save(aid(9003), "150000", "30000", "1500", "118500"),
+              u"El capital del comprobante %1 es 100.000,00, no 150.000,00."_qs.arg(aid(9003)));
+    EXPECT_EQ(save(aid(9003), "100000", "0", "1500", "98500"),
+              u"El comprobante %1 refinancia 30.000,00, no 0,00."_qs.arg(aid(9003)));
     const DataPacket stored = records(u"rdmMDC"_qs, u"prCbteRetenc"_qs, {{u"CBTE_ID"_qs, order}});
     EXPECT_EQ(ColumnTexts(stored, u"SUBTOTAL"_qs), QStringList{u"68500"_qs});
     EXPECT_EQ(ColumnTexts(stored, u"CBTE_NRO"_qs), QStringList{u"9003"_qs});
