@@ -12,6 +12,16 @@ QString StockExistenceRows()
            "WHERE DEP_DST_ID IS NOT NULL)"_qs;
 }
 
+QString StockPairRows()
+{
+    return u"(SELECT a.ART_ID, d.DEP_ID, PAR.STK_ID, PAR.CANT_MIN, PAR.CANT_MAX, PAR.CANT_PTO_PED "
+           "FROM ARTICULOS a JOIN DEPOSITOS d ON 1 = 1 "
+           "LEFT JOIN STOCK PAR ON PAR.ART_ID = a.ART_ID AND PAR.DEP_ID = d.DEP_ID "
+           "WHERE PAR.STK_ID IS NOT NULL "
+           "OR EXISTS (SELECT 1 FROM STOCK_MOV m WHERE m.ART_ID = a.ART_ID AND m.DEP_ID = d.DEP_ID) "
+           "OR EXISTS (SELECT 1 FROM STOCK_MOV t WHERE t.ART_ID = a.ART_ID AND t.DEP_DST_ID = d.DEP_ID))"_qs;
+}
+
 QString DepositStockSql(const QString& article, const QString& deposit, const QString& filter)
 {
     const auto side = [&](const QString& alias, const QString& depositColumn) {

@@ -17,6 +17,14 @@ class Database;
 // summed by deposit.
 QString StockExistenceRows();
 
+// Every article and deposit that has stock parameters or has moved stock,
+// with its parameters when it has them (STK_ID empty when not), as a derived
+// table with the columns ART_ID, DEP_ID, STK_ID, CANT_MIN, CANT_MAX,
+// CANT_PTO_PED. Each pair is probed on the indexes of the parameters and of
+// both sides of the movements, so a query narrowed to some articles or
+// deposits reads only their rows.
+QString StockPairRows();
+
 // An SQL expression for the stock of the article in the deposit (both SQL
 // expressions of the outer query), each side on its own index. filter, with
 // "{m}" for the movement's alias, narrows the movements counted (a date, a

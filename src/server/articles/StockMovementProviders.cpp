@@ -8,14 +8,18 @@
 std::shared_ptr<const ProviderDecl> ArticleDepositsProvider()
 {
     using namespace Tables;
-    return ProviderBuilder(u"prArtDeposito", Stock(), u"STOCK")
-        .take({u"STK_ID", u"DEP_ID"})
-        .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK.DEP_ID")
-        .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
+    // A deposit the article moved through holds it even without stock
+    // parameters there, so a line can take it out of that deposit.
+    return ProviderBuilder(u"prArtDeposito", Depositos(), u"DEPOSITOS")
+        .join(u"JOIN "_qs + StockPairRows() + u" STOCK ON STOCK.DEP_ID = DEPOSITOS.DEP_ID"_qs)
+        .computed(u"STK_ID", u"STOCK.STK_ID", ftInteger)
+        .computed(u"DEP_ID", u"STOCK.DEP_ID", ftSmallint)
+        .take({u"DEP_DSCR"})
         .computed(u"CANT_STK", DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs), ftFloat)
-        .take({u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
+        .show(Stock(), u"STOCK", {u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
         .where(u"STOCK.ART_ID = :ART_ID")
         .param(u"ART_ID")
+        .keys({u"DEP_ID"})
         .readOnly()
         .build();
 }

@@ -70,21 +70,6 @@ ProviderBuilder& movementColumns(ProviderBuilder& provider)
         .take({u"DEP_COD", u"DEP_DSCR"});
 }
 
-// Every article and deposit that has stock parameters or has moved stock,
-// with its parameters when it has them (STK_ID empty when not). Named STOCK,
-// as the clients' conditions name the parameters' table. Each pair is probed
-// on the indexes of the parameters and of both sides of the movements, so a
-// search narrowed to some articles or deposits reads only their rows.
-QString stockPairs()
-{
-    return u"(SELECT a.ART_ID, d.DEP_ID, PAR.STK_ID, PAR.CANT_MIN, PAR.CANT_MAX, PAR.CANT_PTO_PED "
-           "FROM ARTICULOS a JOIN DEPOSITOS d ON 1 = 1 "
-           "LEFT JOIN STOCK PAR ON PAR.ART_ID = a.ART_ID AND PAR.DEP_ID = d.DEP_ID "
-           "WHERE PAR.STK_ID IS NOT NULL "
-           "OR EXISTS (SELECT 1 FROM STOCK_MOV m WHERE m.ART_ID = a.ART_ID AND m.DEP_ID = d.DEP_ID) "
-           "OR EXISTS (SELECT 1 FROM STOCK_MOV t WHERE t.ART_ID = a.ART_ID AND t.DEP_DST_ID = d.DEP_ID)) STOCK"_qs;
-}
-
 // USR_ID is the session's user; the list shows every deposit to every user.
 std::shared_ptr<const ProviderDecl> stockPerArticle()
 {
@@ -92,8 +77,10 @@ std::shared_ptr<const ProviderDecl> stockPerArticle()
     provider.computed(u"STK_ID", u"STOCK.STK_ID", ftInteger)
         .computed(u"DEP_ID", u"STOCK.DEP_ID", ftSmallint)
         .computed(u"ART_ID", u"STOCK.ART_ID", ftInteger)
-        .join(u"JOIN "_qs + stockPairs()
-              + u" ON STOCK.DEP_ID = DEPOSITOS.DEP_ID "
+        // The pairs are named STOCK, as the clients' conditions name the
+        // parameters' table.
+        .join(u"JOIN "_qs + StockPairRows()
+              + u" STOCK ON STOCK.DEP_ID = DEPOSITOS.DEP_ID "
                 "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCK.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = STOCK.ART_ID "

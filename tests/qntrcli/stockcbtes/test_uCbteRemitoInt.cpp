@@ -20,7 +20,7 @@ namespace CbteRemitoIntTests {
 using namespace DemoArticles;
 constexpr int InternalDeliveryProcess = 86;
 
-// The branch holds 20 mates (with their existence row) and the tablets
+// The branch holds 20 mates (without stock parameters there) and the tablets
 // TB-0004, TB-0005 and TB-7401 to TB-7404; the central deposit is where the
 // administrator receives goods.
 class CbteRemitoIntTest : public StockVoucherFixture
@@ -31,8 +31,6 @@ protected:
         StockVoucherFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exec(u"INSERT INTO STOCK (DEP_ID, ART_ID, CANT_MIN, CANT_MAX, CANT_PTO_PED) VALUES (?, ?, 0, 0, 0)"_qs,
-             {DepositoFilial, Mate});
         for (const QString& serial : {u"TB-7401"_qs, u"TB-7402"_qs, u"TB-7403"_qs, u"TB-7404"_qs})
             exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, FEC_ALTA) "
                  "VALUES (?, ?, '2026-11-25', 1, ?, '2026-11-25 10:00:00.000')"_qs,

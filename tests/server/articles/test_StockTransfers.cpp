@@ -152,6 +152,18 @@ TEST_P(StockTransfersTest, ATransferMovesTheExistenceAndTheSerialsToTheDestinati
     EXPECT_EQ(transfer(DepositoCentral, DepositoFilial, {{Tableta, 1, u"TB-0004"_qs}}).toStdString(), "");
 }
 
+// A line's deposit list shows every deposit the article moved through, with
+// or without stock parameters there: the branch's mates have none, and a
+// transfer out of the branch must still find them.
+TEST_P(StockTransfersTest, TheLineDepositListShowsADepositWithoutStockParameters)
+{
+    const DataPacket branch = read(u"rdmMDO"_qs, u"prArtDeposito"_qs, {{"ART_ID", Mate}},
+                                   {Variant::arrayOf({u"STOCK.DEP_ID"_qs, DepositoFilial, 1})});
+    EXPECT_EQ(amounts(branch, u"CANT_STK"_qs), QStringList{u"20.00"_qs});
+    EXPECT_EQ(amounts(branch, u"CANT_MIN"_qs), QStringList{u"-"_qs});
+    EXPECT_EQ(rows(read(u"rdmMDO"_qs, u"prArtDeposito"_qs, {{"ART_ID", Mate}})), 2);
+}
+
 // What the save refuses of a transfer, whatever the client checked; nothing
 // of a refused voucher stays.
 TEST_P(StockTransfersTest, TheSaveRefusesATransferTheDepositsCannotMake)
