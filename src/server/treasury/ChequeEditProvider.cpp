@@ -7,10 +7,15 @@
 #include "server/treasury/ValueDataSchema.h"
 #include "server/vouchers/VoucherCallTable.h"
 
+#include <QSqlQuery>
+
 namespace ChequeEditProviderDetail {
 
 constexpr int ReceivedDatesCheck = 33;
 constexpr int OwnAmountCheck = 43;
+constexpr int ReceivedCheque = 2;
+constexpr int OwnCheque = 3;
+constexpr int Deposited = 2;
 
 int vouchersMoving(Database& database, const Variant& value)
 {
@@ -19,6 +24,37 @@ int vouchersMoving(Database& database, const Variant& value)
                 "AND CTAMOV_EST_ID <> 0"_qs,
                 {value.toInt()})
         .toInt();
+}
+
+bool changed(const ApplyRow& row, const QString& field)
+{
+    return !(row.current(field) == row.oldValues.value(field));
+}
+
+// What the edit dialog locks is locked on the stored cheque too: an own
+// cheque keeps its number, account and CUIT, and its issue date once other
+// vouchers moved it; a received cheque's due date moves only while it is
+// deposited (state 2) and no other voucher moved it.
+void checkLocked(const ApplyRow& row)
+{
+    int type = 0;
+    int state = 0;
+    const Variant value = row.oldValues.value(u"VAL_ID"_qs);
+    row.database.select(u"SELECT VAL_TIPO_ID, VAL_EST_ID FROM VALORES WHERE VAL_ID = ?"_qs, {value.toInt()},
+                        [&](const QSqlQuery& stored) {
+                            type = stored.value(0).toInt();
+                            state = stored.value(1).toInt();
+                        });
+    const bool movedOn = vouchersMoving(row.database, value) > 1;
+    if (type == OwnCheque) {
+        if (changed(row, u"NRO_CHQ"_qs) || changed(row, u"BCO_NRO_CTA"_qs) || changed(row, u"CUIT"_qs))
+            throw Exception(u"El número, la cuenta y el CUIT de un cheque propio no se modifican."_qs);
+        if (movedOn && changed(row, u"FEC_EMISION"_qs))
+            throw Exception(u"La fecha de emisión del cheque ya no se modifica: otros comprobantes lo movieron."_qs);
+    } else if (type == ReceivedCheque && changed(row, u"FEC_CD"_qs) && (state != Deposited || movedOn)) {
+        throw Exception(u"La fecha de vencimiento del cheque sólo se modifica mientras está depositado y ningún "
+                        "otro comprobante lo movió."_qs);
+    }
 }
 
 void checkDates(ApplyRow& row)
@@ -33,6 +69,8 @@ void checkDates(ApplyRow& row)
         throw Exception(u"Debe ingresar la fecha de Vencimiento."_qs);
     if (issued.toDateTime() > due.toDateTime())
         throw Exception(u"La fecha de vencimiento del Cheque debe ser mayor o igual a la fecha de emisión."_qs);
+    if (row.kind == ApplyKind::Modify)
+        checkLocked(row);
 }
 
 Variant checkValCode(CallContext& context)
