@@ -200,6 +200,22 @@ TEST_F(ProvFacturaTest, TypedRowsSurviveEveryRecomputationUntilTheLastLineGoes)
     });
 }
 
+// Cancel on a new voucher the clerk has not touched clears it without asking;
+// once a provider is chosen it asks, and No keeps the voucher.
+TEST_F(ProvFacturaTest, CancelAsksOnlyOnceTheClerkHasChosenAProvider)
+{
+    run(16, [&](OpenProvFactura& shown) {
+        shown.acCancel()->Execute();
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+        shown.frmProveedor->SetProvID(Distribuidora);
+        boxes.answers = {mrNo};
+        shown.acCancel()->Execute();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes.first().text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs));
+        EXPECT_EQ(shown.frmProveedor->ProvID(), Distribuidora);
+    });
+}
+
 // Cancel on the taxes list puts the footer and the totals back.
 TEST_F(ProvFacturaTest, CancellingTheTaxesListRestoresTheFooter)
 {
