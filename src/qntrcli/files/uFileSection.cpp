@@ -34,6 +34,14 @@ QString BuildFileFilter(const QString& CodTipo, const QString& Tipo)
     return Tipo + QStringLiteral("|*.") + CodTipo;
 }
 
+QString OpenFileFilter(const QString& CodTipo, const QString& Tipo)
+{
+    QString pattern;
+    for (const QChar c : CodTipo)
+        pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
+    return QStringLiteral("%1 (*.%2)").arg(Tipo, pattern);
+}
+
 namespace FileSectionUnit {
 
 QString text(const TClientDataSet& DataSet, const char16_t* name)

@@ -60,6 +60,10 @@ bool IsTxtFileExt(const QString& FileName);
 QString DelimitadorToChar(const QString& Code);
 // A file-dialog filter: Texto and txt give "Texto|*.txt".
 QString BuildFileFilter(const QString& CodTipo, const QString& Tipo);
+// The filter of a Qt open dialog for the files of a type: Texto and txt
+// give "Texto (*.[tT][xX][tT])". Patterns match file names letter by letter,
+// so the extension is taken in either case, as the files come written.
+QString OpenFileFilter(const QString& CodTipo, const QString& Tipo);
 // Fills Section from the current row of the format's sections (tbArch_Sec).
 // A fixed layout needs every position as "first,last"; a missing one raises
 // the business error naming it and leaves Section as it was.

@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/files/PersonaImport.h"
+#include "qntrcli/files/uFileSection.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/StdControls.h"
@@ -30,9 +31,7 @@ void TdlgPersonasImportWzd::FormCreate()
 
 QString TdlgPersonasImportWzd::FileFilter()
 {
-    // Patterns are matched as the platform's file names are: letter by
-    // letter, so "XLS" alone would hide "datos.xls".
-    return QStringLiteral("Archivo de Microsoft Excel (*.[xX][lL][sS])");
+    return OpenFileFilter(QStringLiteral("xls"), QStringLiteral("Archivo de Microsoft Excel"));
 }
 
 bool TdlgPersonasImportWzd::CanImport() const { return !edArchivo->text().trimmed().isEmpty(); }

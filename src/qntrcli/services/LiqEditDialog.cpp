@@ -106,7 +106,8 @@ TLiqEditDialog::TLiqEditDialog(QWidget* owner)
     acFileOpen->SetOnExecute([this](TAction&) {
         const QString chosen = QFileDialog::getOpenFileName(
             this, QStringLiteral("Abrir archivo con Pagos..."), ::UserSession().ProfileDir,
-            BuildFileFilter(QStringLiteral("TXT"), QStringLiteral("Archivo de texto")).replace(u'|', u'(') + u')');
+            OpenFileFilter(QStringLiteral("TXT"), QStringLiteral("Archivo de texto")), nullptr,
+            QFileDialog::HideNameFilterDetails);
         if (!chosen.isEmpty())
             edArchivo->setText(chosen);
     });

@@ -519,8 +519,9 @@ void TdlgCliServiciosArch::chooseFile()
         return;
     const QString extension = field(*tbArchivos, "COD_TIPO")->AsString();
     QFileDialog dialog(this, QStringLiteral("Abrir archivo con conceptos liquidados..."), ::UserSession().ProfileDir,
-                       BuildFileFilter(extension, field(*tbArchivos, "TIPO")->AsString()));
+                       OpenFileFilter(extension, field(*tbArchivos, "TIPO")->AsString()));
     dialog.setObjectName(QStringLiteral("dlgAbrirArchivo"));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(extension);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

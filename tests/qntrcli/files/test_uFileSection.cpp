@@ -124,6 +124,7 @@ TEST(FileSection, FileNamesAndFilters)
     for (const Case& c : cases)
         EXPECT_EQ(IsTxtFileExt(QString::fromUtf8(c.name)), c.txt) << c.name;
     EXPECT_EQ(BuildFileFilter(u"txt"_qs, u"Texto"_qs), u"Texto|*.txt"_qs);
+    EXPECT_EQ(OpenFileFilter(u"TXT"_qs, u"Texto"_qs), u"Texto (*.[tT][xX][tT])"_qs);
     EXPECT_EQ(DelimitadorToChar(u"*"_qs), QString());
     EXPECT_EQ(DelimitadorToChar(u"|"_qs), u"|"_qs);
 }

@@ -20,6 +20,9 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 
 namespace CliServiciosArchTests {
 
@@ -173,6 +176,34 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
 }
 
 // The preview shows each member's category and state, and keeps its birth
+// The chooser opens in the profile folder and lists the format's files
+// whatever the case of their extension, as they come from other machines.
+TEST_F(CliServiciosArchTest, TheChooserListsTheFormatsFiles)
+{
+    run([&](TdlgCliServiciosArch& dialog) {
+        QStringList patterns;
+        QString folder;
+        DriveModal([&] { dialog.edArchivo->OnButtonClick(*dialog.edArchivo, 0); },
+                   [](QWidget* window) { return window->objectName() == u"dlgAbrirArchivo"_qs; },
+                   [&](QWidget* window) {
+                       auto& chooser = *qobject_cast<QFileDialog*>(window);
+                       folder = chooser.directory().absolutePath();
+                       patterns = chooser.findChild<QFileSystemModel*>()->nameFilters();
+                       chooser.reject();
+                   });
+        EXPECT_EQ(folder, QDir(profile.path()).absolutePath());
+        const auto listed = [&](const QString& name) {
+            for (const QString& pattern : std::as_const(patterns))
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                    return true;
+            return false;
+        };
+        for (const QString& name : {u"servicios.txt"_qs, u"SERVICIOS.TXT"_qs})
+            EXPECT_TRUE(listed(name)) << name.toStdString() << " under " << patterns.join(u' ').toStdString();
+        EXPECT_FALSE(listed(u"servicios.xls"_qs));
+    });
+}
+
 // date and branch among the hidden columns.
 TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
 {
