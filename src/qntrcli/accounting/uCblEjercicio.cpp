@@ -81,6 +81,8 @@ TdlgCblEjercicio::TdlgCblEjercicio(QWidget* owner)
     frmCblAjuste->FilterRecibeAsiento = QStringLiteral("S");
     frmCblAjuste->FilterActiva = QStringLiteral("S");
     form->addRow(frmCblAjuste);
+    // Wide enough for the adjustment account's whole code beside its name.
+    setMinimumWidth(560);
 
     tsSubperiodos = CreateComponent<TTabSheet>(QStringLiteral("tsSubperiodos"), pcEjercicio, QStringLiteral("Subperíodos"));
     grdPeriods = DetailGrid(*this, QStringLiteral("grdPeriods"), tsSubperiodos, dsPeriods,

@@ -179,6 +179,12 @@ TEST_F(FrameCblTest, TheRoundingAccountOfAFiscalYearIsPickedInItsFrame)
         EXPECT_EQ(rounding->lbCbl()->text(), u"Cuenta :");
         EXPECT_EQ(rounding->CblDscr(), u"Diferencias de redondeo");
         EXPECT_EQ(rounding->FilterCblPlanID, 1);
+        // The held code reads whole: with the cursor at its end, its first
+        // digit is still in sight.
+        TButtonEdit* code = rounding->edCodCbl();
+        code->end(false);
+        const QRect text = code->contentsRect().marginsRemoved(code->textMargins());
+        EXPECT_EQ(code->cursorPositionAt(QPoint(text.left() + 2, text.center().y())), 0) << code->text().toStdString();
         year->UpdateActions();
         EXPECT_TRUE(year->acClearCuenta->isEnabled());
         rounding->edCodCbl()->setFocus();
