@@ -104,6 +104,9 @@ void TdlgCliCuentaCte::BeforeShow()
         frmCtaCte->frmCliente->SetReadOnly(true);
         frmCtaCte->frmCliente->SetCliID(m_cliID);
         frmCtaCte->frmCliente->SetShowNotas(false);
+    } else {
+        // Opened from the menu, the clerk's first word is a client's code.
+        frmCtaCte->frmCliente->edCodCli()->setFocus();
     }
 }
 

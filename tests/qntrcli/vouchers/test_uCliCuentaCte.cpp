@@ -19,6 +19,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QMap>
 #include <QTest>
 
@@ -121,6 +122,28 @@ TEST_F(CliCuentaCteTest, AnAnnulledMovementIsSkippedAndTheShownBalanceFollowsThe
         EXPECT_EQ(frame.SaldoFin(), Currency::fromInt(130));
         EXPECT_EQ(aux.FieldByName(u"SALDO_ACUM"_qs)->AsCurrency(), Currency());
     });
+}
+
+// From the menu the clerk types a client's code at once: the dialog opens on
+// "Cliente" and Enter brings the client's account.
+TEST_F(CliCuentaCteTest, TheMenusDialogOpensOnTheClientAndEnterBringsItsAccount)
+{
+    const int client = newClient(u"9310"_qs);
+    voucher(client, Invoice, u"2026-03-02"_qs, 100, 100, 931);
+    auto dialog = CreateUnownedForm<TdlgCliCuentaCte>();
+    DriveModal([&] { dialog->ShowWithParamsNoResult({}); },
+               [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   TfrmCliente& picker = *dialog->frmCtaCte->frmCliente;
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == picker.edCodCli(); }))
+                       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                       : std::string("nothing"));
+                   QTest::keyClicks(picker.edCodCli(), u"9310"_qs);
+                   QTest::keyClick(picker.edCodCli(), Qt::Key_Return);
+                   EXPECT_EQ(dialog->frmCtaCte->CliID(), client);
+                   EXPECT_EQ(mdq->tbCliCtaCteDet->RecordCount(), 1);
+                   dialog->close();
+               });
 }
 
 // The dialog of a caller's client prints only the period reports; a tab
