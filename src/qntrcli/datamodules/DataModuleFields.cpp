@@ -3,6 +3,9 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "common/qnUtils.h"
+
+#include <algorithm>
 
 namespace DataModuleFields {
 
@@ -79,6 +82,17 @@ void addLedgerAssignmentFields(TClientDataSet& dataSet)
               {"CBL_DEVENG_TIPO", ftString, 35},
               {"CBL_BZO_FIELD_DSCR", ftString, 50},
               {"CBL_MOVOPERACION", ftString, 20}});
+}
+
+void showCuitWithDashes(TClientDataSet& dataSet)
+{
+    if (TField* cuit = dataSet.FindField(QStringLiteral("CUIT"))) {
+        // The column makes room for the two dashes as well as the digits.
+        cuit->SetSize(std::max(cuit->Size(), 13));
+        cuit->OnGetText = [](TField& sender, QString& text, bool displayText) {
+            text = displayText ? FormatCUIT(sender.AsString()) : sender.AsString();
+        };
+    }
 }
 
 } // namespace DataModuleFields

@@ -37,6 +37,10 @@ void addParam(TClientDataSet& dataSet, const char* name);
 // texts their frame shows.
 void addLedgerAssignmentFields(TClientDataSet& dataSet);
 
+// A list's CUIT reads with its dashes (20-25123456-7); editors and the
+// values the program passes on keep the eleven digits the server stores.
+void showCuitWithDashes(TClientDataSet& dataSet);
+
 TField* field(const TClientDataSet& dataSet, const char* name);
 QString text(const TClientDataSet& dataSet, const char* name);
 void setFlags(TClientDataSet& dataSet, std::initializer_list<const char*> names, const char* value);

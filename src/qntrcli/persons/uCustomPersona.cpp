@@ -122,7 +122,7 @@ const QHash<QString, QString>& subRecordCaptions()
         {u"SIGLA"_qs, u"Sigla"_qs},            {u"NOMBRE"_qs, u"Obra Social"_qs},
         {u"NRO_AFILIADO"_qs, u"Nº Afiliado"_qs}, {u"RZ_SOC"_qs, u"Banco"_qs},
         {u"NOM_SUC"_qs, u"Sucursal"_qs},       {u"ALIAS"_qs, u"Alias"_qs},
-        {u"RzSoc"_qs, u"Razón social"_qs},
+        {u"RzSoc"_qs, u"Razón social"_qs},    {u"PER_RELACION"_qs, u"Relación"_qs},
         {u"CTA_TIPO"_qs, u"Tipo Cuenta"_qs},   {u"NRO_CTA"_qs, u"Nº Cuenta"_qs}};
     return captions;
 }
@@ -263,7 +263,7 @@ void TdlgCustomPersona::createLayout()
                                {"DEFECTO", "MAIL", "MAIL_CLASIF"});
     tsHobbys = addSubRecordPage(QStringLiteral("tsHobbys"), QStringLiteral("Hobbys"), mdp.tbPerHobby, {"HOBBY"});
     tsPersonas = addSubRecordPage(QStringLiteral("tsPersonas"), QStringLiteral("Personas"), mdp.tbPerPer,
-                                  {"RzSoc", "NRO_DOC", "CUIT", "FEC_NAC", "Edad"});
+                                  {"RzSoc", "PER_RELACION", "NRO_DOC", "CUIT", "FEC_NAC", "Edad"});
     tsLaborales = addSubRecordPage(QStringLiteral("tsLaborales"), QStringLiteral("Laborales"), mdp.tbPerTrab,
                                    {"DEFECTO", "NOM_FANTASIA", "CARGO", "FEC_INI", "FEC_FIN"});
     tsDiscapacidades = addSubRecordPage(QStringLiteral("tsDiscapacidades"), QStringLiteral("Discapacidades"),

@@ -22,6 +22,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <tuple>
+#include <utility>
+
 namespace PerPerUnit {
 
 TField* field(TClientDataSet* dataSet, const char* name)
@@ -32,6 +35,15 @@ TField* field(TClientDataSet* dataSet, const char* name)
 bool isBlank(const TField* value)
 {
     return value->IsNull() || value->AsString().trimmed().isEmpty();
+}
+
+// An empty text is no text: the row keeps Null, as one read from the server.
+void storeText(TClientDataSet* dataSet, const char* name, const QString& text)
+{
+    if (text.isEmpty())
+        field(dataSet, name)->Clear();
+    else
+        field(dataSet, name)->SetAsString(text);
 }
 
 } // namespace PerPerUnit
@@ -223,10 +235,21 @@ void TdlgPerPer::PostData()
     if (!frmPerRelTipo->IsKeyEmpty())
         field(related, "PER_RELTIPO_ID")->SetValue(frmPerRelTipo->KeyValue());
     // A lookup that found nothing keeps the stored locality.
-    if (frmLocAlta->LocID() > 0)
-        field(related, "LOC_ALTA_ID")->SetAsInteger(frmLocAlta->LocID());
-    if (frmLocBaja->LocID() > 0)
-        field(related, "LOC_BAJA_ID")->SetAsInteger(frmLocBaja->LocID());
+    for (const auto& [locality, id, name] : {std::tuple{frmLocAlta, "LOC_ALTA_ID", "LOCALIDAD_ALTA"},
+                                             std::tuple{frmLocBaja, "LOC_BAJA_ID", "LOCALIDAD_BAJA"}}) {
+        if (locality->LocID() > 0) {
+            field(related, id)->SetAsInteger(locality->LocID());
+            field(related, name)->SetAsString(locality->Localidad());
+        }
+    }
+    for (const auto& [reason, id] : {std::pair{cbMotAlta, "PRT_MOT_ALTA_ID"}, std::pair{cbMotBaja, "PRT_MOT_BAJA_ID"}})
+        if (reason->currentText().isEmpty())
+            field(related, id)->Clear();
+    // The person's grid shows the texts of the row as the clerk left it.
+    storeText(related, "PER_RELACION", cbPerRelTipo->text());
+    storeText(related, "PER_ESTADO", cbPerRelEstado->currentText());
+    storeText(related, "MOTIVO_ALTA", cbMotAlta->currentText());
+    storeText(related, "MOTIVO_BAJA", cbMotBaja->currentText());
     TDataBaseDialog::PostData();
 }
 

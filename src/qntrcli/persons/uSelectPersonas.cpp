@@ -2,32 +2,17 @@
 
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
-#include "common/qnUtils.h"
 #include "midas/Field.h"
+#include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/grid/GridTableView.h"
-
-#include <algorithm>
 
 namespace SelectPersonasUnit {
 
 Variant integerOrZero(const TField* field)
 {
     return field->IsNull() ? Variant(0) : Variant(field->AsInteger());
-}
-
-// The list's CUIT reads with its dashes (20-25123456-7); editors and the
-// picker's result keep the eleven digits the server stores.
-void dashCuit(TClientDataSet& rows)
-{
-    if (TField* cuit = rows.FindField(QStringLiteral("CUIT"))) {
-        // The column makes room for the two dashes as well as the digits.
-        cuit->SetSize(std::max(cuit->Size(), 13));
-        cuit->OnGetText = [](TField& sender, QString& text, bool displayText) {
-            text = displayText ? FormatCUIT(sender.AsString()) : sender.AsString();
-        };
-    }
 }
 
 } // namespace SelectPersonasUnit
@@ -38,11 +23,11 @@ void AddPersonColumns(GridTableView& Grid, std::initializer_list<const char*> Vi
     using namespace SelectPersonasUnit;
     if (TClientDataSet* rows = Grid.DataSet()) {
         // Fields the provider sends are made as the list opens.
-        dashCuit(*rows);
+        DataModuleFields::showCuitWithDashes(*rows);
         rows->AfterOpen = [previous = rows->AfterOpen](TClientDataSet& opened) {
             if (previous)
                 previous(opened);
-            dashCuit(opened);
+            DataModuleFields::showCuitWithDashes(opened);
         };
     }
     for (const auto& [names, visible] : {std::pair{Visible, true}, std::pair{Hidden, false}}) {

@@ -27,12 +27,6 @@ ProviderBuilder whole(QStringView name, const TableDecl& table, QStringView alia
     return provider;
 }
 
-// A nested dataset: every column of its table, linked by the owner's key.
-std::shared_ptr<ProviderDecl> nested(QStringView name, const TableDecl& table)
-{
-    return whole(name, table, {}).build();
-}
-
 // One line of an address: street, number, floor and flat.
 QString addressOf(QStringView alias)
 {
@@ -179,9 +173,30 @@ ProviderBuilder namedSub(QStringView name, const TableDecl& table, const TableDe
     return provider;
 }
 
+// The related persons, with the texts of their relation, state, reasons and
+// localities that the person's grid and the relation's dialog show; the
+// dialog writes those texts into a new row itself, so they show before the
+// save reads them back.
+std::shared_ptr<ProviderDecl> relatedPersonsProvider()
+{
+    ProviderBuilder related = whole(u"prPerPerNested", Tables::PerPer(), u"PER_PER");
+    related.join(u"LEFT JOIN PER_REL_TIPOS REL_TIPO ON REL_TIPO.PER_RELTIPO_ID = PER_PER.PER_RELTIPO_ID "
+                 "LEFT JOIN PER_REL_ESTADOS REL_EST ON REL_EST.PER_REL_EST_ID = PER_PER.PER_RELEST_ID "
+                 "LEFT JOIN PRT_MOTIVOS MOT_ALTA ON MOT_ALTA.PRT_MOT_ID = PER_PER.PRT_MOT_ALTA_ID "
+                 "LEFT JOIN PRT_MOTIVOS MOT_BAJA ON MOT_BAJA.PRT_MOT_ID = PER_PER.PRT_MOT_BAJA_ID "
+                 "LEFT JOIN LOCALIDADES LOC_ALTA ON LOC_ALTA.LOC_ID = PER_PER.LOC_ALTA_ID "
+                 "LEFT JOIN LOCALIDADES LOC_BAJA ON LOC_BAJA.LOC_ID = PER_PER.LOC_BAJA_ID");
+    related.clientOnly(u"PER_RELACION", u"REL_TIPO.PER_RELACION", ftString, 30);
+    related.clientOnly(u"PER_ESTADO", u"REL_EST.PER_REL_ESTADO", ftString, 30);
+    related.clientOnly(u"MOTIVO_ALTA", u"MOT_ALTA.MOTIVO", ftString, 50);
+    related.clientOnly(u"MOTIVO_BAJA", u"MOT_BAJA.MOTIVO", ftString, 50);
+    related.clientOnly(u"LOCALIDAD_ALTA", u"LOC_ALTA.LOCALIDAD", ftString, 70);
+    related.clientOnly(u"LOCALIDAD_BAJA", u"LOC_BAJA.LOCALIDAD", ftString, 70);
+    return related.build();
+}
+
 std::shared_ptr<ProviderDecl> personProvider()
 {
-    const auto sub = [](QStringView name, const TableDecl& table) { return nested(name, table); };
     ProviderBuilder addresses =
         namedSub(u"prPerDomNested", Tables::PerDom(), Tables::Localidades(), u"DOM_LOC",
                  u"DOM_LOC.LOC_ID = PER_DOM.LOC_ID", {u"LOCALIDAD", u"CP"});
@@ -212,7 +227,7 @@ std::shared_ptr<ProviderDecl> personProvider()
                          u"HOBBIES.HOBBY_ID = PER_HOBBY.HOBBY_ID", {u"HOBBY"})
                     .build(),
                 {u"PER_ID"}, {u"PER_ID"})
-        .detail(u"qrPerPer", sub(u"prPerPerNested", Tables::PerPer()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerPer", relatedPersonsProvider(), {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerTrab", whole(u"prPerTrabNested", Tables::PerTrab(), {}, PersonSaveRules::jobPeriod).build(),
                 {u"PER_ID"}, {u"PER_ID"})
         .detail(u"qrPerDisc",

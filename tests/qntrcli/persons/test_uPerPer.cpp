@@ -13,6 +13,7 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/PopupEdit.h"
+#include "vcl/grid/GridTableView.h"
 #include "vcl/grid/GridTreeListView.h"
 
 #include "common/qnUtils.h"
@@ -218,6 +219,51 @@ TEST_F(PerPerDialogTest, TheRelationIsPickedInTheTreeButNotAGroup)
     EXPECT_EQ(scalar(u"SELECT PER_RELTIPO_ID FROM PER_PER WHERE PER_ID = ? AND NOMBRES = 'Lucía'"_qs, {gonzalez()})
                   .toInt(),
               3);
+}
+
+// The "Personas" grid reads as the clerk left the relation: its kind, and
+// the CUIT with its dashes, before the person is saved and once it is read
+// back; the texts the dialog shows are the row's own.
+TEST_F(PerPerDialogTest, TheRelatedPersonsGridShowsTheRelationAndTheDashedCuit)
+{
+    const QString relation = scalar(u"SELECT PER_RELACION FROM PER_REL_TIPOS WHERE PER_RELTIPO_ID = 2"_qs).toString();
+    const auto gridRow = [](TdlgPersona& person) {
+        auto* grid = person.findChild<GridTableView*>(u"grdPersonas"_qs);
+        QStringList cells;
+        if (!grid)
+            return cells;
+        const auto* model = grid->DataController();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex name = model->index(row, grid->ColumnByFieldName(u"RzSoc"_qs));
+            if (name.data().toString() != u"Pérez Lucía"_qs)
+                continue;
+            for (const char* column : {"PER_RELACION", "CUIT"})
+                cells << model->index(row, grid->ColumnByFieldName(QLatin1String(column))).data().toString();
+        }
+        return cells;
+    };
+    driveModal<TdlgPersona>([&] { EditPersona(gonzalez()); }, [&](TdlgPersona& person) {
+        person.pcDatos->SetActivePage(person.tsPersonas);
+        driveModal<TdlgPerPer>([&] { person.acInsert->Execute(); }, [&](TdlgPerPer& related) {
+            fillPerson(related);
+            type(related.edNroDoc, u"50999888"_qs);
+            type(related.edCuit, u"27-50999888-4"_qs);
+            related.acOk()->Execute();
+            EXPECT_FALSE(related.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        EXPECT_EQ(gridRow(person), (QStringList{relation, u"27-50999888-4"_qs}));
+        EXPECT_EQ(mdp->tbPerPer->FieldByName(u"PER_ESTADO"_qs)->AsString(), u"Vigente"_qs);
+        person.acOk()->Execute();
+    });
+    driveModal<TdlgPersona>([&] { EditPersona(gonzalez()); }, [&](TdlgPersona& person) {
+        person.pcDatos->SetActivePage(person.tsPersonas);
+        EXPECT_EQ(gridRow(person), (QStringList{relation, u"27-50999888-4"_qs}));
+        ASSERT_TRUE(mdp->tbPerPer->Locate(u"NOMBRES"_qs, u"Lucía"_qs));
+        EXPECT_EQ(mdp->tbPerPer->FieldByName(u"PER_ESTADO"_qs)->AsString(), u"Vigente"_qs);
+        person.acCancel()->Execute();
+    });
+    EXPECT_EQ(scalar(u"SELECT CUIT FROM PER_PER WHERE PER_ID = ? AND NOMBRES = 'Lucía'"_qs, {gonzalez()}).toString(),
+              u"27509998884"_qs);
 }
 
 // Edad of a related person counts whole years up to the server's date.
