@@ -43,6 +43,10 @@ void CreatePages(TForm& Form, TPageControl& PageControl, const QString& Concepts
     Into.conceptos = Form.CreateComponent<GridTableView>(ConceptsGrid, Into.tsConceptos);
     Into.conceptos->SetDataSource(SourceOf(Form, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
     Into.conceptos->SetColumns(AidConceptColumns());
+    // A concept's net and taxes are amounts of the aid, read as its total is.
+    for (const char* amount : {"PR_NETO", "TOT_IMPTOS"})
+        if (TField* field = mdc.tbCbteDet->FindField(QLatin1String(amount)))
+            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
     Into.conceptos->SetFooterVisible(true);
     (new QVBoxLayout(Into.tsConceptos))->addWidget(Into.conceptos);
 

@@ -107,6 +107,19 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
                             .hasMatch())
                 << header.toStdString() << ": " << plan.data(plan.index(0, column)).toString().toStdString();
     }
+    // The concepts read as money too, with their thousands, as the plan does.
+    const QAbstractItemModel& concepts = *dialog->tvCbteDet->model();
+    ASSERT_GT(concepts.rowCount(), 0);
+    for (int column = 0; column < concepts.columnCount(); ++column) {
+        const QString header = concepts.headerData(column, Qt::Horizontal).toString();
+        if (!QStringList{u"Subtotal"_qs, u"Impuestos"_qs, u"Importe"_qs}.contains(header))
+            continue;
+        for (int row = 0; row < concepts.rowCount(); ++row)
+            EXPECT_TRUE(QRegularExpression(u"^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs)
+                            .match(concepts.data(concepts.index(row, column)).toString())
+                            .hasMatch())
+                << header.toStdString() << ": " << concepts.data(concepts.index(row, column)).toString().toStdString();
+    }
     // A tax row reads its tax, which the total to pay includes, not 0,00.
     const QAbstractItemModel& pie = *dialog->tvCbtePie->model();
     int pieAmount = -1;
