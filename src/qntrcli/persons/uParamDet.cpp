@@ -120,8 +120,8 @@ void TdlgParamDet::showValue(ValueKind Kind, const QString& Value, bool IsNew)
     }
     case ValueKind::Date: {
         pcValor->setCurrentWidget(edDate);
-        TDateTime date;
-        edDate->setText(!IsNew && TryStrToDate(Value, date) ? DateToStr(date) : QString());
+        const TDateTime date = IsNew ? TDateTime() : TypedDate(Value);
+        edDate->setText(date.value() > 0 ? DateToStr(date) : QString());
         break;
     }
     case ValueKind::Boolean:

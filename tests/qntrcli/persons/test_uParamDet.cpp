@@ -122,6 +122,17 @@ TEST_F(ParamDetTest, ADateValueTypedAsDigitsIsKeptAsItsDateAndNoDateIsRefused)
     });
     EXPECT_EQ(scalar(u"SELECT VALOR FROM PARAM_DET WHERE PARAM_ID = ? AND FEC_INI >= '2100-01-01'"_qs, {id}).toString(),
               u"01/03/2026"_qs);
+    // A value stored as the date's digits alone opens as that date, as typed.
+    exec(u"UPDATE PARAM_DET SET VALOR = '010326' WHERE PARAM_ID = ? AND FEC_INI >= '2100-01-01'"_qs, {id});
+    driveModal<TdlgParam>([&] { EditParam(id); }, [&](TdlgParam& dialog) {
+        ASSERT_TRUE(mdu->tbParamDet->Locate(u"FEC_INI"_qs, Variant(day(2100, 1, 1))));
+        dialog.UpdateActions();
+        driveModal<TdlgParamDet>([&] { dialog.acEdit->Execute(); }, [&](TdlgParamDet& value) {
+            EXPECT_EQ(value.edDate->text(), u"01/03/2026"_qs);
+            value.acCancel()->Execute();
+        });
+        dialog.acCancel()->Execute();
+    });
 }
 
 // The choices are the rows of the stored query; a stored value that is no
