@@ -58,7 +58,21 @@ void AddReportsMigrations(Migrations& migrations)
         u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (64, 140)"_qs,
         u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (111, 140)"_qs,
     };
-    migrations.add(u"reports"_qs, {schema, monthStatements});
+    // The customer liquidations' list (process 53) prints the chosen
+    // liquidation's rows and imputations.
+    MigrationStep liquidationReports;
+    liquidationReports.version = 3;
+    liquidationReports.code = [](Database& database) {
+        const QList<std::pair<int, const char16_t*>> reports{{47, u"Detalle de la liquidación"},
+                                                             {48, u"Detalle de la liquidación por línea"},
+                                                             {62, u"Imputaciones de la liquidación"}};
+        for (const auto& [id, name] : reports) {
+            if (database.scalar(u"SELECT COUNT(*) FROM REP_SYS WHERE REP_SYS_ID = ?"_qs, {id}).toInt() == 0)
+                database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (?, ?)"_qs, {id, QString::fromUtf16(name)});
+            database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, 53)"_qs, {id});
+        }
+    };
+    migrations.add(u"reports"_qs, {schema, monthStatements, liquidationReports});
 }
 
 const TableDecl& Tables::RepTpl()

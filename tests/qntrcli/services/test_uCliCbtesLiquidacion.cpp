@@ -17,7 +17,9 @@
 #include "qntrcli/services/uCliPagoService.h"
 #include "qntrcli/services/uCliLiqFiltro.h"
 #include "vcl/Actions.h"
+#include "report/uDBReport.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,20 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     EXPECT_EQ(FieldNameHeaders(*window->grdBrowser()), QStringList());
     EXPECT_EQ(window->tbCbtesCli->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(5000 * 9 + 10000 * 6));
     EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a convenio 12-1-X"_qs);
+
+    // Its rows print by member from the list's reports.
+    QList<int> shown;
+    QList<int> shownRows;
+    mdr->ReportOutput = [&](TDBReport& report) {
+        shown.append(report.ReportID());
+        shownRows.append(mdr->DataSetByName(u"tbCbteLiq"_qs)->RecordCount());
+    };
+    window->cbReportes->SetEditValue(47);
+    ASSERT_EQ(window->cbReportes->currentText(), u"Detalle de la liquidación"_qs);
+    window->acPrint->trigger();
+    EXPECT_EQ(shown, QList<int>{47});
+    EXPECT_GT(shownRows.value(0), 0) << "the liquidation's rows";
+    mdr->ReportOutput = nullptr;
 
     // Its debits are scheduled: the annulment cancels them.
     ParamSys().ApiPagoDigitalID = 2;

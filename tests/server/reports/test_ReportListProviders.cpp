@@ -106,6 +106,17 @@ TEST_P(ReportListProvidersTest, TheCurrentAccountsMonthReportsAreTheStatements)
               (QStringList{u"Resumen de cuenta"_qs, u"Resumen de cuenta detallado"_qs}));
 }
 
+// The customer liquidations' list (process 53) offers the liquidation's
+// rows, by member or by line, and its imputations, each with its template.
+TEST_P(ReportListProvidersTest, TheCustomerLiquidationsReportsAreTheLiquidationsRows)
+{
+    const DataPacket offered = read(u"rdmMDR"_qs, u"prReportes"_qs, {{"PRC_ID", 53}});
+    EXPECT_EQ(ColumnTexts(offered, u"REP_SYS_ID"_qs), (QStringList{u"47"_qs, u"48"_qs, u"62"_qs}));
+    EXPECT_EQ(ColumnTexts(offered, u"REP_SYS"_qs),
+              (QStringList{u"Detalle de la liquidación"_qs, u"Detalle de la liquidación por línea"_qs,
+                           u"Imputaciones de la liquidación"_qs}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ReportListProvidersTests
