@@ -97,16 +97,24 @@ TEST_P(LedgerTotalsProvidersTest, TheTrialBalanceAtLevelTwoIsTheSumOfItsLeavesSp
     EXPECT_EQ(figure(balance, u"1.1.01.001"_qs, u"DEBE"_qs), u"(none)");
 }
 
-// Only the accounts that moved in the period, each with its own totals.
+// Only the accounts that moved in the period, each with its own totals, in
+// the order of their codes (the values to deposit were added to the chart
+// after the sales).
 TEST_P(LedgerTotalsProvidersTest, TheLedgerTotalsListTheAccountsThatMovedInThePeriod)
 {
     post("2026-03-02", u"1.1.01.001"_qs, u"4.1.01.001"_qs, "100");
     post("2026-03-03", u"4.1.01.001"_qs, u"1.1.01.001"_qs, "100");
+    post("2026-03-04", u"1.1.01.003"_qs, u"1.1.01.001"_qs, "5");
     post("2026-04-01", u"5.1.01.001"_qs, u"1.1.01.001"_qs, "7");
     const DataPacket totals = period("prCblMayores", date(2026, 3, 1), date(2026, 3, 31));
-    EXPECT_EQ(ColumnTexts(totals, u"CBL_CODCTA"_qs), (QStringList{u"1.1.01.001"_qs, u"4.1.01.001"_qs}));
-    EXPECT_EQ(amounts(totals, u"DEBE"_qs), (QStringList{u"100.00"_qs, u"100.00"_qs}));
-    EXPECT_EQ(amounts(totals, u"HABER"_qs), (QStringList{u"100.00"_qs, u"100.00"_qs}));
+    EXPECT_EQ(ColumnTexts(totals, u"CBL_CODCTA"_qs),
+              (QStringList{u"1.1.01.001"_qs, u"1.1.01.003"_qs, u"4.1.01.001"_qs}));
+    EXPECT_EQ(amounts(totals, u"DEBE"_qs), (QStringList{u"100.00"_qs, u"5.00"_qs, u"100.00"_qs}));
+    EXPECT_EQ(amounts(totals, u"HABER"_qs), (QStringList{u"105.00"_qs, u"0.00"_qs, u"100.00"_qs}));
+    // The averages list the opening entry's accounts too.
+    const DataPacket averages = period("prCblPromedios", date(2026, 3, 1), date(2026, 3, 31));
+    EXPECT_EQ(ColumnTexts(averages, u"CBL_CODCTA"_qs), (QStringList{u"1.1.01.001"_qs, u"1.1.01.002"_qs, u"1.1.01.003"_qs,
+                                                                    u"3.1.01.001"_qs, u"4.1.01.001"_qs}));
 }
 
 // A previous balance of 10, then a credit of 100 and a debit of 50 on two
