@@ -244,10 +244,15 @@ QString DataSetTableModel::columnCaption(int column) const
         return definition.caption;
     if (TField* field = FieldOf(column))
         return GridFieldCaption(field, definition.fieldName);
-    // A closed dataset still has its declared fields: their titles show before the first search.
-    if (TClientDataSet* dataSet = DataSet())
+    if (TClientDataSet* dataSet = DataSet()) {
+        // A closed dataset still has its declared fields: their titles show before the first search.
         if (TField* field = dataSet->FindField(definition.fieldName))
             return GridFieldCaption(field, definition.fieldName);
+        // The server titles the fields its rows bring: until they come, a
+        // guess would change under the clerk's eyes at the first search.
+        if (!dataSet->Active() && !dataSet->ProviderName().isEmpty())
+            return QString();
+    }
     return GridFieldCaption(nullptr, definition.fieldName);
 }
 

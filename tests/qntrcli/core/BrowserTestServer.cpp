@@ -50,6 +50,7 @@ std::shared_ptr<ProviderDecl> members(const QString& name, bool withSearch, bool
     if (takesChanges)
         provider->updateTable = u"PR_SOCIOS"_qs;
     ProviderColumn memberName = column(u"NOMBRE"_qs, u"PR_SOCIOS"_qs, ftString, 40);
+    memberName.displayLabel = u"Nombre del socio"_qs;
     ProviderColumn code = column(u"CODIGO"_qs, u"PR_SOCIOS"_qs, ftString, 10);
     if (withSearch) {
         memberName = searchable(memberName, u"Nombre"_qs);

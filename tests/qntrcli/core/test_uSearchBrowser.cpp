@@ -109,6 +109,23 @@ TEST_F(SearchBrowserFixture, EnterInTheSearchTextSearchesAndAnEmptyTextSendsNoCo
     EXPECT_EQ(browser->tbSocios->RecordCount(), 20);
 }
 
+// The server titles its fields: until the first search brings them, the
+// grid shows no guess of its own (nor the fields' names) to change then.
+TEST_F(SearchBrowserFixture, TheHeadersShowTheServersTitlesAndNothingBeforeTheFirstSearch)
+{
+    TwndPruebaSocios* browser = openMembers();
+    const auto headers = [browser] {
+        QStringList titles;
+        for (int column = 0; column < browser->grdBrowser()->model()->columnCount(); ++column)
+            titles << browser->grdBrowser()->model()->headerData(column, Qt::Horizontal).toString();
+        return titles;
+    };
+    EXPECT_EQ(headers(), (QStringList{QString(), QString(), QString()}));
+    QTest::keyClick(browser->edSearch(), Qt::Key_Return);
+    ASSERT_TRUE(browser->tbSocios->Active());
+    EXPECT_EQ(headers().at(1), u"Nombre del socio"_qs);
+}
+
 TEST_F(SearchBrowserFixture, PacketsOfTwentyThenF6UntilTheProviderEnds)
 {
     TwndPruebaSocios* browser = openMembers();
