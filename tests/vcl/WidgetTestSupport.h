@@ -13,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +69,11 @@ inline int RunWidgetTests(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's file dialogs keep their history in the user's settings: a test
+    // run keeps its own, and never reads or writes the clerk's.
+    QTemporaryDir settingsFolder;
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsFolder.path());
     TApplication application(argc, argv);
     qInstallMessageHandler(failOnWarnings);
     const int result = RUN_ALL_TESTS();
