@@ -299,6 +299,19 @@ void insertCashValues(Database& database)
                   {NonFiscalProcess, ValuesSection, cashOut});
 }
 
+// An invoice or receipt bought in cash is paid from the cashier's box, as
+// the non-fiscal voucher is: without a value type its condition "Contado"
+// could never be settled.
+void insertInvoiceCashOut(Database& database)
+{
+    constexpr int ValuesSection = 3;
+    for (const int process : {InvoiceProcess, FiscalReceiptProcess, NonFiscalReceiptProcess})
+        database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) SELECT ?, PRCSEC_ID, ID FROM PRCSECDEF "
+                      "WHERE PRC_ID = ? AND PRCSEC_ID = ? AND NOT EXISTS (SELECT 1 FROM PRCSECDEF "
+                      "WHERE PRC_ID = ? AND PRCSEC_ID = ?)"_qs,
+                      {process, NonFiscalProcess, ValuesSection, process, ValuesSection});
+}
+
 // The purchases reports the provider vouchers browser offers.
 void insertVoucherReports(Database& database)
 {
@@ -337,5 +350,8 @@ void AddPurchasesMigrations(Migrations& migrations)
     MigrationStep returns;
     returns.version = 4;
     returns.code = [](Database& database) { PurchasesSchemaDetail::insertReturnsNote(database); };
-    migrations.add(u"purchases"_qs, {step, notes, nonFiscal, returns});
+    MigrationStep cashOut;
+    cashOut.version = 5;
+    cashOut.code = [](Database& database) { PurchasesSchemaDetail::insertInvoiceCashOut(database); };
+    migrations.add(u"purchases"_qs, {step, notes, nonFiscal, returns, cashOut});
 }

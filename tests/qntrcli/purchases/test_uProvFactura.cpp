@@ -294,6 +294,39 @@ TEST_F(ProvFacturaTest, ASerialLineIsRefusedUntilItsSerialsMatchItsQuantity)
     });
 }
 
+// Bought in cash, the invoice's amount goes out of the cashier's box with
+// Ctrl+Shift+Ins and the invoice is saved owing nothing.
+TEST_F(ProvFacturaTest, AnInvoiceBoughtInCashIsPaidFromTheCashBox)
+{
+    run(16, [&](OpenProvFactura& shown) {
+        shown.frmProveedor->SetProvID(Distribuidora);
+        // "Contado" chosen in the combo, as the clerk picks it.
+        shown.cbCondVta->SetEditValue(1);
+        emit shown.cbCondVta->activated(shown.cbCondVta->currentIndex());
+        TFBClientDataSet& cbte = *MDC().tbCbte;
+        EXPECT_EQ(field(&cbte, "COND_VTA_ID")->AsInteger(), 1);
+        field(&cbte, "CBTE_PTOVTA")->SetAsInteger(5);
+        field(&cbte, "CBTE_NRO")->SetAsInteger(78);
+        addLine(shown, Mate, "100");
+        QApplication::setActiveWindow(&shown);
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acInsertEfvo->Enabled()) << "cash is offered";
+        shown.tvCbteDet->setFocus();
+        QTest::keyClick(shown.tvCbteDet, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(shown.frmValores->GetTotalValores(), money("121"));
+        EXPECT_TRUE(pressOk(shown).startsWith(u"Confirma la emisión de: Factura de proveedor"_qs));
+    });
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 116"_qs).toInt();
+    EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 78);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID "
+                            "WHERE m.CBTE_ID = ? AND c.CTA_TIPO_ID = 101 AND m.CTAMOV_OPER_ID = 2"_qs,
+                            {saved})
+                         .toDouble(),
+                     121)
+        << "out of the cash box";
+}
+
 // Saved on the provider's current account with its typed perception, the
 // goods in the deposit; reopened, the voucher holds all of it.
 TEST_F(ProvFacturaTest, AnInvoiceSavesWholeOnTheProvidersAccount)
