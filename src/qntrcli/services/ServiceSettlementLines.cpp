@@ -39,8 +39,14 @@ void SetUpGrid(GridTableView& Grid, bool AmountEditable)
     Grid.SetFooterVisible(true);
     Grid.SetMultiSelect(true);
     // Edited as a plain number: the shown form does not read back.
-    if (TField* edited = Grid.DataSet() ? Grid.DataSet()->FindField(QStringLiteral("IMPORTE")) : nullptr)
+    if (TField* edited = Grid.DataSet() ? Grid.DataSet()->FindField(QStringLiteral("IMPORTE")) : nullptr) {
         edited->SetEditFormat(QStringLiteral("0.0000"));
+        // The taxes and the total keep four decimals but read as money, as
+        // the net amount does, not as bare numbers (210, 3,5).
+        for (const char* sum : {"MONTO_IMPTOS", "IMPORTE_TOTAL"})
+            if (TField* field = Grid.DataSet()->FindField(QString::fromLatin1(sum)))
+                field->SetDisplayFormat(edited->DisplayFormat());
+    }
 }
 
 Currency Total(TFBClientDataSet& Lines)

@@ -294,6 +294,13 @@ TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
                                   u"Servicio de internet (INET-8502) 11/2026 = 1500 + 315"_qs,
                                   u"Servicio de agua (AGUA-8503) 11/2026 = 0 + 0"_qs}));
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"3332.83"));
+    // The taxes and the total read as money, as the net amount does.
+    const GridTableView& grid = *dialog->tvCbtesLiqSrv;
+    const auto shown = [&](const char* field) {
+        return grid.model()->index(2, grid.ColumnByFieldName(QString::fromLatin1(field))).data().toString();
+    };
+    EXPECT_EQ(QStringList({shown("IMPORTE"), shown("MONTO_IMPTOS"), shown("IMPORTE_TOTAL")}),
+              QStringList({u"$ 33,33"_qs, u"$ 3,50"_qs, u"$ 36,83"_qs}));
 
     // On the demo's tax classes the fee's VAT is a VAT row and its fixed tax is not.
     ASSERT_TRUE(rows.Locate(u"TEXTO"_qs, u"Tasa de servicios 11/2026"_qs));
