@@ -1,77 +1,32 @@
 #include "qntrcli/core/uMD.h"
 
+#include "SessionFixture.h"
 #include "qntrcli/core/BrowserDefaults.h"
 #include "common/CliError.h"
 #include "qntrcli/core/ConfigInfo.h"
 #include "midas/ConnectionErrors.h"
-#include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "common/FormatSettings.h"
 #include "local/LocalConnection.h"
 #include "server/RdmMain.h"
 #include "server/RequestHandler.h"
-#include "server/ServerMigrations.h"
 #include "qntrcli/core/qnSessions.h"
-#include "server/TransportTestSupport.h"
 #include "qntrcli/core/uParamSys.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace LoginTest {
 
-const QString AdminPassword = u"Clave del administrador 1"_qs;
-const QString ClerkPassword = u"Clave del cajero 2"_qs;
-
-// One migrated demo database for the suite; each test logs in on its own copy,
-// running in <temporary>/bin so the profile root is <temporary>/profiles.
-struct LoginFixture : ::testing::Test
+// Each test makes its data module itself, to watch the hooks of its login.
+struct LoginFixture : SessionFixture
 {
-    static void SetUpTestSuite()
+    LoginFixture()
+        : SessionFixture(WithoutDataModule)
     {
-        TransportTestSupport::EnsureCoreApplication();
-        templateDir = std::make_unique<QTemporaryDir>();
-        Database database(DatabaseSettings::sqlite(templateFile()));
-        MigrateServerDatabase(database, [](const QString& user) {
-            return user == QString::fromUtf16(DemoAdminUser) ? AdminPassword : ClerkPassword;
-        });
-    }
-    static void TearDownTestSuite() { templateDir.reset(); }
-    static QString templateFile() { return templateDir->filePath(u"demo.sqlite"_qs); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir(root.path()).mkdir(u"bin"_qs));
-        ASSERT_TRUE(QFile::copy(templateFile(), databaseFile()));
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(root.filePath(u"bin"_qs));
-        UserSession() = TUserSession();
-        ParamSys() = TParamSys();
-        QFile settings(root.filePath(u"bin/qntrcli.ini"_qs));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=..\\demo.sqlite\n");
-    }
-    void TearDown() override
-    {
-        md.reset();
-        // The session's date hook pointed at md: the next suite's windows ask for the date.
-        UserSession() = TUserSession();
-        QDir::setCurrent(previousDir);
-        formatSettings() = savedFormats;
-        BrowserPacketRecords() = savedPacketRecords;
-    }
-
-    QString databaseFile() const { return root.filePath(u"demo.sqlite"_qs); }
-    QString profileRoot() const { return root.filePath(u"profiles"_qs); }
-    void changeParameter(const QString& param, const QVariant& value) const
-    {
-        Database database(DatabaseSettings::sqlite(databaseFile()));
-        database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = ?"_qs, {value, param});
     }
     void removeParameter(const QString& param) const
     {
@@ -80,22 +35,21 @@ struct LoginFixture : ::testing::Test
     }
     TMD& load()
     {
-        md.reset(CreateDataModule<TMD>(nullptr, root.filePath(u"bin/qntrcli.ini"_qs)));
+        md.reset(CreateDataModule<TMD>(nullptr, settingsFile()));
         md->OnBeforeConnect = [this](TMD&) { hooks << u"Iniciando"_qs; };
         md->OnAfterConnect = [this](TMD&) { hooks << u"Autenticando"_qs; };
         md->OnBeforeNotifCheck = [this](TMD&) { hooks << u"Notificaciones"_qs; };
         return *md;
     }
+    void TearDown() override
+    {
+        SessionFixture::TearDown();
+        // md, whose broker may hold it, is gone.
+        fakeConnection.reset();
+    }
 
-    static inline std::unique_ptr<QTemporaryDir> templateDir;
-    QTemporaryDir root;
-    QString previousDir;
-    // Outlives md, whose broker may hold it.
     std::unique_ptr<LocalConnection> fakeConnection;
-    std::unique_ptr<TMD> md;
     QStringList hooks;
-    FormatSettings savedFormats = formatSettings();
-    int savedPacketRecords = BrowserPacketRecords();
 };
 
 TEST_F(LoginFixture, AdministratorsLoginOpensTheSessionAndLoadsTheParameters)

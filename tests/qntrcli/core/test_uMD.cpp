@@ -1,5 +1,7 @@
 #include "qntrcli/core/uMD.h"
 
+#include "SessionFixture.h"
+
 #include "qntrcli/core/ConfigInfo.h"
 #include "midas/ConnectionErrors.h"
 #include "server/Database.h"
@@ -15,44 +17,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
 
 namespace MDTest {
 
-// Runs each test in <temporary>/bin, so the default folders "..\cache\" and
-// the like land inside the temporary folder.
-struct MDFixture : ::testing::Test
+struct MDFixture : TemporaryBinFixture
 {
-    void SetUp() override
-    {
-        TransportTestSupport::EnsureCoreApplication();
-        ASSERT_TRUE(QDir(root.path()).mkdir(u"bin"_qs));
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(root.filePath(u"bin"_qs));
-        UserSession() = TUserSession();
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(previousDir);
-        // The session's date hook points at a data module this test destroyed.
-        UserSession() = TUserSession();
-    }
-
-    QString settingsFile() const { return root.filePath(u"bin/qntrcli.ini"_qs); }
-    void writeSettings(const QByteArray& text) const
-    {
-        QFile file(settingsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     std::unique_ptr<TMD> load() const { return std::unique_ptr<TMD>(CreateDataModule<TMD>(nullptr, settingsFile())); }
     QString underRoot(const QString& relative) const { return QDir::cleanPath(root.filePath(relative)) + u'/'; }
-
-    QTemporaryDir root;
-    QString previousDir;
 };
 
 struct TransportCase
