@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QScopeGuard>
@@ -166,6 +167,10 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
     resize(820, 540);
     grdLines->SetColumnAutoWidth(true);
     grdCbtes->SetColumnAutoWidth(true);
+    // A voucher's name and number read whole; the other columns share the
+    // rest, so its amount stays in sight.
+    grdCbtes->horizontalHeader()->setSectionResizeMode(grdCbtes->ColumnByFieldName(QStringLiteral("CbteDscr")),
+                                                       QHeaderView::ResizeToContents);
     connect(grdCbtes, &QAbstractItemView::doubleClicked, this, [] {
         if (CblAsientoUnit::links().Active() && !CblAsientoUnit::links().IsEmpty())
             CblCbteLinks().View(CblAsientoUnit::links());

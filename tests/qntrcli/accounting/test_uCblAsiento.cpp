@@ -14,6 +14,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -203,6 +204,29 @@ TEST_F(CblAsientoTest, TheLinesAmountsAreInSight)
         dialog->reject();
         if (dialog->isVisible())
             dialog->reject();
+    });
+}
+
+// An entry's vouchers page shows each voucher's description whole and its
+// amount in sight.
+TEST_F(CblAsientoTest, TheVoucherDescriptionsReadWhole)
+{
+    const int entry = stored(u"SELECT MIN(CBL_ASI_ID) FROM CBL_ASI_CBTES"_qs).toInt();
+    ASSERT_GT(entry, 0);
+    DriveModal([&] { TdlgCblAsiento::EditAsiento(entry); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        dialog->pcAsiento->SetActivePage(dialog->tsCbtes);
+        QApplication::processEvents();
+        const GridTableView& vouchers = *dialog->grdCbtes;
+        const int description = vouchers.ColumnByFieldName(u"CbteDscr"_qs);
+        const QString text = vouchers.model()->index(0, description).data().toString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_GE(vouchers.columnWidth(description),
+                  vouchers.fontMetrics().horizontalAdvance(text) + CellTextPadding(vouchers))
+            << text.toStdString();
+        const int amount = vouchers.ColumnByFieldName(u"IMPORTE"_qs);
+        EXPECT_LE(vouchers.columnViewportPosition(amount) + vouchers.columnWidth(amount), vouchers.viewport()->width());
+        dialog->reject();
     });
 }
 
