@@ -421,6 +421,10 @@ void TdlgCliCbteLiquidacion::BeforeShow()
     // The working list is the dialog's own copy: it writes every column.
     for (int i = 0; i < tbCbteSaldosAux->FieldCount(); ++i)
         tbCbteSaldosAux->Fields(i)->SetReadOnly(false);
+    // Its amounts read with thousands and cents (5.000,00), not as bare numbers.
+    for (const char* amount : {"IMPORTE", "SALDO", "IMP_RGO", "SALDO_FINAL", "MONTO_IMPUT"})
+        if (TField* column = tbCbteSaldosAux->FindField(QString::fromLatin1(amount)))
+            column->SetDisplayFormat(QStringLiteral("#,##0.00"));
     tbCbteLiqConvFilter->Close();
     tbCbteLiqConvFilter->CreateDataSet();
     ResetFiltroImput();

@@ -12,6 +12,8 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QRegularExpression>
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,13 @@ TEST_F(CliCbteLiquidacionTest, FiltersLoadAndAppendTheMembersBalances)
     EXPECT_EQ(members(), (QStringList{u"A000091"_qs, u"A000093"_qs}));
     const int first = list().RecordCount();
     EXPECT_EQ(first, 3 + 6 + 3) << "fees of June to August and the instalments due by August";
+    // The amounts and their footer read as money.
+    const GridTableView& grid = *dialog->tvCbtes;
+    const int balance = grid.ColumnByFieldName(u"SALDO"_qs);
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString shown = grid.model()->index(row, balance).data().toString();
+        EXPECT_TRUE(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d{2}$"_qs).match(shown).hasMatch()) << shown.toStdString();
+    }
     query(dialog->acQueryFilter, QString());
     EXPECT_EQ(members(), (QStringList{u"A000091"_qs, u"A000093"_qs, u"A000092"_qs}));
     EXPECT_EQ(list().RecordCount(), first + 3);
