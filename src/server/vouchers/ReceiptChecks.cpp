@@ -21,18 +21,18 @@ constexpr int RefinancingProcess = 58;
 constexpr int FixedTermPaymentProcess = 24;
 constexpr int MovementIn = 1;
 
-// Summed row by row in Currency: SQLite keeps amounts as binary fractions.
+// An amount column over rows, each row's amount turned negative unless its
+// sign column says the money comes in.
 Currency sum(Database& database, const QString& from, const QString& amount, const QVariantList& binds,
              const QString& signColumn = QString())
 {
-    Currency total;
-    const QString sign = signColumn.isEmpty() ? u"1"_qs : signColumn;
-    database.select(u"SELECT %1, %2 FROM %3"_qs.arg(database.dialect().selectExpression(amount, ftBCD), sign, from),
-                    binds, [&](const QSqlQuery& row) {
-                        const Currency value = StoredAmount(database, row.value(0), amount);
-                        total += row.value(1).toInt() == MovementIn || signColumn.isEmpty() ? value : -value;
-                    });
-    return total;
+    const QString signedAmount =
+        signColumn.isEmpty() ? amount
+                             : u"CASE WHEN %1 = %2 THEN %3 ELSE -%3 END"_qs.arg(signColumn, QString::number(MovementIn),
+                                                                               amount);
+    return StoredAmountSum(
+        database, u"SELECT %1 FROM %2"_qs.arg(database.dialect().selectExpression(signedAmount, ftBCD), from), binds,
+        amount);
 }
 
 struct Holder
