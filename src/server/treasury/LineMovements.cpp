@@ -32,7 +32,7 @@ void StoreLineMovements(Database& database, qint64 cbteId)
     database.select(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ? AND CBTEDET_ID IS NOT NULL"_qs, {cbteId},
                     [&](const QSqlQuery& row) { earlier.append(row.value(0)); });
     if (!earlier.isEmpty())
-        RefuseReconciledMovementsRewrite(database, cbteId);
+        ReleaseMovementsForRewrite(database, cbteId);
     database.exec(u"DELETE FROM CTASMOV WHERE CBTE_ID = ? AND CBTEDET_ID IS NOT NULL"_qs, {cbteId});
     for (const QVariant& value : earlier)
         database.exec(u"DELETE FROM VALORES WHERE VAL_ID = ?"_qs, {value});

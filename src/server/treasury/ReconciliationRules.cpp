@@ -278,7 +278,7 @@ void RefuseClosedPeriodMovements(Database& database, qint64 cbteId)
                                 .arg(dayText(day)));
 }
 
-void RefuseReconciledMovementsRewrite(Database& database, qint64 cbteId)
+void ReleaseMovementsForRewrite(Database& database, qint64 cbteId)
 {
     if (!HasBankVoucherColumns(database))
         return;
@@ -295,6 +295,9 @@ void RefuseReconciledMovementsRewrite(Database& database, qint64 cbteId)
     if (reconciled)
         throw Exception(u"El comprobante tiene movimientos ya conciliados con el banco [%1]: no se puede modificar."_qs
                             .arg(dayText(day)));
+    database.exec(u"DELETE FROM CBTE_BCO_CONCIL WHERE CTA_MOV_ID IN (SELECT CTA_MOV_ID FROM CTASMOV WHERE CBTE_ID = ?) "
+                  "AND CBTE_ID IN (SELECT CBTE_ID FROM CBTES WHERE CBTE_EST_ID = 0)"_qs,
+                  {cbteId});
 }
 
 bool IsReconciliationRangeFree(Database& database, const QVariant& from, const QVariant& to, qint64 cbteId,

@@ -26,11 +26,12 @@ bool IsAccountDateClosed(Database& database, int account, const QVariant& day, q
 // annulment.
 void RefuseClosedPeriodMovements(Database& database, qint64 cbteId);
 
-// Refuses writing again the movements of a stored voucher when the bank has
-// been reconciled against one of them (a live reconciliation took it, or it
-// is marked reconciled): the reconciliation matched the bank's statement
-// with the movement as it stands.
-void RefuseReconciledMovementsRewrite(Database& database, qint64 cbteId);
+// Before the movements of a stored voucher are written again. Refused when
+// the bank has been reconciled against one of them (a live reconciliation
+// took it, or it is marked reconciled): the reconciliation matched the
+// bank's statement with the movement as it stands. The rows an annulled
+// reconciliation kept of them go: they hold nothing any more.
+void ReleaseMovementsForRewrite(Database& database, qint64 cbteId);
 
 // No other live reconciliation voucher of the account overlaps [from, to].
 bool IsReconciliationRangeFree(Database& database, const QVariant& from, const QVariant& to, qint64 cbteId,

@@ -8,6 +8,7 @@
 #include "server/treasury/CardLiquidationRules.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/MemberAccountOwner.h"
+#include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/ValueKindRecords.h"
 
 #include <QHash>
@@ -312,6 +313,8 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
     QVariantList earlier;
     database.select(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbteId},
                     [&](const QSqlQuery& row) { earlier.append(row.value(0)); });
+    // A movement the bank was reconciled against stays as it was matched.
+    ReleaseMovementsForRewrite(database, cbteId);
     database.exec(u"DELETE FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbteId});
     for (const QVariant& value : earlier) {
         if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE VAL_ID = ?"_qs, {value}).toInt() > 0)

@@ -10,6 +10,7 @@
 #include "server/StoredAmounts.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/LineMovements.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 namespace ReconciliationRulesTests {
@@ -150,11 +151,34 @@ protected:
     QString rewrite(qint64 cbteId)
     {
         try {
-            db().writeTransaction([&] { RefuseReconciledMovementsRewrite(db(), cbteId); });
+            db().writeTransaction([&] { ReleaseMovementsForRewrite(db(), cbteId); });
         } catch (const Exception& error) {
             return error.message();
         }
         return QString();
+    }
+
+    // The deposit saved again by its dialog: a changed note and its values,
+    // 500 in cash into the bank, in the envelope.
+    QString resaveDeposit()
+    {
+        const ProviderDecl& voucher = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs);
+        ProviderDelta header(voucher);
+        header.add(0, rsOriginal, {{u"CBTE_ID"_qs, m_deposit}});
+        header.add(0, rsModified, {{u"CBTE_ID"_qs, m_deposit}, {u"NOTA"_qs, u"Depósito del día"_qs}});
+        const auto accountValues = AccountValuesProvider();
+        ProviderDelta values(*accountValues);
+        values.packet.isDelta = false;
+        values.add(0, rsUnmodified,
+                   {{u"CTA_MOV_ID"_qs, -1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, m_bank}, {u"CTAMOV_OPER_ID"_qs, 1},
+                    {u"IMPORTE"_qs, Currency::parse(u"500"_qs)}});
+        values.packet.levels[0].rowStates.clear();
+        VariantArray envelope(12);
+        envelope[1] = Variant::arrayOf({Variant(encodePacket(values.packet)), Variant()});
+        ProviderEngine engine(db());
+        const ApplyResult outcome =
+            engine.applyUpdates(voucher, header.packet, -1, ApplyRequest{m_admin, Variant(envelope)});
+        return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
     }
 
     QString annulDeposit()
@@ -237,6 +261,11 @@ TEST_P(ReconciliationRulesTest, AVoucherWithAReconciledMovementIsNotSavedAgain)
     ASSERT_EQ(save({{a, 5}}), QString());
     EXPECT_EQ(rewrite(m_deposit), refusal);
     EXPECT_EQ(rewrite(m_reconciliation), QString()) << "the reconciliation moves no movement of its own";
+    // Its dialog's save with the values is refused for that reason, not as
+    // a row others depend on, and the voucher keeps its note.
+    EXPECT_EQ(resaveDeposit(), refusal);
+    EXPECT_EQ(state(a), 5);
+    EXPECT_TRUE(db().scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {m_deposit}).isNull());
 
     // A line that moves the account on its own, reconciled: the save that
     // would write its movement again is refused and leaves it in place.
@@ -261,6 +290,7 @@ TEST_P(ReconciliationRulesTest, AVoucherWithAReconciledMovementIsNotSavedAgain)
     EXPECT_EQ(state(a), 1);
     EXPECT_EQ(rewrite(m_deposit), QString());
     EXPECT_EQ(rewrite(statement), QString());
+    EXPECT_EQ(resaveDeposit(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReconciliationRulesTest, testing::ValuesIn(TestBackends()), BackendName);
