@@ -6,6 +6,7 @@
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/credit/CreditLineLimits.h"
 #include "server/credit/LoanRelationStates.h"
 #include "server/credit/PaymentRelationStates.h"
 #include "server/treasury/TreasuryVoucherAmounts.h"
@@ -210,6 +211,23 @@ Writes writtenBy(const ApplyCompanions& companions)
     return writes;
 }
 
+// Whether a stored voucher's header changes a figure its credit line bounds.
+bool changesLineFigures(const ApplyCompanions& companions)
+{
+    const PacketLevel& level = companions.delta.levels.front();
+    for (int r = 0; r < level.store.rowCount(); ++r) {
+        if (quint8(level.rowStates[size_t(r)] & ~rsDetailUpdates) != rsModified)
+            continue;
+        for (const QStringView name :
+             {u"LN_CRED_ID", u"IMP_SOLICITADO", u"IMP_DOCUMENTADO", u"CUOTAS", u"FEC_EMISION", u"FEC_VENC"}) {
+            const int field = level.store.indexOf(name);
+            if (field >= 0 && !level.store.isNull(RecordStore::RowId(r), field))
+                return true;
+        }
+    }
+    return false;
+}
+
 enum class SavedKind { Voucher, Receipt };
 
 // The companions first, then the figures they complete, the number last.
@@ -232,6 +250,11 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
                 CheckEnteredSerials(companions.database, cbteId);
             }
         }
+    // An aid, a loan request or a certificate saved without its instalments
+    // is held to its line all the same.
+    if (kind == SavedKind::Voucher && (writes != Writes::Nothing || changesLineFigures(companions)))
+        if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0)
+            CheckWithinCreditLine(companions.database, cbteId);
     NumberCreatedVouchers(companions);
 }
 

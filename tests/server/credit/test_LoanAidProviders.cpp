@@ -209,6 +209,59 @@ TEST_P(LoanAidProvidersTest, ARequestIsHeldToItsStoredLine)
     }
 }
 
+// Saved through the voucher's own dataset, without its instalments, a
+// request or an aid is held to its stored line all the same: a changed
+// figure outside the line and a new aid with no line are refused, and the
+// stored voucher keeps its figures.
+TEST_P(LoanAidProvidersTest, AVoucherSavedWithoutItsInstalmentsIsHeldToItsLineToo)
+{
+    const int request = requests().value(0);
+    ASSERT_GT(request, 0);
+    const int line = db().scalar(u"SELECT LN_CRED_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {request}).toInt();
+    db().exec(u"UPDATE LINEAS_CREDITO SET CAP_MIN = 1000, CAP_MAX = 50000, CUOTA_MIN = 3, CUOTA_MAX = 24, "
+              "FEC_INI = '2020-01-01', FEC_FIN = '2049-12-31' WHERE LN_CRED_ID = ?"_qs,
+              {line});
+    db().exec(u"UPDATE CBTES SET IMP_SOLICITADO = 5000, CUOTAS = 12 WHERE CBTE_ID = ?"_qs, {request});
+    const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    const ProviderDecl& voucher = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs);
+    const auto save = [&](const ProviderDelta& delta) {
+        ProviderEngine engine(db());
+        const ApplyResult outcome = engine.applyUpdates(voucher, delta.packet, -1, ApplyRequest{admin, Variant()});
+        return (outcome.errors.isEmpty() ? QString() : outcome.errors.front().message).toStdString();
+    };
+    const auto stored = [&](const QString& field) {
+        return db().scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(field), {request}).toDouble();
+    };
+    const auto changed = [&](const QString& field, const Variant& value) {
+        ProviderDelta delta(voucher);
+        const Variant original = field == u"CUOTAS" ? Variant(12) : Variant(Currency::fromInt(5000));
+        delta.add(0, rsOriginal, {{u"CBTE_ID"_qs, request}, {field, original}});
+        delta.add(0, rsModified, {{u"CBTE_ID"_qs, request}, {field, value}});
+        return delta;
+    };
+    const QString outside = u"Los datos ingresados están fuera de los parámetros de la línea.\r\n"_qs;
+
+    EXPECT_EQ(save(changed(u"IMP_SOLICITADO"_qs, Currency::parse(u"60000"_qs))),
+              (outside + u"El importe solicitado 60.000,00 no está entre 1.000,00 y 50.000,00."_qs).toStdString());
+    EXPECT_EQ(stored(u"IMP_SOLICITADO"_qs), 5000);
+    EXPECT_EQ(save(changed(u"CUOTAS"_qs, 30)),
+              (outside + u"La cantidad de cuotas 30 no está entre 3 y 24."_qs).toStdString());
+    EXPECT_EQ(save(changed(u"CUOTAS"_qs, 18)), "");
+    EXPECT_EQ(stored(u"CUOTAS"_qs), 18);
+
+    ProviderDelta aid(voucher);
+    aid.add(0, rsInserted,
+            {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, AidDefinition}, {u"CBTE_EST_ID"_qs, 1}, {u"ID"_qs, member()},
+             {u"FEC_EMISION"_qs, TDateTime::today()}, {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 9201},
+             {u"CBTE_LETRA"_qs, u"X"_qs}, {u"IMPORTE"_qs, Currency()}, {u"SALDO"_qs, Currency()},
+             {u"DISCRIMINA_IVA"_qs, u"N"_qs}, {u"REGISTRO_FISCAL"_qs, u"N"_qs}, {u"CBTE_ELECTR"_qs, u"N"_qs},
+             {u"IMP_SOLICITADO"_qs, Currency::parse(u"5000"_qs)},
+             {u"CUOTAS"_qs, 12}, {u"USR_ID"_qs, admin}});
+    const int aids = db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {AidDefinition}).toInt();
+    EXPECT_EQ(save(aid), "Debe seleccionar una línea de crédito para efectuar los cálculos.");
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {AidDefinition}).toInt(), aids);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LoanAidProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace LoanAidProvidersTests
