@@ -248,3 +248,11 @@ std::vector<Currency> ShownRunningBalances(const DataSetTableModel& Model, const
     }
     return balances;
 }
+
+void DeclareLabelledFields(TClientDataSet& DataSet, std::initializer_list<TLabelledField> Fields)
+{
+    for (const TLabelledField& declared : Fields) {
+        TField* field = DataSet.AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
+        field->SetDisplayLabel(QString::fromUtf8(declared.label));
+    }
+}

@@ -2,10 +2,13 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/FieldTypes.h"
 #include "common/Variant.h"
+#include "midas/DataSetTypes.h"
 
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 class DataSetTableModel;
@@ -19,6 +22,19 @@ struct TSerialSelect
     QString First;
     QString Last;
 };
+
+// A field a window declares on its list, with the title its grid shows.
+struct TLabelledField
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    const char* label;
+    TFieldKind kind = fkData;
+};
+
+// Declares the fields on the closed dataset, in order, with their titles.
+void DeclareLabelledFields(TClientDataSet& DataSet, std::initializer_list<TLabelledField> Fields);
 
 // Routines over the rows of a client dataset that windows of every subsystem
 // share. Those that only read work on a clone or a copy, so the caller's

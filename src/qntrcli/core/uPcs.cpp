@@ -1,5 +1,6 @@
 #include "qntrcli/core/uPcs.h"
 
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -20,15 +21,6 @@
 #include <utility>
 
 namespace PcsUnit {
-
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* label;
-    TFieldKind kind = fkData;
-};
 
 int runPc(int key, int mode)
 {
@@ -77,15 +69,15 @@ void TwndPcs::addAssignmentsPage()
     m_grdPcUsrTal =
         AddPageGrid(*this, QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal, dsPcUsrTal, TPageGridEdit::Editable);
     for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"PC_USR_TAL_ID", "Sid"},
-             {"PC_NOMBRE", "PC"},
-             {"USR_NAME", "Usuario"},
-             {"CBTE_DSCR", "Comprobante"},
-             {"PTO_VTA", "Pto. Vta."},
-             {"LETRA_CBTE", "Letra"},
-             {"DESCRIPCION", "Talonario"},
-             {"CBTE_CLASIF", "Clasificación"},
-             {"DEFECTO", "Predet."},
+        {"PC_USR_TAL_ID", "Sid"},
+        {"PC_NOMBRE", "PC"},
+        {"USR_NAME", "Usuario"},
+        {"CBTE_DSCR", "Comprobante"},
+        {"PTO_VTA", "Pto. Vta."},
+        {"LETRA_CBTE", "Letra"},
+        {"DESCRIPCION", "Talonario"},
+        {"CBTE_CLASIF", "Clasificación"},
+        {"DEFECTO", "Predet."},
          }) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
@@ -109,21 +101,17 @@ void TwndPcs::FormClose(TCloseAction& action)
 
 void TwndPcs::declareFields()
 {
-    using PcsUnit::FieldSpec;
-    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
-             {"PC_ID", ftSmallint, 0, "Id."},
-             {"PC_NOMBRE", ftString, 15, "Nombre"},
-             {"DESCRIPCION", ftString, 50, "Descripción"},
-             {"IMPR_FISCAL_ID", ftSmallint, 0, "IMPR_FISCAL_ID"},
-             {"MARCA", ftString, 50, "MARCA"},
-             {"MODELO", ftSmallint, 0, "MODELO"},
-             {"PUERTO", ftSmallint, 0, "PUERTO"},
-             {"VERSION", ftString, 50, "VERSION"},
-             {"ImprFiscal", ftString, 100, "Impresora Fiscal", fkInternalCalc},
-         }) {
-        TField* field = tbPcs->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
-        field->SetDisplayLabel(QString::fromUtf8(declared.label));
-    }
+    DeclareLabelledFields(*tbPcs, {
+        {"PC_ID", ftSmallint, 0, "Id."},
+        {"PC_NOMBRE", ftString, 15, "Nombre"},
+        {"DESCRIPCION", ftString, 50, "Descripción"},
+        {"IMPR_FISCAL_ID", ftSmallint, 0, "IMPR_FISCAL_ID"},
+        {"MARCA", ftString, 50, "MARCA"},
+        {"MODELO", ftSmallint, 0, "MODELO"},
+        {"PUERTO", ftSmallint, 0, "PUERTO"},
+        {"VERSION", ftString, 50, "VERSION"},
+        {"ImprFiscal", ftString, 100, "Impresora Fiscal", fkInternalCalc},
+    });
 }
 
 void TwndPcs::FormCreate()

@@ -1,5 +1,6 @@
 #include "qntrcli/core/uUsuarios.h"
 
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "vcl/Actions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -21,15 +22,6 @@ namespace UsuariosUnit {
 // of them for " (n)".
 constexpr int GroupsTextSize = 50;
 constexpr int GroupsListedSize = 46;
-
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* label;
-    TFieldKind kind = fkData;
-};
 
 // The connection the main data module hands to the modules' shared connections.
 RemoteConnection* mainConnection()
@@ -139,22 +131,18 @@ int TwndUsuarios::currentUsrID() const
 
 void TwndUsuarios::declareFields()
 {
-    using UsuariosUnit::FieldSpec;
-    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
-             {"USR_ID", ftSmallint, 0, "Id."},
-             {"USR_NAME", ftString, 50, "Usuario"},
-             {"APELLIDO", ftString, 30, "Apellido"},
-             {"NOMBRE", ftString, 40, "Nombre"},
-             {"MAIL", ftString, 254, "E-Mail"},
-             {"FEC_ANULADO", ftDateTime, 0, "Anulado"},
-             {"ALERTS_ON_LOGIN", ftString, 1, "Alertas"},
-             {"SESSION_TIMEOUT", ftInteger, 0, "Time Out"},
-             {"GRUPOS", ftBlob, 0, ""},
-             {"sGrupos", ftString, UsuariosUnit::GroupsTextSize, "Grupos", fkInternalCalc},
-         }) {
-        TField* field = tbUsuarios->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
-        field->SetDisplayLabel(QString::fromUtf8(declared.label));
-    }
+    DeclareLabelledFields(*tbUsuarios, {
+        {"USR_ID", ftSmallint, 0, "Id."},
+        {"USR_NAME", ftString, 50, "Usuario"},
+        {"APELLIDO", ftString, 30, "Apellido"},
+        {"NOMBRE", ftString, 40, "Nombre"},
+        {"MAIL", ftString, 254, "E-Mail"},
+        {"FEC_ANULADO", ftDateTime, 0, "Anulado"},
+        {"ALERTS_ON_LOGIN", ftString, 1, "Alertas"},
+        {"SESSION_TIMEOUT", ftInteger, 0, "Time Out"},
+        {"GRUPOS", ftBlob, 0, ""},
+        {"sGrupos", ftString, UsuariosUnit::GroupsTextSize, "Grupos", fkInternalCalc},
+    });
 }
 
 void TwndUsuarios::addColumns()
