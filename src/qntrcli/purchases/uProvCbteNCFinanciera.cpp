@@ -1,5 +1,7 @@
 #include "qntrcli/purchases/uProvCbteNCFinanciera.h"
 
+#include "qntrcli/purchases/ProvCbteGrids.h"
+
 #include "common/CliError.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -80,8 +82,6 @@ void TdlgProvCbteNCFinanciera::createImputacion()
                          column("IMP_RGO", {}, true), column("IMP_DTO", {}, true), column("SALDO_FINAL"),
                          column("MONTO_IMPUT", {}, true)});
     tvCbtes->SetFooterVisible(true);
-    // The clerk tells the vouchers apart by their numbers: the description shows whole.
-    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     auto* cbtes = new QVBoxLayout(tsCbtes);
@@ -216,6 +216,7 @@ void TdlgProvCbteNCFinanciera::LoadSaldos()
     tvCbtes->SetFilterCriteria(m_vencFilter);
     tvCbtes->SortByColumn(tvCbtes->ColumnByFieldName(QStringLiteral("FEC_VENC")), Qt::AscendingOrder);
     MDC().tbCbteSaldos->First();
+    FitVoucherDescription(*tvCbtes);
     UpdateTotales();
 }
 
@@ -246,8 +247,7 @@ void TdlgProvCbteNCFinanciera::ImputSaldo(bool Imputar)
         mdc.UpdateSaldosImput(false);
     }
     UpdateTotales();
-    // An imputed row is drawn bold, wider than when the column was fitted.
-    tvCbtes->ApplyBestFit(tvCbtes->ColumnByFieldName(QStringLiteral("CbteDscr")));
+    FitVoucherDescription(*tvCbtes);
 }
 
 bool TdlgProvCbteNCFinanciera::eventFilter(QObject* watched, QEvent* event)

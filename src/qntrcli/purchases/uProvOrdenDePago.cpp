@@ -1,5 +1,7 @@
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 
+#include "qntrcli/purchases/ProvCbteGrids.h"
+
 #include "common/CliError.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -202,8 +204,6 @@ void TdlgProvOrdenDePago::createBalancesGrid()
                          hidden("NRO_EXT", QStringLiteral("Nro. Ext.")),
                          hidden("CbteParentDscr", QStringLiteral("Cbte. Principal"))});
     tvCbtes->SetFooterVisible(true);
-    // The clerk tells the vouchers apart by their numbers: the description shows whole.
-    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
@@ -252,7 +252,6 @@ void TdlgProvOrdenDePago::createFooterPages()
                               column("FEC_IMPUT"), column("FEC_VENC"), column("CBTE_ESTADO"), column("IMPORTE"),
                               summed("SALDO"), summed("MONTO_IMPUT"), summed("SaldoActual")});
     tvCbtesFavor->SetFooterVisible(true);
-    tvCbtesFavor->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtesFavor->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtesFavor, *tvCbtes);
     auto* favourLayout = new QVBoxLayout(tsCbtesFavor);
@@ -550,6 +549,7 @@ void TdlgProvOrdenDePago::LoadSaldos()
     m_saldos->CalcRgoVto = false;
     m_saldos->CalcDtoLinea = false;
     ReceiptSupport::OpenSaldos(*m_saldos, CbteDef->BzoID, frmProveedor->ProvID(), 0, fecha);
+    FitVoucherDescription(*tvCbtes);
 }
 
 void TdlgProvOrdenDePago::LoadCbtesFavor()
@@ -558,6 +558,7 @@ void TdlgProvOrdenDePago::LoadCbtesFavor()
         return;
     ReceiptSupport::ShowAmount(edTotFavor,
                                ReceiptSupport::OpenSaldosFavor(PrcID, CbteDef->BzoID, frmProveedor->ProvID(), -1));
+    FitVoucherDescription(*tvCbtesFavor);
 }
 
 bool TdlgProvOrdenDePago::hasImputaciones() const
@@ -606,8 +607,7 @@ void TdlgProvOrdenDePago::ImputSaldo(bool Imputar)
         if (agenteRet())
             frmRetenciones->CalcRetenciones(Imputar);
         UpdateTotales();
-        // An imputed row is drawn bold, wider than when the column was fitted.
-        tvCbtes->ApplyBestFit(tvCbtes->ColumnByFieldName(QStringLiteral("CbteDscr")));
+        FitVoucherDescription(*tvCbtes);
     }
     focusNextRow(*tvCbtes);
 }
