@@ -313,6 +313,26 @@ TEST_F(ProvOrdenDePagoTest, TheChecksRefuseAnOrderThatPaysNothingOrWhoseValuesDo
     EXPECT_EQ(savedOrder(), -1);
 }
 
+// The server judges what an order pays from the stored balance: an invoice
+// paid in part by someone else meanwhile refuses the whole order, and the
+// clerk keeps the imputation and the values to load the balances again.
+TEST_F(ProvOrdenDePagoTest, PayingMoreThanTheInvoiceStillOwesRefusesTheWholeOrder)
+{
+    const int paid = invoice(7041, {"1000"});
+    start();
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    impute(7041);
+    addCash("1000");
+    exec(u"UPDATE CBTES SET SALDO = 400 WHERE CBTE_ID = ?"_qs, {paid});
+    exec(u"UPDATE CBTE_DET SET SALDO = 400 WHERE CBTE_ID = ?"_qs, {paid});
+    const QString refusal = saveError();
+    EXPECT_TRUE(refusal.contains(u"ya no tiene saldo para esta imputación"_qs)) << refusal.toStdString();
+    EXPECT_EQ(savedOrder(), -1);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {paid}).toDouble(), 400);
+    EXPECT_EQ(order->GetTotalImput(), money("1000"));
+    EXPECT_EQ(order->GetFPValoresTotal(), money("1000"));
+}
+
 TEST_F(ProvOrdenDePagoTest, ACreditCoversWhatTheValuesLeaveLineByLineUpToItsBalance)
 {
     invoice(7021, {"1000"});
