@@ -32,6 +32,8 @@
 #include "server/services/RentalSettlementRules.h"
 #include "server/services/ServiceSettlementRules.h"
 
+#include <QSet>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -172,9 +174,8 @@ QList<Position> envelopeShape(int count)
     throw Exception(u"Los datos que acompañan al comprobante no tienen una forma conocida (%1 elementos)."_qs.arg(count));
 }
 
-DataPacket packetOf(const Variant& value)
+DataPacket packetOf(const QByteArray& bytes)
 {
-    const QByteArray bytes = value.toBytes();
     return RequestMemory::decode(bytes.size(), [&](DecodeBudget& budget) { return decodePacket(bytes, budget); });
 }
 
@@ -184,6 +185,43 @@ bool hasRows(const DataPacket& packet)
         if (level.store.rowCount() > 0)
             return true;
     return false;
+}
+
+// The client sends the same closed or empty datasets beside every voucher it
+// saves; their bytes, once decoded and found without rows, are known so
+// without decoding their fields again for each voucher of a batch.
+class EmptyPackets
+{
+public:
+    static bool known(const QByteArray& bytes) { return seen().contains(bytes); }
+    static void remember(const QByteArray& bytes)
+    {
+        QSet<QByteArray>& packets = seen();
+        if (packets.size() >= MaxKept)
+            packets.clear();
+        packets.insert(bytes);
+    }
+
+private:
+    // A voucher's envelope holds a dozen; a few windows' worth stay.
+    static constexpr int MaxKept = 64;
+    static QSet<QByteArray>& seen()
+    {
+        thread_local QSet<QByteArray> packets;
+        return packets;
+    }
+};
+
+// The packet the bytes hold when it has rows; an empty packet otherwise.
+DataPacket rowsOfBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || EmptyPackets::known(bytes))
+        return DataPacket();
+    DataPacket packet = packetOf(bytes);
+    if (hasRows(packet))
+        return packet;
+    EmptyPackets::remember(bytes);
+    return DataPacket();
 }
 
 // Empty, Null, a closed or empty dataset's packet, or a pair of those.
@@ -199,22 +237,21 @@ bool isEmptyPosition(const Variant& value)
     }
     if (value.type() != VarType::Bytes)
         return false;
-    return value.toBytes().isEmpty() || !hasRows(packetOf(value));
+    return !hasRows(rowsOfBytes(value.toBytes()));
 }
 
 // The rows a position carries, each packet decoded once: an empty packet
 // for an empty position, a refusal (NotPacket) for what is not a packet.
 DataPacket rowsOf(const Variant& value, const QString& NotPacket)
 {
-    if (value.isEmptyOrNull() || (value.type() == VarType::Bytes && value.toBytes().isEmpty()))
+    if (value.isEmptyOrNull())
         return DataPacket();
     if (value.type() != VarType::Bytes) {
         if (isEmptyPosition(value))
             return DataPacket();
         throw Exception(NotPacket);
     }
-    DataPacket packet = packetOf(value);
-    return hasRows(packet) ? packet : DataPacket();
+    return rowsOfBytes(value.toBytes());
 }
 
 // The first element of a pair whose second element the client always sends
@@ -544,7 +581,7 @@ void ImputationLineRule(ApplyRow& row)
 
 qint64 SavedVoucherId(const ApplyCompanions& companions) { return savedVoucherId(companions); }
 
-DataPacket CompanionPacket(const Variant& value) { return packetOf(value); }
+DataPacket CompanionPacket(const Variant& value) { return packetOf(value.toBytes()); }
 
 void VoucherNoteRule(ApplyRow& row)
 {

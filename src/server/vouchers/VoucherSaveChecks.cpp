@@ -51,11 +51,14 @@ void CheckBookAssigned(const ApplyRow& row)
     if (talId <= 0 || (row.kind == ApplyKind::Modify && !Checks::changed(row, u"TAL_ID"_qs)))
         return;
     const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
+    // The computer's keys first: the assignment's index then answers each,
+    // where matching the name row by row walked every assignment of the
+    // installation on every voucher saved.
     const int assigned =
         row.database
-            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID WHERE a.USR_ID = ? "
-                    "AND UPPER(p.PC_NOMBRE) = UPPER(?) AND a.CBTEDEF_ID = ? AND a.TAL_ID = ?"_qs,
-                    {row.userId(), row.request.computerName, definition, talId})
+            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL WHERE PC_ID IN (SELECT PC_ID FROM PCS WHERE UPPER(PC_NOMBRE) "
+                    "= UPPER(?)) AND USR_ID = ? AND CBTEDEF_ID = ? AND TAL_ID = ?"_qs,
+                    {row.request.computerName, row.userId(), definition, talId})
             .toInt();
     if (assigned == 0)
         throw Exception(u"El talonario \"%1\" no está asignado a su usuario en la computadora \"%2\" para este "
