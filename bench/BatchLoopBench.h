@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What the benchmarks of the voucher module's batch loops (fees, services,
@@ -193,6 +194,21 @@ inline int AddFinalSettlement(Database& Db, TDateTime Period, const QString& Def
     return id;
 }
 
+// The rate of a batch loop (the benchmark Loop) over the batched insert's
+// (Insert, with its argument), on the wall clock and on the processor time
+// of the whole process, client and in-process server: a loaded machine
+// stretches the loop's hand-overs between the two threads on the first only.
+inline void PrintRateOverInsert(const MedianReporter& Reporter, const char* Label, const std::string& Loop,
+                                const std::string& Insert, const char* Budget)
+{
+    const double wall = Reporter.median(Loop);
+    const double processor = Reporter.median(Loop + ":cpu");
+    if (wall > 0)
+        std::printf("%s: %.4f (%s)\n", Label, Reporter.median(Insert) / wall, Budget);
+    if (processor > 0)
+        std::printf("%s, on processor time: %.4f (%s)\n", Label, Reporter.median(Insert + ":cpu") / processor, Budget);
+}
+
 // The benchmarks of invoicing a liquidation (rents, services) take a Client
 // whose settlement(Period, Count) makes a final liquidation of the month with
 // the first Count items, and the Invoice loop, which answers the items
@@ -247,6 +263,7 @@ void InvoiceWholeLiquidation(TGenProgressEvent TMDC::*Progress, int Count, const
 #define QNTR_INVOICING_BENCHMARKS(Client, Invoice, Count, Label)                                                         \
     BENCHMARK(InvoiceLiquidation<Client, Invoice, Count>)                                                              \
         ->Name(Label)                                                                                                  \
+        ->MeasureProcessCPUTime()                                                                                      \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->Repetitions(5)                                                                                               \
         ->ReportAggregatesOnly(true);                                                                                  \
@@ -254,21 +271,21 @@ void InvoiceWholeLiquidation(TGenProgressEvent TMDC::*Progress, int Count, const
         ->Name("BatchedInsert")                                                                                        \
         ->Arg(Count)                                                                                                   \
         ->Arg(1)                                                                                                       \
+        ->MeasureProcessCPUTime()                                                                                      \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->Repetitions(5)                                                                                               \
         ->ReportAggregatesOnly(true)
 
 // The invoicing's rate over the batched insert's (budget at least 0.25) and
-// over that of one transaction per invoice; Invoicing and Insert name the
-// benchmarks, the insert's by its name without the argument.
+// over that of one transaction per invoice, each on both clocks; Invoicing
+// and Insert name the benchmarks, the insert's by its name without the
+// argument.
 inline void PrintInvoicingRates(const MedianReporter& Reporter, const char* Label, const std::string& Invoicing,
                                 const std::string& Insert, int Batch)
 {
-    const double invoicing = Reporter.median(Invoicing);
-    if (invoicing <= 0)
-        return;
-    std::printf("%s rate / batched insert rate: %.4f (budget: at least 0.25)\n", Label,
-                Reporter.median(Insert + "/" + std::to_string(Batch)) / invoicing);
-    std::printf("%s rate / insert rate of one transaction per invoice: %.4f (no budget)\n", Label,
-                Reporter.median(Insert + "/1") / invoicing);
+    const std::string label = std::string(Label) + " rate / ";
+    PrintRateOverInsert(Reporter, (label + "batched insert rate").c_str(), Invoicing,
+                        Insert + "/" + std::to_string(Batch), "budget: at least 0.25");
+    PrintRateOverInsert(Reporter, (label + "insert rate of one transaction per invoice").c_str(), Invoicing,
+                        Insert + "/1", "no budget");
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 // Budgets are ratios of medians measured side by side in one run: this
-// reporter keeps each benchmark's median ("Name" or "Name/args"), and the
-// median of each of its counters ("Name:counter"), so that the ratio can be
-// printed after the runs.
+// reporter keeps each benchmark's median ("Name" or "Name/args"), that of its
+// processor time ("Name:cpu"), and the median of each of its counters
+// ("Name:counter"), so that the ratio can be printed after the runs.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -23,6 +23,7 @@ public:
             if (!run.run_name.args.empty())
                 key += "/" + run.run_name.args;
             m_medians[key] = run.GetAdjustedRealTime();
+            m_medians[key + ":cpu"] = run.GetAdjustedCPUTime();
             for (const auto& [name, counter] : run.counters)
                 m_medians[key + ":" + name] = counter.value;
         }

@@ -70,7 +70,7 @@ void GenerateFees(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Batch);
 }
-BENCHMARK(GenerateFees)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(GenerateFees)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BatchedInsert(benchmark::State& state)
 {
@@ -83,7 +83,7 @@ void BatchedInsert(benchmark::State& state)
 }
 // Transactions of 1,000 vouchers, the budget's floor; of one voucher each,
 // the floor of a generation that keeps every voucher it saved.
-BENCHMARK(BatchedInsert)->Arg(Batch)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BatchedInsert)->Arg(Batch)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One run over the whole membership: the progress events, the heap after
 // the 10,000th and the last member, and a second run stopped at the middle.
@@ -108,10 +108,10 @@ int main(int argc, char** argv)
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double generation = reporter.median("GenerateFees");
-    if (generation > 0)
-        std::printf("fee generation rate / batched insert rate: %.4f (budget: at least 0.25)\n",
-                    reporter.median("BatchedInsert/1000") / generation);
+    PrintRateOverInsert(reporter, "fee generation rate / batched insert rate", "GenerateFees", "BatchedInsert/1000",
+                        "budget: at least 0.25");
+    PrintRateOverInsert(reporter, "fee generation rate / insert rate of one transaction per voucher", "GenerateFees",
+                        "BatchedInsert/1", "no budget");
     reporter.printRatio("the same insert with one transaction per voucher / in transactions of 1,000",
                         "BatchedInsert/1", "BatchedInsert/1000");
     BenchFeeGeneration::WholeMembership();

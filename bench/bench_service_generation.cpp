@@ -96,7 +96,7 @@ void GenerateServices(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Batch);
 }
-BENCHMARK(GenerateServices)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(GenerateServices)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BatchedInsert(benchmark::State& state)
 {
@@ -107,7 +107,7 @@ void BatchedInsert(benchmark::State& state)
         rows.insert(Batch, int(state.range(0)));
     state.SetItemsProcessed(state.iterations() * Batch);
 }
-BENCHMARK(BatchedInsert)->Arg(Batch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BatchedInsert)->Arg(Batch)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The services file into the preview: every line's member looked up.
 void ImportPreview(benchmark::State& state)
@@ -170,10 +170,8 @@ int main(int argc, char** argv)
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double generation = reporter.median("GenerateServices");
-    if (generation > 0)
-        std::printf("service generation rate / batched insert rate: %.4f (budget: at least 0.25)\n",
-                    reporter.median("BatchedInsert/1000") / generation);
+    PrintRateOverInsert(reporter, "service generation rate / batched insert rate", "GenerateServices",
+                        "BatchedInsert/1000", "budget: at least 0.25");
     reporter.printRatio("importing the services file into the preview / reading and parsing it", "ImportPreview",
                         "ReadAndParse", 2);
     BenchServiceGeneration::WholeMembership();
