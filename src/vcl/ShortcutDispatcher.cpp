@@ -53,14 +53,23 @@ TForm* mnemonicWindow()
     return active != application->MainForm() ? active : nullptr;
 }
 
-// Ctrl+F4 closes the active MDI child, as the platform's MDI frame does for
-// every child window, whether or not the child has an action of its own.
-bool closesMdiChild(TForm& mainForm, const QKeyEvent& key)
+// The keys the platform's MDI frame serves for every child window, whether
+// or not the child has an action of its own: Ctrl+F4 closes the active
+// child, Ctrl+F6 and Ctrl+Shift+F6 go to the next and the previous one.
+bool mdiFrameTakesKey(TForm& mainForm, const QKeyEvent& key)
 {
-    if (sequenceOf(key) != QKeySequence(Qt::CTRL | Qt::Key_F4) || !mainForm.MdiArea()
-        || !mainForm.MdiArea()->currentSubWindow())
+    QMdiArea* area = mainForm.MdiArea();
+    if (!area || !area->currentSubWindow())
         return false;
-    mainForm.MdiArea()->closeActiveSubWindow();
+    const QKeySequence keys = sequenceOf(key);
+    if (keys == QKeySequence(Qt::CTRL | Qt::Key_F4))
+        area->closeActiveSubWindow();
+    else if (keys == QKeySequence(Qt::CTRL | Qt::Key_F6))
+        area->activateNextSubWindow();
+    else if (keys == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6))
+        area->activatePreviousSubWindow();
+    else
+        return false;
     return true;
 }
 
@@ -164,7 +173,7 @@ bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
     }
     if (mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key))
         return true;
-    return mainForm && ShortcutDispatcherUnit::closesMdiChild(*mainForm, key);
+    return mainForm && ShortcutDispatcherUnit::mdiFrameTakesKey(*mainForm, key);
 }
 
 bool FormHandlesShortCut(TForm& form, const QKeyEvent& key)

@@ -10,7 +10,8 @@ class TForm;
 // form when one runs, else to the active form (the active MDI child, or a
 // modeless window of its own) and then to the main form. The first of them
 // with an enabled action for the key executes it; Ctrl+F4 that none takes
-// closes the active MDI child. The active window's own keyboard letters
+// closes the active MDI child, and Ctrl+F6 (Ctrl+Shift+F6) activates the
+// next (previous) one. The active window's own keyboard letters
 // (Alt and a caption's marked letter) come before the main window's menu bar
 // and actions. Enter on a focused button presses it (a tool button too), as
 // Space does. An open drop-down list or

@@ -236,8 +236,6 @@ TEST_F(ShortcutDispatcherTest, AButtonEditWithTheFocusKeepsF4)
     EXPECT_EQ(actionCount, 2);
 }
 
-// Ctrl+F4 closes the child that has the focus, browser or not, and only it,
-// whatever the platform's own key bindings for closing are.
 // A clerk who tabbed onto a button presses it with Enter as with Space; a
 // check box stays an editor.
 TEST_F(ShortcutDispatcherTest, EnterPressesTheFocusedToolButton)
@@ -268,6 +266,8 @@ TEST_F(ShortcutDispatcherTest, EnterPressesTheFocusedToolButton)
     EXPECT_FALSE(check->isChecked());
 }
 
+// Ctrl+F4 closes the child that has the focus, browser or not, and only it,
+// whatever the platform's own key bindings for closing are.
 TEST_F(ShortcutDispatcherTest, CtrlF4ClosesTheActiveMdiChild)
 {
     QPointer<QMdiSubWindow> firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
@@ -285,6 +285,24 @@ TEST_F(ShortcutDispatcherTest, CtrlF4ClosesTheActiveMdiChild)
     EXPECT_FALSE(firstFrame->isVisible());
     // With no child left the key is nobody's.
     EXPECT_FALSE(dispatcher.Dispatch(ctrlF4));
+}
+
+// Ctrl+F6 walks the open windows, wrapping, and Ctrl+Shift+F6 walks back,
+// from whatever has the focus in the active one.
+TEST_F(ShortcutDispatcherTest, CtrlF6AndCtrlShiftF6GoToTheNextAndPreviousMdiChild)
+{
+    TForm* third = addChild(QStringLiteral("wndProveedores"));
+    focusChild(first);
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainForm.get();
+        QTest::keyClick(target, Qt::Key_F6, modifiers);
+        return mainForm->ActiveMDIChild();
+    };
+    EXPECT_EQ(press(Qt::ControlModifier), second);
+    EXPECT_EQ(press(Qt::ControlModifier), third);
+    EXPECT_EQ(press(Qt::ControlModifier), first);
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), third);
+    EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), second);
 }
 
 namespace ShortcutDispatcherMnemonics {
