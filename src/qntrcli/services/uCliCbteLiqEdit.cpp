@@ -201,6 +201,8 @@ TdlgCliCbteLiqEdit::TdlgCliCbteLiqEdit(QWidget* owner)
         Column("SaldoFinal", QStringLiteral("Saldo Final"), true, TcxSummaryKind::skSum),
         Column("IMPUT_GUARDADA", QStringLiteral("Imput. Guardada"), false),
     });
+    // The voucher's number shows whole; the grid scrolls sideways for the rest.
+    tvCbteDet->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbteDet->SetFooterVisible(true);
     LiqDialogParts::SetImputStyle(*tvCbteDet);
     WireGridMouse(*tvCbteDet, [] {

@@ -92,6 +92,8 @@ TdlgCliCbteLiqEditBase::TdlgCliCbteLiqEditBase(QWidget* owner)
         Column("NRO_DOC", QStringLiteral("Nro. Doc."), false),
         Column("CUIT", QStringLiteral("CUIT"), false),
     });
+    // The voucher's number shows whole; the grid scrolls sideways for the rest.
+    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetMultiSelect(true);
     LiqDialogParts::SetImputStyle(*tvCbtes);

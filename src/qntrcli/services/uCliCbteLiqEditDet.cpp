@@ -65,6 +65,8 @@ TdlgCliCbteLiqEditDet::TdlgCliCbteLiqEditDet(QWidget* owner)
         Column("MONTO_IMPUT", QStringLiteral("Imputación"), true, TcxSummaryKind::skSum),
         Column("SaldoFinal", QStringLiteral("Saldo Final"), true, TcxSummaryKind::skSum),
     });
+    // The voucher's number shows whole; the grid scrolls sideways for the rest.
+    tvCbteDet->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbteDet->SetFooterVisible(true);
     tvCbteDet->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         const Currency importe = amount(Row, "IMPORTE");

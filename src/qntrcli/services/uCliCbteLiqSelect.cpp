@@ -97,6 +97,8 @@ TdlgCliCbteLiqSelect::TdlgCliCbteLiqSelect(QWidget* owner)
         Column("RZ_SOC", QStringLiteral("Razón Social"), false),
         Column("CUENTA", QStringLiteral("Cuenta"), false),
     });
+    // The voucher's number shows whole; the grid scrolls sideways for the rest.
+    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetMultiSelect(true);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});

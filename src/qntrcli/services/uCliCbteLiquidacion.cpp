@@ -46,6 +46,9 @@
 
 namespace CliCbteLiquidacionUnit {
 
+// The voucher columns, which show their texts whole (the number last).
+QStringList FittedColumns() { return {QStringLiteral("CbteParentDscr"), QStringLiteral("CbteDscr")}; }
+
 using namespace BoundControls;
 using LiqDialogParts::Column;
 
@@ -251,6 +254,8 @@ void TdlgCliCbteLiquidacion::createSaldosGrid()
         Column("CONV_DSCR", QStringLiteral("Convenio"), false),
         Column("CbteStr", QStringLiteral("Cbte. Descripción"), false),
     });
+    // The voucher's number shows whole; the grid scrolls sideways for the rest.
+    tvCbtes->SetFitToRows(FittedColumns());
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetMultiSelect(true);
     LiqDialogParts::SetImputStyle(*tvCbtes);
@@ -633,6 +638,8 @@ void TdlgCliCbteLiquidacion::LoadSaldosAux(int ConvCliID)
     const auto enable = qScopeGuard([&] {
         balances.EnableControls();
         list.EnableControls();
+        // Rows appended, not opened: the voucher columns take their texts' width again.
+        tvCbtes->SetFitToRows(FittedColumns());
     });
     for (balances.First(); !balances.Eof(); balances.Next()) {
         const int cbteID = integer(balances, "CBTE_ID");

@@ -101,6 +101,12 @@ TEST_F(CliCbteLiquidacionTest, FiltersLoadAndAppendTheMembersBalances)
         const QString shown = grid.model()->index(row, balance).data().toString();
         EXPECT_TRUE(QRegularExpression(u"^\\d{1,3}(\\.\\d{3})*,\\d{2}$"_qs).match(shown).hasMatch()) << shown.toStdString();
     }
+    // Each voucher shows whole, its number too.
+    const int voucher = grid.ColumnByFieldName(u"CbteDscr"_qs);
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString shown = grid.model()->index(row, voucher).data().toString();
+        EXPECT_GT(grid.columnWidth(voucher), grid.fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
+    }
     query(dialog->acQueryFilter, QString());
     EXPECT_EQ(members(), (QStringList{u"A000091"_qs, u"A000093"_qs, u"A000092"_qs}));
     EXPECT_EQ(list().RecordCount(), first + 3);
