@@ -63,6 +63,8 @@
 #include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/FinancialNotesDemo.h"
 #include "server/purchases/PaymentOrderDemo.h"
+#include "server/purchases/ProviderVouchersDemo.h"
+#include "server/vouchers/SaleVoucherBooksDemo.h"
 #include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
@@ -187,6 +189,9 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPayrollMembersDemoMigrations(migrations);
     // After every demo whose vouchers it gives accounts to.
     AddDemoYearAccountsMigrations(migrations);
+    // After the accounts above: their vouchers book their entries.
+    AddProviderVouchersDemoMigrations(migrations);
+    AddSaleVoucherBooksDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -57,7 +57,7 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
              auto* window = ShowMDIChild<TwndCblLibroDiario>();
              return std::pair{window->frReportes, window->acVistaPrevia};
          },
-         67, {u"Libro diario"_qs, u"Caja"_qs, u"150.000,00"_qs, u"Debe: 501.210,00"_qs}},
+         67, {u"Libro diario"_qs, u"Caja"_qs, u"150.000,00"_qs, u"Debe: 505.010,00"_qs}},
         {"Mayores",
          [] {
              auto* window = ShowMDIChild<TwndCblMayores>();
@@ -69,7 +69,7 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
              auto* window = ShowMDIChild<TwndCblBalanceSS>();
              return std::pair{window->frReportes, window->acVistaPrevia};
          },
-         112, {u"Balance de sumas y saldos"_qs, u"Ejercicio 2026"_qs, u"Activo"_qs, u"-501.210,00"_qs}},
+         112, {u"Balance de sumas y saldos"_qs, u"Ejercicio 2026"_qs, u"Activo"_qs, u"-505.010,00"_qs}},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.window);

@@ -130,15 +130,16 @@ TEST_F(CblTotalsTest, TheAverageDetailRunsFromThePreviousBalance)
     EXPECT_EQ(running, (QList<Currency>{Currency::parse(u"110"), Currency::parse(u"60")}));
     EXPECT_EQ(averages->lbSaldoFinal->text(), u"$ 60,00");
 
-    // October: the sales account has a balance and no day.
-    period(*averages->frEjercicio, "01/10/2026", "31/10/2026");
+    // December: the sales account has a balance and no day.
+    period(*averages->frEjercicio, "01/12/2026", "31/12/2026");
     QTest::keyClick(averages, Qt::Key_F9);
     EXPECT_EQ(averages->pcData()->ActivePage(), averages->tsData());
     ASSERT_TRUE(averages->tbCblPromedios->Locate(u"CBL_CODCTA"_qs, u"4.1.01.001"_qs));
     averages->pcData()->SetActivePage(averages->tsDetalle);
     EXPECT_EQ(averages->tbCblPromDet->RecordCount(), 0);
     EXPECT_EQ(averages->SaldoFinal(), averages->SaldoAnterior());
-    EXPECT_EQ(averages->SaldoAnterior(), Currency::parse(u"60"));
+    // What the test booked and the demo's invoices of October and November sold.
+    EXPECT_EQ(averages->SaldoAnterior(), Currency::parse(u"4200.50"));
     EXPECT_EQ(averages->Promedio(), Currency());
 }
 

@@ -262,12 +262,14 @@ TEST_F(CtasServiceOnServerTest, AnUnassignedBankAccountRefusesEveryCheckedLoad)
 TEST_F(CtasServiceOnServerTest, BalancesLimitsOwnersAndTypeNames)
 {
     const TDateTime yearEnd = TDateTime::encodeDate(2026, 12, 31);
-    EXPECT_EQ(CtasService().GetSaldoCta(box, yearEnd), Currency::fromInt(135000));
-    EXPECT_EQ(CtasService().GetSaldoDisponible(box, yearEnd), Currency::fromInt(135000));
+    // The main box's year: its opening cash and a cheque in, cash paid out, an
+    // annulled income and what payment order 0001-00003401 paid in cash.
+    EXPECT_EQ(CtasService().GetSaldoCta(box, yearEnd), Currency::parse(u"132762.50"));
+    EXPECT_EQ(CtasService().GetSaldoDisponible(box, yearEnd), Currency::parse(u"132762.50"));
     EXPECT_EQ(CtasService().GetSaldoPendAcreditar(box, yearEnd), Currency());
     EXPECT_EQ(CtasService().GetSaldoCta(box, TDateTime::encodeDate(2026, 2, 10)), Currency::fromInt(175000));
     EXPECT_EQ(CtasService().GetSaldoCtas(Variant(VariantArray{box, u"caja"_qs, box}), Variant::null(), yearEnd),
-              Currency::fromInt(270000));
+              Currency::parse(u"265525.00"));
     EXPECT_EQ(CtasService().GetSaldoCtas(Variant(VariantArray{box}), 2, yearEnd), Currency::fromInt(25000))
         << "only the cheques";
     EXPECT_TRUE(CtasService().CtaTieneMovs(box));

@@ -157,26 +157,27 @@ TEST_P(LedgerTotalsProvidersTest, TheAverageRoundsTiesToEven)
         ++month;
         const QString first = u"2026-%1-01"_qs.arg(month, 2, 10, QLatin1Char('0'));
         const QString second = u"2026-%1-02"_qs.arg(month, 2, 10, QLatin1Char('0'));
-        post(first.toLatin1().constData(), u"5.1.01.001"_qs, u"2.1.01.001"_qs, "0.0001");
-        post(second.toLatin1().constData(), u"5.1.01.001"_qs, u"2.1.01.001"_qs, tie.second);
+        post(first.toLatin1().constData(), u"5.1.01.001"_qs, u"2.1.01.002"_qs, "0.0001");
+        post(second.toLatin1().constData(), u"5.1.01.001"_qs, u"2.1.01.002"_qs, tie.second);
         // Undone on the third, so that the next month starts from 0.
         const QString third = u"2026-%1-03"_qs.arg(month, 2, 10, QLatin1Char('0'));
         const QString both = (Currency::parse(u"0.0001") + Currency::parse(QString::fromLatin1(tie.second))).toString();
-        post(third.toLatin1().constData(), u"2.1.01.001"_qs, u"5.1.01.001"_qs, both.toLatin1().constData());
+        post(third.toLatin1().constData(), u"2.1.01.002"_qs, u"5.1.01.001"_qs, both.toLatin1().constData());
         const DataPacket averages =
             period("prCblPromedios", date(2026, month, 1), date(2026, month, 2));
-        // Credits on the tax account count positive; the same debits negative.
+        // Credits on the withholdings account (the demo's invoices book VAT,
+        // none of them withholdings) count positive; the same debits negative.
         const QString expected = QString::fromLatin1(tie.average);
-        EXPECT_EQ(figure(averages, u"2.1.01.001"_qs, u"PROMEDIO"_qs),
+        EXPECT_EQ(figure(averages, u"2.1.01.002"_qs, u"PROMEDIO"_qs),
                   Currency::parse(expected).toString()) << tie.second;
         EXPECT_EQ(figure(averages, u"5.1.01.001"_qs, u"PROMEDIO"_qs),
                   (-Currency::parse(expected)).toString()) << tie.second;
     }
-    post("2026-11-20", u"5.1.01.001"_qs, u"2.1.01.001"_qs, "5");
+    post("2026-11-20", u"5.1.01.001"_qs, u"2.1.01.002"_qs, "5");
     const DataPacket still = period("prCblPromedios", date(2026, 11, 21), date(2026, 11, 22));
-    EXPECT_EQ(figure(still, u"2.1.01.001"_qs, u"SALDO_INI"_qs), u"5");
-    EXPECT_EQ(figure(still, u"2.1.01.001"_qs, u"SALDO_FINAL"_qs), u"5");
-    EXPECT_EQ(figure(still, u"2.1.01.001"_qs, u"PROMEDIO"_qs), u"0");
+    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_INI"_qs), u"5");
+    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_FINAL"_qs), u"5");
+    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"PROMEDIO"_qs), u"0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LedgerTotalsProvidersTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -9,6 +9,8 @@
 
 namespace CashBoxesDemoTests {
 
+constexpr int CashVoucherType = 11;
+
 using namespace AppServerTestSupport;
 
 class CashBoxesDemoTest : public StorageTest
@@ -54,10 +56,11 @@ TEST_P(CashBoxesDemoTest, AChequeKeepsItsBanksWholeBranchNumber)
     EXPECT_EQ(storedBranch(), u"0213"_qs);
 }
 
-// Every movement of a demo cash box names the income or expense voucher it
-// came from, on its box, of its amount and state, with one concept line and
-// its total, numbered on the cash book, whose counter goes on after them;
-// the main box's received cheque carries its data and sits in the portfolio.
+// Every movement of a demo cash box names the voucher it came from; a cash
+// income or expense voucher is on its box, of its amount and state, with one
+// concept line and its total, numbered on the cash book, whose counter goes
+// on after them; the main box's received cheque carries its data and sits in
+// the portfolio.
 TEST_P(CashBoxesDemoTest, EveryCashBoxMovementNamesItsVoucher)
 {
     QStringList movements;
@@ -67,8 +70,8 @@ TEST_P(CashBoxesDemoTest, EveryCashBoxMovementNamesItsVoucher)
                 "(SELECT SUM(p.IMPORTE) FROM CBTE_PIE p WHERE p.CBTE_ID = v.CBTE_ID) - m.IMPORTE, "
                 "CASE WHEN v.CTA_ID = m.CTA_ID THEN 'box' ELSE 'other' END, v.TAL_ID FROM CTASMOV m "
                 "JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID LEFT JOIN CBTES v ON v.CBTE_ID = m.CBTE_ID "
-                "WHERE c.CTA_TIPO_ID = 101 ORDER BY m.CTA_MOV_ID"_qs,
-                {}, [&](const QSqlQuery& row) {
+                "WHERE c.CTA_TIPO_ID = 101 AND (v.CBTE_ID IS NULL OR v.CBTETIPO_ID = ?) ORDER BY m.CTA_MOV_ID"_qs,
+                {CashVoucherType}, [&](const QSqlQuery& row) {
                     QStringList fields;
                     for (int i = 0; i < 8; ++i)
                         fields.append(i == 4 || i == 6 ? QString::number(row.value(i).toDouble())

@@ -201,9 +201,9 @@ TEST_P(TreasuryCallsTest, BalancesComeFromTheMovementsUpToTheDate)
     EXPECT_TRUE(refusalOf(6, {cta, TDateTime::encodeDate(2026, 4, 3), u"efectivo"_qs})
                     .endsWith(u"no es una lista de tipos de valor."_qs));
     EXPECT_EQ(refusalOf(19, {cta, Variant::null()}), u"Falta la fecha."_qs);
-    // The demo's main cash box: its opening cash, a cheque, cash paid out and
-    // an annulled income.
-    EXPECT_EQ(mdc(6, {m_box, TDateTime::encodeDate(2026, 12, 31), all}).toCurrency(), Currency::fromInt(135000));
+    // The demo's main cash box: its opening cash, a cheque, cash paid out, an
+    // annulled income and the cash payment order 0001-00003401 hands over.
+    EXPECT_EQ(mdc(6, {m_box, TDateTime::encodeDate(2026, 12, 31), all}).toCurrency(), Currency::parse(u"132762.50"));
 }
 
 // What a customer voucher holds against the account's maximum balance and

@@ -1,0 +1,108 @@
+#include "server/purchases/ProviderVouchersDemo.h"
+
+#include "AppServerTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Currency.h"
+
+#include <QSqlQuery>
+
+namespace ProviderVouchersDemoTests {
+
+using namespace AppServerTestSupport;
+
+class ProviderVouchersDemoTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+    }
+
+    Currency amount(const QString& sql, const QVariantList& binds = {})
+    {
+        const QVariant value = db().scalar(sql, binds);
+        return value.isNull() ? Currency() : Currency::parse(value.toString());
+    }
+
+    qint64 voucher(int definition, int number)
+    {
+        return db()
+            .scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ?"_qs, {definition, number})
+            .toLongLong();
+    }
+};
+
+// Every provider invoice of the demo has lines, and its lines, its VAT rows
+// and its footer's total say what the voucher is worth: net plus VAT is the
+// total, as the VAT purchases book adds them.
+TEST_P(ProviderVouchersDemoTest, EveryProviderInvoiceAddsUp)
+{
+    QList<qint64> invoices;
+    db().select(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 116 ORDER BY CBTE_ID"_qs, {},
+                [&](const QSqlQuery& row) { invoices.append(row.value(0).toLongLong()); });
+    ASSERT_GE(invoices.size(), 5);
+    for (const qint64 invoice : invoices) {
+        SCOPED_TRACE(invoice);
+        const Currency total = amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice});
+        EXPECT_GT(total, Currency());
+        EXPECT_EQ(amount(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}), total);
+        EXPECT_EQ(amount(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 0"_qs, {invoice}), total);
+        const Currency vat = amount(u"SELECT SUM(MONTO_IMPTO) FROM CBTE_PIE WHERE CBTE_ID = ? AND BZO_ID = 17"_qs, {invoice});
+        const Currency net =
+            amount(u"SELECT SUM(BASE_IMPONIBLE) FROM CBTE_PIE WHERE CBTE_ID = ? AND BZO_ID = 17"_qs, {invoice});
+        EXPECT_GT(vat, Currency());
+        EXPECT_EQ(net + vat, total);
+        EXPECT_EQ(amount(u"SELECT SUM(t.MONTO_IMPTO) FROM CBTE_DET_IMPTO t JOIN CBTE_DET d ON d.CBTEDET_ID = "
+                         "t.CBTEDET_ID WHERE d.CBTE_ID = ?"_qs,
+                         {invoice}),
+                  vat);
+    }
+    // What a provider invoice owes books against the providers.
+    EXPECT_EQ(db().scalar(u"SELECT c.CBL_CODCTA FROM CBL_BZO b JOIN CBLS c ON c.CBL_ID = b.CBL_ID "
+                          "WHERE b.BZO_ID = 6 AND b.ID = 116 AND c.CBL_PLAN_ID = 1"_qs)
+                  .toString(),
+              u"2.1.02.001"_qs);
+}
+
+// Order 0001-00003401 pays what it stands for: its imputations are its
+// total, which is what it withholds (its certificate) plus what it hands
+// over (its line, its footer and the cash that leaves the main box); the
+// invoice it pays owes the rest.
+TEST_P(ProviderVouchersDemoTest, PaymentOrder3401PaysItsInvoiceWithTheVatWithheldAndCash)
+{
+    const qint64 order = voucher(134, 3401);
+    const qint64 invoice = voucher(116, 1301);
+    ASSERT_GT(order, 0);
+    ASSERT_GT(invoice, 0);
+    const Currency total = amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {order});
+    EXPECT_EQ(total, Currency::fromInt(2500));
+    EXPECT_EQ(amount(u"SELECT SUM(MONTO_IMPUT) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ?"_qs,
+                     {order, invoice}),
+              total);
+    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}),
+              amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}) - total);
+    const Currency withheld = amount(u"SELECT SUM(c.IMPORTE) FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = "
+                                     "r.CBTE_RET_ID WHERE r.CBTE_ID = ? AND r.CBTE_ORG_ID = ?"_qs,
+                                     {order, invoice});
+    EXPECT_EQ(withheld, Currency::parse(u"262.50"_qs));
+    const Currency handedOver = total - withheld;
+    EXPECT_EQ(amount(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {order}), handedOver);
+    EXPECT_EQ(amount(u"SELECT IMP_DOCUMENTADO FROM CBTES WHERE CBTE_ID = ?"_qs, {order}), handedOver);
+    const auto footer = [&](int row) {
+        return amount(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs, {order, row});
+    };
+    EXPECT_EQ(footer(0), total);
+    EXPECT_EQ(footer(1) + footer(2), withheld);
+    EXPECT_EQ(footer(3), handedOver);
+    EXPECT_EQ(amount(u"SELECT SUM(m.IMPORTE) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID WHERE m.CBTE_ID = ? "
+                     "AND m.CTAMOV_OPER_ID = 2 AND c.CUENTA = 'Caja principal'"_qs,
+                     {order}),
+              handedOver);
+    // The first invoice of the provider is still owed whole.
+    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher(116, 1234)}), Currency::fromInt(1210));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProviderVouchersDemoTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace ProviderVouchersDemoTests
