@@ -173,5 +173,7 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
                     processReports(13, MemberProcessReports),
                     // No code, holder, number or heading runs into its neighbour, and
                     // the VAT books print a voucher's point of sale with its number.
-                    refreshed(14, {12, 14, 18, 29, 33, 37, 38, 44, 45, 84, 85, 88})});
+                    refreshed(14, {12, 14, 18, 29, 33, 37, 38, 44, 45, 84, 85, 88}),
+                    // The payments to providers print each order's date whole beside its number.
+                    refreshed(15, {103, 105})});
 }
