@@ -17,6 +17,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QToolButton>
 
 namespace CliPresupUnit {
@@ -68,6 +69,8 @@ TdlgCliPresup::TdlgCliPresup(QWidget* owner)
     cbTasa->SetKeyFieldNames(QStringLiteral("TASAS_INT_ID"));
     cbTasa->SetListFieldNames(QStringLiteral("DESCRIPCION;CURRENT_PORC"));
     edTasaPorc->setEnabled(false);
+    // Its button takes no focus: F5 computes, as in the other calculating dialogs.
+    acCalcular->SetShortCut(QKeySequence(Qt::Key_F5));
     acCalcular->SetOnExecute([this](TAction&) { CalcCuota(); });
     auto* layout = new QFormLayout(ClientArea());
     layout->addRow(QStringLiteral("Descripción :"), edDescrip);

@@ -10,6 +10,7 @@
 #include "vcl/Actions.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QKeySequence>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -73,6 +74,8 @@ TdlgCliPresups::TdlgCliPresups(QWidget* owner)
     dsCliPresup->SetDataSet(&budgets);
     tvCliPresup->SetDataSource(dsCliPresup);
     tvCliPresup->AddFieldColumns({"Id", "Descrip", "PrcLista", "Cuotas", "ImpCuota", "PrcContado", "FecEmision"});
+    // The toolbar takes no focus: Ins, as for every new row, reaches it.
+    acNew->SetShortCut(QKeySequence(Qt::Key_Insert));
     acNew->SetOnExecute([](TAction&) { ExecuteInsert<TdlgCliPresup>(false); });
     // Budgets are not deleted one by one: closing the list discards them all.
     acDel->SetEnabled(false);

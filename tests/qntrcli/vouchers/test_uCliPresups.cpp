@@ -108,4 +108,35 @@ TEST_F(CliPresupsTest, CalculateGivesTheFrenchInstalmentAndRefusesNoInstalments)
     EXPECT_FALSE(MDC().tbCliPresup->Active());
 }
 
+// From the keyboard alone: Ins in the list opens a new budget, the fields
+// are typed and walked with Tab, F5 computes and F10 keeps it in the list.
+TEST_F(CliPresupsTest, ABudgetIsAddedAndComputedFromTheKeyboard)
+{
+    const int rate = rateOf(u"2"_qs);
+    auto list = CreateUnownedForm<TdlgCliPresups>();
+    DriveModal([&] { list->ShowWithParamsNoResult({}); }, [&](QWidget* w) { return w == list.get(); },
+               [&](QWidget*) {
+                   list->tvCliPresup->setFocus();
+                   DriveModal([&] { QTest::keyClick(list->tvCliPresup, Qt::Key_Insert); },
+                              [](QWidget* w) { return qobject_cast<TdlgCliPresup*>(w) != nullptr; },
+                              [&](QWidget* w) {
+                                  auto& entry = *qobject_cast<TdlgCliPresup*>(w);
+                                  entry.edPrcLista->setFocus();
+                                  QTest::keyClicks(entry.edPrcLista, u"1000"_qs);
+                                  QTest::keyClick(entry.edPrcLista, Qt::Key_Tab);
+                                  ASSERT_EQ(QApplication::focusWidget(), entry.edCuotas);
+                                  entry.edCuotas->selectAll();
+                                  QTest::keyClicks(entry.edCuotas, u"12"_qs);
+                                  entry.cbTasa->SetEditValue(rate);
+                                  QTest::keyClick(entry.edCuotas, Qt::Key_F5);
+                                  EXPECT_EQ(MDC().tbCliPresup->FieldByName(u"ImpCuota"_qs)->AsCurrency().toString(),
+                                            u"94.5596"_qs);
+                                  QTest::keyClick(entry.edCuotas, Qt::Key_F10);
+                                  EXPECT_FALSE(entry.isVisible()) << boxes.boxes.size();
+                              });
+                   EXPECT_EQ(MDC().tbCliPresup->RecordCount(), 1);
+                   list->close();
+               });
+}
+
 } // namespace CliPresupsTests
