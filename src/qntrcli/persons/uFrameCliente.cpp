@@ -259,7 +259,8 @@ QString TfrmCliente::GetRzSoc() const
 
 void TfrmCliente::FocusEdit()
 {
-    if (edCodCli()->isVisible() && edCodCli()->isEnabled())
+    // Dialogs ask for it before they show: the box takes the focus with them.
+    if (edCodCli()->isVisibleTo(window()) && edCodCli()->isEnabled())
         edCodCli()->setFocus();
 }
 

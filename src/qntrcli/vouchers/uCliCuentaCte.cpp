@@ -106,7 +106,7 @@ void TdlgCliCuentaCte::BeforeShow()
         frmCtaCte->frmCliente->SetShowNotas(false);
     } else {
         // Opened from the menu, the clerk's first word is a client's code.
-        frmCtaCte->frmCliente->edCodCli()->setFocus();
+        frmCtaCte->frmCliente->FocusEdit();
     }
 }
 
