@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace MainFormWindowActionsUnit {
 
@@ -65,6 +66,19 @@ void arrangeIcons(const TForm& mainForm)
     }
 }
 
+// The area maximizes the window it activates when the one that went was
+// maximized: while they all go, none may come back that way.
+void minimizeEvery(const TForm& mainForm)
+{
+    QMdiArea* area = mainForm.MdiArea();
+    const bool maximizesOnActivation = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    const auto restoreOption = qScopeGuard(
+        [&] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizesOnActivation); });
+    for (QMdiSubWindow* window : openWindows(mainForm, true))
+        window->showMinimized();
+}
+
 TAction* addWindowAction(TForm& mainForm, TActionList& list, const QString& name, const QString& caption)
 {
     auto* action = mainForm.CreateComponent<TAction>(name, &mainForm);
@@ -114,10 +128,7 @@ void AddWindowActions(TForm& MainForm, TActionList& MenuActions)
 
     TAction* minimizeAll =
         addWindowAction(MainForm, *list, QStringLiteral("acWndMinimizeAll"), QStringLiteral("&Minimizar Todo"));
-    minimizeAll->SetOnExecute([form](TAction&) {
-        for (QMdiSubWindow* window : openWindows(*form, true))
-            window->showMinimized();
-    });
+    minimizeAll->SetOnExecute([form](TAction&) { minimizeEvery(*form); });
     minimizeAll->SetOnUpdate(whileChildrenOpen);
 
     TAction* arrange = addWindowAction(MainForm, *list, QStringLiteral("acWndArrange"), QStringLiteral("&Organizar"));

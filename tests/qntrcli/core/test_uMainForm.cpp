@@ -501,6 +501,23 @@ TEST_F(MainWindow, AWindowThatRefusesToCloseStopsTheSweepAndKeepsTheSession)
     EXPECT_EQ(boxes.boxes.size(), 4);
 }
 
+// Browsers open maximized: minimizing them all must not maximize the next
+// one each time the active one goes.
+TEST_F(MainWindow, MinimizeAllMinimizesMaximizedWindowsToo)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    QList<QMdiSubWindow*> frames;
+    for (const QString& caption : {u"Clientes"_qs, u"Afiliados"_qs, u"Proveedores"_qs}) {
+        TForm* child = addChild(caption);
+        frames << qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        frames.last()->showMaximized();
+    }
+    ASSERT_TRUE(action("acWndMinimizeAll")->Execute());
+    for (QMdiSubWindow* frame : frames)
+        EXPECT_TRUE(frame->isMinimized()) << frame->windowTitle().toStdString();
+}
+
 TEST_F(MainWindow, TilingSharesTheAreaAndEscClosesTheActiveChild)
 {
     logIn(Admin, AdminPassword);
