@@ -9,6 +9,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uUifServices.h"
+#include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uAfiliado.h"
@@ -102,6 +103,7 @@ void declareFields(TFBClientDataSet& DataSet, const DetailLevel& Level)
         if (row.State() == dsInternalCalc)
             SetAgeField(row, QStringLiteral("EDAD"), MD().GetServerDate());
     };
+    DataModuleFields::showCuitWithDashes(DataSet);
 }
 
 QList<GridColumn> columnsOf(const DetailLevel& Level)

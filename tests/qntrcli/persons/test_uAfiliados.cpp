@@ -305,6 +305,20 @@ TEST_F(AfiliadosBrowserTest, TheListShowsTheCuitWithItsDashes)
     EXPECT_GE(grid.columnWidth(cuitColumn), grid.fontMetrics().horizontalAdvance(u"20-25123456-7"_qs) + 8);
 }
 
+// An adherent's CUIT reads with its dashes too, as its member's does.
+TEST_F(AfiliadosBrowserTest, TheDetailLevelShowsTheCuitWithItsDashes)
+{
+    const int perez = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001' AND CLI_TIPO_ID = 2"_qs).toInt();
+    exec(u"INSERT INTO CLI_ADH (CLI_ID, PER_REL_ID, CLI_ADHTIPO_ID, FEC_INI) VALUES (?, ?, 1, '2023-01-01')"_qs,
+         {perez, person(u"27402223338"_qs)});
+    auto members = browserIn(1);
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbAfiAdherentes->Active());
+    ASSERT_TRUE(members->tbAfiAdherentes->Locate(u"RZ_SOC"_qs, u"González María Inés"_qs));
+    EXPECT_EQ(members->tbAfiAdherentes->FieldByName(u"CUIT"_qs)->DisplayText(), u"27-40222333-8"_qs);
+    EXPECT_EQ(members->tbAfiAdherentes->FieldByName(u"CUIT"_qs)->AsString(), u"27402223338"_qs);
+}
+
 // A right click on the notes, documents, matrices and profiles grids opens
 // the grid menu of that grid.
 TEST_F(AfiliadosBrowserTest, ThePageGridsOpenTheGridMenuOnARightClick)
