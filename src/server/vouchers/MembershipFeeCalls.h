@@ -3,7 +3,7 @@
 class ServerModule;
 
 // rdmMDC's calls over membership fees (the vouchers of the definitions of
-// process 2), read through the CBTES_ENTIDAD index:
+// process 2), read through the CBTES_ENTIDAD_IMPUT index:
 //  5 GetCliCuotaCbteID  CLI_ID, date: the member's live fee voucher imputed
 //                       to the date's month, 0 for none
 // 11 GetCuotaSaldo      CLI_ID, date: what the member still owes of the fees

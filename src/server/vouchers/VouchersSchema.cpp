@@ -383,7 +383,9 @@ const TableDecl& Tables::Cbtes()
         Price(u"IMP_COMISION"),
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
-        Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),
+        // An entity's vouchers of a definition, by month (a member's fee of
+        // a month, looked for before each fee is generated).
+        Index(u"CBTES_ENTIDAD_IMPUT", u"CBTEDEF_ID, ID, FEC_IMPUT"),
         // An entity's vouchers of any definition (a member's in a liquidation).
         Index(u"CBTES_ID_ENTIDAD", u"ID"),
         Index(u"CBTES_EMISION", u"FEC_EMISION"),
@@ -726,5 +728,12 @@ void AddVouchersMigrations(Migrations& migrations)
     saveKeys.version = 8;
     saveKeys.addedColumns = {{&Tables::Cbtes(), u"CLAVE_GRAB"_qs}};
     saveKeys.statements = {u"CREATE UNIQUE INDEX IF NOT EXISTS CBTES_CLAVE_GRAB ON CBTES (CLAVE_GRAB)"_qs};
-    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail, lineStock, saveKeys});
+    // The entity's index was first created without the month, which left a
+    // member's fee of a month to be found among every fee the member had.
+    MigrationStep feeMonths;
+    feeMonths.version = 9;
+    feeMonths.statements = {u"DROP INDEX IF EXISTS CBTES_ENTIDAD"_qs,
+                            u"CREATE INDEX IF NOT EXISTS CBTES_ENTIDAD_IMPUT ON CBTES (CBTEDEF_ID, ID, FEC_IMPUT)"_qs};
+    migrations.add(u"vouchers"_qs,
+                   {schema, demo, processes, letters, dueDays, dueDetail, lineStock, saveKeys, feeMonths});
 }
