@@ -7,6 +7,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace MainFormWindowActionsUnit {
 
@@ -45,6 +48,34 @@ void tile(const TForm& mainForm, bool horizontal)
             window->setGeometry(left, 0, right - left, area.height());
         }
     }
+}
+
+// Each window a title bar down and right of the one before, large enough to
+// work in, with the active one in front.
+void cascade(const TForm& mainForm)
+{
+    QList<QMdiSubWindow*> windows = openWindows(mainForm, false);
+    if (windows.isEmpty())
+        return;
+    QMdiArea* area = mainForm.MdiArea();
+    if (QMdiSubWindow* active = area->activeSubWindow(); windows.removeOne(active))
+        windows.append(active);
+    const QRect room = area->viewport()->rect();
+    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4;
+    const int steps = int(windows.size()) - 1;
+    const QSize size(std::max(room.width() * 2 / 3, room.width() - step * steps),
+                     std::max(room.height() * 2 / 3, room.height() - step * steps));
+    int offset = 0;
+    for (QMdiSubWindow* window : std::as_const(windows)) {
+        if (window->isMaximized())
+            window->showNormal();
+        if (offset + size.width() > room.width() || offset + size.height() > room.height())
+            offset = 0;
+        window->setGeometry(offset, offset, size.width(), size.height());
+        window->raise();
+        offset += step;
+    }
+    area->setActiveSubWindow(windows.last());
 }
 
 // Lines the minimized windows up along the bottom of the area.
@@ -113,7 +144,7 @@ void AddWindowActions(TForm& MainForm, TActionList& MenuActions)
     const auto whileChildrenOpen = [form](TAction& action) { action.SetEnabled(!form->MDIChildren().isEmpty()); };
 
     TAction* cascade = addWindowAction(MainForm, *list, QStringLiteral("acWndCascade"), QStringLiteral("&Cascada"));
-    cascade->SetOnExecute([form](TAction&) { form->MdiArea()->cascadeSubWindows(); });
+    cascade->SetOnExecute([form](TAction&) { MainFormWindowActionsUnit::cascade(*form); });
     cascade->SetOnUpdate(whileChildrenOpen);
 
     TAction* tileHorizontal =

@@ -518,6 +518,35 @@ TEST_F(MainWindow, MinimizeAllMinimizesMaximizedWindowsToo)
         EXPECT_TRUE(frame->isMinimized()) << frame->windowTitle().toStdString();
 }
 
+// Cascading maximized browsers leaves each one large enough to work in, a
+// step below and right of the one before, and the active one in front.
+TEST_F(MainWindow, CascadeStepsTheWindowsAtAWorkingSizeWithTheActiveInFront)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    QList<QMdiSubWindow*> frames;
+    for (const QString& caption : {u"Clientes"_qs, u"Afiliados"_qs, u"Proveedores"_qs}) {
+        TForm* child = addChild(caption);
+        frames << qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        frames.last()->showMaximized();
+    }
+    window->MdiArea()->setActiveSubWindow(frames[1]);
+    ASSERT_TRUE(action("acWndCascade")->Execute());
+
+    const QRect area = window->MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> stepped{frames[0], frames[2], frames[1]};
+    for (int index = 0; index < stepped.size(); ++index) {
+        const QRect frame = stepped[index]->geometry();
+        EXPECT_FALSE(stepped[index]->isMaximized());
+        EXPECT_GE(frame.width(), area.width() * 2 / 3);
+        EXPECT_GE(frame.height(), area.height() * 2 / 3);
+        EXPECT_TRUE(area.contains(frame));
+        if (index > 0)
+            EXPECT_GT(frame.top(), stepped[index - 1]->geometry().top());
+    }
+    EXPECT_EQ(window->MdiArea()->activeSubWindow(), frames[1]);
+}
+
 TEST_F(MainWindow, TilingSharesTheAreaAndEscClosesTheActiveChild)
 {
     logIn(Admin, AdminPassword);
