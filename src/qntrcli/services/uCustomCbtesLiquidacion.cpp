@@ -51,6 +51,8 @@ TwndCustomCbtesLiquidacion::TwndCustomCbtesLiquidacion(QWidget* owner, const QSt
         column.visible = listed.visible;
         grdBrowser()->AddColumn(column);
     }
+    // The voucher and the party show whole; the grid scrolls sideways for the rest.
+    grdBrowser()->SetFitToRows({QStringLiteral("CBTE_DSCR"), QStringLiteral("RZ_SOC")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });

@@ -235,6 +235,8 @@ TCustomEmpCbteLiq::TCustomEmpCbteLiq(const TKind& Kind, QWidget* owner)
 
     grdBrowser()->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtesLiq"), tbCbtesLiq));
     columns(*grdBrowser(), LiquidationFields, int(std::size(LiquidationFields)));
+    // The voucher and the party show whole; the grid scrolls sideways for the rest.
+    grdBrowser()->SetFitToRows({QStringLiteral("CBTE_DSCR"), QStringLiteral("RZ_SOC")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
     });
@@ -332,6 +334,7 @@ void TCustomEmpCbteLiq::createGeneratedPage()
     columns(*tvCbteLiqFact, GeneratedFields, int(std::size(GeneratedFields)));
     if (m_kind.LiquidationNamesDefinition)
         columns(*tvCbteLiqFact, MailedFields, int(std::size(MailedFields)));
+    tvCbteLiqFact->SetFitToRows({QStringLiteral("RZ_SOC"), QStringLiteral("CBTE_DSCR")});
     tvCbteLiqFact->SetFooterVisible(true);
     tvCbteLiqFact->SetMultiSelect(true);
     tvCbteLiqFact->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {

@@ -21,6 +21,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,11 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     window->acConsultar->Execute();
     ASSERT_EQ(window->tbCbtesCli->RecordCount(), 1);
     EXPECT_EQ(FieldNameHeaders(*window->grdBrowser()), QStringList());
+    // Its voucher shows whole.
+    const GridTableView& list = *window->grdBrowser();
+    const int voucher = list.ColumnByFieldName(u"CBTE_DSCR"_qs);
+    const QString description = list.model()->index(0, voucher).data().toString();
+    EXPECT_GT(list.columnWidth(voucher), list.fontMetrics().horizontalAdvance(description)) << description.toStdString();
     EXPECT_EQ(window->tbCbtesCli->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(5000 * 9 + 10000 * 6));
     EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a convenio 12-1-X"_qs);
 
