@@ -2,6 +2,7 @@
 #include "vcl/grid/DataSetTableModel.h"
 
 #include "midas/Field.h"
+#include "vcl/grid/GridCaptions.h"
 
 #include <QFont>
 
@@ -124,8 +125,7 @@ QVariant DataSetTableModel::detailData(const GridInsertedRow& row, int column, i
         switch (role) {
         case Qt::DisplayRole:
             return !detailColumn.caption.isEmpty() ? detailColumn.caption
-                   : field                        ? field->DisplayLabel()
-                                                  : detailColumn.fieldName;
+                                                   : GridFieldCaption(field, detailColumn.fieldName);
         case Qt::FontRole: {
             QFont font;
             font.setBold(true);

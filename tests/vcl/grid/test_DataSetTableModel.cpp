@@ -508,6 +508,19 @@ protected:
     TDataSource adherentsSource;
 };
 
+// A detail column without a caption of its own is titled as the grid's
+// headers are, never by its field's name.
+TEST_F(DetailLevelTest, ADetailColumnWithoutCaptionTakesTheDictionarys)
+{
+    SetFieldCaptionDictionary([](const QString& name) { return QStringLiteral("Dicc. ") + name; });
+    const auto restore = qScopeGuard([] { SetFieldCaptionDictionary(nullptr); });
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    model.SetDetailLevel(&adherentsSource, QStringLiteral("ID"), QStringLiteral("ID"), {name});
+    model.SetExpanded(0, true);
+    EXPECT_EQ(text(1, 0), QStringLiteral("Dicc. NOMBRE"));
+}
+
 TEST_F(DetailLevelTest, AnExpandedRowShowsItsDetailRowsUnderTheirCaptions)
 {
     EXPECT_TRUE(model.CanExpand(0));
