@@ -82,6 +82,7 @@ void TdlgProvCbteNCFinanciera::createImputacion()
                          column("IMP_RGO", {}, true), column("IMP_DTO", {}, true), column("SALDO_FINAL"),
                          column("MONTO_IMPUT", {}, true)});
     tvCbtes->SetFooterVisible(true);
+    FitVoucherDescription(*tvCbtes);
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     auto* cbtes = new QVBoxLayout(tsCbtes);
@@ -216,7 +217,6 @@ void TdlgProvCbteNCFinanciera::LoadSaldos()
     tvCbtes->SetFilterCriteria(m_vencFilter);
     tvCbtes->SortByColumn(tvCbtes->ColumnByFieldName(QStringLiteral("FEC_VENC")), Qt::AscendingOrder);
     MDC().tbCbteSaldos->First();
-    FitVoucherDescription(*tvCbtes);
     UpdateTotales();
 }
 
@@ -247,7 +247,6 @@ void TdlgProvCbteNCFinanciera::ImputSaldo(bool Imputar)
         mdc.UpdateSaldosImput(false);
     }
     UpdateTotales();
-    FitVoucherDescription(*tvCbtes);
 }
 
 bool TdlgProvCbteNCFinanciera::eventFilter(QObject* watched, QEvent* event)

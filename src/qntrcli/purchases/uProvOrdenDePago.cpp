@@ -204,6 +204,7 @@ void TdlgProvOrdenDePago::createBalancesGrid()
                          hidden("NRO_EXT", QStringLiteral("Nro. Ext.")),
                          hidden("CbteParentDscr", QStringLiteral("Cbte. Principal"))});
     tvCbtes->SetFooterVisible(true);
+    FitVoucherDescription(*tvCbtes);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
@@ -252,6 +253,7 @@ void TdlgProvOrdenDePago::createFooterPages()
                               column("FEC_IMPUT"), column("FEC_VENC"), column("CBTE_ESTADO"), column("IMPORTE"),
                               summed("SALDO"), summed("MONTO_IMPUT"), summed("SaldoActual")});
     tvCbtesFavor->SetFooterVisible(true);
+    FitVoucherDescription(*tvCbtesFavor);
     tvCbtesFavor->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtesFavor, *tvCbtes);
     auto* favourLayout = new QVBoxLayout(tsCbtesFavor);
@@ -549,7 +551,6 @@ void TdlgProvOrdenDePago::LoadSaldos()
     m_saldos->CalcRgoVto = false;
     m_saldos->CalcDtoLinea = false;
     ReceiptSupport::OpenSaldos(*m_saldos, CbteDef->BzoID, frmProveedor->ProvID(), 0, fecha);
-    FitVoucherDescription(*tvCbtes);
 }
 
 void TdlgProvOrdenDePago::LoadCbtesFavor()
@@ -558,7 +559,6 @@ void TdlgProvOrdenDePago::LoadCbtesFavor()
         return;
     ReceiptSupport::ShowAmount(edTotFavor,
                                ReceiptSupport::OpenSaldosFavor(PrcID, CbteDef->BzoID, frmProveedor->ProvID(), -1));
-    FitVoucherDescription(*tvCbtesFavor);
 }
 
 bool TdlgProvOrdenDePago::hasImputaciones() const
@@ -607,7 +607,6 @@ void TdlgProvOrdenDePago::ImputSaldo(bool Imputar)
         if (agenteRet())
             frmRetenciones->CalcRetenciones(Imputar);
         UpdateTotales();
-        FitVoucherDescription(*tvCbtes);
     }
     focusNextRow(*tvCbtes);
 }
