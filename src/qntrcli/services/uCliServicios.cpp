@@ -192,6 +192,8 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
                 {"CTA_ID", "CtaCteID"}, {"CTA_ESTADO", "Estado Cta."}, {"CONV_DSCR", "Convenio"},
                 {"LOCALIDAD", "Localidad"}, {"PROVINCIA", "Provincia"}, {"ZONA", "Zona"}, {"MAIL", "Mail"},
                 {"SUCURSAL", "Sucursal"}});
+    // A member's name and address show whole; the grid scrolls sideways for the rest.
+    grdBrowser()->SetFitToRows({QStringLiteral("RZ_SOC"), QStringLiteral("DOMICILIO")});
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawFecBajaCell(grdBrowser()->Columns(), row, style, ::UserSession().GetWorkDate());
     });

@@ -256,9 +256,12 @@ TEST_F(CliServiciosTest, TheGeneratedVouchersAreTotalledByMonthAndListed)
 }
 
 
-// The members' columns read by their captions, not by their fields' names.
+// The members' columns read by their captions, not by their fields' names,
+// and a long name shows whole.
 TEST_F(CliServiciosTest, TheMembersColumnsHaveCaptions)
 {
+    exec(u"UPDATE PERSONAS SET RZ_SOC = 'Larrañaga Echeverría Luis Alberto Martín' WHERE PER_ID = "
+         "(SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000003')"_qs);
     selectMembers();
     const GridTableView& members = *window->grdBrowser();
     for (const auto& [field, caption] : {std::pair{"COD_CLI", "Cód."}, {"DOMICILIO", "Domicilio"},
@@ -266,6 +269,12 @@ TEST_F(CliServiciosTest, TheMembersColumnsHaveCaptions)
         const int column = members.ColumnByFieldName(QString::fromLatin1(field));
         ASSERT_GE(column, 0) << field;
         EXPECT_EQ(members.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(caption));
+    }
+    // Names show whole, however long.
+    const int name = members.ColumnByFieldName(u"RZ_SOC"_qs);
+    for (int row = 0; row < members.model()->rowCount(); ++row) {
+        const QString shown = members.model()->index(row, name).data().toString();
+        EXPECT_GT(members.columnWidth(name), members.fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
     }
 }
 
