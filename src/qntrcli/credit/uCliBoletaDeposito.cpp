@@ -151,6 +151,9 @@ void TdlgCliBoletaDeposito::createPages()
     edDias = CreateComponent<TSpinEdit>(QStringLiteral("edDias"), tsLiquidacion);
     edDias->SetRange(0, MaxDias);
     edDias->setValue(0);
+    // The term is judged once typed: "50" passes through 5 days, which may
+    // end on a Sunday.
+    edDias->setKeyboardTracking(false);
     liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Línea :"), cbLineas), 0, 0);
     liquidacion->addWidget(cbLineas, 0, 1, 1, 3);
     liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Tasa Serv. :"), cbTasasInt), 1, 0);

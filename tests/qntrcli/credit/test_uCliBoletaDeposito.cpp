@@ -225,4 +225,19 @@ TEST_F(CliBoletaDepositoTest, EnterOnTheDaysGoesOnToTheValuesInsteadOfIssuing)
         << QApplication::focusWidget()->metaObject()->className();
 }
 
+// The days are judged as typed whole: the first digit of 50 would end the
+// term on a Sunday, 50 days end it on a Wednesday and compute the schedule.
+TEST_F(CliBoletaDepositoTest, TypedDaysAreJudgedOnceWhole)
+{
+    open("PFM");
+    dialog->edDias->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"50"_qs);
+    EXPECT_TRUE(MDC().tbAyudasDet->IsEmpty()) << "judged before the clerk finished typing";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2027, 1, 20));
+    EXPECT_FALSE(MDC().tbAyudasDet->IsEmpty());
+}
+
 } // namespace CliBoletaDepositoTests
