@@ -49,6 +49,8 @@ void TdlgBcoCbteCta::BancoChange(TfrmPicker& Sender, bool Found)
                                  .arg(bank.FieldByName(QStringLiteral("RZ_SOC"))->AsString(),
                                       bank.FieldByName(QStringLiteral("NRO_SUC"))->AsString(),
                                       bank.FieldByName(QStringLiteral("NOM_SUC"))->AsString()));
+            // From the bank's name on, not scrolled to its branch.
+            edDatos->setCursorPosition(0);
         }
     }
     if (OnBancoChange)

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace BcoCbteDepExtUnit {
 
 constexpr int DepositPrc = 30;
@@ -66,6 +68,9 @@ void TdlgBcoCbteDepExt::FormCreate()
     // Ahead of the key control, which takes the date for the last field (the
     // values are lists, no fields) and would end the voucher there.
     edFecEmision->installEventFilter(this);
+    // Wide enough for the bank account's name and its bank and branch whole,
+    // and for the values beside their types.
+    resize(std::max(width(), 900), std::max(height(), 560));
 }
 
 bool TdlgBcoCbteDepExt::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include "qntrcli/treasury/uFrameValores.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -102,6 +103,25 @@ TEST_F(BcoCbteDepExtTest, EnterOnTheDateGoesOnToTheValues)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog->frmValores->tvValTipos);
     EXPECT_EQ(saved(Deposit), 0);
+}
+
+// The bank account's name and its bank with the branch read whole, from
+// their first letter.
+TEST_F(BcoCbteDepExtTest, TheAccountAndItsBankReadWhole)
+{
+    open(Deposit);
+    dialog->frmCta->edCodCta()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u"1234/5"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dialog->frmCta->CtaID(), bank);
+    const QLineEdit* const name = dialog->frmCta->edCuenta();
+    const QLineEdit* const bankAndBranch = dialog->edDatos;
+    for (const QLineEdit* shown : {name, bankAndBranch}) {
+        SCOPED_TRACE(shown->text().toStdString());
+        ASSERT_FALSE(shown->text().isEmpty());
+        EXPECT_LT(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width() - 8);
+    }
+    EXPECT_EQ(dialog->edDatos->cursorPosition(), 0);
 }
 
 // OK on a deposit or extraction left empty says what is missing and keeps
