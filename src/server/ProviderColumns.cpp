@@ -172,8 +172,12 @@ ProviderBuilder& ProviderBuilder::keys(Names names)
 {
     for (ProviderColumn& each : m_provider->columns)
         each.key = false;
-    for (const QStringView name : names)
-        column(name).key = true;
+    int rank = 0;
+    for (const QStringView name : names) {
+        ProviderColumn& keyed = column(name);
+        keyed.key = true;
+        keyed.keyRank = rank++;
+    }
     return *this;
 }
 

@@ -38,6 +38,9 @@ struct ProviderColumn
     int precision = 0;
     int scale = 0;
     bool key = false;
+    // Where keys() named it: the rows sort by key columns in this rank, then
+    // in the order they stand in (all 0 for a table's own key).
+    int keyRank = 0;
     bool generated = false; // a {KEY} column the database assigns on insert, whatever the client sent
     bool inUpdate = true;
     bool required = false;

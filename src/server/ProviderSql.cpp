@@ -398,10 +398,16 @@ Variant RequestParamValue(const Variant& params, const QString& name)
 
 QList<RecordOrder> ProviderOrderTerms(const ProviderDecl& provider, const QList<RecordOrder>& orders)
 {
-    QList<RecordOrder> terms = orders;
+    QList<int> keyColumns;
     for (int c = 0; c < provider.columns.size(); ++c)
         if (provider.columns[c].key)
-            terms.append({c, false});
+            keyColumns.append(c);
+    std::stable_sort(keyColumns.begin(), keyColumns.end(), [&](int left, int right) {
+        return provider.columns[left].keyRank < provider.columns[right].keyRank;
+    });
+    QList<RecordOrder> terms = orders;
+    for (const int c : keyColumns)
+        terms.append({c, false});
     return terms;
 }
 

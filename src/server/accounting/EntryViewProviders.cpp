@@ -111,7 +111,6 @@ std::shared_ptr<const ProviderDecl> audit()
 // entry books (the first, when it books several).
 std::shared_ptr<const ProviderDecl> ledgerLines()
 {
-    // The keys order the rows in the order of their columns.
     return ProviderBuilder(u"prCblMayorDet", Tables::CblAsientosDet(), u"D")
         .computed(u"FECHA", u"E.FECHA", ftDate)
         .computed(u"NRO_ASIENTO", u"E.NRO_ASIENTO", ftInteger)

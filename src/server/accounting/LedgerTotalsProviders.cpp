@@ -37,10 +37,9 @@ std::shared_ptr<const ProviderDecl> trialBalance()
 
 std::shared_ptr<const ProviderDecl> ledgerTotals()
 {
-    // Rows come in the order their key columns stand in: the code first, so
-    // the accounts follow the chart as in the trial balance.
+    // The code first, so the accounts follow the chart as in the trial balance.
     return ProviderBuilder(u"prCblMayores", Tables::Cbls(), u"C")
-        .take({u"CBL_CODCTA", u"CBL_ID", u"CBL_COD", u"CBL_DSCR"})
+        .take({u"CBL_ID", u"CBL_COD", u"CBL_CODCTA", u"CBL_DSCR"})
         .join(u"JOIN (SELECT D.CBL_ID, %1 AS DEBE, %2 AS HABER %3 GROUP BY D.CBL_ID) S ON S.CBL_ID = C.CBL_ID"_qs.arg(
             AmountSum(u"D.IMP_DEBE"_qs), AmountSum(u"D.IMP_HABER"_qs), yearLines(InPeriod)))
         .computed(u"DEBE", u"S.DEBE", ftBCD)
@@ -87,7 +86,7 @@ std::shared_ptr<const ProviderDecl> averages()
                             "THEN CASE WHEN A.TOTAL < 0 THEN -1 ELSE 1 END ELSE 0 END"_qs;
     // The code first, as in the ledger totals.
     return ProviderBuilder(u"prCblPromedios", Tables::Cbls(), u"C")
-        .take({u"CBL_CODCTA", u"CBL_ID", u"CBL_DSCR", u"CBL_COD"})
+        .take({u"CBL_ID", u"CBL_DSCR", u"CBL_CODCTA", u"CBL_COD"})
         .join(u"JOIN (%1) A ON A.CBL_ID = C.CBL_ID LEFT JOIN CBL_GRUPOS G ON G.CBL_GRP_ID = C.CBL_GRP_ID"_qs.arg(
             averageFigures()))
         .show(Tables::CblGrupos(), u"G", {u"CBL_GRUPO_DSCR"})

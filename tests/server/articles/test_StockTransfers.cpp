@@ -363,14 +363,14 @@ TEST_P(StockTransfersTest, TheDemoTabletsHistoryShowsItsTransfers)
     EXPECT_EQ(stock(Mate, DepositoFilial), 20);
 }
 
-// Every deposit's movements of an article, in the order they were made: a
-// transfer once in each deposit, next to each other, the voucher and the
-// movement's own data on both rows.
+// Every deposit's movements of an article, by date and then in the order
+// they were made: a transfer once in each deposit, next to each other, the
+// voucher and the movement's own data on both rows.
 TEST_P(StockTransfersTest, TheMovementsOfEveryDepositShowATransferOnBothSidesInOrder)
 {
     ASSERT_EQ(transfer(DepositoFilial, DepositoCentral, {{Mate, 3, QString()}}).toStdString(), "");
     QStringList expected;
-    db().select(u"SELECT STK_MOV_ID, DEP_ID, CANT_MOV, DEP_DST_ID FROM STOCK_MOV WHERE ART_ID = ? ORDER BY STK_MOV_ID"_qs,
+    db().select(u"SELECT STK_MOV_ID, DEP_ID, CANT_MOV, DEP_DST_ID FROM STOCK_MOV WHERE ART_ID = ? ORDER BY FEC_MOV, STK_MOV_ID"_qs,
                 {Mate}, [&](const QSqlQuery& row) {
                     QStringList sides{u"%1 %2 %3"_qs.arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toDouble())};
                     if (!row.value(3).isNull())
