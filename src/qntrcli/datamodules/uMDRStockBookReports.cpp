@@ -156,7 +156,7 @@ void TMDR::openJournalBook(int RepSysID, const TVariables& Vars)
     setBookParams(journal, u"EJERCICIO"_qs, Vars);
     journal.AddCondition(u"CBL_ASIENTO.CBL_ASI_EST_ID"_qs, PostedEntry, coEqual, WhenGiven);
     journal.Open();
-    showSysReport(RepSysID, Vars, {});
+    showSysReport(RepSysID, Vars, {u"FEC_INI"_qs, u"FEC_FIN"_qs});
 }
 
 // 108 the grouped entries of a group type, 110 the draft journal book and

@@ -57,7 +57,10 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
              auto* window = ShowMDIChild<TwndCblLibroDiario>();
              return std::pair{window->frReportes, window->acVistaPrevia};
          },
-         67, {u"Libro diario"_qs, u"Caja"_qs, u"150.000,00"_qs, u"Debe: 505.010,00"_qs}},
+         67,
+         {u"Libro diario"_qs, u"Período: 01/01/2026 al 31/12/2026"_qs,
+          u"Asiento N° 1 01/01/2026 Asiento de apertura"_qs, u"Caja"_qs, u"150.000,00"_qs,
+          u"Totales 505.010,00 505.010,00"_qs}},
         {"Mayores",
          [] {
              auto* window = ShowMDIChild<TwndCblMayores>();
