@@ -69,6 +69,62 @@ void checkTransfer(ApplyRow& row, double quantity)
         throw Exception(u"Una transferencia debe sacar la mercadería del depósito origen."_qs);
 }
 
+constexpr int InitialStockProcess = 40;
+constexpr int StockAdjustmentProcess = 42;
+
+struct StockVoucherLine
+{
+    bool setsExistence = false; // a line of an initial-stock or adjustment voucher
+    double stated = 0;          // the existence it states
+    bool moved = false;         // some movement of it is written already
+};
+
+StockVoucherLine stockVoucherLine(Database& database, const Variant& line)
+{
+    StockVoucherLine found;
+    if (!line.isNumeric() || line.toInt64() <= 0)
+        return found;
+    database.select(u"SELECT l.CANT, d.PRC_ID FROM CBTE_DET l JOIN CBTES c ON c.CBTE_ID = l.CBTE_ID "
+                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE l.CBTEDET_ID = ?"_qs,
+                    {line.toInt64()}, [&](const QSqlQuery& row) {
+                        const int process = row.value(1).toInt();
+                        found.setsExistence = process == InitialStockProcess || process == StockAdjustmentProcess;
+                        found.stated = row.value(0).toDouble();
+                    });
+    if (found.setsExistence)
+        found.moved = database.scalar(u"SELECT COUNT(*) FROM STOCK_MOV WHERE CBTEDET_ID = ?"_qs, {line.toInt64()})
+                          .toInt()
+                      > 0;
+    return found;
+}
+
+// A stock voucher's line first takes out what the deposit held when the
+// clerk opened it, then puts in the stated quantity. What it takes out is the
+// deposit's stock at the voucher's date as stored now, so that whatever
+// moved meanwhile the deposit ends at the quantity stated. A line that the
+// client saw empty sends only its entry: if the deposit holds something by
+// now, the line no longer says what it would leave, and is refused.
+void takeOutStoredExistence(ApplyRow& row, qint64 article, double quantity)
+{
+    if (row.kind != ApplyKind::Insert || !row.current(u"DEP_DST_ID"_qs).isEmptyOrNull())
+        return;
+    const StockVoucherLine line = stockVoucherLine(row.database, row.current(u"CBTEDET_ID"_qs));
+    if (!line.setsExistence || line.moved)
+        return;
+    const Variant date = row.current(u"FEC_MOV"_qs);
+    const double stored = DepositStock(row.database, {.artId = int(article),
+                                                      .depId = row.current(u"DEP_ID"_qs).toInt(),
+                                                      .upTo = date.isEmptyOrNull() ? TDateTime() : date.toDateTime()});
+    const bool isEntry = std::abs(quantity - line.stated) <= StockTolerance && line.stated > StockTolerance;
+    if (!isEntry) {
+        row.values.insert(u"CANT_MOV"_qs, stored == 0 ? 0.0 : -stored);
+        return;
+    }
+    if (std::abs(stored) > StockTolerance && std::abs(stored + line.stated) > StockTolerance)
+        throw Exception(u"La existencia de %1 en el depósito cambió mientras se cargaba el comprobante: "
+                        "vuelva a cargar el artículo."_qs.arg(articleName(row.database, article)));
+}
+
 } // namespace VoucherStockDetail
 
 void StockMovementRule(ApplyRow& row)
@@ -92,8 +148,10 @@ void StockMovementRule(ApplyRow& row)
     const double quantity = number(u"CANT_MOV"_qs);
     requireDeposit(row, article);
     checkTransfer(row, quantity);
-    if (!keptBySerial(row.database, article))
+    if (!keptBySerial(row.database, article)) {
+        takeOutStoredExistence(row, article, quantity);
         return;
+    }
     // Our own text: a serial-numbered article moves whole units, one per number.
     if (std::abs(std::abs(quantity) - 1) > StockTolerance)
         throw Exception(u"La cantidad de un artículo con Nros. de Serie debe ser entera."_qs);

@@ -26,6 +26,7 @@ struct Moved
     double quantity; // as the line states it, positive
     QString serial;
     int direction = -1; // out of the deposit (into the destination of a transfer); 1 into it
+    double takenOut = 0; // a stock voucher's: the existence the client saw and took out first
 };
 
 // The demo's stock once its stock vouchers ran: central 45 mates, TB-0002
@@ -77,6 +78,12 @@ protected:
                                          {u"IMPORTE"_qs, Currency()}, {u"SALDO"_qs, Currency()},
                                          {u"ART_CLASIF_ID"_qs, 1}},
                                         header);
+            if (moved.takenOut != 0)
+                delta.add(stockLevel, rsInserted,
+                          {{u"STK_MOV_ID"_qs, --m_movementKey}, {u"ART_ID"_qs, moved.article}, {u"DEP_ID"_qs, origin},
+                           {u"CBTEDET_ID"_qs, key}, {u"FEC_MOV"_qs, issued}, {u"CANT_MOV"_qs, -moved.takenOut},
+                           {u"NRO_SERIE"_qs, QString()}, {u"DEP_DST_ID"_qs, Variant::null()}},
+                          line);
             const QStringList serials = moved.serial.isEmpty() ? QStringList{QString()} : moved.serial.split(u',');
             for (const QString& serial : serials)
                 delta.add(stockLevel, rsInserted,
@@ -202,6 +209,38 @@ TEST_P(StockTransfersTest, StockVouchersSetTheExistenceAndSerialsMoveWholeUnits)
                     .contains(u"La cantidad de un artículo con Nros. de Serie debe ser entera."_qs));
 }
 
+// An adjustment's line leaves the deposit at the quantity it states, whatever
+// the deposit held when the clerk opened it; a line the clerk saw empty is
+// refused once the deposit holds something.
+TEST_P(StockTransfersTest, AnAdjustmentLeavesTheDepositAtTheStatedQuantityWhateverMovedMeanwhile)
+{
+    ASSERT_EQ(stock(Mate, DepositoCentral), 45);
+    const struct
+    {
+        double stated;
+        double seen; // what the client took out
+        const char* refusal;
+        double left;
+    } cases[] = {
+        {30, 40, "", 30},
+        {0, 50, "", 0},
+        {7, 0, "", 7},
+        {12, 0, "cambió mientras se cargaba el comprobante", 7},
+        {5, 9, "", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stated);
+        const QString refusal =
+            save(db(), AdjustmentDefinition, DepositoCentral, Variant::null(), {{Mate, c.stated, QString(), 1, c.seen}});
+        if (*c.refusal)
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal.toStdString(), "");
+        EXPECT_EQ(stock(Mate, DepositoCentral), c.left);
+    }
+    EXPECT_EQ(stock(Mate, DepositoFilial), 20) << "another deposit keeps its stock";
+}
+
 // A serial number is one unit: a voucher brings it into a deposit only while
 // no deposit holds it (a transferred one counts where it went), whatever the
 // client checked; an adjustment may take a number out and bring it back.
@@ -251,7 +290,7 @@ TEST_P(StockTransfersTest, AnnullingAVoucherGivesItsStockBackButASerialOnlyOnce)
 {
     const auto lastVoucher = [this] { return db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong(); };
     ASSERT_EQ(save(db(), AdjustmentDefinition, DepositoFilial, Variant::null(),
-                   {{Mate, 3, QString()}, {Tableta, 1, u"TB-0004"_qs}})
+                   {{Mate, 17, QString(), 1, 20}, {Tableta, 1, u"TB-0004"_qs}})
                   .toStdString(),
               "");
     const qint64 out = lastVoucher();
