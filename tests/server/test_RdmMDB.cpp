@@ -407,6 +407,54 @@ TEST_P(JournalEntryTest, TheValuesOfAVoucherBookOnTheirTypesAccounts)
               (QStringList{u"1.1.01.001 121 0"_qs, u"2.1.01.001 0 21"_qs, u"4.1.01.001 0 100"_qs}));
 }
 
+// A receipt of 25,211.00 paying an invoice with 20,570.00 in cash and a
+// credit note in favour of 4,641.00: the credit note applied takes back, on
+// its definition's account, the credit it left the client, so the client's
+// account is credited only by what the cash paid and the entry balances.
+TEST_P(JournalEntryTest, AReceiptBooksTheCreditNoteInFavourItApplies)
+{
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const auto receiptWithCreditNote = [&] {
+        const qint64 invoice = voucher(u"2026-08-10"_qs, u"25211", u"20835.54", u"4375.46");
+        const qint64 creditNote = voucher(u"2026-08-11"_qs, u"4641", u"3835.54", u"805.46", 3);
+        const qint64 receipt =
+            db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
+                                 "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) "
+                                 "VALUES (4, 1, 1, '2026-08-12', 3, 11, 'X', ?, 0, 1)"_qs,
+                                 {amount(u"25211")}, u"CBTE_ID"_qs)
+                .toLongLong();
+        const QVariant cash = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                                   {amount(u"20570")}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, ?, 1, 1, '2026-08-12', ?)"_qs,
+                  {box, receipt, cash, amount(u"20570")});
+        const QString imputation = u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, "
+                                   "BZO_ID, ID) VALUES (?, ?, ?, ?, 1, 1)"_qs;
+        db().exec(imputation, {receipt, invoice, receipt, amount(u"25211")});
+        db().exec(imputation, {receipt, receipt, creditNote, amount(u"4641")});
+        return receipt;
+    };
+    const auto booked = [&](qint64 receipt) {
+        const Variant reply = mdb(1, {receipt, 0, true});
+        EXPECT_EQ(reply[1].toString(), QString());
+        return lines(reply[0].toInt64());
+    };
+
+    EXPECT_EQ(booked(receiptWithCreditNote()), (QStringList{u"1.1.01.001 20570 0"_qs, u"1.1.02.001 0 20570"_qs}));
+
+    // Booked on an account of its own, the credit note's is debited by what
+    // the receipt applied of it, against the whole receipt on the client's.
+    const QVariant notes = db().insertReturning(
+        u"INSERT INTO CBLS (CBL_PLAN_ID, PARENT_ID, CBL_CODCTA, CBL_DSCR, NRO_NIVEL, RECIBE_ASIENTO) "
+        "SELECT CBL_PLAN_ID, PARENT_ID, '1.1.02.009', 'Notas de crédito a aplicar', NRO_NIVEL, 'S' FROM CBLS "
+        "WHERE CBL_CODCTA = '1.1.02.001'"_qs,
+        {}, u"CBL_ID"_qs);
+    db().exec(u"UPDATE CBL_BZO SET CBL_ID = ? WHERE BZO_ID = 6 AND ID = 3"_qs, {notes});
+    EXPECT_EQ(booked(receiptWithCreditNote()),
+              (QStringList{u"1.1.01.001 20570 0"_qs, u"1.1.02.009 4641 0"_qs, u"1.1.02.001 0 25211"_qs}));
+}
+
 // What we owe a provider is a liability: its invoice credits the provider's
 // account against the purchase and the VAT, and the payment order that pays
 // it in cash debits that account against the cash going out.

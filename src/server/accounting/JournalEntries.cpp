@@ -242,6 +242,22 @@ std::optional<Currency> footerNet(Database& database, const Voucher& voucher)
     return net;
 }
 
+// A type's sign tells what the voucher does to its counterparty's balance:
+// what a client owes us is an asset, what we owe a provider a liability, so a
+// provider's voucher books its counterparty on the other side. 1: debit.
+int counterpartySide(const Voucher& voucher) { return (voucher.sign > 0) != voucher.provider ? 1 : -1; }
+
+// The account the voucher's counterparty is booked on: its definition's.
+int definitionAccount(Database& database, const Voucher& voucher, const FiscalYear& year)
+{
+    const std::optional<Assignment> assignment =
+        assignmentOf(database, DefinitionsKind, voucher.definition, year.planId);
+    if (!assignment)
+        refuse(u"La definición de comprobante %1 (%2) no tiene cuenta contable asignada."_qs.arg(
+            QString::number(voucher.definition), voucher.definitionName));
+    return assignment->account;
+}
+
 void postArticleLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
                       Postings& postings)
 {
@@ -327,10 +343,8 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
 }
 
 // A value that came in is debited to its type's account, one that went out
-// credited. The values of a voucher that raises what its counterparty owes pay
-// it at once, so their total settles the counterparty's side as well.
-void postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, bool raisesBalance,
-                    const Assignment& balancing, Postings& postings)
+// credited; answers their total, positive for what came in.
+Currency postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
 {
     const QList<QVariantList> values =
         rowsOf(database,
@@ -350,8 +364,32 @@ void postValueLines(Database& database, const Voucher& voucher, const FiscalYear
         postings.post(assignment->account, signedAmount);
         settled += signedAmount;
     }
-    if (raisesBalance)
-        postings.post(balancing.account, -settled);
+    return settled;
+}
+
+// A voucher in favour that the voucher applies gives back, on its own
+// definition's account, the part of the counterparty's credit it booked when
+// issued; answers the total given back, positive for a debit.
+Currency postFavourApplied(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
+{
+    const QList<QVariantList> applied =
+        rowsOf(database,
+               u"SELECT i.CBTE_APLIC_ID, %1 FROM CBTE_IMPUT i WHERE i.CBTE_ID = ? AND i.CBTE_CANCEL_ID = i.CBTE_ID "
+               "AND i.CBTE_APLIC_ID <> i.CBTE_ID ORDER BY i.CBTEIMPUT_ID"_qs.arg(
+                   amountColumn(database, u"i.MONTO_IMPUT"_qs)),
+               {voucher.id});
+    Currency settled;
+    for (const QVariantList& row : applied) {
+        const qint64 favourId = row.at(0).toLongLong();
+        const std::optional<Voucher> favour = readVoucher(database, favourId);
+        if (!favour)
+            refuse(u"El comprobante a favor %1 que aplica no existe."_qs.arg(favourId));
+        const Currency signedAmount =
+            StoredAmount(database, row.at(1), u"MONTO_IMPUT"_qs) * qint64(-counterpartySide(*favour));
+        postings.post(definitionAccount(database, *favour, year), signedAmount);
+        settled += signedAmount;
+    }
+    return settled;
 }
 
 // The voucher's lines into postings; the voucher must be able to take an entry.
@@ -365,19 +403,17 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
     if (enabled.isValid() && enabled.toString() == u"N")
         refuse(u"El comprobante tiene deshabilitada la generación de asientos."_qs);
-    const std::optional<Assignment> balancing =
-        assignmentOf(database, DefinitionsKind, voucher.definition, year.planId);
-    if (!balancing)
-        refuse(u"La definición de comprobante %1 (%2) no tiene cuenta contable asignada."_qs.arg(
-            QString::number(voucher.definition), voucher.definitionName));
-    // A type's sign tells what the voucher does to its counterparty's balance:
-    // what a client owes us is an asset, what we owe a provider a liability,
-    // so a provider's voucher books its counterparty on the other side.
-    const int sideSign = (voucher.sign > 0) != voucher.provider ? 1 : -1;
-    postings.post(balancing->account, voucher.amount * qint64(sideSign));
+    const int sideSign = counterpartySide(voucher);
+    const int balancing = definitionAccount(database, voucher, year);
+    postings.post(balancing, voucher.amount * qint64(sideSign));
     postArticleLines(database, voucher, year, sideSign, postings);
     postFooterTaxes(database, voucher, year, sideSign, postings);
-    postValueLines(database, voucher, year, voucher.sign > 0, *balancing, postings);
+    const Currency paid = postValueLines(database, voucher, year, postings)
+                          + postFavourApplied(database, voucher, year, postings);
+    // What raises the counterparty's balance is paid at once by its values
+    // and the credit it applies, so their total settles that side as well.
+    if (voucher.sign > 0)
+        postings.post(balancing, -paid);
 }
 
 // A difference within the year's tolerance goes to its rounding account.

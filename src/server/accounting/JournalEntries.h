@@ -28,7 +28,11 @@ struct EntryOutcome
 // balancing line, the voucher's IMPORTE, on the account of its definition
 // (kind 6). The balancing line is a debit for invoices and debit notes (type
 // sign 1) and a credit for credit notes and receipts (sign -1), the other
-// lines on the other side; a voucher of sign 0 books nothing. An assignment
+// lines on the other side; a voucher of sign 0 books nothing. Each value the
+// voucher moved books on its type's account (kind 9), and each voucher in
+// favour it applies takes back, on that voucher's definition account, the
+// credit it left the counterparty; a voucher of sign 1 books their total
+// against its balancing line, being paid at once. An assignment
 // counts when its operation has no accrual and its account belongs to the
 // fiscal year's chart; of several, the lowest operation. A difference
 // between debit and credit up to the year's ROUND_ERROR_TOLER goes to its
