@@ -182,6 +182,10 @@ void TMDR::openAccountingBook(int RepSysID, const TVariables& Vars)
     if (book.extraParam)
         setIntegerParam(lines, QString::fromLatin1(book.extraParam), Vars, book.extraParam);
     lines.Open();
+    if (RepSysID == 110) {
+        showSysReport(RepSysID, Vars, {u"FEC_INI"_qs, u"FEC_FIN"_qs});
+        return;
+    }
     if (RepSysID != 112) {
         showSysReport(RepSysID, Vars, {});
         return;

@@ -66,7 +66,9 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
              auto* window = ShowMDIChild<TwndCblMayores>();
              return std::pair{window->frReportes, window->acVistaPrevia};
          },
-         110, {u"Libro diario borrador"_qs, u"Capital suscripto"_qs, u"500.000,00"_qs}},
+         110,
+         {u"Libro diario borrador"_qs, u"Período: 01/01/2026 al 31/12/2026"_qs,
+          u"Asiento N° 1 01/01/2026 Asiento de apertura"_qs, u"Capital suscripto"_qs, u"500.000,00"_qs}},
         {"Balance de Sumas y Saldos",
          [] {
              auto* window = ShowMDIChild<TwndCblBalanceSS>();

@@ -90,10 +90,12 @@ TEST_F(MDRStockBookReports, EachReportSendsItsParametersConditionsAndOrder)
         EXPECT_EQ(shown, std::vector<int>{c.report});
         expectAllClosed();
     }
-    // The journal book prints its period.
-    run(67, bag);
-    EXPECT_EQ(variables.value(u"FEC_INI"_qs).toString(), from);
-    EXPECT_EQ(variables.value(u"FEC_FIN"_qs).toString(), to);
+    // The journal books print their period.
+    for (const int book : {67, 110}) {
+        run(book, bag);
+        EXPECT_EQ(variables.value(u"FEC_INI"_qs).toString(), from) << book;
+        EXPECT_EQ(variables.value(u"FEC_FIN"_qs).toString(), to) << book;
+    }
     // The trial balance prints its period and fiscal year.
     run(112, bag);
     EXPECT_EQ(variables.value(u"FEC_DESDE"_qs).toString(), from);
