@@ -5,6 +5,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/uCbteDetPrcCpto.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uFrameValores.h"
@@ -16,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QToolBar>
 
@@ -32,6 +34,14 @@ constexpr int PendingCrediting = 4;
 TdlgBcoCbteDepExt::TdlgBcoCbteDepExt(QWidget* owner)
     : TdlgBcoCbteCta(owner)
 {
+    using namespace BoundControls;
+    // The imputation date, under the issue date it starts from.
+    edFecImput = Bound<TDBDateEdit>(*this, QStringLiteral("edFecImput"), pnlCbteHeader,
+                                    SourceOf(*this, QStringLiteral("dsCbteImput"), MDC().tbCbte), "FEC_IMPUT");
+    auto* header = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
+    header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Fec. Imput. :"), edFecImput), 2, 2);
+    header->addWidget(edFecImput, 2, 3);
+    setTabOrder(edFecEmision, edFecImput);
     auto* panel = CreateComponent<QWidget>(QStringLiteral("pnlValores"), ClientArea());
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +75,9 @@ void TdlgBcoCbteDepExt::FormCreate()
     frmValores->OnAfterInsert = [this](TfrmValores&, int) { BuildCbtePie(); };
     frmValores->OnAfterEdit = [this](TfrmValores&, int) { BuildCbtePie(); };
     frmValores->OnDelete = [this](TfrmValores&, int) { BuildCbtePie(); };
-    // Ahead of the key control, which takes the date for the last field (the
-    // values are lists, no fields) and would end the voucher there.
-    edFecEmision->installEventFilter(this);
+    // Ahead of the key control, which takes the imputation date for the last
+    // field (the values are lists, no fields) and would end the voucher there.
+    edFecImput->installEventFilter(this);
     // Wide enough for the bank account's name and its bank and branch whole,
     // and for the values beside their types.
     resize(std::max(width(), 900), std::max(height(), 560));
@@ -75,7 +85,7 @@ void TdlgBcoCbteDepExt::FormCreate()
 
 bool TdlgBcoCbteDepExt::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edFecEmision && event->type() == QEvent::KeyPress) {
+    if (watched == edFecImput && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         QWidget* types = frmValores->tvValTipos;

@@ -6,6 +6,7 @@
 class QEvent;
 class QObject;
 class QToolBar;
+class TDBDateEdit;
 
 // A deposit into (process 30) or an extraction from (31) a bank account,
 // paid with values. A deposited received cheque waits in the bank account
@@ -17,6 +18,7 @@ class TdlgBcoCbteDepExt : public TdlgBcoCbteCta
 public:
     explicit TdlgBcoCbteDepExt(QWidget* owner = nullptr);
 
+    TDBDateEdit* edFecImput = nullptr;
     TfrmValores* frmValores = nullptr;
     QToolBar* barValores = nullptr;
     TValoresActions ValoresActions;

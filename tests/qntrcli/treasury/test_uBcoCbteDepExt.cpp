@@ -91,14 +91,21 @@ TEST_F(BcoCbteDepExtTest, ValuesWaitForTheBankAccount)
     EXPECT_TRUE(dialog->frmValores->IsEmpty());
 }
 
-// Enter on the date goes on to the values' types, as the form reads, where
-// Enter adds a value; it never jumps to the issue question.
+// Enter on the date goes on to the imputation date, which starts as the
+// date, and from there to the values' types, as the form reads, where Enter
+// adds a value; it never jumps to the issue question.
 TEST_F(BcoCbteDepExtTest, EnterOnTheDateGoesOnToTheValues)
 {
     open(Deposit);
     dialog->frmCta->SetCtaID(bank);
     dialog->edFecEmision->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edFecImput);
+    EXPECT_EQ(dialog->edFecImput->text(), dialog->edFecEmision->text());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"04122026"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_IMPUT"_qs)->AsDateTime(), TDateTime::encodeDate(2026, 12, 4));
     EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog->frmValores->tvValTipos);
