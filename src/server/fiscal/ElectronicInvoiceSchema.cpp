@@ -41,12 +41,18 @@ void insertCatalogs(Database& database)
                       {id, description, voucherType, letter});
 }
 
+// The company's own CUIT as its data stores it, digits only: the service
+// authorises the mutual's vouchers, whose bar code carries the issuer's CUIT.
+const char16_t* const CompanyCuit =
+    u"COALESCE((SELECT REPLACE(p.CUIT, '-', '') FROM SISTEMA s JOIN PERSONAS p ON p.PER_ID = s.PER_ID "
+    "WHERE s.SISTEMA_ID = 1), '')";
+
 void insertDemo(Database& database)
 {
     database.exec(u"INSERT INTO WEB_SERVICES (WEB_SERV_ID, WS_DESCRIPCION, WS_OBJ_NAME, NOM_FANTASIA, CUIT) "
-                  "VALUES (?, ?, ?, ?, ?)"_qs,
+                  "VALUES (?, ?, ?, ?, %1)"_qs.arg(QString::fromUtf16(CompanyCuit)),
                   {DemoWebService, u"Factura electrónica - autoridad fiscal simulada (prueba)"_qs,
-                   u"wsfe_simulado"_qs, u"Mutual de demostración"_qs, u"30712345671"_qs});
+                   u"wsfe_simulado"_qs, u"Mutual de demostración"_qs});
     database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, 'Factura electrónica de clientes', 1)"_qs,
                   {ElectronicInvoiceProcess});
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
@@ -148,5 +154,14 @@ void AddElectronicInvoiceMigrations(Migrations& migrations)
         ElectronicInvoiceSchemaDetail::insertCatalogs(database);
         ElectronicInvoiceSchemaDetail::insertDemo(database);
     };
-    migrations.add(u"einvoice"_qs, {schema});
+    // Databases made before authorise for the company's CUIT, not the one the
+    // demo service was first given.
+    MigrationStep companyCuit;
+    companyCuit.version = 2;
+    companyCuit.code = [](Database& database) {
+        database.exec(u"UPDATE WEB_SERVICES SET CUIT = %1 WHERE WEB_SERV_ID = ? AND CUIT = '30712345671'"_qs.arg(
+                          QString::fromUtf16(ElectronicInvoiceSchemaDetail::CompanyCuit)),
+                      {ElectronicInvoiceSchemaDetail::DemoWebService});
+    };
+    migrations.add(u"einvoice"_qs, {schema, companyCuit});
 }

@@ -17,8 +17,8 @@ namespace SimulatedTaxAuthorityTests {
 using namespace AppServerTestSupport;
 
 // The demo's electronic invoices: definition 8 on the books of point of sale
-// 8, letters A and B, of web service 1 (CUIT 30712345671); tax-agency type
-// 1 is "Factura A".
+// 8, letters A and B, of web service 1, which authorises for the mutual's
+// own CUIT (30-71000111-8); tax-agency type 1 is "Factura A".
 constexpr int WebService = 1;
 constexpr int ElectronicInvoice = 8;
 constexpr int FacturaA = 1;
@@ -103,7 +103,7 @@ TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarco
     EXPECT_EQ(stored(second, u"CAE_FEC_VENC"_qs).left(10), u"2027-01-07"_qs) << "across the year";
     EXPECT_TRUE(stored(first, u"CAE_OBS"_qs).contains(u"simulada"_qs));
     const QString barcode = stored(first, u"COD_BARRA"_qs);
-    EXPECT_EQ(barcode, u"30712345671"_qs + u"001"_qs + u"00008"_qs + one[1].toString() + u"20260514"_qs
+    EXPECT_EQ(barcode, u"30710001118"_qs + u"001"_qs + u"00008"_qs + one[1].toString() + u"20260514"_qs
                            + QString::number(SimulatedTaxAuthority::BarcodeCheckDigit(barcode.left(41))));
 
     const Variant again = call(65, {WebService, first});
@@ -178,7 +178,7 @@ TEST_P(SimulatedTaxAuthorityTest, TheConnectionTestNamesTheSimulatedAuthority)
     const Variant known = call(66, {WebService});
     EXPECT_FALSE(known[0].toBool());
     EXPECT_TRUE(known[2].toString().contains(u"simulada"_qs));
-    EXPECT_TRUE(known[2].toString().contains(u"30712345671"_qs));
+    EXPECT_TRUE(known[2].toString().contains(u"30710001118"_qs));
     const Variant unknown = call(66, {99});
     EXPECT_TRUE(unknown[0].toBool());
     EXPECT_EQ(unknown[2].toString(), u"El servicio web 99 no existe."_qs);
