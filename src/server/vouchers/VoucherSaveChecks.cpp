@@ -8,6 +8,7 @@
 #include "server/core/BzoPropsSchema.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/AccountPermission.h"
+#include "server/vouchers/BookAssignments.h"
 #include "server/vouchers/VoucherValues.h"
 
 #include <QSqlQuery>
@@ -51,13 +52,10 @@ void CheckBookAssigned(const ApplyRow& row)
     if (talId <= 0 || (row.kind == ApplyKind::Modify && !Checks::changed(row, u"TAL_ID"_qs)))
         return;
     const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
-    // The computer's keys first: the assignment's index then answers each,
-    // where matching the name row by row walked every assignment of the
-    // installation on every voucher saved.
     const int assigned =
         row.database
-            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL WHERE PC_ID IN (SELECT PC_ID FROM PCS WHERE UPPER(PC_NOMBRE) "
-                    "= UPPER(?)) AND USR_ID = ? AND CBTEDEF_ID = ? AND TAL_ID = ?"_qs,
+            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a WHERE %1 AND a.USR_ID = ? AND a.CBTEDEF_ID = ? "
+                    "AND a.TAL_ID = ?"_qs.arg(AssignmentAtComputer(u"a"_qs)),
                     {row.request.computerName, row.userId(), definition, talId})
             .toInt();
     if (assigned == 0)

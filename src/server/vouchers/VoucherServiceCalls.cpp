@@ -5,6 +5,7 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/vouchers/BookAssignments.h"
 #include "server/vouchers/VoucherCallTable.h"
 
 #include <QSqlQuery>
@@ -21,10 +22,9 @@ Variant userComputerBooks(CallContext& context)
     const int user = CallSessionUser(context, 1);
     const QString computer = CallSessionComputer(context, 2);
     const QString letter = CallArgument(context, 4).toString().trimmed();
-    QString sql = u"SELECT a.PC_USR_TAL_ID FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID "
-                  "JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID "
-                  "WHERE a.USR_ID = ? AND UPPER(p.PC_NOMBRE) = UPPER(?) AND a.CBTEDEF_ID = ?"_qs;
-    QVariantList binds{user, computer, CallArgument(context, 3).toInt()};
+    QString sql = u"SELECT a.PC_USR_TAL_ID FROM PC_USR_TAL a JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID "
+                  "WHERE %1 AND a.USR_ID = ? AND a.CBTEDEF_ID = ?"_qs.arg(AssignmentAtComputer(u"a"_qs));
+    QVariantList binds{computer, user, CallArgument(context, 3).toInt()};
     if (!letter.isEmpty()) {
         sql += u" AND t.LETRA_CBTE = ?"_qs;
         binds.append(letter);
@@ -40,9 +40,9 @@ Variant userComputerBook(CallContext& context)
 {
     const int user = CallSessionUser(context, 1);
     return intOrNone(context.database.scalar(
-        u"SELECT MIN(a.PC_USR_TAL_ID) FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID "
-        "WHERE a.USR_ID = ? AND UPPER(p.PC_NOMBRE) = UPPER(?) AND a.TAL_ID = ?"_qs,
-        {user, CallSessionComputer(context, 2), CallArgument(context, 3).toInt()}));
+        u"SELECT MIN(a.PC_USR_TAL_ID) FROM PC_USR_TAL a WHERE %1 AND a.USR_ID = ? AND a.TAL_ID = ?"_qs.arg(
+            AssignmentAtComputer(u"a"_qs)),
+        {CallSessionComputer(context, 2), user, CallArgument(context, 3).toInt()}));
 }
 
 // 21: a voucher of the definition holding that number; -1 when it is free.
