@@ -260,7 +260,7 @@ void TdlgBcoCbteLiquidacion::SetArchivo(const QString& FileName) { edArchivo->se
 void TdlgBcoCbteLiquidacion::ChooseArchivo()
 {
     QFileDialog dialog(this, QStringLiteral("Abrir archivo con débitos..."), ::UserSession().ProfileDir,
-                       BuildFileFilter(QStringLiteral("TXT"), QStringLiteral("Archivo de texto")));
+                       OpenFileFilter(QStringLiteral("TXT"), QStringLiteral("Archivo de texto")));
     dialog.setObjectName(QStringLiteral("dlgAbrirArchivo"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("TXT"));

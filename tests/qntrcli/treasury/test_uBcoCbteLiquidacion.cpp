@@ -5,6 +5,7 @@
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include "vcl/grid/GridTableView.h"
 
@@ -12,6 +13,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -239,6 +243,29 @@ TEST_F(BcoCbteLiquidacionTest, TheRowsTakeTheScreensHeight)
     QApplication::processEvents();
     const GridTableView& rows = *dialog->tvLiquidacion;
     EXPECT_GE(rows.viewport()->height() / rows.verticalHeader()->defaultSectionSize(), 12);
+}
+
+// The chooser lists the bank's debits files whatever the case of their
+// extension, as they come from the bank's machines.
+TEST_F(BcoCbteLiquidacionTest, TheChooserListsTheDebitsFiles)
+{
+    QStringList patterns;
+    DriveModal([&] { dialog->edArchivo->OnButtonClick(*dialog->edArchivo, 0); },
+               [](QWidget* window) { return window->objectName() == u"dlgAbrirArchivo"_qs; },
+               [&](QWidget* window) {
+                   auto& chooser = *qobject_cast<QFileDialog*>(window);
+                   patterns = chooser.findChild<QFileSystemModel*>()->nameFilters();
+                   chooser.reject();
+               });
+    const auto listed = [&](const QString& name) {
+        for (const QString& pattern : std::as_const(patterns))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                return true;
+        return false;
+    };
+    for (const QString& name : {u"debitos.txt"_qs, u"DEBITOS.TXT"_qs})
+        EXPECT_TRUE(listed(name)) << name.toStdString() << " under " << patterns.join(u' ').toStdString();
+    EXPECT_FALSE(listed(u"debitos.xls"_qs));
 }
 
 } // namespace BcoCbteLiquidacionTests
