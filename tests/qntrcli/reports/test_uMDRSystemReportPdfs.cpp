@@ -3,6 +3,8 @@
 #include "ReportsFixture.h"
 #include "common/Variables.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCbteSaldosService.h"
+#include "qntrcli/vouchers/uCbteSaldosRunner.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "report/Report.h"
 #include "report/ReportExpressions.h"
@@ -12,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace MDRSystemReportPdfsTest {
 
@@ -270,6 +273,30 @@ TEST_F(MDRSystemReportPdfs, TheListingsPrintEachTextWholeAndClearOfTheNext)
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
+}
+
+// The debt statement's headings and figures each read whole in their
+// column: "Vencimiento" no longer runs into "Comprobante".
+TEST_F(MDRSystemReportPdfs, TheDebtStatementPrintsEveryHeadingAndFigureWhole)
+{
+    const TCbteSaldosRunner kept = SetCbteSaldosRunner(nullptr);
+    const auto restore = qScopeGuard([&] { SetCbteSaldosRunner(kept); });
+    RegisterCbteSaldosRunner();
+    // The balances' data link comes from the voucher module the report module finds when made.
+    const auto output = mdr->ReportOutput;
+    mdr.reset(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    mdr->ReportOutput = output;
+    const int invoice = voucher(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
+                                "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (1, 1, 1, '2026-10-28', "
+                                "'2026-11-28', 3, 12345678, 'A', 245678.90, 245678.90, 1)"_qs);
+    lines(invoice, u"(?, 1, 'YER1', 'Yerba mate 1 kg', 1, 245678.90, 1)"_qs);
+    run(49, {{u"PERIODO"_qs, TDateTime::encodeDate(2026, 12, 10)}, {u"CLI_ID"_qs, 1}});
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text.contains(u"Vencimiento"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"245.678,90"_qs)) << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 } // namespace MDRSystemReportPdfsTest
