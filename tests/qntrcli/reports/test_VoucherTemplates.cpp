@@ -251,7 +251,38 @@ TEST_F(VoucherTemplates, AReceiptListsWhatItPaysAndTheValuesApart)
         EXPECT_TRUE(line(text, u"Efectivo"_qs).endsWith(u"3.068,50"_qs));
         EXPECT_EQ(line(text, u"Total recibido"_qs), u"Total recibido $ 3.068,50"_qs);
         EXPECT_TRUE(text.contains(u"Saldo a favor: $21,00"_qs)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"Comprobantes a favor aplicados"_qs)) << "paid in cash alone";
     }
+}
+
+// Paid 20,570.00 in cash and 4,641.00 with a credit note in favour: what the
+// credit note paid prints under the values, so they add up to the total.
+TEST_F(VoucherTemplates, AReceiptShowsTheCreditInFavourItAppliedBesideItsValues)
+{
+    assignBook(1, 1);
+    const int invoice = insertBare(1, 1, u"A"_qs, 46, true, u"25211"_qs);
+    const int creditNote = insertBare(1, 3, u"A"_qs, 7, true, u"4641"_qs);
+    assignBook(3, 4);
+    const int receipt = insertBare(3, 4, u"X"_qs, 41, false, u"25211"_qs);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 25211)"_qs,
+         {receipt, invoice, receipt});
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 4641)"_qs,
+         {receipt, receipt, creditNote});
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 20570)"_qs);
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+         "SELECT MIN(CTA_ID), ?, ?, 1, '2024-03-05', 20570 FROM CUENTAS"_qs,
+         {receipt, scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs)});
+
+    mdr->PrintCbteSysReport(24, receipt, 4, 0);
+    ASSERT_FALSE(text.isEmpty());
+    const qsizetype cash = text.indexOf(u"Efectivo"_qs);
+    const qsizetype favour = text.indexOf(u"Comprobantes a favor aplicados"_qs);
+    const qsizetype total = text.indexOf(u"Total recibido"_qs);
+    EXPECT_TRUE(cash >= 0 && favour > cash && total > favour) << text.toStdString();
+    EXPECT_TRUE(line(text, u"Efectivo"_qs).endsWith(u"20.570,00"_qs));
+    EXPECT_TRUE(line(text, u"Comprobantes a favor aplicados"_qs).endsWith(u"4.641,00"_qs)) << text.toStdString();
+    EXPECT_EQ(line(text, u"Total recibido"_qs), u"Total recibido $ 25.211,00"_qs);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 // A cash voucher of the demo's cash book: its concepts, the values it moved
