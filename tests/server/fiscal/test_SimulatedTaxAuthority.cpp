@@ -173,6 +173,17 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
     EXPECT_TRUE(call(67, {WebService, FacturaA, 8})[0].toBool()) << "the last number of a refused point of sale";
 }
 
+// A database made when the demo service carried another CUIT authorises for
+// the company's once the server migrates it.
+TEST_P(SimulatedTaxAuthorityTest, ADatabaseMadeBeforeAuthorisesForTheCompanysCuit)
+{
+    db().exec(u"UPDATE WEB_SERVICES SET CUIT = '30712345671' WHERE WEB_SERV_ID = ?"_qs, {WebService});
+    db().exec(u"UPDATE schema_version SET VERSION = 1 WHERE MODULE = 'einvoice'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(db().scalar(u"SELECT CUIT FROM WEB_SERVICES WHERE WEB_SERV_ID = ?"_qs, {WebService}).toString(),
+              u"30710001118"_qs);
+}
+
 TEST_P(SimulatedTaxAuthorityTest, TheConnectionTestNamesTheSimulatedAuthority)
 {
     const Variant known = call(66, {WebService});
