@@ -239,21 +239,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
 
 QString DataSetTableModel::columnCaption(int column) const
 {
-    const GridColumn& definition = m_columns[column];
-    if (!definition.caption.isEmpty())
-        return definition.caption;
-    if (TField* field = FieldOf(column))
-        return GridFieldCaption(field, definition.fieldName);
-    if (TClientDataSet* dataSet = DataSet()) {
-        // A closed dataset still has its declared fields: their titles show before the first search.
-        if (TField* field = dataSet->FindField(definition.fieldName))
-            return GridFieldCaption(field, definition.fieldName);
-        // The server titles the fields its rows bring: until they come, a
-        // guess would change under the clerk's eyes at the first search.
-        if (!dataSet->Active() && !dataSet->ProviderName().isEmpty())
-            return QString();
-    }
-    return GridFieldCaption(nullptr, definition.fieldName);
+    return GridColumnCaption(m_columns[column], DataSet());
 }
 
 Qt::Alignment DataSetTableModel::ColumnAlignment(int column) const

@@ -332,9 +332,7 @@ QVariant DataSetTreeModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount() || role != Qt::DisplayRole)
         return {};
-    if (!m_columns[section].caption.isEmpty())
-        return m_columns[section].caption;
-    return GridFieldCaption(FieldOf(section), m_columns[section].fieldName);
+    return GridColumnCaption(m_columns[section], DataSet());
 }
 
 Qt::ItemFlags DataSetTreeModel::flags(const QModelIndex& index) const

@@ -1,6 +1,8 @@
 #include "vcl/grid/GridCaptions.h"
 
+#include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "vcl/grid/GridColumn.h"
 
 namespace GridCaptionsUnit {
 
@@ -28,4 +30,17 @@ QString GridFieldCaption(const TField* field, const QString& fieldName)
             return caption;
     }
     return name;
+}
+
+QString GridColumnCaption(const GridColumn& column, const TClientDataSet* dataSet)
+{
+    if (!column.caption.isEmpty())
+        return column.caption;
+    if (dataSet) {
+        if (const TField* field = dataSet->FindField(column.fieldName))
+            return GridFieldCaption(field, column.fieldName);
+        if (!dataSet->Active() && !dataSet->ProviderName().isEmpty())
+            return QString();
+    }
+    return GridFieldCaption(nullptr, column.fieldName);
 }

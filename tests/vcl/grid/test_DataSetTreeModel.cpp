@@ -52,6 +52,25 @@ TEST_F(DataSetTreeModelTest, RowsHangFromTheirParentsAndNoRowIsLost)
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 }
 
+// A tree titles its columns as a grid does: the field's label, open or
+// closed, and nothing for a server's dataset whose fields have not come yet.
+TEST_F(DataSetTreeModelTest, ColumnsWithoutCaptionTakeTheirFieldsTitle)
+{
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    model.SetColumns({name});
+    table.FieldByName(QStringLiteral("NOMBRE"))->SetDisplayLabel(QStringLiteral("Nombre"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    table.Close();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+
+    TClientDataSet remote;
+    remote.SetProviderName(QStringLiteral("prCuentas"));
+    source.SetDataSet(&remote);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString());
+    source.SetDataSet(&table);
+}
+
 TEST_F(DataSetTreeModelTest, TheRootValueMarksTopNodes)
 {
     table.First();
