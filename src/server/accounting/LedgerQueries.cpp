@@ -6,17 +6,24 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/vouchers/VoucherAnnulment.h"
 
 #include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace LedgerQueriesDetail {
 
 constexpr int AnnulledEntry = 0;
-constexpr int AnnulledVoucher = 0;
+constexpr int PendingApprovalState = 7;
+// A pending voucher is not yet a document; a rejected one was closed
+// without effect, as an annulled one: its entry deleted, its balance zero.
+constexpr std::array LeftOutOfBooks{AnnulledVoucherState, FormerRejectedVoucherState, PendingApprovalState,
+                                    RejectedVoucherState};
 
 QString amount(Database& database, const QString& expression)
 {
@@ -34,6 +41,21 @@ TDateTime dateOf(const QVariant& value, const QString& name)
 }
 
 } // namespace LedgerQueriesDetail
+
+bool LedgerQueries::CountsInBooks(int cbteEstId)
+{
+    using namespace LedgerQueriesDetail;
+    return std::find(LeftOutOfBooks.begin(), LeftOutOfBooks.end(), cbteEstId) == LeftOutOfBooks.end();
+}
+
+QString LedgerQueries::CountsInBooksCondition(const QString& voucherAlias)
+{
+    using namespace LedgerQueriesDetail;
+    QStringList states;
+    for (const int state : LeftOutOfBooks)
+        states.append(QString::number(state));
+    return u"%1.CBTE_EST_ID NOT IN (%2)"_qs.arg(voucherAlias, states.join(u", "_qs));
+}
 
 Currency LedgerQueries::AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime first, TDateTime last)
 {
@@ -70,7 +92,7 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
                                            const std::function<void(const GroupingVoucher&)>& visit, int cbteDefId)
 {
     using namespace LedgerQueriesDetail;
-    QVariantList binds{SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry};
+    QVariantList binds{SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledEntry};
     QString definition;
     if (cbteDefId > 0) {
         definition = u"AND c.CBTEDEF_ID = ? "_qs;
@@ -80,12 +102,13 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
         u"SELECT c.CBTE_ID, c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
         "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
         "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
-        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND c.CBTE_EST_ID <> ? AND t.SIGNO <> 0 "
+        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND %4 AND t.SIGNO <> 0 "
         "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
         "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
         "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N') "
         "%3ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
-            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs), definition),
+            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs), definition,
+                 CountsInBooksCondition(u"c"_qs)),
         binds,
         [&](const QSqlQuery& row) {
             GroupingVoucher voucher;

@@ -24,8 +24,15 @@ Currency AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime 
 // The first and last day of the fiscal year; none for a year that does not exist.
 std::optional<std::pair<TDateTime, TDateTime>> YearBounds(Database& database, int cblEjerId);
 
-// A voucher a grouping entry can take: issued from first to last, not
-// annulled, of a type that books, without a registered entry and not kept
+// Whether a voucher in the state counts in the books: an annulled, a
+// rejected or a pending-approval one takes no entry, no grouping entry and
+// no line of a VAT book.
+bool CountsInBooks(int cbteEstId);
+// The same as an SQL condition on the CBTE_EST_ID of the voucher's alias.
+QString CountsInBooksCondition(const QString& voucherAlias);
+
+// A voucher a grouping entry can take: issued from first to last, counting
+// in the books, of a type that books, without a registered entry and not kept
 // out of entry generation; of one definition when cbteDefId is above 0. By
 // date, definition and id.
 struct GroupingVoucher

@@ -2,6 +2,7 @@
 
 #include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -30,10 +31,11 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
 {
     // Letter X vouchers are not fiscal (the aid instalments' internal debit
     // notes, a provider's non-fiscal receipts): no VAT book lists them.
-    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %1.CBTE_EST_ID <> 0 "
+    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %5 "
                         "AND COALESCE(%1.CBTE_LETRA, '') <> 'X' "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
-                            voucher, definition, QString::number(book.business), QString::fromUtf16(book.date));
+                            voucher, definition, QString::number(book.business), QString::fromUtf16(book.date),
+                            LedgerQueries::CountsInBooksCondition(voucher));
     if (book.registeredOnly)
         condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
             voucher);

@@ -12,5 +12,6 @@
 // keeps one row, CBTEPIE_ID and IMPTO_ID empty), amounts signed by the voucher type, over
 // FEC_INI to FEC_FIN and of the process PRC_ID when above zero. The totals
 // ("prIvaVentasTot", "prIvaComprasTot" with PRC_ID too) sum each tax's base
-// and amount over the same vouchers. Annulled vouchers count nowhere.
+// and amount over the same vouchers. Vouchers that do not count in the books
+// (annulled, rejected, pending approval) count nowhere.
 QList<std::shared_ptr<const ProviderDecl>> VatBookProviders();

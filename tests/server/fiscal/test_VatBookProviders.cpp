@@ -111,6 +111,32 @@ TEST_P(VatBookProvidersTest, ThePurchasesBookListsOnlyTheVouchersThatAffectIt)
     EXPECT_EQ(amounts(march("prIvaComprasTot", 0), u"MONTO_IMPTO"_qs), QStringList{u"420.00"_qs});
 }
 
+// Each state on an April day of its own: an invoice in force or approved is
+// in the sales book and its totals; one annulled, rejected or pending
+// approval is in neither.
+TEST_P(VatBookProvidersTest, OnlyVouchersThatCountInTheBooksAreListed)
+{
+    const struct
+    {
+        int state;
+        const char* name;
+        bool listed;
+    } states[] = {{1, "vigente", true},     {8, "aprobado", true},   {0, "anulado", false},
+                  {3, "rechazado (anterior)", false}, {7, "pendiente de aprobación", false},
+                  {9, "rechazado", false}};
+    int day = 1;
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        voucher(1, 1, state.state, u"2026-04-%1"_qs.arg(day, 2, 10, QLatin1Char('0')), 400);
+        const std::initializer_list<std::pair<const char*, Variant>> period{
+            {"FEC_INI", date(2026, 4, day)}, {"FEC_FIN", date(2026, 4, day)}, {"PRC_ID", 0}};
+        ++day;
+        const QStringList expected = state.listed ? QStringList{u"400.00"_qs} : QStringList{};
+        EXPECT_EQ(amounts(read(u"rdmMDR"_qs, u"prRegVentas"_qs, period), u"BASE_IMPONIBLE"_qs), expected);
+        EXPECT_EQ(amounts(read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs, period), u"BASE_IMPONIBLE"_qs), expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VatBookProvidersTests
