@@ -74,6 +74,7 @@
 #include "server/vouchers/VatRowsDemo.h"
 #include "server/credit/LoanAmountsDemo.h"
 #include "server/core/PayrollMembersDemo.h"
+#include "server/persons/MemberAccountsDemo.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
@@ -192,6 +193,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // After the accounts above: their vouchers book their entries.
     AddProviderVouchersDemoMigrations(migrations);
     AddSaleVoucherBooksDemoMigrations(migrations);
+    // After every demo that books a member's voucher.
+    AddMemberAccountsDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

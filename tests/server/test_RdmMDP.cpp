@@ -617,7 +617,8 @@ TEST_P(RdmMDPTest, OnlyAStoredPanelQueryRuns)
     const QString stored = scalar(u"SELECT SQL_TEXT FROM PER_VIEW WHERE BZO_ID = 1"_qs).toString();
     const qint64 client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toLongLong();
     const Variant packet = call(24, {stored, BusinessObject::Client, client, date(2025, 1, 1)});
-    EXPECT_EQ(decodePacket(packet.toBytes()).levels[0].store.rowCount(), 1);
+    // Its savings and its current account; the later ones open after that date.
+    EXPECT_EQ(decodePacket(packet.toBytes()).levels[0].store.rowCount(), 2);
     for (const auto& [sql, kind] : {std::pair{u"SELECT * FROM USUARIOS"_qs, int(BusinessObject::Client)},
                                     std::pair{stored, int(BusinessObject::Provider)}, std::pair{QString(), 1}}) {
         try {

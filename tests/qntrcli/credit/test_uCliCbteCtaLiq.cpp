@@ -141,14 +141,15 @@ TEST_F(CliCbteCtaLiqTest, ADebitNoteStaysWithinTheAvailableBalance)
 }
 
 // Without an account-type filter of its process the picker still finds an
-// entity's account.
+// entity's account: with no default savings account, its default current one.
 TEST_F(CliCbteCtaLiqTest, AnEntitysAccountIsFoundWithoutATypeFilter)
 {
     reopen(DebitNote);
     EXPECT_TRUE(dialog->frmCta->CtaTipoFilter().isEmptyOrNull());
     const int member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
     dialog->frmCta->SetEntidad(1, member, 302);
-    EXPECT_EQ(dialog->frmCta->CtaID(), account);
+    EXPECT_EQ(dialog->frmCta->CtaID(),
+              scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND DEFECTO = 'S'"_qs, {member}).toInt());
 }
 
 // A new note the clerk has not touched closes with Esc without asking

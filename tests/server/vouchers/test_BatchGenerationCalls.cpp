@@ -158,14 +158,13 @@ TEST_P(BatchGenerationCallsTest, AVoucherGeneratedOnTheAccountAndDate)
 TEST_P(BatchGenerationCallsTest, MembersAndTheirFeeArticles)
 {
     const int first = member(u"A000001"_qs);
-    db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) VALUES (1, ?, 301, "
-              "'Cta. Cte.', 1, '2024-01-02')"_qs,
-              {first});
     const DataPacket members = read(u"rdmMDQ"_qs, u"prCliGenCuotas"_qs, {},
                                     {Condition(u"CLIENTES.CLI_ID"_qs, Variant::arrayOf({first}), 12)});
     EXPECT_EQ(ColumnTexts(members, u"COD_CLI"_qs), QStringList{u"A000001"_qs});
     EXPECT_EQ(ColumnTexts(members, u"CTA_ID"_qs).value(0),
-              db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301"_qs, {first})
+              db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301 "
+                          "AND DEFECTO = 'S'"_qs,
+                          {first})
                   .toString());
     const auto articles = [&] {
         return ColumnTexts(read(u"rdmMDC"_qs, u"prCliLineaArt"_qs, {Variant::arrayOf({u"CLI_ID"_qs, first})}),
