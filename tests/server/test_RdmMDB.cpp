@@ -240,6 +240,13 @@ protected:
         return cbte;
     }
 
+    // Pending approval (7) or rejected (9) by the tax authority.
+    qint64 inState(qint64 cbte, int state)
+    {
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {state, cbte});
+        return cbte;
+    }
+
     int article() { return db().scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS"_qs).toInt(); }
     int vatTax() { return db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs).toInt(); }
     int entries() { return db().scalar(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt(); }
@@ -520,6 +527,10 @@ TEST_P(JournalEntryTest, AnEntryTheServerCannotBuildIsRefusedNamingItsCause)
         {voucher(u"2026-08-10"_qs, u"121", u"100", u"21"), DemoAccounting::EjercicioAbierto,
          u"La fecha 10/08/2026 no pertenece al ejercicio contable Ejercicio 2025."_qs},
         {voucher(u"2026-08-10"_qs, u"121", u"100", u"21", 5), 0, u"Los comprobantes de Remito no generan asiento."_qs},
+        {inState(voucher(u"2026-08-10"_qs, u"121", u"100", u"21"), 7), 0,
+         u"El comprobante no está aprobado: no genera asiento."_qs},
+        {inState(voucher(u"2026-08-10"_qs, u"121", u"100", u"21"), 9), 0,
+         u"El comprobante no está aprobado: no genera asiento."_qs},
     };
     for (const auto& c : cases) {
         const int before = entries();

@@ -397,6 +397,10 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
 {
     if (voucher.state == AnnulledVoucher)
         refuse(u"El comprobante está anulado."_qs);
+    // Until the tax authority approves it, or once it rejected it, the
+    // voucher stands in no book.
+    if (!LedgerQueries::CountsInBooks(voucher.state))
+        refuse(u"El comprobante no está aprobado: no genera asiento."_qs);
     if (voucher.sign == 0)
         refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
     const QVariant enabled =
