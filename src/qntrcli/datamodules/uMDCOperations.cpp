@@ -124,6 +124,21 @@ void startCounterparty(TMDC& module, TFBClientDataSet& data)
     data.Append();
 }
 
+// The counterparty row of a client or a provider: the party's names and VAT
+// class, the current row of the open addresses when there is one, and its
+// code.
+void fillPartyCounterparty(TMDC& module, TClientDataSet& party, TClientDataSet& addresses, const char16_t* code)
+{
+    startCounterparty(module, *module.tbCbteDatos);
+    TClientDataSet& data = *module.tbCbteDatos;
+    copyFields(party, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"IVA_CLASIF"});
+    if (addresses.Active() && !addresses.IsEmpty())
+        copyFields(addresses, data, {u"DOMICILIO", u"LOC_ID", u"LOCALIDAD", u"CP"});
+    copyFields(party, data, {u"DOC_TIPO_ID", u"NRO_DOC", u"NRO_TEL", u"MAIL", u"NOM_FANTASIA"});
+    field(data, u"COD_BZO")->SetValue(field(party, code)->Value());
+    data.Post();
+}
+
 } // namespace MDCOperationsUnit
 
 void TMDC::FillCbteDatosCli(int DomClasifID)
@@ -143,31 +158,14 @@ void TMDC::FillCbteDatosCli(int DomClasifID)
         if (openedHere)
             objects.ClosePerDom();
     });
-    TClientDataSet& data = *tbCbteDatos;
-    startCounterparty(*this, *tbCbteDatos);
-    copyFields(client, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"IVA_CLASIF"});
-    TClientDataSet& addresses = *objects.tbPerDom;
-    if (addresses.Active() && !addresses.IsEmpty())
-        copyFields(addresses, data, {u"DOMICILIO", u"LOC_ID", u"LOCALIDAD", u"CP"});
-    copyFields(client, data, {u"DOC_TIPO_ID", u"NRO_DOC", u"NRO_TEL", u"MAIL", u"NOM_FANTASIA"});
-    field(data, u"COD_BZO")->SetValue(field(client, u"COD_CLI")->Value());
-    data.Post();
+    fillPartyCounterparty(*this, client, *objects.tbPerDom, u"COD_CLI");
 }
 
 void TMDC::FillCbteDatosProv()
 {
     using namespace MDCOperationsUnit;
     TMDO& objects = mdo();
-    TClientDataSet& provider = *objects.tbProveedor;
-    TClientDataSet& data = *tbCbteDatos;
-    startCounterparty(*this, *tbCbteDatos);
-    copyFields(provider, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
-    TClientDataSet& addresses = *objects.tbPerDom;
-    if (addresses.Active() && !addresses.IsEmpty())
-        copyFields(addresses, data, {u"DOMICILIO", u"LOC_ID"});
-    copyFields(provider, data, {u"DOC_TIPO_ID", u"NRO_DOC", u"NRO_TEL", u"MAIL", u"NOM_FANTASIA"});
-    field(data, u"COD_BZO")->SetValue(field(provider, u"COD_PROV")->Value());
-    data.Post();
+    fillPartyCounterparty(*this, *objects.tbProveedor, *objects.tbPerDom, u"COD_PROV");
 }
 
 void TMDC::FillCbteDatosSistema()

@@ -1087,11 +1087,12 @@ TEST_F(MDCFixture, TheCounterpartyRowIsRebuiltFromTheChosenProvider)
     mdc->tbCbteDatos->SetNegativeKeys(false);
     fake.packets.insert(
         u"prProveedor"_qs,
-        packetOf({u"PROV_ID:i"_qs, u"RZ_SOC:s"_qs, u"CUIT:s"_qs, u"IVA_CLASIF_ID:i"_qs, u"DOC_TIPO_ID:i"_qs,
-                  u"NRO_DOC:i"_qs, u"NRO_TEL:s"_qs, u"MAIL:s"_qs, u"NOM_FANTASIA:s"_qs, u"COD_PROV:s"_qs,
-                  u"IMPTO_GAN_CLASIF_ID:i"_qs, u"IMPTO_SS_CLASIF_ID:i"_qs, u"IB_TIPO_ID:i"_qs, u"CONV_MULTI:s"_qs},
-                 {{12, u"Acme SA"_qs, u"30712345674"_qs, 1, 80, 0, u"4444"_qs, u"a@b.ar"_qs, u"Acme"_qs, u"P12"_qs, 2,
-                   3, 4, u"S"_qs}}));
+        packetOf({u"PROV_ID:i"_qs, u"RZ_SOC:s"_qs, u"CUIT:s"_qs, u"IVA_CLASIF_ID:i"_qs, u"IVA_CLASIF:s"_qs,
+                  u"DOC_TIPO_ID:i"_qs, u"NRO_DOC:i"_qs, u"NRO_TEL:s"_qs, u"MAIL:s"_qs, u"NOM_FANTASIA:s"_qs,
+                  u"COD_PROV:s"_qs, u"IMPTO_GAN_CLASIF_ID:i"_qs, u"IMPTO_SS_CLASIF_ID:i"_qs, u"IB_TIPO_ID:i"_qs,
+                  u"CONV_MULTI:s"_qs},
+                 {{12, u"Acme SA"_qs, u"30712345674"_qs, 1, u"Responsable Inscripto"_qs, 80, 0, u"4444"_qs,
+                   u"a@b.ar"_qs, u"Acme"_qs, u"P12"_qs, 2, 3, 4, u"S"_qs}}));
     mdo->tbProveedor->SetRemoteServer(&fake);
     mdo->OpenProveedor(12);
 
@@ -1422,6 +1423,35 @@ TEST_F(MDCFixture, TheCounterpartyRowIsFilledFromAClientOrABank)
     };
     for (const auto& c : fromBank)
         EXPECT_EQ(fieldOf(data, c.field)->AsString(), c.value) << c.field;
+
+    // A provider's row reads as a client's: the VAT book and the payment
+    // order print its VAT class, locality and postcode.
+    const int provider = scalar(u"SELECT MIN(PROV_ID) FROM PROVEEDORES"_qs).toInt();
+    const int person = scalar(u"SELECT PER_ID FROM PROVEEDORES WHERE PROV_ID = ?"_qs, {provider}).toInt();
+    exec(u"UPDATE PERSONAS SET IVA_CLASIF_ID = 1 WHERE PER_ID = ?"_qs, {person});
+    exec(u"DELETE FROM PER_DOM WHERE PER_ID = ?"_qs, {person});
+    exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DEFECTO) VALUES (?, 'Bv. Illia', '120', 1, 'S')"_qs,
+         {person});
+    mdo->OpenProveedor(provider);
+    mdo->OpenPerDom(person);
+    mdc->FillCbteDatosProv();
+    const struct
+    {
+        const char* field;
+        QString value;
+    } fromProvider[] = {
+        {"IVA_CLASIF_ID", u"1"_qs},
+        {"IVA_CLASIF", scalar(u"SELECT IVA_CLASIF FROM IVA_CLASIF WHERE IVA_CLASIF_ID = 1"_qs).toString()},
+        {"LOC_ID", u"1"_qs},
+        {"LOCALIDAD", scalar(u"SELECT LOCALIDAD FROM LOCALIDADES WHERE LOC_ID = 1"_qs).toString()},
+        {"CP", scalar(u"SELECT CP FROM LOCALIDADES WHERE LOC_ID = 1"_qs).toString()},
+        {"COD_BZO", scalar(u"SELECT COD_PROV FROM PROVEEDORES WHERE PROV_ID = ?"_qs, {provider}).toString()},
+    };
+    for (const auto& c : fromProvider) {
+        EXPECT_FALSE(c.value.isEmpty()) << c.field;
+        EXPECT_EQ(fieldOf(data, c.field)->AsString(), c.value) << c.field;
+    }
+    EXPECT_TRUE(fieldOf(data, "DOMICILIO")->AsString().startsWith(u"Bv. Illia"_qs));
 }
 
 } // namespace MDCTest
