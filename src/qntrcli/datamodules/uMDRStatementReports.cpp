@@ -24,7 +24,9 @@ namespace MDRStatementReportsUnit {
 using namespace MDRSysReportsUnit;
 
 constexpr int Clients = 1;
+constexpr int Providers = 2;
 constexpr int ReceiptProcess = 3;
+constexpr int PaymentOrderProcess = 52;
 constexpr int ExcludedDetailArticle = 2;
 constexpr int PrintDirectly = 1;
 const QList<int> MemberAccountTypes{301, 304};
@@ -99,15 +101,18 @@ Currency paymentsOf(TFBClientDataSet& issued, const Variant& client, TDateTime f
 
 } // namespace MDRStatementReportsUnit
 
-// 49: what the client owes at PERIODO's month end, from his pending
+// 49: what the client (CLI_ID) or, from the provider's account, what is
+// owed to the provider (PROV_ID) at PERIODO's month end, from the pending
 // balances worked out at PERIODO; the totals cover every balance, the
 // listing what fell due by the month's end.
 void TMDR::openDebtStatement(int RepSysID, const TVariables& Vars)
 {
     using namespace MDRStatementReportsUnit;
-    // The balances of entity 0 are every client's: without a client there is
-    // no statement to show.
-    if (integer(Vars, "CLI_ID") <= 0)
+    const int client = integer(Vars, "CLI_ID");
+    const int provider = client > 0 ? 0 : integer(Vars, "PROV_ID");
+    // The balances of entity 0 are every party's: without one there is no
+    // statement to show.
+    if (client <= 0 && provider <= 0)
         return;
     TMDC& mdc = MDC();
     TFBClientDataSet& balances = *mdc.tbCbteSaldos;
@@ -120,10 +125,14 @@ void TMDR::openDebtStatement(int RepSysID, const TVariables& Vars)
     });
     const TDateTime period = date(Vars, "PERIODO");
     const TDateTime monthEnd = lastDayOfMonth(period);
-    const Variant client = given(Vars, "CLI_ID");
+    const QString order = u"CBTES_SALDOS.CBTE_PARENT_ID, CBTES_SALDOS.FEC_EMISION, CBTES_SALDOS.CBTE_NRO"_qs;
+    // A provider's statement names no client: left closed, the client band
+    // would open every client.
     openClient(*tbClientes, client);
-    RunCbteSaldos({ReceiptProcess, Clients, integer(Vars, "CLI_ID"), period,
-                   u"CBTES_SALDOS.CBTE_PARENT_ID, CBTES_SALDOS.FEC_EMISION, CBTES_SALDOS.CBTE_NRO"_qs});
+    if (client > 0)
+        RunCbteSaldos({ReceiptProcess, Clients, client, period, order});
+    else
+        RunCbteSaldos({PaymentOrderProcess, Providers, provider, period, order});
     const Currency owed = sumOf(balances, u"SALDO_FINAL"_qs);
     const Currency net = sumOf(balances, u"SALDO"_qs);
     // Compared as dates, never as text: a balance without due date is not due.

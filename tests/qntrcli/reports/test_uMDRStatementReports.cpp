@@ -11,6 +11,7 @@
 #include "qntrcli/vouchers/uCbteSaldosRunner.h"
 #include "report/PdfDefaultPrinter.h"
 #include "report/ReportFixture.h"
+#include "report/uDBReport.h"
 
 namespace MDRStatementReportsTest {
 
@@ -284,6 +285,48 @@ TEST_F(MDRStatementReports, TheDebtStatementListsWhatFellDueByTheMonthsEnd)
     EXPECT_EQ(listed, 2);
     EXPECT_FALSE(mdc->tbCbteSaldos->Active());
     EXPECT_FALSE(mdc->tbCbteSaldos->Filtered());
+    EXPECT_FALSE(mdr->tbClientes->Active());
+}
+
+// From the provider's current account: what is owed to the provider, listed
+// and totalled as a client's statement is, naming no client.
+TEST_F(MDRStatementReports, TheDebtStatementOfAProviderListsWhatFellDueToIt)
+{
+    const int provider = scalar(u"SELECT PROV_ID FROM PROVEEDORES WHERE COD_PROV = '2'"_qs).toInt();
+    const QVariant account =
+        scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 2 AND ID = ? AND CTA_TIPO_ID = 401"_qs, {provider});
+    const struct
+    {
+        int number;
+        const char* due;
+        const char* amount;
+    } invoices[] = {{8301, "2024-02-05", "100"}, {8302, "2024-02-29", "200"}, {8303, "2024-03-15", "400"}};
+    for (const auto& invoice : invoices)
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
+             "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID) "
+             "VALUES (116, 1, 1, ?, ?, '2024-01-20', '2024-01-20', ?, 1, ?, 'C', ?, ?, 2, 'N', 1)"_qs,
+             {account, provider, QString::fromLatin1(invoice.due), invoice.number, QString::fromLatin1(invoice.amount),
+              QString::fromLatin1(invoice.amount)});
+    // Made after the voucher module, as the program makes it, the report
+    // module links the balances it prints.
+    mdr.reset(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    mdr->ReportOutput = [this](TDBReport& report) {
+        shown.push_back(report.ReportID());
+        report.Print();
+    };
+    PdfDefaultPrinter printer;
+    run(49, {{u"PERIODO"_qs, day(2024, 2, 10)}, {u"PROV_ID"_qs, provider}});
+    ASSERT_EQ(shown, std::vector<int>{49});
+    ASSERT_EQ(printer.Files().size(), 1);
+    const QString text = ReportFixture::PdfFileText(printer.Files().front()).simplified();
+    for (const QString& expected : {u"Vencido al 29/02/2024"_qs, u"Factura de proveedor 8301 100,00 100,00"_qs,
+                                    u"Factura de proveedor 8302 200,00 200,00"_qs, u"Total adeudado: $ 700,00"_qs,
+                                    u"Total neto: $ 700,00"_qs})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u"8303"_qs)) << "due next month";
+    EXPECT_FALSE(text.contains(u"Socio:"_qs)) << text.toStdString();
+    EXPECT_FALSE(mdc->tbCbteSaldos->Active());
     EXPECT_FALSE(mdr->tbClientes->Active());
 }
 
