@@ -399,6 +399,16 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
          "SELECT MIN(CTA_ID), ?, (SELECT MAX(VAL_ID) FROM VALORES), 2, '2026-11-20', 2500 FROM CUENTAS WHERE BZO_ID = 5"_qs,
          {order});
 
+    // Whatever the book calls its payment orders, the title reads whole.
+    const QStringList titles{u"Orden de pago"_qs, u"Orden de pago a proveedor"_qs, u"Orden de pago a cliente"_qs};
+    for (const QString& title : titles) {
+        exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = ? WHERE CBTEDEF_ID = 134"_qs, {title});
+        EXPECT_TRUE(mdr->PrintCbteReports(order, false));
+        EXPECT_TRUE(text.simplified().contains(title.toUpper() + u" Nº 0001-00003401"_qs)) << text.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
+    exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = ? WHERE CBTEDEF_ID = 134"_qs, {titles.front()});
+
     EXPECT_TRUE(mdr->PrintCbteReports(order, false));
     const QString printed = text.simplified();
     for (const QString& expected :
