@@ -215,6 +215,23 @@ void payOrder3401(Database& database)
                   {box, order, cash, MoneyOut, issued, text(paid), issued});
 }
 
+// Distribuidora del Sur is registered for income tax, which the VAT
+// withholding's rate is keyed on: a new order withholds the 10.5 % order
+// 0001-00003401 withheld, and that order's certificate says so.
+void registerDistribuidoraDelSurForIncomeTax(Database& database)
+{
+    const QVariant registered =
+        database.scalar(u"SELECT MIN(IMPTO_GAN_CLASIF_ID) FROM IMPTO_GAN_CLASIF WHERE IMPTO_GAN_CLASIF = 'Inscripto'"_qs);
+    if (registered.isNull())
+        return;
+    database.exec(u"UPDATE PERSONAS SET IMPTO_GAN_CLASIF_ID = ? WHERE IMPTO_GAN_CLASIF_ID IS NULL AND PER_ID = "
+                  "(SELECT PER_ID FROM PROVEEDORES WHERE PROV_ID = ?)"_qs,
+                  {registered, PurchasesDemo::DistribuidoraDelSur});
+    database.exec(u"UPDATE CBTE_RETENCIONES SET IMPTO_GAN_CLASIF_ID = ? WHERE IMPTO_GAN_CLASIF_ID IS NULL "
+                  "AND BZO_ID = ? AND ID = ?"_qs,
+                  {registered, Providers, PurchasesDemo::DistribuidoraDelSur});
+}
+
 } // namespace ProviderVouchersDemoDetail
 
 void AddProviderVouchersDemoMigrations(Migrations& migrations)
@@ -222,5 +239,6 @@ void AddProviderVouchersDemoMigrations(Migrations& migrations)
     using namespace ProviderVouchersDemoDetail;
     migrations.add(u"provider_vouchers_demo"_qs, {MigrationStep(1, {}, assignInvoiceAccounts),
                                                   MigrationStep(2, {}, completeOpticsInvoices),
-                                                  MigrationStep(3, {}, payOrder3401)});
+                                                  MigrationStep(3, {}, payOrder3401),
+                                                  MigrationStep(4, {}, registerDistribuidoraDelSurForIncomeTax)});
 }

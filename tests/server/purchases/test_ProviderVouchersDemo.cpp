@@ -3,6 +3,7 @@
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Currency.h"
+#include "common/WithholdingRate.h"
 
 #include <QSqlQuery>
 
@@ -101,6 +102,31 @@ TEST_P(ProviderVouchersDemoTest, PaymentOrder3401PaysItsInvoiceWithTheVatWithhel
               handedOver);
     // The first invoice of the provider is still owed whole.
     EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher(116, 1234)}), Currency::fromInt(1210));
+}
+
+// Distribuidora del Sur's income-tax class keys the VAT withholding's
+// rate: a new order withholds the rate order 0001-00003401's certificate shows.
+TEST_P(ProviderVouchersDemoTest, DistribuidoraDelSurIsWithheldTheVatAtItsCertificatesRate)
+{
+    WithholdingParty party;
+    db().select(u"SELECT COALESCE(p.IVA_CLASIF_ID, 0), COALESCE(p.IMPTO_GAN_CLASIF_ID, 0) FROM PERSONAS p "
+                "JOIN PROVEEDORES v ON v.PER_ID = p.PER_ID WHERE v.COD_PROV = '1'"_qs,
+                {}, [&](const QSqlQuery& row) {
+                    party.IvaClasifID = row.value(0).toInt();
+                    party.ImptoGanClasifID = row.value(1).toInt();
+                });
+    Currency registered, unregistered;
+    db().select(u"SELECT PORC_I, PORC_NI FROM RETENCIONES WHERE COD_REG = '831'"_qs, {}, [&](const QSqlQuery& row) {
+        registered = Currency::parse(row.value(0).toString());
+        unregistered = Currency::parse(row.value(1).toString());
+    });
+    const Currency rate = ChooseWithholdingRate(party, 2, registered, unregistered);
+    EXPECT_EQ(rate, Currency::parse(u"10.5"_qs));
+    EXPECT_EQ(amount(u"SELECT ALICUOTA FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, {voucher(134, 3401)}), rate);
+    EXPECT_EQ(db().scalar(u"SELECT IMPTO_GAN_CLASIF_ID FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs,
+                          {voucher(134, 3401)})
+                  .toInt(),
+              party.ImptoGanClasifID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderVouchersDemoTest, testing::ValuesIn(TestBackends()), BackendName);
