@@ -62,7 +62,8 @@ TEST_F(GenCuotasTest, AMemberOnCurrentAccountOwesTheWholeFee)
     EXPECT_EQ(voucherValue(saved[0], u"FEC_IMPUT"_qs).toString(), u"2024-03-01"_qs);
     EXPECT_EQ(voucherValue(saved[0], u"FEC_VENC"_qs).toString(), u"2024-03-31"_qs);
     EXPECT_EQ(voucherValue(saved[0], u"CTA_ID"_qs).toInt(),
-              scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301"_qs,
+              scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301 "
+                     "AND DEFECTO = 'S'"_qs,
                      {member(u"A000001"_qs)})
                   .toInt());
     EXPECT_EQ(logLines(u"Cuotas_sociales_3-2024.log"_qs).mid(0, 9),
