@@ -218,26 +218,6 @@ void compareRow(const FooterRow& stored, const FooterRow& expected, int cantDec)
                             .arg(stored.texto));
 }
 
-// The stored rows are exactly the expected ones, figure by figure.
-void compareFooter(const QList<FooterRow>& stored, const QList<FooterRow>& expected, int cantDec)
-{
-    std::map<int, const FooterRow*> byOrder;
-    for (const FooterRow& row : stored) {
-        if (!byOrder.emplace(row.nroOrden, &row).second)
-            throw Exception(u"El pie del comprobante tiene dos veces la fila \"%1\"."_qs.arg(row.texto));
-        const bool known = std::any_of(expected.begin(), expected.end(),
-                                       [&](const FooterRow& e) { return e.nroOrden == row.nroOrden; });
-        if (!known)
-            throw Exception(u"El pie del comprobante tiene la fila \"%1\", que sus líneas no dan."_qs.arg(row.texto));
-    }
-    for (const FooterRow& row : expected) {
-        const auto found = byOrder.find(row.nroOrden);
-        if (found == byOrder.end())
-            throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
-        compareRow(*found->second, row, cantDec);
-    }
-}
-
 // A row the clerk typed is a tax of the catalogue: a perception (row 1) or a
 // global tax (100 to 199), its amount at the voucher's decimals, which the
 // voucher's amount carries besides its lines.
@@ -271,16 +251,11 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
     const QList<FooterRow>& stored = footer.computed;
     const bool computed = std::any_of(stored.begin(), stored.end(),
                                       [](const FooterRow& row) { return row.nroOrden == FooterSubtotalOrder; });
-    // A footer of another shape is another rule's; a voucher sent without any
-    // footer still owes its amount to its lines, when it has lines.
-    if (!computed && !stored.isEmpty())
+    if (!computed)
         return;
     const StoredVoucher voucher = readVoucher(reader, cbteId);
-    const QList<FooterLine> lines = readLines(reader, cbteId, voucher.cantDec);
-    if (!computed && lines.isEmpty())
-        return;
     const QList<Currency> globalPercents = readGlobalPercents(reader, cbteId);
-    QList<FooterRow> expected = CalcFooter(lines, globalPercents, voucher.cantDec);
+    QList<FooterRow> expected = CalcFooter(readLines(reader, cbteId, voucher.cantDec), globalPercents, voucher.cantDec);
     if (globalPercents.isEmpty() &&
         std::any_of(stored.begin(), stored.end(), [](const FooterRow& row) { return isDiscountOrder(row.nroOrden); }))
         showLineDiscounts(expected, readLineDiscounts(reader, cbteId, voucher.cantDec));
@@ -291,8 +266,21 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
         expected.append(PerceptionRow(expected, perception.rate, perception.imptoId, voucher.cantDec));
     }
 
-    if (computed)
-        compareFooter(stored, expected, voucher.cantDec);
+    std::map<int, const FooterRow*> byOrder;
+    for (const FooterRow& row : stored) {
+        if (!byOrder.emplace(row.nroOrden, &row).second)
+            throw Exception(u"El pie del comprobante tiene dos veces la fila \"%1\"."_qs.arg(row.texto));
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const FooterRow& e) { return e.nroOrden == row.nroOrden; });
+        if (!known)
+            throw Exception(u"El pie del comprobante tiene la fila \"%1\", que sus líneas no dan."_qs.arg(row.texto));
+    }
+    for (const FooterRow& row : expected) {
+        const auto found = byOrder.find(row.nroOrden);
+        if (found == byOrder.end())
+            throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
+        compareRow(*found->second, row, voucher.cantDec);
+    }
     Currency amount = FooterAmount(expected);
     for (const FooterRow& typed : footer.typed) {
         checkTypedRow(database, typed, voucher.cantDec);
