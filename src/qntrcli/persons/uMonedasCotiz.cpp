@@ -14,6 +14,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDG.h"
@@ -28,15 +29,6 @@
 #include <utility>
 
 namespace MonedasCotizUnit {
-
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* label;
-    TFieldKind kind = fkData;
-};
 
 const QString RateFormat = QStringLiteral("$ ,0.0000;$-,0.0000");
 
@@ -198,8 +190,7 @@ void TwndMonedasCotiz::addQueryControls()
 
 void TwndMonedasCotiz::declareFields()
 {
-    using MonedasCotizUnit::FieldSpec;
-    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
+    DeclareLabelledFields(*tbMdasCotz, {
              {"MDA_COTZ_ID", ftInteger, 0, "Id."},
              {"MDA_ORG_ID", ftSmallint, 0, "Moneda origen"},
              {"MDA_DST_ID", ftSmallint, 0, "Moneda"},
@@ -219,13 +210,9 @@ void TwndMonedasCotiz::declareFields()
              {"USR_NAME", ftString, 50, "Usuario"},
              {"MdaOrgFull", ftString, 20, "Con respecto a", fkInternalCalc},
              {"MdaDstFull", ftString, 20, "Moneda", fkInternalCalc},
-         }) {
-        TField* field =
-            tbMdasCotz->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
-        field->SetDisplayLabel(QString::fromUtf8(declared.label));
-        if (declared.type == ftBCD)
-            field->SetDisplayFormat(MonedasCotizUnit::RateFormat);
-    }
+         });
+    for (const char* rate : {"COTZ_OFICIAL_VTA", "COTZ_OFICIAL_CPRA", "COTZ_INFORMAL_VTA", "COTZ_INFORMAL_CPRA"})
+        tbMdasCotz->FieldByName(QString::fromLatin1(rate))->SetDisplayFormat(MonedasCotizUnit::RateFormat);
 }
 
 void TwndMonedasCotiz::mdasCotzCalcFields(TClientDataSet& DataSet)

@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/vouchers/uTalonario.h"
@@ -19,15 +20,6 @@
 #include <utility>
 
 namespace TalonariosUnit {
-
-struct DeclaredField
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* label;
-    TFieldKind kind = fkData;
-};
 
 QString text(const TClientDataSet& dataSet, const char* name)
 {
@@ -95,8 +87,7 @@ TwndTalonarios::TwndTalonarios(QWidget* owner)
 
 void TwndTalonarios::declareFields()
 {
-    using TalonariosUnit::DeclaredField;
-    for (const DeclaredField& declared : std::initializer_list<DeclaredField>{
+    DeclareLabelledFields(*tbTalonarios, {
              {"TAL_ID", ftSmallint, 0, "Id."},
              {"DESCRIPCION", ftString, 50, "Descripción"},
              {"PTO_VTA", ftInteger, 0, "Pto. Vta."},
@@ -121,11 +112,7 @@ void TwndTalonarios::declareFields()
              {"ImprFiscal", ftString, 150, "Impresora Fiscal", fkInternalCalc},
              {"WebService", ftString, 110, "Servicio Web", fkInternalCalc},
              {"Numeracion", ftString, 20, "Numeración", fkInternalCalc},
-         }) {
-        TField* field = tbTalonarios->AddField(QString::fromLatin1(declared.name), declared.type, declared.size,
-                                               declared.kind);
-        field->SetDisplayLabel(QString::fromUtf8(declared.label));
-    }
+         });
 }
 
 void TwndTalonarios::addAssignmentsPage()
