@@ -27,7 +27,10 @@ struct StoredVoucher
 {
     Currency importe;
     int cantDec = DefaultDecimals;
+    int bzoId = 0;
 };
+
+constexpr int ProviderBzo = 2;
 
 class Reader
 {
@@ -50,12 +53,15 @@ private:
 StoredVoucher readVoucher(const Reader& reader, qint64 cbteId)
 {
     StoredVoucher voucher;
-    reader.database().select(u"SELECT %1, t.CANT_DEC FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
-                             "WHERE c.CBTE_ID = ?"_qs.arg(reader.amount(u"c.IMPORTE"_qs)),
+    reader.database().select(u"SELECT %1, t.CANT_DEC, d.BZO_ID FROM CBTES c "
+                             "LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+                             "LEFT JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs.arg(
+                                 reader.amount(u"c.IMPORTE"_qs)),
                              {cbteId}, [&](const QSqlQuery& row) {
                                  voucher.importe = reader.amountOf(row, 0, u"IMPORTE"_qs);
                                  if (!row.value(1).isNull())
                                      voucher.cantDec = row.value(1).toInt();
+                                 voucher.bzoId = row.value(2).toInt();
                              });
     return voucher;
 }
@@ -218,6 +224,26 @@ void compareRow(const FooterRow& stored, const FooterRow& expected, int cantDec)
                             .arg(stored.texto));
 }
 
+// The stored rows are exactly the expected ones, figure by figure.
+void compareFooter(const QList<FooterRow>& stored, const QList<FooterRow>& expected, int cantDec)
+{
+    std::map<int, const FooterRow*> byOrder;
+    for (const FooterRow& row : stored) {
+        if (!byOrder.emplace(row.nroOrden, &row).second)
+            throw Exception(u"El pie del comprobante tiene dos veces la fila \"%1\"."_qs.arg(row.texto));
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const FooterRow& e) { return e.nroOrden == row.nroOrden; });
+        if (!known)
+            throw Exception(u"El pie del comprobante tiene la fila \"%1\", que sus líneas no dan."_qs.arg(row.texto));
+    }
+    for (const FooterRow& row : expected) {
+        const auto found = byOrder.find(row.nroOrden);
+        if (found == byOrder.end())
+            throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
+        compareRow(*found->second, row, cantDec);
+    }
+}
+
 // A row the clerk typed is a tax of the catalogue: a perception (row 1) or a
 // global tax (100 to 199), its amount at the voucher's decimals, which the
 // voucher's amount carries besides its lines.
@@ -251,11 +277,20 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
     const QList<FooterRow>& stored = footer.computed;
     const bool computed = std::any_of(stored.begin(), stored.end(),
                                       [](const FooterRow& row) { return row.nroOrden == FooterSubtotalOrder; });
-    if (!computed)
+    // A footer of another shape is another rule's; a voucher sent without any
+    // footer still owes its amount to its lines, when it has lines.
+    if (!computed && !stored.isEmpty())
         return;
     const StoredVoucher voucher = readVoucher(reader, cbteId);
+    // Without a footer only a provider's voucher owes its amount to its
+    // lines: a credit voucher's amount leaves out concepts issued on their own.
+    if (!computed && voucher.bzoId != ProviderBzo)
+        return;
+    const QList<FooterLine> lines = readLines(reader, cbteId, voucher.cantDec);
+    if (!computed && lines.isEmpty())
+        return;
     const QList<Currency> globalPercents = readGlobalPercents(reader, cbteId);
-    QList<FooterRow> expected = CalcFooter(readLines(reader, cbteId, voucher.cantDec), globalPercents, voucher.cantDec);
+    QList<FooterRow> expected = CalcFooter(lines, globalPercents, voucher.cantDec);
     if (globalPercents.isEmpty() &&
         std::any_of(stored.begin(), stored.end(), [](const FooterRow& row) { return isDiscountOrder(row.nroOrden); }))
         showLineDiscounts(expected, readLineDiscounts(reader, cbteId, voucher.cantDec));
@@ -266,21 +301,8 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
         expected.append(PerceptionRow(expected, perception.rate, perception.imptoId, voucher.cantDec));
     }
 
-    std::map<int, const FooterRow*> byOrder;
-    for (const FooterRow& row : stored) {
-        if (!byOrder.emplace(row.nroOrden, &row).second)
-            throw Exception(u"El pie del comprobante tiene dos veces la fila \"%1\"."_qs.arg(row.texto));
-        const bool known = std::any_of(expected.begin(), expected.end(),
-                                       [&](const FooterRow& e) { return e.nroOrden == row.nroOrden; });
-        if (!known)
-            throw Exception(u"El pie del comprobante tiene la fila \"%1\", que sus líneas no dan."_qs.arg(row.texto));
-    }
-    for (const FooterRow& row : expected) {
-        const auto found = byOrder.find(row.nroOrden);
-        if (found == byOrder.end())
-            throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
-        compareRow(*found->second, row, voucher.cantDec);
-    }
+    if (computed)
+        compareFooter(stored, expected, voucher.cantDec);
     Currency amount = FooterAmount(expected);
     for (const FooterRow& typed : footer.typed) {
         checkTypedRow(database, typed, voucher.cantDec);

@@ -63,8 +63,10 @@ protected:
 
     // An invoice of two kilos of yerba at 2000 plus 10.5% (4420), its footer
     // as the server computes it plus the typed rows, owed on provider 1's
-    // current account; the CBTE_ID saved, or the refusal's text.
-    std::pair<int, QString> save(const QList<TypedRow>& typed, Currency amountOffset = Currency())
+    // current account; the CBTE_ID saved, or the refusal's text. Without
+    // its computed rows, the footer is only the typed ones.
+    std::pair<int, QString> save(const QList<TypedRow>& typed, Currency amountOffset = Currency(),
+                                 bool computedFooter = true)
     {
         const Currency cant = Currency::fromInt(2);
         const Currency net = Currency::parse(u"2000"), final = Currency::parse(u"2210");
@@ -109,7 +111,7 @@ protected:
                    {u"CANT_MOV"_qs, 2.0}, {u"NRO_SERIE"_qs, u""_qs}},
                   line);
         int key = -1;
-        for (const FooterRow& row : rows)
+        for (const FooterRow& row : computedFooter ? rows : QList<FooterRow>())
             delta.add(footerLevel, rsInserted,
                       {{u"CBTEPIE_ID"_qs, key--}, {u"CBTE_ID"_qs, -1}, {u"NRO_ORDEN"_qs, row.nroOrden},
                        {u"TEXTO"_qs, row.texto}, {u"BZO_ID"_qs, row.bzoId ? Variant(*row.bzoId) : Variant::null()},
@@ -236,6 +238,28 @@ TEST_P(ProviderVoucherCallsTest, AnInvoiceWhoseFiguresDisagreeIsRefusedAndWrites
         EXPECT_EQ(cbteId, 0);
     }
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
+}
+
+// Leaving the footer out skips no check: the amount still answers to the lines.
+TEST_P(ProviderVoucherCallsTest, AnInvoiceWithoutFooterIsHeldToItsLines)
+{
+    const int vouchers = db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    const QList<std::pair<std::pair<QList<TypedRow>, Currency>, QString>> refused{
+        {{{}, Currency::parse(u"100000")},
+         u"El importe del comprobante (104.420,00) no coincide con el total de su pie (4.420,00)."_qs},
+        {{{{1, m_perception, u"132.60"_qs}}, Currency::parse(u"-0.01")},
+         u"El importe del comprobante (4.552,59) no coincide con el total de su pie (4.552,60)."_qs},
+    };
+    for (const auto& [input, expected] : refused) {
+        const auto [cbteId, refusal] = save(input.first, input.second, false);
+        EXPECT_EQ(refusal.toStdString(), expected.toStdString());
+        EXPECT_EQ(cbteId, 0);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
+
+    const auto [cbteId, refusal] = save({{1, m_perception, u"132.60"_qs}}, Currency(), false);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_GT(cbteId, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderVoucherCallsTest, testing::ValuesIn(TestBackends()), BackendName);
