@@ -190,6 +190,16 @@ protected:
         child->ShowAsMDIChild(window.get());
         return child;
     }
+    // Three children shown maximized, as browsers open.
+    QList<QMdiSubWindow*> maximizedBrowsers()
+    {
+        QList<QMdiSubWindow*> frames;
+        for (const QString& caption : {u"Clientes"_qs, u"Afiliados"_qs, u"Proveedores"_qs}) {
+            frames << qobject_cast<QMdiSubWindow*>(addChild(caption)->parentWidget());
+            frames.last()->showMaximized();
+        }
+        return frames;
+    }
     QString toolBarFile() const { return profileRoot() + QStringLiteral("/admin/ToolBar.ini"); }
 
     std::unique_ptr<MenuModule> menus;
@@ -507,12 +517,7 @@ TEST_F(MainWindow, MinimizeAllMinimizesMaximizedWindowsToo)
 {
     logIn(Admin, AdminPassword);
     window->show();
-    QList<QMdiSubWindow*> frames;
-    for (const QString& caption : {u"Clientes"_qs, u"Afiliados"_qs, u"Proveedores"_qs}) {
-        TForm* child = addChild(caption);
-        frames << qobject_cast<QMdiSubWindow*>(child->parentWidget());
-        frames.last()->showMaximized();
-    }
+    const QList<QMdiSubWindow*> frames = maximizedBrowsers();
     ASSERT_TRUE(action("acWndMinimizeAll")->Execute());
     for (QMdiSubWindow* frame : frames)
         EXPECT_TRUE(frame->isMinimized()) << frame->windowTitle().toStdString();
@@ -524,12 +529,7 @@ TEST_F(MainWindow, CascadeStepsTheWindowsAtAWorkingSizeWithTheActiveInFront)
 {
     logIn(Admin, AdminPassword);
     window->show();
-    QList<QMdiSubWindow*> frames;
-    for (const QString& caption : {u"Clientes"_qs, u"Afiliados"_qs, u"Proveedores"_qs}) {
-        TForm* child = addChild(caption);
-        frames << qobject_cast<QMdiSubWindow*>(child->parentWidget());
-        frames.last()->showMaximized();
-    }
+    const QList<QMdiSubWindow*> frames = maximizedBrowsers();
     window->MdiArea()->setActiveSubWindow(frames[1]);
     ASSERT_TRUE(action("acWndCascade")->Execute());
 
