@@ -160,10 +160,14 @@ void TdlgEmpCbteCajero::FormCreate()
     SetDataSet(mdc.tbCbte);
     DetDataSet = mdc.tbCbteDet;
     // The order's amounts and their adjustment read as the grid's other
-    // amounts, the adjustment's rate as a percentage.
-    for (const char* name : {"PR_NETO", "IMP_DTO_RGO"})
-        fieldOf(*mdc.tbCbteDet, name)->SetDisplayFormat(AmountFormat);
-    fieldOf(*mdc.tbCbteDet, "PORC_DTO_RGO")->SetDisplayFormat(PercentFormat);
+    // amounts, the adjustment's rate as a percentage. The lines are every
+    // voucher window's: their own formats come back when this one goes.
+    for (const auto& [name, format] : {std::pair{"PR_NETO", AmountFormat}, std::pair{"IMP_DTO_RGO", AmountFormat},
+                                       std::pair{"PORC_DTO_RGO", PercentFormat}}) {
+        TField* line = fieldOf(*mdc.tbCbteDet, name);
+        m_sharedLineFormats.append({line->FieldName(), line->DisplayFormat()});
+        line->SetDisplayFormat(format);
+    }
     CreatePayoutValues(*this, [this] { return GetImporteAPagar(); });
     ValoresActions.acValEdit->SetOnExecute([this](TAction&) {
         PreparePayoutValue();
@@ -381,6 +385,16 @@ void TdlgEmpCbteCajero::ApplyData(bool& Handled)
     } catch (...) {
         MsgError(ExceptionMessage(std::current_exception()));
     }
+}
+
+void TdlgEmpCbteCajero::FormDestroy()
+{
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        for (const auto& [name, format] : std::as_const(m_sharedLineFormats))
+            if (TField* line = mdc->tbCbteDet->FindField(name))
+                line->SetDisplayFormat(format);
+    m_sharedLineFormats.clear();
+    TdlgCustomCbteInt::FormDestroy();
 }
 
 void TdlgEmpCbteCajero::AfterShow()

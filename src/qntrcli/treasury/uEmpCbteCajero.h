@@ -4,6 +4,11 @@
 #include "qntrcli/treasury/PayoutValues.h"
 #include "qntrcli/vouchers/uCustomCbteInt.h"
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 class GridTableView;
 class QLabel;
 class TDataSource;
@@ -50,6 +55,7 @@ protected:
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void AfterShow() override;
+    void FormDestroy() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
 
@@ -61,4 +67,6 @@ private:
 
     int m_bzoID = 1;
     bool m_aceptaEfectivo = false;
+    // The shared lines' display formats before this window set its own.
+    QList<std::pair<QString, QString>> m_sharedLineFormats;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 namespace EmpCbteCajeroTests {
 
 constexpr int Cashier = 49;
@@ -119,6 +121,32 @@ TEST_F(EmpCbteCajeroTest, ASingleLineTakesTheDifferenceWithTheValues)
         EXPECT_EQ(shown(u"Ajuste"_qs), QString::fromUtf16(row.adjustmentShown));
         EXPECT_EQ(shown(u"%Dto. Rgo."_qs), QString::fromUtf16(row.percentShown));
     }
+}
+
+// The lines belong to every voucher window: the cashier shows them in its own
+// formats and, once it is gone, a window that had set others finds them again.
+TEST_F(EmpCbteCajeroTest, TheLinesGetTheirFormatsBackWhenTheWindowGoes)
+{
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    const QStringList names{u"PR_NETO"_qs, u"IMP_DTO_RGO"_qs, u"PORC_DTO_RGO"_qs};
+    QStringList before;
+    for (const QString& name : names)
+        before.append(lines.FieldByName(name)->DisplayFormat());
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < names.size(); ++i)
+            lines.FieldByName(names[i])->SetDisplayFormat(before[i]);
+    });
+    const QString otherWindows = u"$ ,0.0000;$-,0.0000"_qs;
+    lines.FieldByName(u"PR_NETO"_qs)->SetDisplayFormat(otherWindows);
+
+    open(order("1000"));
+    EXPECT_EQ(shown(u"Neto"_qs), u"1.000,00"_qs);
+    dialog->finish();
+    dialog.reset();
+
+    EXPECT_EQ(lines.FieldByName(u"PR_NETO"_qs)->DisplayFormat(), otherWindows);
+    EXPECT_EQ(lines.FieldByName(u"IMP_DTO_RGO"_qs)->DisplayFormat(), before[1]);
+    EXPECT_EQ(lines.FieldByName(u"PORC_DTO_RGO"_qs)->DisplayFormat(), before[2]);
 }
 
 // Paying the order moves it to paid and its aid in force; a second payment
