@@ -35,6 +35,34 @@ void formatAmounts(TClientDataSet& DataSet)
             DataSet.Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
 }
 
+void addFooterFields(TClientDataSet& DataSet, std::function<bool()> ShowBase)
+{
+    constexpr int TaxBzo = 17;
+    DataModuleFields::addFields(DataSet, {{"CBTEPIE_ID", ftInteger},
+                                          {"NRO_ORDEN", ftSmallint},
+                                          {"TEXTO", ftString, 150},
+                                          {"IMPORTE", ftBCD},
+                                          {"BZO_ID", ftSmallint},
+                                          {"ID", ftInteger},
+                                          {"PORC", ftBCD},
+                                          {"BASE_IMPONIBLE", ftBCD},
+                                          {"MONTO_IMPTO", ftBCD},
+                                          {"Total", ftCurrency, 0, fkCalculated}});
+    DataSet.OnCalcFields = [ShowBase = std::move(ShowBase)](TClientDataSet& Row) {
+        const char* source = "IMPORTE";
+        if (integer(Row, "BZO_ID") == TaxBzo)
+            source = "MONTO_IMPTO";
+        else if (ShowBase && ShowBase())
+            source = "BASE_IMPONIBLE";
+        const TField* from = Row.FieldByName(QString::fromLatin1(source));
+        TField* total = Row.FieldByName(QStringLiteral("Total"));
+        if (from->IsNull())
+            total->Clear();
+        else
+            total->SetAsCurrency(from->AsCurrency());
+    };
+}
+
 void addSettledVoucherFields(TClientDataSet& DataSet)
 {
     DataModuleFields::addFields(

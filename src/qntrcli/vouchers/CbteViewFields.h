@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TClientDataSet;
 class TFBClientDataSet;
 class Variant;
@@ -22,6 +24,11 @@ void formatAmounts(TClientDataSet& DataSet);
 // per settled voucher: CBTE_CANCEL_ID, its amounts, number, dates and
 // counterparty) and the calculated CbteDscr the viewers describe it by.
 void addSettledVoucherFields(TClientDataSet& DataSet);
+// A voucher's footer rows as the server sends them and the calculated Total
+// its footer grid shows: a tax row's MONTO_IMPTO, else BASE_IMPONIBLE when
+// ShowBase() says so, else IMPORTE. A perception typed by hand is stored with
+// its amount in MONTO_IMPTO alone, so its IMPORTE would read 0,00.
+void addFooterFields(TClientDataSet& DataSet, std::function<bool()> ShowBase);
 // A movement's IMPORTE as ImpCredito when its CTAMOV_OPER_ID is 1 (money
 // in), else as ImpDebito; the other one cleared.
 void splitDebitCredit(TClientDataSet& Row);

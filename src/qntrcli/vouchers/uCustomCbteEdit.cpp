@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteDateChecks.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -87,6 +88,8 @@ TdlgCustomCbteEdit::TdlgCustomCbteEdit(QWidget* owner)
     BindCbteList(*tbCbteDatos, "prCbteDatos", {"CBTE_ID"});
     DeclareCbteDatos(*tbCbteDatos);
     BindCbteList(*tbCbtePie, "prCbtePie", {"CBTE_ID"});
+    // Each row's own amount: a perception typed by hand has it only as its tax.
+    CbteViewFields::addFooterFields(*tbCbtePie, {});
     BindCbteList(*tbCbteCancel, "prCbteCancel", {"CBTE_ID"});
     BindCbteList(*tbCbteAsi, "prCbteAsi", {"CBTE_ID"});
 }
@@ -115,7 +118,7 @@ void TdlgCustomCbteEdit::FormCreate()
     nota->setReadOnly(true);
     nota->DataBinding()->SetDataSource(headerSource);
     nota->DataBinding()->SetDataField(QStringLiteral("NOTA"));
-    grdPie = AddCbteGrid(*this, tsTotales, tbCbtePie, QStringLiteral("Pie"), {{"TEXTO", ""}, {"IMPORTE", ""}});
+    grdPie = AddCbteGrid(*this, tsTotales, tbCbtePie, QStringLiteral("Pie"), {{"TEXTO", ""}, {"Total", ""}});
     grdPie->SetHeaderVisible(false);
     // The amounts are right-aligned: a column wider than the grid hides them.
     grdPie->SetColumnAutoWidth(true);

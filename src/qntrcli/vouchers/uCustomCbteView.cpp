@@ -55,12 +55,10 @@ using DataModuleFields::FieldSpec;
 
 // The business object of a voucher, for its process log, web rows and documents.
 constexpr int VoucherBzo = 15;
-// Footer conventions: the subtotal row, the total row, tax rows from 100 on
-// and the business object of tax rows.
+// Footer conventions: the subtotal row, the total row and tax rows from 100 on.
 constexpr int SubtotalOrder = -100;
 constexpr int TotalOrder = 0;
 constexpr int FirstTaxOrder = 100;
-constexpr int TaxBzo = 17;
 constexpr int AnnulledState = 0;
 constexpr int RejectedState = 9;
 constexpr int WaitingApprovalState = 7;
@@ -98,12 +96,6 @@ const FieldSpec DatosFields[] = {
     {"COD_EXT", ftString, 30},     {"NOM_FANTASIA", ftString, 110},  {"NRO_TEL", ftString, 50},
     {"NRO_DOC", ftInteger},        {"MAIL", ftString, 50},
     {"CodRzSoc", ftString, 190, fkCalculated}, {"DomFull", ftString, 270, fkCalculated},
-};
-
-const FieldSpec PieFields[] = {
-    {"CBTEPIE_ID", ftInteger}, {"NRO_ORDEN", ftSmallint}, {"TEXTO", ftString, 150}, {"IMPORTE", ftBCD},
-    {"BZO_ID", ftSmallint},    {"ID", ftInteger},         {"PORC", ftBCD},          {"BASE_IMPONIBLE", ftBCD},
-    {"MONTO_IMPTO", ftBCD},    {"Total", ftCurrency, 0, fkCalculated},
 };
 
 const FieldSpec ValFields[] = {
@@ -286,7 +278,9 @@ void TdlgCustomCbteView::declareDataSets()
 
     DeclareCbteHeader(*tbCbte);
     DeclareCbteDatos(*tbCbteDatos);
-    DataModuleFields::addFields(*tbCbtePie, PieFields);
+    CbteViewFields::addFooterFields(*tbCbtePie, [this] {
+        return MostrarImptos || (tbCbte->Active() && text(*tbCbte, "DISCRIMINA_IVA") == u"S");
+    });
     DataModuleFields::addFields(*tbCbteVal, ValFields);
     DataModuleFields::addFields(*tbCbteAudit, AuditFields);
     DataModuleFields::addFields(*tbCbteImput, ImputFields);
@@ -296,19 +290,6 @@ void TdlgCustomCbteView::declareDataSets()
             if (amounts->Fields(index)->DataType() == ftBCD || amounts->Fields(index)->DataType() == ftCurrency)
                 amounts->Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
 
-    tbCbtePie->OnCalcFields = [this](TClientDataSet& DataSet) {
-        const char* source = "IMPORTE";
-        if (integer(DataSet, "BZO_ID") == TaxBzo)
-            source = "MONTO_IMPTO";
-        else if (MostrarImptos || (tbCbte->Active() && text(*tbCbte, "DISCRIMINA_IVA") == u"S"))
-            source = "BASE_IMPONIBLE";
-        TField* from = DataSet.FieldByName(QString::fromLatin1(source));
-        TField* total = DataSet.FieldByName(QStringLiteral("Total"));
-        if (from->IsNull())
-            total->Clear();
-        else
-            total->SetAsCurrency(from->AsCurrency());
-    };
     tbCbteVal->OnCalcFields = CbteViewFields::splitDebitCredit;
     tbCbteAudit->OnCalcFields = [](TClientDataSet& DataSet) {
         DataSet.FieldByName(QStringLiteral("TipoMovimiento"))->SetAsString(GetAuditOperDescr(integer(DataSet, "TIPO_MOV")));

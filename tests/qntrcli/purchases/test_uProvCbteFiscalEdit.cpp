@@ -261,4 +261,37 @@ TEST_F(ProvCbteFiscalEditTest, TheVoucherIsShownWithItsProviderTypeAndAmounts)
     });
 }
 
+// A perception the clerk typed on the invoice is stored as a tax amount, not
+// as a row amount: reopened for correction, the footer shows it as typed
+// beside the rows the server computed.
+TEST_F(ProvCbteFiscalEditTest, TheFooterShowsTheTypedPerceptionAsSaved)
+{
+    run(16, [&](OpenProvFactura& shown) {
+        shown.frmProveedor->SetProvID(Distribuidora);
+        shown.cbCondVta->SetEditValue(2);
+        shown.cbCondVtaPropertiesEditValueChanged();
+        TFBClientDataSet& cbte = *MDC().tbCbte;
+        field(&cbte, "COND_VTA_ID")->SetAsInteger(2);
+        field(&cbte, "CBTE_PTOVTA")->SetAsInteger(5);
+        field(&cbte, "CBTE_NRO")->SetAsInteger(78);
+        field(&cbte, "FEC_EMISION")->SetAsDateTime(TDateTime::encodeDate(2026, 3, 10));
+        addLine(shown, Mate, "100");
+        typedRow(shown, 1, 3, "3");
+        const QString answer = pressOk(shown);
+        EXPECT_TRUE(answer.startsWith(u"Confirma la emisión de: "_qs)) << answer.toStdString();
+    });
+    const int saved = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 116 AND CBTE_NRO = 78"_qs).toInt();
+    ASSERT_GT(saved, 0) << "the invoice was not saved";
+    edit(saved, 1, [&](TdlgCustomCbteProvEdit& dialog) {
+        const auto* footer = dialog.findChild<GridTableView*>(u"grdPie"_qs);
+        ASSERT_NE(footer, nullptr);
+        QStringList rows;
+        for (int row = 0; row < footer->model()->rowCount(); ++row)
+            rows.append(footer->model()->index(row, 0).data().toString() + u" "_qs +
+                        footer->model()->index(row, 1).data().toString());
+        EXPECT_TRUE(rows.contains(u"Tipeado 3,00"_qs)) << rows.join(u" | "_qs).toStdString();
+        EXPECT_TRUE(rows.contains(u"IVA 21% 21,00"_qs)) << rows.join(u" | "_qs).toStdString();
+    });
+}
+
 } // namespace ProvCbteFiscalEditTests
