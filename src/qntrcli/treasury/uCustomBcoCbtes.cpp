@@ -20,10 +20,6 @@
 
 #include <QFormLayout>
 
-namespace CustomBcoCbtesUnit {
-
-} // namespace CustomBcoCbtesUnit
-
 TwndCustomBcoCbtes::TwndCustomBcoCbtes(QWidget* owner, const QString& Provider)
     : TSearchBrowser(owner)
     , tbCbtes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesBanco")))
@@ -65,6 +61,7 @@ void TwndCustomBcoCbtes::FormCreate()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
+    FitNavBarTo(*chkAnulados);
     query->AddLink(acConsultar);
     // The group's links take no focus: a date typed and Enter run the query.
     for (TDateEdit* date : {edDesde, edHasta})
@@ -85,7 +82,6 @@ int TwndCustomBcoCbtes::CurrentCbteID() const
 
 void TwndCustomBcoCbtes::Consultar()
 {
-    using namespace CustomBcoCbtesUnit;
     tbCbtes->Close();
     tbCbtes->ClearConditions();
     tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_EMISION"),
