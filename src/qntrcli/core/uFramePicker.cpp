@@ -57,6 +57,8 @@ void TfrmPicker::ShowChosen(const QString& Code, const QString& Name)
 {
     m_codeEdit->setText(Code);
     m_nameEdit->setText(Name);
+    // A long name is known by its start, which setText scrolls away.
+    m_nameEdit->setCursorPosition(0);
 }
 
 void TfrmPicker::showEvent(QShowEvent* event)
