@@ -11,6 +11,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,33 @@ TEST_F(SelectCbteTest, ASearchKeepsTheFixedConditions)
                    EXPECT_EQ(listed(*picker), QList<int>{mine});
                    picker->close();
                });
+}
+
+} // namespace SelectCbteTests
+
+namespace SelectCbteTests {
+
+// The picker opens on the counterparty's vouchers: arrows pick one and Enter
+// takes it, with no search typed first.
+TEST_F(SelectCbteTest, EnterTakesTheRowTheArrowsPicked)
+{
+    auto picker = CreateUnownedForm<TdlgSelectCbte>();
+    Variant result;
+    QList<int> keys;
+    DriveModal([&] { picker->ShowWithParams(VariantArray{1, client, Invoice}, result); },
+               [&](QWidget* widget) { return widget == picker.get(); },
+               [&](QWidget*) {
+                   keys = listed(*picker);
+                   QWidget* focused = QApplication::focusWidget();
+                   ASSERT_NE(focused, nullptr);
+                   picker->tbCbtes->First();
+                   QTest::keyClick(focused, Qt::Key_Down);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               });
+    ASSERT_TRUE(result.isArray()) << "Enter left the picker open";
+    EXPECT_GE(keys.size(), 2);
+    EXPECT_EQ(result[0].toInt(), picker->tbCbtes->FieldByName(u"CBTE_ID"_qs)->AsInteger());
+    EXPECT_NE(picker->tbCbtes->RecNo(), 1) << "the arrow moved off the first voucher";
 }
 
 } // namespace SelectCbteTests
