@@ -40,8 +40,11 @@ void TdlgCliCbteCAEGenPDF::GenPDF()
         for (const Variant& item : CbteIDs.array()) {
             const int id = item.toInt();
             EnsureCbtePdf(id, true);
-            const Variant server =
+            Variant server =
                 EnsureCbtePdf(id, false, [&] { Log(id, QStringLiteral("= Generando comprobante en PDF.")); });
+            // The server keeps the copy without a word: the log still says what happened.
+            if (Done(server) && (server.count() < 2 || server[1].toString().isEmpty()))
+                server = Variant::arrayOf({true, QStringLiteral("El PDF se generó.")});
             LogResult(id, server);
             Step();
         }

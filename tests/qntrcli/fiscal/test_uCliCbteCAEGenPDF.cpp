@@ -12,9 +12,9 @@ namespace CliCbteCAEGenPDFTests {
 
 using CliCbteCAEGenPDF = CbteCAEBatchFixture;
 
-// Each voucher gets its local file and the server's copy; one whose book has
-// no template, and one without a book, are logged as errors and the next
-// voucher still follows.
+// Each voucher gets its local file and the server's copy, each logged with
+// what happened; one whose book has no template, and one without a book, are
+// logged as errors and the next voucher still follows.
 TEST_F(CliCbteCAEGenPDF, EachVoucherIsLoggedAndAFailureDoesNotStopTheRun)
 {
     const int first = voucher(1, 125);
@@ -30,11 +30,11 @@ TEST_F(CliCbteCAEGenPDF, EachVoucherIsLoggedAndAFailureDoesNotStopTheRun)
     EXPECT_EQ(logLines(*dialog->meLog()),
               (QStringList{
                   u"CID: %1 = Generando comprobante en PDF."_qs.arg(first),
-                  u"CID: %1  : "_qs.arg(first),
+                  u"CID: %1  : El PDF se generó."_qs.arg(first),
                   u"CID: %1 = Generando comprobante en PDF."_qs.arg(untemplated),
                   u"CID: %1  : Error = No se encontró el reporte para el talonario asignado."_qs.arg(untemplated),
                   u"CID: %1 = Generando comprobante en PDF."_qs.arg(third),
-                  u"CID: %1  : "_qs.arg(third),
+                  u"CID: %1  : El PDF se generó."_qs.arg(third),
                   u"CID: %1 = Generando comprobante en PDF."_qs.arg(bookless),
                   u"CID: %1  : Error = El comprobante no está asociado a un talonario."_qs.arg(bookless),
               }));
