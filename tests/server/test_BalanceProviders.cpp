@@ -213,6 +213,24 @@ TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefin
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
 }
 
+// A saved aid keeps its amount as its balance while its instalments carry
+// the debt: the member owes each instalment once, never the aid beside them.
+// An aid saved without instalments is owed itself.
+TEST_P(BalanceProvidersTest, AnAidIsOwedThroughItsInstalmentsAndOnlyAloneWithoutThem)
+{
+    const QString aid = db().scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {m_first}).toString();
+    db().exec(u"UPDATE CBTES SET SALDO = IMPORTE WHERE CBTE_ID = ?"_qs, {aid});
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), owed());
+
+    const QString alone = db()
+                              .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, "
+                                               "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) SELECT 33, 1, ?, "
+                                               "'2024-02-25', '2024-03-25', 3, 2, 'X', 400, 400, MIN(USR_ID) FROM USUARIOS"_qs,
+                                               {m_client}, u"CBTE_ID"_qs)
+                              .toString();
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), owed() << alone);
+}
+
 // A credit note and a receipt left with a balance are the client's credit:
 // they are listed among the favour vouchers, never among what it owes.
 TEST_P(BalanceProvidersTest, CreditsAreListedOnlyInTheClientsFavourAndDebitsOnlyAsOwed)

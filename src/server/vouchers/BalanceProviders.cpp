@@ -46,8 +46,15 @@ const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID 
 // "-" for its credits: a credit note or a receipt left with a balance must
 // never be paid as a debt. FEC_FIELD 1 and 2 keep the vouchers issued or due
 // by PERIODO. A process that lists voucher definitions (kind 14) allows only those.
+// A loan whose instalments (its entity's own vouchers of relation class 2)
+// carry its debt is owed through them: listing the loan as well would ask the
+// member for the debt twice. An agreement's provider voucher associated with
+// a member's instalment leaves that instalment owed.
 const QString PendingBalance =
     u"CBTES_SALDOS.SALDO > 0 AND CBTES_SALDOS.CBTE_EST_ID NOT IN (0, 9) AND CBTES_SALDOS.BZO_ID = :BZO_ID "
+    "AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE IR JOIN CBTES IQ ON IQ.CBTE_ID = IR.CBTE_ID "
+    "JOIN CBTE_DEF IQD ON IQD.CBTEDEF_ID = IQ.CBTEDEF_ID WHERE IR.CBTE_REL_ID = CBTES_SALDOS.CBTE_ID "
+    "AND IR.CBTEREL_CLASIF_ID = 2 AND IQD.BZO_ID = CBTES_SALDOS.BZO_ID AND IQ.ID = CBTES_SALDOS.ID) "
     "AND EXISTS (SELECT 1 FROM CBTE_TIPOS ST WHERE ST.CBTETIPO_ID = CBTES_SALDOS.CBTETIPO_ID "
     "AND %1) "
     "AND (COALESCE(:ID, 0) = 0 OR CBTES_SALDOS.ID = :ID) "
