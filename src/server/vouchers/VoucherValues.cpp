@@ -364,8 +364,11 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
                 database.exec(u"UPDATE VAL_CHEQUES SET CHEQUERA_ID = ? WHERE VAL_ID = ?"_qs, {book, valId});
         }
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
-        const QVariant day = value.date.isEmptyOrNull() ? issued
-                                                        : QVariant(SqlDialect::dateText(value.date.toDateTime()));
+        // A value taken from where it sits moves on the voucher's date: its
+        // own FECHA is when it is collected, not when this voucher moves it.
+        const QVariant day = value.valId > 0 || value.date.isEmptyOrNull()
+                                 ? issued
+                                 : QVariant(SqlDialect::dateText(value.date.toDateTime()));
         // A value taken in a state keeps it on its movement, to go back to it.
         const QVariant takenIn = value.valId > 0 && value.initialState > 0 ? QVariant(value.initialState) : QVariant();
         database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "

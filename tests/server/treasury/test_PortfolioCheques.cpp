@@ -4,6 +4,7 @@
 #include "ProviderTestSupport.h"
 #include "ConcurrentOutcomes.h"
 #include "ServerTestDatabase.h"
+#include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
@@ -12,6 +13,8 @@
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherValues.h"
+
+#include <QSqlQuery>
 
 
 namespace PortfolioChequesTests {
@@ -224,6 +227,21 @@ TEST_P(PortfolioChequesTest, AnAnnulledDepositGivesItsChequeBackToThePortfolio)
     EXPECT_EQ(chequesInPortfolio(), QStringList{u"5001"_qs});
     deposit();
     EXPECT_EQ(stateOf(cheque), Deposited);
+}
+
+// A cheque taken from the box moves on the deposit's date, not on its own
+// collection date that the values frame carries along with it.
+TEST_P(PortfolioChequesTest, ATakenChequeMovesOnTheVouchersDate)
+{
+    const int cheque = receive(ReceiptDefinition, u"6001"_qs);
+    Values row = picked(cheque, u"6001"_qs);
+    row.append({u"FECHA"_qs, TDateTime::encodeDate(2024, 1, 15)});
+    ASSERT_EQ(take(db(), DepositDefinition, {row}), QString());
+    QStringList days;
+    db().select(u"SELECT m.FEC_MOV FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
+                "WHERE m.VAL_ID = ? AND c.CBTEDEF_ID = ?"_qs,
+                {cheque, DepositDefinition}, [&](const QSqlQuery& found) { days.append(found.value(0).toString().left(10)); });
+    EXPECT_EQ(days, QStringList{u"2024-03-01"_qs});
 }
 
 // rdmMDC 49 flags a received cheque that backs an aid still owed.
