@@ -11,6 +11,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/accounting/LedgerQueries.h"
 
 #include <QSqlQuery>
 
@@ -60,6 +61,9 @@ const QString Amount = u"v.IMPORTE * t.SIGNO"_qs;
 
 const QList<Annex>& annexes()
 {
+    // Aids granted and operations made are the vouchers that count in the
+    // books: one pending approval or rejected was neither.
+    const QString inBooks = LedgerQueries::CountsInBooksCondition(u"v"_qs);
     static const QList<Annex> all{
         {1,
          {{u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI", u"Nro. Socio"},
@@ -82,16 +86,16 @@ const QList<Annex>& annexes()
           {u"TEM", ftBCD, 0, 18, 4, u"v.PORC_INTERES", u"TEM"}},
          u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CLIENTES C ON C.CLI_ID = v.ID "
          "JOIN PERSONAS P ON P.PER_ID = C.PER_ID WHERE d.BZO_ID = 1 AND v.LN_CRED_ID IS NOT NULL "
-         "AND v.CBTE_EST_ID <> 0 AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs,
+         "AND %1 AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(inBooks),
          1},
         {4,
          {{u"CBTE_DSCR", ftString, 50, 0, 0, u"d.CBTE_DSCR", u"Comprobante"},
           {u"CANTIDAD", ftInteger, 0, 0, 0, u"COUNT(*)", u"Cantidad"},
           {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},
          u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
-         "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.LN_CRED_ID IS NULL AND v.CBTE_EST_ID <> 0 "
+         "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.LN_CRED_ID IS NULL AND %1 "
          "AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? GROUP BY d.CBTEDEF_ID, d.CBTE_DSCR "
-         "ORDER BY d.CBTE_DSCR, d.CBTEDEF_ID"_qs,
+         "ORDER BY d.CBTE_DSCR, d.CBTEDEF_ID"_qs.arg(inBooks),
          1},
         {ServerOnlyAnnex,
          {{u"CONCEPTO", ftString, 100, 0, 0, nullptr, u"Concepto"}, {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},

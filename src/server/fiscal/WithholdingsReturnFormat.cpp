@@ -1,6 +1,7 @@
 #include "server/fiscal/WithholdingsReturnFormat.h"
 
 #include "server/Database.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/files/FixedWidthSql.h"
 
 #include <QStringList>
@@ -13,19 +14,27 @@ using namespace FixedWidthSql;
 constexpr int CertificatesProcess = 114;
 constexpr int FileFormatsList = 15;
 
+const QString Name = u"SICORE - Retenciones practicadas"_qs;
+// What the first databases stored: it kept only annulled certificates out.
+const QString NotAnnulled = u"c.CBTE_EST_ID <> 0"_qs;
+
 // The certificates (c) of the definition the clerk chose (any when none) in
-// the period, not annulled, with the payment order (o) they were made on.
-// Only national taxes go to this return: gross income is provincial.
-const QString Certificates = uR"(FROM CBTE_RETENCIONES r
+// the period, in the given states, with the payment order (o) they were made
+// on. Only national taxes go to this return: gross income is provincial.
+QString certificates(const QString& states)
+{
+    return uR"(FROM CBTE_RETENCIONES r
   JOIN CBTES c ON c.CBTE_ID = r.CBTE_RET_ID
   JOIN CBTES o ON o.CBTE_ID = r.CBTE_ID
   JOIN RET_TIPOS t ON t.RET_TIPO_ID = r.RET_TIPO_ID
- WHERE (:CBTEDEF_ID <= 0 OR c.CBTEDEF_ID = :CBTEDEF_ID) AND c.CBTE_EST_ID <> 0
+ WHERE (:CBTEDEF_ID <= 0 OR c.CBTEDEF_ID = :CBTEDEF_ID) AND %1
    AND c.FEC_EMISION >= :FEC_INI AND c.FEC_EMISION <= :FEC_FIN
-   AND t.RET_ABREV IN ('GAN', 'IVA', 'SS'))"_qs;
+   AND t.RET_ABREV IN ('GAN', 'IVA', 'SS'))"_qs.arg(states);
+}
 
-// The line (144 characters).
-QString lineQuery()
+// The line (144 characters) of each certificate that counts in the books: a
+// pending or rejected one withheld nothing.
+QString lineQuery(const QString& states = LedgerQueries::CountsInBooksCondition(u"c"_qs))
 {
     const QStringList fields{
         u"'06' AS COD_CBTE"_qs,
@@ -46,14 +55,15 @@ QString lineQuery()
         text(u"REPLACE(r.CUIT, '-', '')"_qs, 20) + u" AS NRO_DOC"_qs,
         zeros(14) + u" AS NRO_CERT_ORIGINAL"_qs,
     };
-    return u"SELECT %1\n%2\n ORDER BY c.FEC_EMISION, c.CBTE_ID"_qs.arg(fields.join(u",\n       "_qs), Certificates);
+    return u"SELECT %1\n%2\n ORDER BY c.FEC_EMISION, c.CBTE_ID"_qs.arg(fields.join(u",\n       "_qs),
+                                                                   certificates(states));
 }
 
 } // namespace WithholdingsReturnFormatDetail
 
 void InsertWithholdingsReturnFormat(Database& database)
 {
-    const QString name = u"SICORE - Retenciones practicadas"_qs;
+    const QString& name = WithholdingsReturnFormatDetail::Name;
     const QString note = u"Una línea de 144 caracteres por constancia de retención de Ganancias, IVA o Seguridad "
                          "Social; importes con 2 decimales tras una coma."_qs;
     const QVariant query = database.insertReturning(
@@ -69,4 +79,12 @@ void InsertWithholdingsReturnFormat(Database& database)
     database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
                   {WithholdingsReturnFormatDetail::CertificatesProcess, WithholdingsReturnFormatDetail::FileFormatsList,
                    format});
+}
+
+void LeaveUncountedCertificatesOutOfTheReturn(Database& database)
+{
+    using namespace WithholdingsReturnFormatDetail;
+    // A query a clerk has edited since is the clerk's.
+    database.exec(u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs,
+                  {lineQuery(), Name, lineQuery(NotAnnulled)});
 }

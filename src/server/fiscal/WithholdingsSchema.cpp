@@ -244,5 +244,8 @@ void AddWithholdingsMigrations(Migrations& migrations)
     MigrationStep returnFormat;
     returnFormat.version = 4;
     returnFormat.code = InsertWithholdingsReturnFormat;
-    migrations.add(u"withholdings"_qs, {schema, orderRows, demo, returnFormat});
+    MigrationStep countedCertificates;
+    countedCertificates.version = 5;
+    countedCertificates.code = LeaveUncountedCertificatesOutOfTheReturn;
+    migrations.add(u"withholdings"_qs, {schema, orderRows, demo, returnFormat, countedCertificates});
 }

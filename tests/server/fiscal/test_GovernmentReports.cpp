@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
+#include "server/accounting/LedgerQueries.h"
 
 namespace GovernmentReportsTests {
 
@@ -170,6 +171,41 @@ TEST_P(GovernmentReportsTest, AnAnnexIsGeneratedOncePerMonthAndAnnexSevenOnlyByT
     EXPECT_FALSE(callInSession(u"rdmMDQ"_qs, 10, {7, march}).toBool());
 }
 
+// A voucher pending approval or rejected is in no report: an invoice and an
+// aid of 9,000 in February leave the first member's year, the UIF list up
+// to February and February's annexes 2 and 4 as they were.
+TEST_P(GovernmentReportsTest, PendingAndRejectedVouchersCountInNoReport)
+{
+    const Variant february = day(2025, 2, 1);
+    const auto annex = [&](int number) {
+        callInSession(u"rdmMDQ"_qs, 9, {number, february});
+        return decodePacket(callInSession(u"rdmMDQ"_qs, 6, {number, february}).toBytes());
+    };
+    const auto annexTotal = [&](int number) {
+        const DataPacket rows = annex(number);
+        const RecordStore& store = rows.levels[0].store;
+        Currency total;
+        for (int r = 0; r < store.rowCount(); ++r)
+            total += store.value(RecordStore::RowId(r), store.indexOf(u"IMPORTE"_qs)).toCurrency();
+        return QString::number(total.toDouble(), 'f', 2) + u" en %1 filas"_qs.arg(store.rowCount());
+    };
+    for (const int state : {7, 9}) {
+        SCOPED_TRACE(state);
+        const int invoice = voucher(m_first, 1, state, u"2025-02-20"_qs, 9000);
+        const int aid = voucher(m_first, 1, state, u"2025-02-21"_qs, 9000);
+        db().exec(u"UPDATE CBTES SET LN_CRED_ID = 1, CUOTAS = 3 WHERE CBTE_ID = ?"_qs, {aid});
+
+        const QHash<QString, QString> first = rowOf(list("prAfipOper", day(2025, 1, 1), day(2025, 12, 31)), m_lastOfFirst);
+        EXPECT_EQ(first[u"FEBRERO"_qs], u"0.00"_qs);
+        EXPECT_EQ(first[u"TOTAL"_qs], u"1300.00"_qs);
+        EXPECT_EQ(list("prUifConsultaRos", day(2025, 1, 1), day(2025, 2, 28)).levels[0].store.rowCount(), 0);
+        EXPECT_EQ(annex(2).levels[0].store.rowCount(), 0);
+        EXPECT_EQ(annexTotal(4), u"300.00 en 1 filas"_qs);
+
+        db().exec(u"DELETE FROM CBTES WHERE CBTE_ID IN (?, ?)"_qs, {invoice, aid});
+    }
+}
+
 // The demo's annex 7 is that of the month before the database was made.
 TEST_P(GovernmentReportsTest, TheDemoHoldsAnnexSevenOfLastMonth)
 {
@@ -268,6 +304,43 @@ TEST_P(DigitalVatBookTest, TheWithholdingsReturnHasThePublishedWidths)
     EXPECT_EQ(lines[0].mid(44, 31), u"767831100000002500,0020/11/2026"_qs);
     EXPECT_EQ(lines[0].mid(78, 14), u"00000000262,50"_qs);
     EXPECT_EQ(lines[0].mid(108, 22), u"8030712345671         "_qs);
+}
+
+// A certificate pending approval or rejected withheld nothing: the return
+// leaves it out, also in a database whose query counted every certificate
+// not annulled; a query the clerk edited since stays as the clerk left it.
+TEST_P(DigitalVatBookTest, TheWithholdingsReturnLeavesOutCertificatesNotInTheBooks)
+{
+    const auto returned = [&] {
+        return DigitalVatBookTest::lines(callInSession(
+            u"rdmMDS"_qs, 11,
+            {queryId(u"SICORE - Retenciones practicadas"_qs), -1, Variant(TDateTime::encodeDate(2026, 11, 1)),
+             Variant(TDateTime::encodeDate(2026, 12, 31))}));
+    };
+    ASSERT_EQ(returned().size(), 1);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 7 WHERE CBTE_ID IN (SELECT CBTE_RET_ID FROM CBTE_RETENCIONES)"_qs);
+    EXPECT_TRUE(returned().isEmpty());
+
+    const QString counted = LedgerQueries::CountsInBooksCondition(u"c"_qs);
+    const QString stored = u"SELECT QRY_SQL FROM QUERYS WHERE QRY_DSCR = 'SICORE - Retenciones practicadas'"_qs;
+    const QString older = db().scalar(stored).toString().replace(counted, u"c.CBTE_EST_ID <> 0"_qs);
+    const struct
+    {
+        const char* what;
+        QString query;
+        int lines;
+    } databases[] = {
+        {"made before", older, 0},
+        {"edited by a clerk", older + u" "_qs, 1},
+    };
+    for (const auto& made : databases) {
+        SCOPED_TRACE(made.what);
+        db().exec(u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = 'SICORE - Retenciones practicadas'"_qs,
+                  {made.query});
+        db().exec(u"UPDATE schema_version SET VERSION = 4 WHERE MODULE = 'withholdings'"_qs);
+        MigrateCore(db());
+        EXPECT_EQ(returned().size(), made.lines);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DigitalVatBookTest, testing::ValuesIn(TestBackends()), BackendName);
