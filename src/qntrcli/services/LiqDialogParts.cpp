@@ -11,6 +11,7 @@
 #include "vcl/SpinEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -134,4 +135,11 @@ TFBClientDataSet* LiqDialogParts::OwnDataSet(TForm& Form, const char* Name, TSha
     if (ByLiquidation)
         dataSet->Params().CreateParam(ftInteger, QStringLiteral("CBTE_ID"), TParamType::Input);
     return dataSet;
+}
+
+void LiqDialogParts::CloseLineEditor(GridTableView& Lines)
+{
+    // The grid taking the focus from its editor is what writes and closes it.
+    if (Lines.isAncestorOf(QApplication::focusWidget()))
+        Lines.setFocus();
 }

@@ -51,6 +51,10 @@ void SetTotalPie(TClientDataSet& Cbte, TClientDataSet& Pie, Currency Total);
 int ImputKeyOf(const QKeyEvent& Event);
 // Rows with MONTO_IMPUT above 0 drawn bold.
 void SetImputStyle(GridTableView& Grid);
+// The amount still in the lines' grid's editor written and the editor
+// closed, before a concept dialog takes the line: left open, the editor
+// would write it into the dialog's record as the focus leaves.
+void CloseLineEditor(GridTableView& Lines);
 // A column of the balances' grid, with its footer's summary.
 GridColumn Column(const char* Field, const QString& Caption = QString(), bool Visible = true,
                   TcxSummaryKind Footer = TcxSummaryKind::skNone);

@@ -78,6 +78,8 @@ TdlgEmpCbteLiqEditBase::TdlgEmpCbteLiqEditBase(TFBClientDataSet& Lines, const QS
     acEdit->SetHint(QStringLiteral("Editar registro seleccionado"));
     acEdit->SetOnUpdate(withLines);
     acEdit->SetOnExecute([this](TAction&) {
+        if (m_linesGrid)
+            LiqDialogParts::CloseLineEditor(*m_linesGrid);
         if (hasLines() && EditLine())
             UpdateTotales();
     });

@@ -48,6 +48,8 @@ TdlgEmpCbteLiqInsertBase::TdlgEmpCbteLiqInsertBase(TFBClientDataSet& Lines, QWid
     acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
     acEdit->SetHint(QStringLiteral("Editar registro seleccionado"));
     acEdit->SetOnExecute([this](TAction&) {
+        if (m_linesGrid)
+            LiqDialogParts::CloseLineEditor(*m_linesGrid);
         if (hasLines() && EditLine())
             UpdateTotales();
     });

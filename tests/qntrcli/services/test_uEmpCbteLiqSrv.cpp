@@ -375,6 +375,48 @@ TEST_F(EmpCbteLiqSrvInsertTest, EnterInTheSearchBoxEditsTheServicesLine)
     dialog->finish();
 }
 
+
+// F2 over an amount the clerk clicked into opens that line as typed, its
+// taxes following; left as it was, closing it again asks nothing.
+TEST_F(EmpCbteLiqSrvInsertTest, F2OverAClickedAmountEditsThatLine)
+{
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    dialog->UpdateActions();
+    GridTableView& grid = *dialog->tvCbtesLiqSrv;
+    const auto clickThirdLine = [&] {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        const QModelIndex cuit = grid.model()->index(2, grid.ColumnByFieldName(u"CUIT"_qs));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cuit).center());
+        QWidget* editor = QApplication::focusWidget();
+        EXPECT_TRUE(grid.isAncestorOf(editor)) << "a click edits the line's amount";
+        return editor;
+    };
+    QStringList shown;
+    const auto f2 = [&](QWidget* editor, bool typeAmount) {
+        if (typeAmount) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, u"100"_qs);
+        }
+        driveModal<TdlgEmpCbteLiqSrvDet>([&] { QTest::keyClick(editor, Qt::Key_F2); },
+                                         [&](TdlgEmpCbteLiqSrvDet& editing) {
+                                             shown = {editing.edTexto->text(), editing.edMontoImptos->text()};
+                                             QTest::keyClick(&editing, Qt::Key_Escape);
+                                         });
+    };
+
+    f2(clickThirdLine(), false);
+    EXPECT_EQ(shown, (QStringList{u"Servicio de agua 11/2026"_qs, u"$ 3,5000"_qs}));
+    EXPECT_EQ(boxTexts(), QStringList());
+
+    f2(clickThirdLine(), true);
+    EXPECT_EQ(shown, (QStringList{u"Servicio de agua 11/2026"_qs, u"$ 10,5000"_qs}));
+    dialog->finish();
+}
+
 } // namespace EmpCbteLiqSrvTests
 
 #include "qntrcli/datamodules/uMDP.h"
