@@ -7,6 +7,7 @@
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/accounting/LedgerQueries.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +20,8 @@ TDateTime dateArgument(const Variant& argument, const QString& name)
     return argument.toDateTime().datePart();
 }
 
-// Summed in Currency, row by row, as every total of the server.
+// Summed in Currency, row by row, as every total of the server, over the
+// orders that count in the books: a pending or rejected one paid nothing.
 Currency periodSum(CallContext& context, const QString& column)
 {
     const VariantArray& args = context.arguments;
@@ -29,8 +31,8 @@ Currency periodSum(CallContext& context, const QString& column)
     Currency total;
     context.database.select(
         u"SELECT %1 FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID "
-        "WHERE r.BZO_ID = ? AND r.ID = ? AND r.RET_ID = ? AND c.FEC_EMISION BETWEEN ? AND ? AND c.CBTE_EST_ID > 0"_qs
-            .arg(dialect.selectExpression(u"r."_qs + column, ftCurrency)),
+        "WHERE r.BZO_ID = ? AND r.ID = ? AND r.RET_ID = ? AND c.FEC_EMISION BETWEEN ? AND ? AND %2"_qs
+            .arg(dialect.selectExpression(u"r."_qs + column, ftCurrency), LedgerQueries::CountsInBooksCondition(u"c"_qs)),
         {args[1].toInt(), args[2].toInt(), args[3].toInt(), SqlDialect::dateText(first), SqlDialect::dateText(last)},
         [&](const QSqlQuery& row) { total += dialect.fromSqlValue(row.value(0), ftCurrency, column).toCurrency(); });
     return total;
