@@ -667,8 +667,13 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     pbFacturar->setRange(0, pending);
     pbFacturar->setValue(0);
     pbFacturar->show();
-    for (QWidget* panel : {pnlFacturar, pnlSearch()})
+    // A disabled panel drops the focus, and the main window, next activated,
+    // would hand it to the first window open: the clerk stays on the list.
+    for (QWidget* panel : {pnlFacturar, pnlSearch()}) {
+        if (panel->isAncestorOf(QApplication::focusWidget()))
+            grdBrowser()->setFocus();
         panel->setEnabled(false);
+    }
     {
         const auto enable = qScopeGuard([this] {
             pbFacturar->setValue(0);

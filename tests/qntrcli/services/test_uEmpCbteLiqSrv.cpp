@@ -7,6 +7,7 @@
 #include "qntrcli/core/TestMainForm.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/services/uAlquileres.h"
 #include "qntrcli/services/uEmpCbteLiqSrv.h"
 #include "qntrcli/services/uEmpCbteLiqSrvDet.h"
 #include "qntrcli/services/uEmpCbteLiqSrvDetNew.h"
@@ -137,12 +138,27 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
         EXPECT_EQ(boxes.boxes[0].text, step.refusal) << step.step;
     }
 
-    // The final one runs after its question and closes with the clients' count.
+    // The final one runs after its question and closes with the clients' count;
+    // the clerk pressed "Generar" with another window open, and stays here.
     boxes.boxes.clear();
     boxes.answers = {mrYes};
     select(final);
     window->edFecVenc->setText(DateToStr(today.addDays(10)));
-    window->acFacturarExecute();
+    ASSERT_NE(ShowMDIChild<TwndAlquileres>(), nullptr);
+    ShowMDIChild<TwndEmpCbteLiqSrv>();
+    ASSERT_EQ(mainForm->ActiveMDIChild(), window);
+    window->UpdateActions();
+    auto* generate = window->findChild<QWidget*>(u"btnFacturar"_qs);
+    ASSERT_NE(generate, nullptr);
+    mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm.get()));
+    generate->setFocus();
+    ASSERT_TRUE(generate->hasFocus());
+    QTest::keyClick(generate, Qt::Key_Space);
+    // Focus lost here would go, when the main window is next activated, to
+    // the first window open.
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(mainForm->ActiveMDIChild(), window);
     ASSERT_EQ(boxes.boxes.size(), 2) << boxTexts().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"El proceso de facturación se realizará"_qs));
     EXPECT_TRUE(boxes.boxes[0].text.contains(u"- Fec. Emisión Comprobantes: "_qs));
