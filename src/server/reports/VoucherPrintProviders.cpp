@@ -118,13 +118,14 @@ std::shared_ptr<const ProviderDecl> authorisedTaxes()
         .build();
 }
 
-// The vouchers a receipt cancelled, each with what it applied to it.
-ProviderBuilder imputationRows(QStringView name)
+// The vouchers a receipt cancelled, each with what it applied to it, under
+// VW_CBTES; otherVoucher names which side of the imputation that is.
+ProviderBuilder imputationRows(QStringView name, QStringView otherVoucher, QStringView condition)
 {
     ProviderBuilder builder(name, Tables::CbteImput(), u"IMPUT");
     builder.take({u"CBTEIMPUT_ID", u"CBTE_ID", u"CBTE_CANCEL_ID", u"CBTE_APLIC_ID", u"MONTO_IMPUT", u"IMP_RGO",
                   u"IMP_DTO"})
-        .join(u"JOIN "_qs + QString::fromUtf16(VoucherView) + u" VW_CBTES ON VW_CBTES.CBTE_ID = IMPUT.CBTE_CANCEL_ID"_qs)
+        .join(u"JOIN "_qs + QString::fromUtf16(VoucherView) + u" VW_CBTES ON VW_CBTES.CBTE_ID = "_qs + otherVoucher.toString())
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftSmallint)
         .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"VW_CBTES.CBTE_DSCR", ftString, 50)
@@ -135,10 +136,29 @@ ProviderBuilder imputationRows(QStringView name)
         .computed(u"CBTE_NRO", u"VW_CBTES.CBTE_NRO", ftInteger)
         .computed(u"CBTE_LETRA", u"VW_CBTES.CBTE_LETRA", ftString, 1)
         .computed(u"IMPORTE", u"VW_CBTES.IMPORTE", ftCurrency)
-        .where(u"IMPUT.CBTE_APLIC_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID")
+        .where(condition)
         .param(u"CBTE_ID")
         .readOnly();
     return builder;
+}
+
+ProviderBuilder debtsPaid(QStringView name)
+{
+    return imputationRows(name, u"IMPUT.CBTE_CANCEL_ID",
+                          u"IMPUT.CBTE_APLIC_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID");
+}
+
+// What a receipt or payment order paid and, after it, the credit notes and
+// advances it applied: those the receipt stores as the voucher they cancel
+// and print one by one, so the values and the favours add up to the total.
+std::shared_ptr<const ProviderDecl> receiptImputations()
+{
+    return imputationRows(u"prRecImput",
+                          u"CASE WHEN IMPUT.CBTE_APLIC_ID = :CBTE_ID THEN IMPUT.CBTE_CANCEL_ID "
+                          "ELSE IMPUT.CBTE_APLIC_ID END",
+                          u"(IMPUT.CBTE_APLIC_ID = :CBTE_ID OR (IMPUT.CBTE_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID = "
+                          ":CBTE_ID)) AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID")
+        .build();
 }
 
 // The non-fiscal credit notes (definition 14) a receipt applied.
@@ -265,14 +285,14 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherPrintSingleObjectProviders()
     using namespace VoucherPrintProvidersDetail;
     return {printedData(),   footer(),     values(),
             authorisation(), authorisedTaxes(),
-            imputationRows(u"prCbteImputyDet").build(),
+            debtsPaid(u"prCbteImputyDet").build(),
             creditNotesApplied(), relatedVouchers()};
 }
 
 QList<std::shared_ptr<const ProviderDecl>> VoucherPrintReportProviders()
 {
     using namespace VoucherPrintProvidersDetail;
-    return {header(),       footer(),       values(),      imputationRows(u"prRecImput").build(), receiptValues(),
+    return {header(),       footer(),       values(),      receiptImputations(), receiptValues(),
             mailServers(), mailTemplates()};
 }
 

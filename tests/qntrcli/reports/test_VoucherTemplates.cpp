@@ -255,19 +255,22 @@ TEST_F(VoucherTemplates, AReceiptListsWhatItPaysAndTheValuesApart)
     }
 }
 
-// Paid 20,570.00 in cash and 4,641.00 with a credit note in favour: what the
-// credit note paid prints under the values, so they add up to the total.
-TEST_F(VoucherTemplates, AReceiptShowsTheCreditInFavourItAppliedBesideItsValues)
+// Paid 20,570.00 in cash and 4,641.00 with two credit notes in favour: each
+// credit note prints under the values as the debts print above them, so the
+// values and the favours add up to the total, and none reads as a payment.
+TEST_F(VoucherTemplates, AReceiptListsEachCreditInFavourItAppliedUnderItsValues)
 {
     assignBook(1, 1);
     const int invoice = insertBare(1, 1, u"A"_qs, 46, true, u"25211"_qs);
-    const int creditNote = insertBare(1, 3, u"A"_qs, 7, true, u"4641"_qs);
+    const int firstNote = insertBare(1, 3, u"A"_qs, 7, true, u"3000"_qs);
+    const int secondNote = insertBare(1, 3, u"B"_qs, 8, false, u"1641"_qs);
     assignBook(3, 4);
     const int receipt = insertBare(3, 4, u"X"_qs, 41, false, u"25211"_qs);
-    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 25211)"_qs,
-         {receipt, invoice, receipt});
-    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 4641)"_qs,
-         {receipt, receipt, creditNote});
+    const QString imputation =
+        u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, ?)"_qs;
+    exec(imputation, {receipt, invoice, receipt, 25211});
+    exec(imputation, {receipt, receipt, firstNote, 3000});
+    exec(imputation, {receipt, receipt, secondNote, 1641});
     exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 20570)"_qs);
     exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
          "SELECT MIN(CTA_ID), ?, ?, 1, '2024-03-05', 20570 FROM CUENTAS"_qs,
@@ -275,12 +278,17 @@ TEST_F(VoucherTemplates, AReceiptShowsTheCreditInFavourItAppliedBesideItsValues)
 
     mdr->PrintCbteSysReport(24, receipt, 4, 0);
     ASSERT_FALSE(text.isEmpty());
+    const qsizetype paid = text.indexOf(u"Pago de Factura A 0003-00000046"_qs);
     const qsizetype cash = text.indexOf(u"Efectivo"_qs);
-    const qsizetype favour = text.indexOf(u"Comprobantes a favor aplicados"_qs);
+    const qsizetype first = text.indexOf(u"Aplicación de Nota de Crédito A 0003-00000007 del 05/03/2024"_qs);
+    const qsizetype second = text.indexOf(u"Aplicación de Nota de Crédito B 0003-00000008 del 05/03/2024"_qs);
     const qsizetype total = text.indexOf(u"Total recibido"_qs);
-    EXPECT_TRUE(cash >= 0 && favour > cash && total > favour) << text.toStdString();
+    EXPECT_TRUE(paid >= 0 && cash > paid && first > cash && second > first && total > second) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Pago de Nota de Crédito"_qs)) << text.toStdString();
+    EXPECT_TRUE(line(text, u"Pago de Factura"_qs).endsWith(u"25.211,00"_qs)) << text.toStdString();
     EXPECT_TRUE(line(text, u"Efectivo"_qs).endsWith(u"20.570,00"_qs));
-    EXPECT_TRUE(line(text, u"Comprobantes a favor aplicados"_qs).endsWith(u"4.641,00"_qs)) << text.toStdString();
+    EXPECT_TRUE(line(text, u"0003-00000007"_qs).endsWith(u"3.000,00"_qs)) << text.toStdString();
+    EXPECT_TRUE(line(text, u"0003-00000008"_qs).endsWith(u"1.641,00"_qs)) << text.toStdString();
     EXPECT_EQ(line(text, u"Total recibido"_qs), u"Total recibido $ 25.211,00"_qs);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
@@ -398,6 +406,14 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
     exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
          "SELECT MIN(CTA_ID), ?, (SELECT MAX(VAL_ID) FROM VALORES), 2, '2026-11-20', 2500 FROM CUENTAS WHERE BZO_ID = 5"_qs,
          {order});
+    // The provider's credit note the order applied, stored with the order as the voucher cancelled.
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, "
+         "IMPORTE, SALDO, USR_ID) SELECT d.CBTEDEF_ID, 1, 3, o.ID, '2026-11-05', 4, 88, 'A', 100, 0, 1 "
+         "FROM CBTE_DEF d, CBTES o WHERE o.CBTE_ID = ? AND d.CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF "
+         "WHERE BZO_ID = 2 AND CBTETIPO_ID = 3)"_qs,
+         {order});
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 100)"_qs,
+         {order, order, scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs)});
 
     // Whatever the book calls its payment orders, the title reads whole.
     const QStringList titles{u"Orden de pago"_qs, u"Orden de pago a proveedor"_qs, u"Orden de pago a cliente"_qs};
@@ -418,6 +434,8 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
           u"Constancia Nº 0001-00090001 262,50"_qs, u"Total pagado $ 2.500,00"_qs, u"Autorizó"_qs,
           u"Recibí conforme"_qs})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    const QString favour = line(text, u"0004-00000088"_qs);
+    EXPECT_TRUE(favour.startsWith(u"Aplicación de "_qs) && favour.endsWith(u"100,00"_qs)) << text.toStdString();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
