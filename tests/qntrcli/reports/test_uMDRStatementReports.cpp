@@ -326,6 +326,14 @@ TEST_F(MDRStatementReports, TheDebtStatementOfAProviderListsWhatFellDueToIt)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(u"8303"_qs)) << "due next month";
     EXPECT_FALSE(text.contains(u"Socio:"_qs)) << text.toStdString();
+    // Named once, above what fell due to it.
+    const QString name = scalar(u"SELECT p.RZ_SOC FROM PROVEEDORES v JOIN PERSONAS p ON p.PER_ID = v.PER_ID "
+                                "WHERE v.PROV_ID = ?"_qs,
+                                {provider})
+                             .toString();
+    const QString heading = u"Proveedor: "_qs + name;
+    EXPECT_EQ(text.count(heading), 1) << text.toStdString();
+    EXPECT_LT(text.indexOf(heading), text.indexOf(u"8301"_qs)) << text.toStdString();
     EXPECT_FALSE(mdc->tbCbteSaldos->Active());
     EXPECT_FALSE(mdr->tbClientes->Active());
 }

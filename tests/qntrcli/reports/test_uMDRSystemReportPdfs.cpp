@@ -295,6 +295,7 @@ TEST_F(MDRSystemReportPdfs, TheDebtStatementPrintsEveryHeadingAndFigureWhole)
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(u"Vencimiento"_qs)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"245.678,90"_qs)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Proveedor:"_qs)) << "a client's statement names no provider";
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
