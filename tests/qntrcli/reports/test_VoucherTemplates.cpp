@@ -343,7 +343,8 @@ TEST_F(VoucherTemplates, ATreasuryVoucherPrintsItsConceptsValuesAndTotal)
 // stock adjustment, an internal remittance and a refund as internal
 // vouchers (no values heading where they moved none), a withholding
 // certificate with its agent, subject, order and amount, the authorised
-// invoice with its CAE, and a credit note with its shop and no origin.
+// invoice with its CAE, a credit note with its shop and no origin, and a
+// fixed-term certificate with its term.
 TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
 {
     exec(u"UPDATE PCS SET PC_NOMBRE = 'PC-PRUEBA' WHERE PC_ID = ?"_qs, {pcId});
@@ -369,6 +370,11 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
                  u"Total $ 1.815,00"_qs}, {}},
         {3, 7601, {u"NOTA DE CRÉDITO"_qs, u"Señor/es: Almacén La Esquina S.A. C.U.I.T.: 30-71234569-8"_qs},
          {u"Comprobante de origen"_qs}},
+        // A certificate's term as the clerk set it; its payment and a cash voucher have none.
+        {59, 1, {u"CERTIFICADO DE DEPÓSITO"_qs, u"Vencimiento: 02/11/2026 Días: 90 Tasa de servicio: 36,50 %"_qs},
+         {}},
+        {24, 11, {u"PAGO DE PLAZO FIJO"_qs}, {u"Vencimiento:"_qs, u"Días:"_qs}},
+        {55, 1, {u"INGRESO DE CAJA"_qs}, {u"Vencimiento:"_qs, u"Tasa de servicio"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.definition);
