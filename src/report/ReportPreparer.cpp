@@ -546,6 +546,8 @@ private:
     {
         if (item.text.isEmpty())
             return 0;
+        if (object.shrink)
+            shrinkToFit(item, object);
         if (!object.wordWrap) {
             if (item.text.contains(PageNumberMarker) || item.text.contains(PageCountMarker))
                 return 0;
@@ -571,6 +573,19 @@ private:
             return needed;
         cutToBox(item, band, object);
         return 0;
+    }
+
+    // The largest size, by half points down to six, at which the text fits
+    // its box; below that it is cut as any other text.
+    static void shrinkToFit(TPreparedItem& item, const TReportObject& object)
+    {
+        constexpr double smallest = 6;
+        const auto fits = [&] {
+            return object.wordWrap ? ReportTextHeight(item.text, item.font, object.width, true) <= object.height + 1e-6
+                                   : ReportElidedText(item.text, item.font, object.width) == item.text;
+        };
+        while (item.font.size > smallest && !fits())
+            item.font.size = std::max(smallest, item.font.size - 0.5);
     }
 
     void cutToBox(TPreparedItem& item, const TReportBand& band, const TReportObject& object)

@@ -124,6 +124,7 @@ const std::vector<Property<TReportObject>>& objectProperties()
                         [](Model& m, const QString& c, const QString& v) { m.hAlign = TReportHAlign(parseChoice(HAligns, c, v)); }},
         QNTR_FLAG("Ajuste de línea", wordWrap),
         QNTR_FLAG("Estirar", stretch),
+        QNTR_FLAG("Reducir hasta caber", shrink),
         QNTR_FLAG("Marco", frame),
         QNTR_TEXT("Fuente", font.family),
         QNTR_LENGTH("Tamaño de letra", font.size, 0),

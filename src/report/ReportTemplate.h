@@ -55,6 +55,7 @@ struct TReportObject
     TReportVAlign vAlign = TReportVAlign::Top;
     bool wordWrap = true;
     bool stretch = false; // grows downwards with its text, and its band with it
+    bool shrink = false;  // its font gets smaller until the text fits its box
     bool frame = false;
     TReportFont font;
     // Image: embedded bytes, or a blob field as "link.FIELD".

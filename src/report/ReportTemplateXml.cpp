@@ -296,6 +296,7 @@ private:
         choice("valign", VAligns, object.vAlign, where);
         flag("word-wrap", object.wordWrap, where);
         flag("stretch", object.stretch, where);
+        flag("shrink", object.shrink, where);
         flag("frame", object.frame, where);
         if (has("font-family"))
             object.font.family = text("font-family");
@@ -454,6 +455,7 @@ void writeObject(QXmlStreamWriter& xml, const TReportObject& object)
         xml.writeAttribute(QStringLiteral("valign"), QLatin1StringView(nameOf(VAligns, int(object.vAlign))));
     writeFlag(xml, "word-wrap", object.wordWrap, defaults.wordWrap);
     writeFlag(xml, "stretch", object.stretch, defaults.stretch);
+    writeFlag(xml, "shrink", object.shrink, defaults.shrink);
     writeFlag(xml, "frame", object.frame, defaults.frame);
     writeText(xml, "font-family", object.font.family);
     writeNumber(xml, "font-size", object.font.size, defaults.font.size);

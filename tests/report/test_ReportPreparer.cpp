@@ -462,6 +462,45 @@ TEST(ReportPreparer, AGrowingTextNeverCoversWhatLiesBelowIt)
                                          "se imprime cortado con «…».")});
 }
 
+// A title that may shrink prints whole on its one line at the largest size
+// that fits its box, a short one at its own size; one that fits at no size
+// is cut as any other text and the author is told.
+TEST(ReportPreparer, AShrinkingTextTakesTheLargestSizeThatFitsItsBox)
+{
+    const QString shortTitle = QStringLiteral("FACTURA");
+    const QString longTitle = QStringLiteral("NOTA DE CRÉDITO FINANCIERA DE PROVEEDOR POR CONVENIO");
+    const QString endless = QStringLiteral("PALABRA ").repeated(40).trimmed();
+    TReport report;
+    std::vector<TReportObject> titles;
+    for (const QString& title : {shortTitle, longTitle, endless}) {
+        TReportObject object = Text(QStringLiteral("Titulo%1").arg(titles.size()), title, 0, 82, 8 * double(titles.size()), 7);
+        object.font.size = 14;
+        object.font.bold = true;
+        object.wordWrap = false;
+        object.shrink = true;
+        titles.push_back(object);
+    }
+    report.Template().bands.push_back(Band(TReportBandKind::Title, QStringLiteral("Cabecera"), 24, titles));
+    report.PrepareReport();
+
+    const auto& items = report.PreparedPages().pages.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, shortTitle);
+    EXPECT_DOUBLE_EQ(items[0].font.size, 14);
+    EXPECT_EQ(items[1].text, longTitle);
+    EXPECT_LT(items[1].font.size, 14);
+    EXPECT_GE(items[1].font.size, 6);
+    EXPECT_EQ(ReportElidedText(longTitle, items[1].font, 82), longTitle);
+    TReportFont larger = items[1].font;
+    larger.size += 0.5;
+    EXPECT_NE(ReportElidedText(longTitle, larger, 82), longTitle) << "the largest size that fits";
+    EXPECT_DOUBLE_EQ(items[2].font.size, 6);
+    EXPECT_TRUE(items[2].text.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(report.PreparedPages().warnings,
+              QStringList{QStringLiteral("El texto del objeto «Titulo2» de la banda «Cabecera» no cabe en su recuadro: "
+                                         "se imprime cortado con «…».")});
+}
+
 // A figure wider than its column cannot wrap: the box shows it cut, so the
 // author is told, as of any text cut to its box.
 TEST(ReportPreparer, AWordWiderThanItsBoxIsReported)

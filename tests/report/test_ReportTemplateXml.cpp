@@ -30,6 +30,7 @@ TReportTemplate EveryKindOfElement()
     text.condition = QStringLiteral("dbCbte.IMPORTE <> 0");
     text.hAlign = TReportHAlign::Right;
     text.stretch = true;
+    text.shrink = true;
     text.font.bold = true;
     text.font.size = 12;
     TReportObject image;

@@ -201,6 +201,29 @@ TEST_F(VoucherTemplates, AnElectronicInvoicePrintsItsCaeBarCodeAndQr)
     EXPECT_TRUE(json.contains(u"\"codAut\":"_qs + cae)) << json.toStdString();
 }
 
+// A definition named at its full 50 characters prints whole on the title's
+// line of the invoice and the receipt, above the number, cut nowhere.
+TEST_F(VoucherTemplates, ALongDefinitionNamePrintsWholeAsTheTitle)
+{
+    const QString name = u"Factura de servicios sociales y asistencia mutual"_qs;
+    const struct
+    {
+        int report;
+        int definition;
+        int book;
+    } cases[] = {{58, 1, 1}, {24, 4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = ? WHERE CBTEDEF_ID = ?"_qs, {name, c.definition});
+        assignBook(c.book, c.definition);
+        const int voucher = insertBare(c.book, c.definition, u"A"_qs, 47, true, u"100"_qs);
+        text.clear();
+        mdr->PrintCbteSysReport(c.report, voucher, c.definition, 0);
+        EXPECT_TRUE(text.simplified().contains(name.toUpper() + u" Nº 0003-00000047"_qs)) << text.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
+}
+
 // A credit note names the voucher it credits.
 TEST_F(VoucherTemplates, ACreditNoteNamesItsOrigin)
 {
