@@ -109,6 +109,9 @@ QString QntrsvrProcess::generatedPassword(const QString& user)
 
 bool QntrsvrProcess::stop()
 {
+    // Already ended (a test stopped it): how it ended is the answer.
+    if (m_process.state() == QProcess::NotRunning)
+        return m_port != 0 && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     // Without a process, kill() would signal the whole process group.
     if (m_process.processId() <= 0)
         return false;
