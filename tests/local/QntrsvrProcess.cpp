@@ -54,8 +54,10 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords&
     // A test that crashes or is killed takes its server with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // ctest names the program it built (QNTRSVR_PATH).
-    m_process.start(qEnvironmentVariable("QNTRSVR_PATH"),
-                    {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, settingsFile});
+    QStringList arguments{u"--port"_qs, u"0"_qs, u"--settings"_qs, settingsFile};
+    if (!databaseFile.isEmpty())
+        arguments << u"--database"_qs << databaseFile;
+    m_process.start(qEnvironmentVariable("QNTRSVR_PATH"), arguments);
     if (!m_process.waitForStarted(60000))
         return;
     const QRegularExpression portLine(u"escucha en el puerto (\\d+)"_qs);

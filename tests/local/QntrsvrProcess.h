@@ -26,7 +26,8 @@ public:
 
     // With AdminPassword and ClerkPassword.
     explicit QntrsvrProcess(const QString& databaseFile);
-    // A settings file that does not exist leaves every default.
+    // A settings file that does not exist leaves every default; without a
+    // database file, the settings file's database is served (PostgreSQL).
     QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords,
                    const QString& settingsFile = QStringLiteral("/nonexistent"));
     ~QntrsvrProcess();
