@@ -192,7 +192,9 @@ int TMDC::BuildCbteServicio(int CbteDefID, IGenVencConfig& Config, bool UsaTalon
             if (!assigned.isArray() || assigned.array().isEmpty())
                 RaiseCliError(QStringLiteral("No se especificó el talonario."));
             OpenTalonarios(assigned, true);
-            decimals = std::max(integerOr(*tbTalonario, u"CANT_DEC", 2), 1);
+            // A book that states no decimals (or 0) keeps the currency's two.
+            const int bookDecimals = integerOr(*tbTalonario, u"CANT_DEC", 0);
+            decimals = bookDecimals >= 1 ? bookDecimals : 2;
         }
         FillCbteDatosCli(3);
         const int account = CliCtaID >= 1 ? CliCtaID : integerOr(client, u"CTA_ID", 0);
