@@ -40,7 +40,6 @@
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -701,11 +700,12 @@ void TwndCliCtasMovCA::setGenerating(bool Generating)
     acGenCtaEstimulo->SetEnabled(!Generating);
 }
 
+// Only the bar is painted: what the clerk types or clicks meanwhile waits for
+// the run's end, since a window opened halfway would share its datasets.
 void TwndCliCtasMovCA::GenProgress(int Count)
 {
     pgbGenerar->setValue(Count);
     pgbGenerar->repaint();
-    QApplication::processEvents();
 }
 
 void TwndCliCtasMovCA::acGenCtaEstimuloExecute()

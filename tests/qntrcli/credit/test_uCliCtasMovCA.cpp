@@ -22,6 +22,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTest>
 
@@ -211,6 +212,28 @@ TEST_F(CliCtasMovCATest, GenerationTakesTheSelectedAccountsInTheirOrder)
         EXPECT_EQ(barAtEnd, int(c.accounts.size()));
         EXPECT_EQ(window->pgbGenerar->value(), 0);
     }
+}
+
+// A key the clerk presses while interest is generated waits for the run's
+// end: a deposit opened halfway would take the run's voucher datasets.
+TEST_F(CliCtasMovCATest, AKeyPressedDuringAGenerationWaitsForItsEnd)
+{
+    window->DoSearch(true);
+    selectAccounts({account(u"CA-A000001"_qs)});
+    int deposits = 0;
+    int depositsDuringRun = -1;
+    window->acCliCbteCtaDeposito->SetOnExecute([&](TAction&) { ++deposits; });
+    window->GenCbtes = [&](int, const Variant&, TDateTime) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window->grdBrowser(), new QKeyEvent(type, Qt::Key_Insert, Qt::NoModifier));
+        window->GenProgress(1);
+        depositsDuringRun = deposits;
+        return 1;
+    };
+    window->acGenCtaEstimulo->Execute();
+    EXPECT_EQ(depositsDuringRun, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deposits, 1) << "the key pressed is the deposit's";
 }
 
 // The detailed simulation of an account comes from the same computation as
