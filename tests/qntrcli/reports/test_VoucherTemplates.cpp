@@ -224,6 +224,18 @@ TEST_F(VoucherTemplates, ALongDefinitionNamePrintsWholeAsTheTitle)
     }
 }
 
+// An agreement's liquidation prints its period as the clerk chose it, the
+// month and year it liquidates, not the day stored for it.
+TEST_F(VoucherTemplates, AnAgreementLiquidationPrintsItsPeriodAsMonthAndYear)
+{
+    const int liquidation = insertBare(26, 48, u"X"_qs, 12, false, u"105000"_qs);
+    exec(u"UPDATE CBTES SET FEC_IMPUT = '2026-11-01' WHERE CBTE_ID = ?"_qs, {liquidation});
+    mdr->PrintCbteSysReport(78, liquidation, 48, 0);
+    EXPECT_TRUE(text.simplified().contains(u"Período: Noviembre 2026"_qs)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"01/11/2026"_qs)) << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // A credit note names the voucher it credits.
 TEST_F(VoucherTemplates, ACreditNoteNamesItsOrigin)
 {
