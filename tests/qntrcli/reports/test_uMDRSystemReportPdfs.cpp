@@ -93,7 +93,10 @@ protected:
         ReportsFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The program makes the report module after the voucher module, whose
+        // balances it links; made before it, it would print none of them.
         mdc.reset(CreateDataModule<TMDC>(nullptr));
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
         md->SetSessionOnModules();
         UserSession().UsrName = u"admin"_qs;
         mdr->ReportOutput = [this](TDBReport& report) {
@@ -109,6 +112,8 @@ protected:
     }
     void TearDown() override
     {
+        // The report module goes first: it holds links to the voucher module's balances.
+        mdr.reset();
         mdc.reset();
         ReportsFixture::TearDown();
     }
@@ -282,11 +287,6 @@ TEST_F(MDRSystemReportPdfs, TheDebtStatementPrintsEveryHeadingAndFigureWhole)
     const TCbteSaldosRunner kept = SetCbteSaldosRunner(nullptr);
     const auto restore = qScopeGuard([&] { SetCbteSaldosRunner(kept); });
     RegisterCbteSaldosRunner();
-    // The balances' data link comes from the voucher module the report module finds when made.
-    const auto output = mdr->ReportOutput;
-    mdr.reset(CreateDataModule<TMDR>(nullptr));
-    md->SetSessionOnModules();
-    mdr->ReportOutput = output;
     const int invoice = voucher(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
                                 "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (1, 1, 1, '2026-10-28', "
                                 "'2026-11-28', 3, 12345678, 'A', 245678.90, 245678.90, 1)"_qs);
