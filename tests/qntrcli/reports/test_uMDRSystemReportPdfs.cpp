@@ -164,6 +164,21 @@ TEST_F(MDRSystemReportPdfs, TheProofOfLoansPaidInFullShowsItsTotalsInWords)
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }
 
+// The demo's first loan: who took it and for how much, then its instalments
+// under their column headings, as the member reads a schedule.
+TEST_F(MDRSystemReportPdfs, ALoansScheduleHeadsItsInstalmentsAfterTheLoan)
+{
+    run(15, {{u"CBTES"_qs, Variant::arrayOf({1})}});
+    const qsizetype member = text.indexOf(u"Socio:"_qs);
+    const qsizetype words = text.indexOf(u"tres mil con 00/100"_qs);
+    const qsizetype heading = text.indexOf(u"Vencimiento"_qs);
+    const qsizetype first = text.indexOf(u"10/03/2024"_qs);
+    EXPECT_TRUE(member >= 0 && words > member && heading > words && first > heading) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Cantidad: 3"_qs)) << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 // The main cash box in February 2026: 150,000 before, a cheque of 25,000 in
 // and 40,000 out.
 TEST_F(MDRSystemReportPdfs, TheAccountMovementsShowTheirRunningBalance)
