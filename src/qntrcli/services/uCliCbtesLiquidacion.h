@@ -39,8 +39,10 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& Action) override;
-    // The session user's customer liquidations.
+    // The session user's customer liquidations, whether listed by dates or by
+    // the search box.
     void BeforeQuery() override;
+    void BeforeSearch() override { BeforeQuery(); }
 
 private:
     void addActions();

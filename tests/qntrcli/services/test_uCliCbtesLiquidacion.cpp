@@ -88,6 +88,9 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     EXPECT_GE(window->chkIncAnulados->width(), window->chkIncAnulados->sizeHint().width()) << "its text whole";
     issue(*window);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), 1) << boxTexts().join(u'\n').toStdString();
+    // Enter in the empty search box lists the liquidations, not every voucher.
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    EXPECT_EQ(window->tbCbtesCli->RecordCount(), 1);
     window->edFecDesde->clear();
     window->edFecHasta->clear();
     window->acConsultar->Execute();
