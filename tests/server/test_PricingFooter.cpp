@@ -117,7 +117,7 @@ TEST(PricingFooter, RowsComeInOrderWithTheirCaptionsAndTaxIds)
     EXPECT_EQ(rows[1].texto, u" Descuento 5%"_qs);
     EXPECT_EQ(rows[1].porc, -5_cur);
     EXPECT_EQ(rows[2].texto, u" Recargo 10%"_qs);
-    EXPECT_EQ(rows[3].texto, u"Total"_qs);
+    EXPECT_EQ(rows[3].texto, u"Subtotal c/ Bonif."_qs) << "an itemised invoice shows it by its net";
     EXPECT_EQ(rows[4].bzoId, TaxBusinessObject);
     EXPECT_EQ(rows[4].id, 1);
     EXPECT_EQ(rows[5].id, 2);

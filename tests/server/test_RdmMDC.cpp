@@ -1838,8 +1838,8 @@ TEST_P(RdmMDCTest, AnInvoicesFiguresMustAgreeWithItsLinesByTheFooterRule)
          "0,57."_qs},
         {"the total the old footer gave",
          [&](Values&, QList<Values>&, QList<Values>& rows) { set(rows[2], u"IMPORTE"_qs, money(u"8.04")); },
-         u"El pie del comprobante no coincide con sus líneas: \"Total\" tiene un importe de 8,04, y sus líneas dan "
-         "8,03."_qs},
+         u"El pie del comprobante no coincide con sus líneas: \"Subtotal c/ Bonif.\" tiene un importe de 8,04, y sus "
+         "líneas dan 8,03."_qs},
         {"a missing tax row",
          [&](Values&, QList<Values>&, QList<Values>& rows) { rows.removeLast(); },
          u"Al pie del comprobante le falta la fila \"IVA 10,5%\"."_qs},

@@ -158,7 +158,7 @@ QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency
 
     QList<FooterRow> rows;
     const FooterRow subtotal = sumRow(FooterSubtotalOrder, QStringLiteral("Subtotal"), grossBefore, netBefore);
-    const FooterRow total = sumRow(FooterTotalOrder, QStringLiteral("Total"), gross, net);
+    const FooterRow total = sumRow(FooterTotalOrder, QStringLiteral("Subtotal c/ Bonif."), gross, net);
     rows.append(subtotal);
 
     // Each global row applies to what the rows before it left, fixed taxes

@@ -22,7 +22,10 @@
 //            last one in the voucher's order takes what is left to reach the
 //            total, so the subtotal and these rows add up to it exactly.
 //            Captioned " Descuento 5%", " Recargo 10%".
-//   0        "Total": the sum of the lines' amounts, its net and its taxes.
+//   0        "Subtotal c/ Bonif.": the sum of the lines' amounts, its net and
+//            its taxes. An itemised invoice shows this row by its net, ahead
+//            of its taxes, so it is no "Total": the voucher's total is its
+//            amount (FooterAmount). The books read the voucher's net here.
 //   100-199  one row per tax, BZO_ID 17, ID the tax, in IMPTO_ID order: PORC
 //            its rate, BASE_IMPONIBLE the net of the groups carrying it and
 //            MONTO_IMPTO (= IMPORTE) its share of their taxes.

@@ -425,7 +425,8 @@ TEST_F(CliFacturaFixture, AFixedGlobalAmountIsSpreadAgainWhenALineIsAdded)
     }
 }
 
-// An invoice that itemises VAT reads its footer as net amounts and taxes.
+// An invoice that itemises VAT reads its footer as net amounts and taxes; no
+// row calls its net a total: the total is the invoice's amount.
 TEST_F(CliFacturaFixture, TheFooterOfAnItemisedInvoiceShowsNetAndTaxes)
 {
     run(39, [&](OpenFactura& shown) {
@@ -438,6 +439,9 @@ TEST_F(CliFacturaFixture, TheFooterOfAnItemisedInvoiceShowsNetAndTaxes)
             totals.insert(footer.index(row, 0).data().toString(), footer.index(row, 1).data().toString());
         EXPECT_TRUE(totals.value(u"Subtotal"_qs).startsWith(u"1.000"_qs)) << totals.value(u"Subtotal"_qs).toStdString();
         EXPECT_TRUE(totals.value(u"IVA 21%"_qs).startsWith(u"210"_qs)) << totals.value(u"IVA 21%"_qs).toStdString();
+        EXPECT_FALSE(totals.contains(u"Total"_qs)) << totals.value(u"Total"_qs).toStdString();
+        EXPECT_TRUE(totals.value(u"Subtotal c/ Bonif."_qs).startsWith(u"1.000"_qs));
+        EXPECT_EQ(shown.edImporte->text(), u"$ 1.210,00"_qs);
     });
 }
 
