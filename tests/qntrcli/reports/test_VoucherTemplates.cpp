@@ -410,6 +410,9 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
          {}},
         {24, 11, {u"PAGO DE PLAZO FIJO"_qs}, {u"Vencimiento:"_qs, u"Días:"_qs}},
         {55, 1, {u"INGRESO DE CAJA"_qs}, {u"Vencimiento:"_qs, u"Tasa de servicio"_qs}},
+        // A savings deposit without values prints no empty values heading.
+        {38, 8801, {u"DEPÓSITO DE AHORRO"_qs, u"Capital 3.000,00"_qs, u"Total recibido $ 3.000,00"_qs},
+         {u"Valores recibidos"_qs, u"Aplicación de"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.definition);
