@@ -413,6 +413,10 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
         // A savings deposit without values prints no empty values heading.
         {38, 8801, {u"DEPÓSITO DE AHORRO"_qs, u"Capital 3.000,00"_qs, u"Total recibido $ 3.000,00"_qs},
          {u"Valores recibidos"_qs, u"Aplicación de"_qs}},
+        // An order that paid no voucher says what for through its concept line.
+        {9001, 9001, {u"ORDEN DE PAGO A CLIENTE"_qs, u"Mate de calabaza con virola de alpaca 30.000,00"_qs,
+                      u"Total pagado $ 30.000,00"_qs},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.definition);
@@ -478,6 +482,8 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
           u"Constancia Nº 0001-00090001 262,50"_qs, u"Total pagado $ 2.500,00"_qs, u"Autorizó"_qs,
           u"Recibí conforme"_qs})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    // Its concept line, the net it hands over, would read as one more thing paid.
+    EXPECT_FALSE(printed.contains(u"Pago a proveedores: Distribuidora del Sur S.A."_qs)) << text.toStdString();
     const QString favour = line(text, u"0004-00000088"_qs);
     EXPECT_TRUE(favour.startsWith(u"Aplicación de "_qs) && favour.endsWith(u"100,00"_qs)) << text.toStdString();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
