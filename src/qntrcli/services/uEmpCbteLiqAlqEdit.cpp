@@ -6,9 +6,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/services/RentSettlementLines.h"
 #include "qntrcli/services/uEmpCbteLiqAlqDet.h"
-#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
-#include "vcl/PageControl.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -23,16 +21,6 @@ TdlgEmpCbteLiqAlqEdit::TdlgEmpCbteLiqAlqEdit(QWidget* owner)
     RentSettlementLines::SetUpGrid(*tvCbtesLiqAlq);
     WireGridMouse(*tvCbtesLiqAlq);
     SetLinesGrid(*tvCbtesLiqAlq, false);
-
-    pcFooter = CreateComponent<TPageControl>(QStringLiteral("pcFooter"), ClientArea());
-    auto* totals = new TTabSheet(pcFooter, QStringLiteral("Totales"));
-    totals->setObjectName(QStringLiteral("tsTotales"));
-    auto* note = new TTabSheet(pcFooter, QStringLiteral("Nota"));
-    note->setObjectName(QStringLiteral("tsNota"));
-    (new QVBoxLayout(totals))->addWidget(tvCbtePie);
-    mmNota = Bound<TDBMemo>(*this, QStringLiteral("mmNota"), note, dsCbte, "NOTA");
-    (new QVBoxLayout(note))->addWidget(mmNota);
-
     lyClient->addWidget(tvCbtesLiqAlq, 1);
     lyClient->addWidget(pcFooter);
 }

@@ -3,11 +3,9 @@
 #include "qntrcli/services/uEmpCbteLiqEditBase.h"
 
 class GridTableView;
-class TDBMemo;
-class TPageControl;
 
 // A saved rental liquidation while it is a draft: its lines' texts, amounts
-// and notes corrected (MDC.tbCbteLiqAlq), and a note on the liquidation.
+// and notes corrected (MDC.tbCbteLiqAlq).
 class TdlgEmpCbteLiqAlqEdit : public TdlgEmpCbteLiqEditBase
 {
     Q_OBJECT
@@ -18,8 +16,6 @@ public:
     static int EditCbte(int CBTE_ID);
 
     GridTableView* tvCbtesLiqAlq = nullptr;
-    TPageControl* pcFooter = nullptr;
-    TDBMemo* mmNota = nullptr;
 
 protected:
     void InitForm() override;

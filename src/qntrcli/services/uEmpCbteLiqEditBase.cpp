@@ -8,6 +8,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -18,7 +19,9 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/MessageDialogs.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridEnterPath.h"
@@ -102,6 +105,14 @@ TdlgEmpCbteLiqEditBase::TdlgEmpCbteLiqEditBase(TFBClientDataSet& Lines, const QS
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), MDC().tbCbtePie));
     tvCbtePie->SetColumns({LiqDialogParts::Column("TEXTO", QStringLiteral("Concepto")),
                            LiqDialogParts::Column("IMPORTE", QStringLiteral("Importe"))});
+    pcFooter = CreateComponent<TPageControl>(QStringLiteral("pcFooter"), ClientArea());
+    auto* totals = new TTabSheet(pcFooter, QStringLiteral("Totales"));
+    totals->setObjectName(QStringLiteral("tsTotales"));
+    auto* note = new TTabSheet(pcFooter, QStringLiteral("Nota"));
+    note->setObjectName(QStringLiteral("tsNota"));
+    (new QVBoxLayout(totals))->addWidget(tvCbtePie);
+    mmNota = Bound<TDBMemo>(*this, QStringLiteral("mmNota"), note, dsCbte, "NOTA");
+    (new QVBoxLayout(note))->addWidget(mmNota);
     lyClient->addLayout(lyHeader);
     lyClient->addWidget(barLines);
     resize(LiqDialogParts::DialogSize);
@@ -124,6 +135,7 @@ void TdlgEmpCbteLiqEditBase::SetLinesGrid(GridTableView& Grid, bool EditOnEnteri
 void TdlgEmpCbteLiqEditBase::FormCreate()
 {
     TDataBaseDialog::FormCreate();
+    SetTabCaptionNumbers(pcFooter, 0);
     if (!m_linesGrid)
         return;
     GridEnterPath::Options path;

@@ -7,6 +7,8 @@
 #include <QString>
 
 class GridTableView;
+class TDBMemo;
+class TPageControl;
 class QGridLayout;
 class QToolBar;
 class QVBoxLayout;
@@ -35,6 +37,9 @@ public:
     TTextEdit* edFecha = nullptr;
     TDBLookupComboBox* cbEstado = nullptr;
     GridTableView* tvCbtePie = nullptr;
+    // "Totales" (the footer's row) and "Nota" (the liquidation's note).
+    TPageControl* pcFooter = nullptr;
+    TDBMemo* mmNota = nullptr;
     TAction* acEdit = nullptr;
     TAction* acDelete = nullptr;
 

@@ -8,6 +8,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/services/ServiceSettlementLines.h"
 #include "vcl/Actions.h"
+#include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridEnterPath.h"
@@ -47,7 +48,7 @@ TdlgEmpCbteLiqSrvEdit::TdlgEmpCbteLiqSrvEdit(QWidget* owner)
     WireGridMouse(*tvCbtesLiqSrv);
     SetLinesGrid(*tvCbtesLiqSrv, true);
     lyClient->addWidget(tvCbtesLiqSrv, 1);
-    lyClient->addWidget(tvCbtePie);
+    lyClient->addWidget(pcFooter);
 }
 
 int TdlgEmpCbteLiqSrvEdit::EditCbte(int CBTE_ID) { return Execute<TdlgEmpCbteLiqSrvEdit>({int(dmEdit), 1, CBTE_ID}); }

@@ -11,9 +11,12 @@
 #include "qntrcli/services/uEmpCbteLiqSrv.h"
 #include "qntrcli/services/uEmpCbteLiqSrvDet.h"
 #include "qntrcli/services/uEmpCbteLiqSrvDetNew.h"
+#include "qntrcli/services/uEmpCbteLiqSrvEdit.h"
 #include "qntrcli/services/uEmpCbteLiqSrvInsert.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/Memos.h"
+#include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -166,6 +169,26 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
               u"Se procesaron 3 servicios para generar comprobante/s [FACTURA DE SERVICIOS LIQUIDADOS].\r\nConsulte el "
               "log del proceso para más información."_qs);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 3);
+}
+
+// A draft opened again keeps its footer's total and its note on numbered
+// tabs; the note typed there is saved with the liquidation.
+TEST_F(EmpCbteLiqSrvTest, TheEditKeepsTheNoteBesideTheTotals)
+{
+    const int draft = settlement(11, "100.00");
+    auto edit = CreateUnownedForm<Open<TdlgEmpCbteLiqSrvEdit>>();
+    edit->open(Variant::arrayOf({int(dmEdit), 1, draft}));
+    QStringList tabs;
+    for (int i = 0; i < edit->pcFooter->count(); ++i)
+        tabs.append(edit->pcFooter->tabText(i));
+    EXPECT_EQ(tabs, (QStringList{u"&1. Totales"_qs, u"&2. Nota"_qs}));
+    edit->pcFooter->setCurrentIndex(1);
+    edit->mmNota->setFocus();
+    QTest::keyClicks(edit->mmNota, u"Revisada por el tesorero"_qs);
+    boxes.answers = {mrYes};
+    EXPECT_EQ(edit->ok(), QString());
+    EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {draft}).toString(), u"Revisada por el tesorero"_qs);
+    edit->finish();
 }
 
 // The concept dialogs' checks on OK, on a line of 1000.00 with its tax rows.
