@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/Field.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/uParamSys.h"
@@ -201,12 +202,15 @@ int TMDC::BuildCbteCajaAhorro(int CtaID, int CtaMovOperID, int CbteDefID, int Ta
         value.Post();
     }
 
-    // A refused save is the account's log line; only saved vouchers count.
+    // A refused save is the account's log line; only saved vouchers count. A
+    // lost connection is no refusal: it ends the run, named in the log too.
     try {
         CheckApplyUpdates(cbte, 0, true);
     } catch (const Exception& error) {
         if (TGenLog* log = GenLog())
             log->Add(rowPrefix(account) + error.message());
+        if (dynamic_cast<const EConnectionLost*>(&error))
+            throw;
         return 0;
     }
     return field(cbte, u"CBTE_ID")->AsInteger();

@@ -3,6 +3,7 @@
 #include "common/CliError.h"
 #include "common/ToolBox.h"
 #include "midas/ClientDataSet.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/Field.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/uAppToolsCaptions.h"
@@ -325,11 +326,17 @@ int TMDC::BuildCbteServicio(int CbteDefID, IGenVencConfig& Config, bool UsaTalon
         }
         try {
             CheckApplyUpdates(cbte, 0, true);
+        } catch (const EConnectionLost&) {
+            throw;
         } catch (const Exception& error) {
             log(QStringLiteral("[%1] %2: ").arg(code, name), error.message());
             return 0;
         }
         return field(cbte, u"CBTE_ID")->AsInteger();
+    } catch (const EConnectionLost& lost) {
+        // No member's failure: the run ends on it, named in the log too.
+        log(QStringLiteral("[%1] %2: ").arg(code, name), lost.message());
+        throw;
     } catch (const Exception& error) {
         log(QStringLiteral("[%1]%2: ").arg(code, name), error.message());
     } catch (const std::exception& error) {
