@@ -6,7 +6,10 @@
 #include "server/StoredAmounts.h"
 #include "server/vouchers/VoucherBalances.h"
 
+#include <QList>
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace ImputationBalancesDetail {
 
@@ -20,6 +23,61 @@ Currency settled(Database& database, const Imputation& imputation)
         throw Exception(u"La imputación al comprobante %1 no cubre los recargos que declara."_qs.arg(
             DescribeVoucher(database, imputation.cancelled)));
     return settled;
+}
+
+// The relation class of a principal voucher's own vouchers: a loan's
+// instalments, a certificate's capital and interest.
+constexpr int OwnVouchersRelation = 2;
+
+// The live principals a voucher is one of the own vouchers of. A voucher of
+// another entity associated with it (an agreement's provider voucher with a
+// member's instalment) makes no principal of it. Locked on PostgreSQL
+// before the voucher's balance moves, so that two payments of one loan's
+// instalments follow each other through its balance.
+QList<qint64> lockedPrincipalsOf(Database& database, qint64 voucher)
+{
+    QList<qint64> principals;
+    database.select(u"SELECT R.CBTE_REL_ID FROM CBTE_CBTE R JOIN CBTES C ON C.CBTE_ID = R.CBTE_ID "
+                    "JOIN CBTE_DEF CD ON CD.CBTEDEF_ID = C.CBTEDEF_ID JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
+                    "JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID WHERE R.CBTE_ID = ? AND R.CBTEREL_CLASIF_ID = ? "
+                    "AND PD.BZO_ID = CD.BZO_ID AND P.ID = C.ID AND P.CBTE_EST_ID <> 0 AND P.CBTE_ID <> C.CBTE_ID "
+                    "ORDER BY R.CBTE_REL_ID"_qs,
+                    {voucher, OwnVouchersRelation},
+                    [&](const QSqlQuery& row) { principals.append(row.value(0).toLongLong()); });
+    if (database.dialect().isPostgres())
+        for (const qint64 principal : principals)
+            database.scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_ID = ? FOR UPDATE"_qs, {principal});
+    return principals;
+}
+
+// A principal owes what its live own vouchers still owe: paying an
+// instalment lowers the loan's balance by what it settled, and giving the
+// payment back raises it again. Read from the stored rows each time, so a
+// principal stored with a balance of its own (0, or its whole amount after
+// part payments) comes right at its next payment.
+void followOwnVouchers(Database& database, const QList<qint64>& principals)
+{
+    const SqlDialect& dialect = database.dialect();
+    const QString ownVouchersOwe =
+        u"SELECT %1 FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID "
+        "JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = I.CBTEDEF_ID JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
+        "JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID WHERE R.CBTE_REL_ID = ? AND R.CBTEREL_CLASIF_ID = ? "
+        "AND QD.BZO_ID = PD.BZO_ID AND I.ID = P.ID AND I.CBTE_ID <> P.CBTE_ID AND I.CBTE_EST_ID NOT IN (0, 9)"_qs.arg(
+            dialect.selectExpression(u"I.SALDO"_qs, ftBCD));
+    for (const qint64 principal : principals) {
+        const Currency owed =
+            StoredAmountSum(database, ownVouchersOwe, {principal, OwnVouchersRelation}, u"SALDO"_qs);
+        database.exec(u"UPDATE CBTES SET SALDO = ? WHERE CBTE_ID = ?"_qs,
+                      {dialect.toSqlValue(Variant(owed), ftBCD, u"SALDO"_qs), principal});
+    }
+}
+
+// The voucher whose balance an imputation moves, and by how much.
+std::pair<qint64, Currency> movedBalance(Database& database, const Imputation& imputation)
+{
+    if (imputation.appliesFavour())
+        return {imputation.applied, imputation.amount};
+    return {imputation.cancelled, settled(database, imputation)};
 }
 
 } // namespace ImputationBalancesDetail
@@ -42,20 +100,20 @@ void ApplyImputation(Database& database, const Imputation& imputation)
 {
     if (imputation.amount <= Currency())
         throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
-    if (imputation.appliesFavour())
-        LowerVoucherBalance(database, imputation.applied, imputation.amount);
-    else
-        LowerVoucherBalance(database, imputation.cancelled, settled(database, imputation));
+    const auto [voucher, amount] = movedBalance(database, imputation);
+    const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
+    LowerVoucherBalance(database, voucher, amount);
+    followOwnVouchers(database, principals);
 }
 
 void GiveBackImputation(Database& database, const Imputation& imputation)
 {
     if (imputation.amount <= Currency())
         return;
-    if (imputation.appliesFavour())
-        RaiseVoucherBalance(database, imputation.applied, imputation.amount);
-    else
-        RaiseVoucherBalance(database, imputation.cancelled, settled(database, imputation));
+    const auto [voucher, amount] = movedBalance(database, imputation);
+    const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
+    RaiseVoucherBalance(database, voucher, amount);
+    followOwnVouchers(database, principals);
 }
 
 void ApplyImputedLine(Database& database, qint64 cbteDetId, Currency amount)

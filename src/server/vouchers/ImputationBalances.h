@@ -31,6 +31,9 @@ struct Imputation
 // with it (they are no part of its balance) plus the discounts granted.
 // Each is one guarded update, so two vouchers imputing one balance at once
 // never take it below zero: the second is refused naming the voucher.
+// A voucher that is one of a principal's own (a loan's instalment, of the
+// loan's entity and relation class 2) takes its principal's balance along:
+// the principal owes what its live own vouchers still owe.
 void ApplyImputation(Database& database, const Imputation& imputation);
 void GiveBackImputation(Database& database, const Imputation& imputation);
 

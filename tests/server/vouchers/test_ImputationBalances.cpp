@@ -1,0 +1,190 @@
+#include "server/vouchers/ImputationBalances.h"
+
+#include "AppServerTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "server/SqlDialect.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+namespace ImputationBalancesTests {
+
+using namespace AppServerTestSupport;
+
+// A loan of 3000 stored as the aid dialog saves it (its balance its whole
+// amount), its three instalments of 1000 (relation class 2), and a
+// provider's voucher associated with the first instalment the same way.
+class ImputationBalancesTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+        m_loan = voucher(33, m_client, 3000);
+        for (qint64& instalment : m_instalments) {
+            instalment = voucher(34, m_client, 1000);
+            relate(instalment, m_loan);
+        }
+        const qint64 provider = db().scalar(u"SELECT MIN(PROV_ID) FROM PROVEEDORES"_qs).toLongLong();
+        const int providerDefinition =
+            db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE BZO_ID = 2 AND CBTETIPO_ID = 1"_qs).toInt();
+        m_providerVoucher = voucher(providerDefinition, provider, 400);
+        relate(m_providerVoucher, m_instalments[0]);
+        m_receipt = voucher(4, m_client, 0);
+    }
+
+    qint64 voucher(int definition, qint64 entity, int amount)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+                             "VALUES (?, 1, ?, '2026-03-02', ?, ?, (SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+                             {definition, entity, amount, amount}, u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+
+    void relate(qint64 voucher, qint64 principal)
+    {
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {voucher, principal});
+    }
+
+    Imputation payment(qint64 cancelled, const char16_t* amount, const char16_t* surcharge = u"0",
+                       const char16_t* discount = u"0") const
+    {
+        Imputation imputation;
+        imputation.recordedBy = m_receipt;
+        imputation.cancelled = cancelled;
+        imputation.applied = m_receipt;
+        imputation.amount = Currency::parse(QString::fromUtf16(amount));
+        imputation.surcharge = Currency::parse(QString::fromUtf16(surcharge));
+        imputation.discount = Currency::parse(QString::fromUtf16(discount));
+        return imputation;
+    }
+
+    Currency balanceOf(qint64 cbteId)
+    {
+        return Currency::parse(
+            db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toString());
+    }
+
+    qint64 m_client = 0;
+    qint64 m_loan = 0;
+    qint64 m_instalments[3] = {};
+    qint64 m_providerVoucher = 0;
+    qint64 m_receipt = 0;
+};
+
+// The loan owes what its instalments still owe, whichever way a payment of
+// them comes and goes: surcharges paid with an instalment are no part of
+// it, a discount granted is.
+TEST_P(ImputationBalancesTest, ALoansBalanceFollowsThePaymentsOfItsInstalments)
+{
+    const struct
+    {
+        const char* what;
+        bool giveBack;
+        Imputation imputation;
+        const char16_t* instalment;
+        const char16_t* loan;
+    } steps[] = {
+        {"part of the first", false, payment(m_instalments[0], u"400"), u"600", u"2600"},
+        {"the rest with a surcharge", false, payment(m_instalments[0], u"650", u"50"), u"0", u"2000"},
+        {"the second with a discount", false, payment(m_instalments[1], u"900", u"0", u"100"), u"0", u"1000"},
+        {"the part payment given back", true, payment(m_instalments[0], u"400"), u"400", u"1400"},
+        {"the discounted one given back", true, payment(m_instalments[1], u"900", u"0", u"100"), u"1000", u"2400"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.giveBack)
+            GiveBackImputation(db(), step.imputation);
+        else
+            ApplyImputation(db(), step.imputation);
+        EXPECT_EQ(balanceOf(step.imputation.cancelled), Currency::parse(QString::fromUtf16(step.instalment)));
+        EXPECT_EQ(balanceOf(m_loan), Currency::parse(QString::fromUtf16(step.loan)));
+    }
+}
+
+// A loan stored owing nothing of its own, as older loans were, comes right
+// at its next payment; an annulled instalment owes nothing; paying a
+// provider's voucher associated with an instalment, or more than an
+// instalment owes, leaves the loan as it was.
+TEST_P(ImputationBalancesTest, TheLoansBalanceIsReadFromItsLiveInstalmentsOfItsOwnMember)
+{
+    db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_loan});
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0, SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_instalments[2]});
+
+    ApplyImputation(db(), payment(m_providerVoucher, u"400"));
+    EXPECT_EQ(balanceOf(m_providerVoucher), Currency());
+    EXPECT_EQ(balanceOf(m_instalments[0]), Currency::parse(u"1000"_qs));
+    EXPECT_EQ(balanceOf(m_loan), Currency());
+
+    ApplyImputation(db(), payment(m_instalments[1], u"250"));
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1750"_qs));
+
+    EXPECT_THROW(ApplyImputation(db(), payment(m_instalments[1], u"800")), Exception);
+    EXPECT_EQ(balanceOf(m_instalments[1]), Currency::parse(u"750"_qs));
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1750"_qs));
+}
+
+// Two receipts paying two instalments of one loan at once: the second waits
+// for the first and then counts what it paid, instead of writing a balance
+// read before the first committed.
+TEST_P(ImputationBalancesTest, TwoPaymentsOfOneLoanAtOnceBothLowerItsBalance)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    QMutex lock;
+    QWaitCondition changed;
+    bool firstApplied = false;
+    bool releaseFirst = false;
+    QString failures;
+    const auto pay = [&](qint64 instalment, bool first) {
+        Database own(dbSettings());
+        try {
+            own.writeTransaction([&] {
+                ApplyImputation(own, payment(instalment, u"1000"));
+                if (!first)
+                    return;
+                QMutexLocker locked(&lock);
+                firstApplied = true;
+                changed.wakeAll();
+                while (!releaseFirst)
+                    changed.wait(&lock);
+            });
+        } catch (const Exception& error) {
+            QMutexLocker locked(&lock);
+            failures += error.message();
+        }
+    };
+    QThread* first = QThread::create([&] { pay(m_instalments[0], true); });
+    first->start();
+    {
+        QMutexLocker locked(&lock);
+        while (!firstApplied)
+            changed.wait(&lock);
+    }
+    QThread* second = QThread::create([&] { pay(m_instalments[1], false); });
+    second->start();
+    // The second payment is held by the first's locks before the first commits.
+    while (db().scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"_qs).toInt() == 0)
+        QThread::yieldCurrentThread();
+    {
+        QMutexLocker locked(&lock);
+        releaseFirst = true;
+        changed.wakeAll();
+    }
+    first->wait();
+    second->wait();
+    delete first;
+    delete second;
+    EXPECT_EQ(failures, QString());
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1000"_qs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImputationBalancesTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace ImputationBalancesTests
