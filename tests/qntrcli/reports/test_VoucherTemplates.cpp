@@ -224,24 +224,35 @@ TEST_F(VoucherTemplates, ALongDefinitionNamePrintsWholeAsTheTitle)
     }
 }
 
-// An agreement's liquidation prints its period as the clerk chose it, the
-// month and year it liquidates, not the day stored for it, and each member's
-// instalment on one line with its number in full.
+// An agreement's liquidation, to its party or to its provider, prints its
+// period as the clerk chose it, the month and year it liquidates, not the day
+// stored for it, and each voucher on one line with its number in full.
 TEST_F(VoucherTemplates, AnAgreementLiquidationPrintsItsPeriodAsMonthAndYear)
 {
-    const int liquidation = insertBare(26, 48, u"X"_qs, 12, false, u"2000"_qs);
-    exec(u"UPDATE CBTES SET FEC_IMPUT = '2026-11-01' WHERE CBTE_ID = ?"_qs, {liquidation});
+    const struct
+    {
+        int report;
+        int definition;
+        int book;
+    } cases[] = {{78, 48, 26}, {68, 8250, 27}};
     const QVariant instalment = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34"_qs);
-    exec(u"INSERT INTO CBTE_LIQ (CBTE_ID, CBTE_CANCEL_ID, SALDO_CBTE, IMPORTE, MONTO_IMPUT) VALUES (?, ?, 1000, 1000, 0)"_qs,
-         {liquidation, instalment});
     const QString number = scalar(u"SELECT printf('%04d-%08d', CBTE_PTOVTA, CBTE_NRO) FROM CBTES WHERE CBTE_ID = ?"_qs,
                                   {instalment})
                                .toString();
-    mdr->PrintCbteSysReport(78, liquidation, 48, 0);
-    EXPECT_TRUE(text.simplified().contains(u"Período: Noviembre 2026"_qs)) << text.toStdString();
-    EXPECT_TRUE(line(text, number).endsWith(u"1.000,00"_qs)) << number.toStdString() << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(u"01/11/2026"_qs)) << text.toStdString();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const int liquidation = insertBare(c.book, c.definition, u"X"_qs, 12, false, u"1000"_qs);
+        exec(u"UPDATE CBTES SET FEC_IMPUT = '2026-11-01' WHERE CBTE_ID = ?"_qs, {liquidation});
+        exec(u"INSERT INTO CBTE_LIQ (CBTE_ID, CBTE_CANCEL_ID, SALDO_CBTE, IMPORTE, MONTO_IMPUT) "
+             "VALUES (?, ?, 1000, 1000, 0)"_qs,
+             {liquidation, instalment});
+        text.clear();
+        mdr->PrintCbteSysReport(c.report, liquidation, c.definition, 0);
+        EXPECT_TRUE(text.simplified().contains(u"Período: Noviembre 2026"_qs)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"01/11/2026"_qs)) << text.toStdString();
+        EXPECT_TRUE(line(text, number).endsWith(u"1.000,00"_qs)) << number.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
 }
 
 // A credit note names the voucher it credits.
