@@ -119,7 +119,12 @@ void insertDemoRows(Database& database)
                      date(2025, 3, 1), date(2027, 2, 28), firstClient);
     insertConceptRow(database, current, expenses, u"Expensas - Córdoba 1250 Piso 1 Dpto. A"_qs, u"0"_qs,
                      expensesBySurface, date(2025, 3, 1), date(2027, 2, 28), firstClient);
-    const QVariant guarantor = firstId(database, u"SELECT MAX(PER_ID) FROM PERSONAS"_qs);
+    // A person with a document guarantees, neither of the tenants.
+    QVariant guarantor = database.scalar(u"SELECT MIN(PER_ID) FROM PERSONAS WHERE NRO_DOC > 0 AND PER_ID NOT IN "
+                                         "(SELECT PER_ID FROM CLIENTES WHERE CLI_ID IN (?, ?))"_qs,
+                                         {firstClient, otherClient});
+    if (guarantor.isNull())
+        guarantor = firstId(database, u"SELECT MAX(PER_ID) FROM PERSONAS"_qs);
     const QString guarantee =
         u"INSERT INTO ALQ_GARANTIAS (ALQUILER_ID, FZA_GRP_ID, NRO_GTIA, PER_ID, IMPORTE, FEC_VENC, TIPO, MARCA, "
         "MODELO, COLOR, NRO_DOMINIO, ANIO, NUEVO, VALOR, ACTIVO, FECHA_ALTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "

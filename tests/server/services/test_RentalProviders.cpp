@@ -227,6 +227,16 @@ TEST_P(RentalProvidersTest, BondNumbersFollowTheStoredOnes)
     EXPECT_EQ(callInSession(u"rdmMDG"_qs, 9, {}).toInt(), highest + 2);
 }
 
+// The demo's guarantors are people with a document, none of them a tenant.
+TEST_P(RentalProvidersTest, TheDemosGuarantorsArePeopleWithADocument)
+{
+    EXPECT_GT(first(u"SELECT MIN(p.NRO_DOC) FROM ALQ_GARANTIAS g JOIN PERSONAS p ON p.PER_ID = g.PER_ID"_qs).toInt(), 0);
+    EXPECT_EQ(first(u"SELECT COUNT(*) FROM ALQ_GARANTIAS g JOIN ALQUILERES a ON a.ALQUILER_ID = g.ALQUILER_ID "
+                    "JOIN CLIENTES c ON c.CLI_ID = a.CLI_ID WHERE c.PER_ID = g.PER_ID"_qs)
+                  .toInt(),
+              0);
+}
+
 // Two clerks renting one unit for overlapping periods at once: one saves.
 TEST_P(RentalProvidersTest, TwoClerksRentingOneUnitAtOnceGiveOneContract)
 {
