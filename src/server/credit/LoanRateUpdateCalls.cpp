@@ -50,12 +50,24 @@ struct Line
     Currency amount;
 };
 
+// The live instalments of a loan from a number on (c).
+const QString InstalmentsFrom = u"FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID WHERE r.CBTE_REL_ID = ? AND "
+                                "r.CBTEREL_CLASIF_ID = ? AND c.CBTE_EST_ID <> 0 AND c.CBTE_NRO >= ?"_qs;
+
+// A receipt paying one of them meanwhile is waited for, so that its balance
+// is read as paid rather than written back as owed.
+void lockInstalmentsFrom(Database& database, qint64 loan, int first)
+{
+    if (database.dialect().isPostgres())
+        database.select(u"SELECT c.CBTE_ID "_qs + InstalmentsFrom + u" ORDER BY c.CBTE_ID FOR UPDATE OF c"_qs,
+                        {loan, InstalmentSetRelation, first}, [](const QSqlQuery&) {});
+}
+
 QList<Instalment> instalmentsFrom(Database& database, qint64 loan, int first)
 {
     QList<Instalment> rows;
-    database.select(u"SELECT c.CBTE_ID, c.CBTE_NRO, c.IMPORTE, c.SALDO, c.FEC_VENC FROM CBTES c JOIN CBTE_CBTE r "
-                    "ON r.CBTE_ID = c.CBTE_ID WHERE r.CBTE_REL_ID = ? AND r.CBTEREL_CLASIF_ID = ? AND "
-                    "c.CBTE_EST_ID <> 0 AND c.CBTE_NRO >= ? ORDER BY c.CBTE_NRO, c.CBTE_ID"_qs,
+    database.select(u"SELECT c.CBTE_ID, c.CBTE_NRO, c.IMPORTE, c.SALDO, c.FEC_VENC "_qs + InstalmentsFrom
+                        + u" ORDER BY c.CBTE_NRO, c.CBTE_ID"_qs,
                     {loan, InstalmentSetRelation, first}, [&](const QSqlQuery& row) {
                         Instalment instalment;
                         instalment.id = row.value(0).toLongLong();
@@ -166,6 +178,7 @@ bool updateLoan(CallContext& context)
                        .toInt()
                  : 2;
 
+    lockInstalmentsFrom(database, loan, first);
     QList<Instalment> owed;
     for (const Instalment& instalment : instalmentsFrom(database, loan, first)) {
         if (instalment.balance.isZero())

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace LoanRateUpdateCallsTests {
 
 using namespace AppServerTestSupport;
@@ -151,6 +154,50 @@ TEST_P(LoanRateUpdateTest, APartlyPaidInstalmentRefusesItsLoanAndChangesNothing)
                                              "d.ART_CLASIF_ID = 1)"_qs)
                          .toDouble(),
                      1000);
+}
+
+// A receipt paying an instalment while the rate is being followed: the update
+// waits for it and leaves the paid instalment paid, never owing again.
+TEST_P(LoanRateUpdateTest, AnInstalmentPaidWhileTheRateIsFollowedStaysPaid)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite's single writer never lets the two meet";
+    const qint64 main = loan({"1121", "1121", "1121"});
+    const qint64 second = instalmentValue(main, 2, u"c.CBTE_ID"_qs).toLongLong();
+    const int table = variableTable();
+    QString updateFailure;
+    QThread* administrator = nullptr;
+    Database receipt(dbSettings());
+    receipt.writeTransaction([&] {
+        receipt.exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {second});
+        administrator = QThread::create([&] {
+            try {
+                Database own(dbSettings());
+                ConnectionSession session;
+                VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
+                CallContext loginContext{own, session, *m_modules, login};
+                VariantArray update{m_modules->find(u"rdmMain"_qs).call(1, loginContext)[0], main, table, 1,
+                                    TDateTime::encodeDate(2025, 8, 10), 0, 0};
+                CallContext updateContext{own, session, *m_modules, update};
+                m_modules->find(u"rdmMDC"_qs).call(88, updateContext);
+            } catch (const Exception& error) {
+                updateFailure = error.message();
+            }
+        });
+        administrator->start();
+        // The receipt commits once the update waits for its row.
+        QDeadlineTimer limit(120000);
+        while (db().scalar(u"SELECT COUNT(*) FROM pg_locks WHERE NOT granted"_qs).toInt() == 0 && !limit.hasExpired()
+               && !administrator->isFinished())
+            QThread::yieldCurrentThread();
+    });
+    administrator->wait();
+    delete administrator;
+    EXPECT_EQ(updateFailure, QString());
+    EXPECT_EQ(instalmentValue(main, 2, u"c.SALDO"_qs).toDouble(), 0);
+    EXPECT_EQ(instalmentValue(main, 2, u"c.IMPORTE"_qs).toDouble(), 1121);
+    EXPECT_DOUBLE_EQ(instalmentValue(main, 3, u"c.SALDO"_qs).toDouble(), instalmentValue(main, 3, u"c.IMPORTE"_qs).toDouble());
+    EXPECT_NE(instalmentValue(main, 3, u"c.IMPORTE"_qs).toDouble(), 1121) << "the owed instalments follow the rate";
 }
 
 // The rate is followed from today at the latest: a later date changes nothing.
