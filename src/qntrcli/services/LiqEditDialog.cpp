@@ -12,6 +12,7 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
@@ -144,6 +145,7 @@ void TLiqEditDialog::FormCreate()
     SetCaption(QStringLiteral("Carga de pagos por planilla"));
     SetDataSet(MDC().tbCbte);
     pcCbteDet->setCurrentIndex(0);
+    SetTabCaptionNumbers(pcFooter, 0);
     edArchivo->clear();
 }
 

@@ -44,6 +44,7 @@ TEST_F(CliCbteLiqEditTest, OpeningFollowsTheStateAndTheAgreement)
              {liquidation});
         openEdit(liquidation);
         EXPECT_EQ(edit->windowTitle(), u"Carga de pagos por planilla"_qs);
+        EXPECT_EQ(edit->pcFooter->tabText(0), u"&1. Totales"_qs) << "the footer's tabs numbered";
         EXPECT_EQ(edit->edRzSoc->text(), u"Consejo General de Educación"_qs) << "the counterparty heads the sheet";
         EXPECT_EQ(edit->edDom->text(), u"Córdoba 1200"_qs);
         edit->show();
