@@ -103,7 +103,13 @@ int cashierTarget(Database& database, qint64 relatedId, const StoredVoucher& rel
 void payOrderVouchers(ApplyRow& row, qint64 orderId)
 {
     using namespace PaymentStates;
-    QList<QPair<qint64, int>> paid;
+    struct AidToPay
+    {
+        qint64 cbteId;
+        int stored;
+        int target;
+    };
+    QList<AidToPay> paid;
     row.database.select(u"SELECT C.CBTE_ID, C.CBTE_EST_ID, COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID) FROM CBTE_CBTE R "
                         "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
                         "WHERE R.CBTE_ID = ? AND R.CBTEREL_CLASIF_ID = ? ORDER BY C.CBTE_ID"_qs,
@@ -113,11 +119,16 @@ void payOrderVouchers(ApplyRow& row, qint64 orderId)
                                 return;
                             const int target = found.value(2).toInt() == PaidType ? Paid : InForce;
                             if (state != target)
-                                paid.append({found.value(0).toLongLong(), target});
+                                paid.append({found.value(0).toLongLong(), state, target});
                         });
-    for (const auto& [cbteId, target] : paid) {
-        row.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {target, cbteId});
-        RecordVoucherState(row.database, cbteId, target, row.userId());
+    // An aid annulled by another clerk meanwhile is not paid back to life.
+    for (const AidToPay& aid : paid) {
+        if (row.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
+                              {aid.target, aid.cbteId, aid.stored})
+            != 1)
+            throw Exception(u"El comprobante %1 cambió de estado mientras se guardaba: vuelva a consultarlo."_qs.arg(
+                aid.cbteId));
+        RecordVoucherState(row.database, aid.cbteId, aid.target, row.userId());
     }
 }
 

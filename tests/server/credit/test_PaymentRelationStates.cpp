@@ -7,6 +7,9 @@
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace PaymentRelationStatesTests {
 
 using namespace AppServerTestSupport;
@@ -180,6 +183,41 @@ TEST_P(PaymentRelationStatesTest, AnOrderPaidTwiceAtOnceIsPaidOnce)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 6"_qs, {order})
                   .toInt(),
               1);
+}
+
+// An aid annulled by another clerk while the cashier pays its order: the
+// payment waits for the annulment and is then refused whole, the aid staying
+// annulled and the order unpaid.
+TEST_P(PaymentRelationStatesTest, AnAidAnnulledWhileItsOrderIsPaidStaysAnnulled)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite's single writer never lets the two meet";
+    const int aid = voucher(AidDefinition, 10, m_member);
+    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, aid});
+    const int cashier = voucher(CashierDefinition, 1, 1);
+    QString refusal;
+    QThread* payment = nullptr;
+    Database annulment(dbSettings());
+    annulment.writeTransaction([&] {
+        annulment.exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {aid});
+        payment = QThread::create([&] {
+            Database own(dbSettings());
+            refusal = relate(own, cashier, order, 6, m_admin);
+        });
+        payment->start();
+        // The annulment commits once the payment waits for the aid's row.
+        QDeadlineTimer limit(120000);
+        while (db().scalar(u"SELECT COUNT(*) FROM pg_locks WHERE NOT granted"_qs).toInt() == 0 && !limit.hasExpired()
+               && !payment->isFinished())
+            QThread::yieldCurrentThread();
+    });
+    payment->wait();
+    delete payment;
+    EXPECT_EQ(refusal.toStdString(),
+              u"El comprobante %1 cambió de estado mientras se guardaba: vuelva a consultarlo."_qs.arg(aid).toStdString());
+    EXPECT_EQ(stateOf(aid), 0);
+    EXPECT_EQ(stateOf(order), 10);
 }
 
 // Call 82 approves only a pending voucher, and only for users of the
