@@ -59,12 +59,16 @@ private:
     void drawCells(const std::vector<QString>& texts, int top, bool bold);
     void drawRow(int row, int top);
     int titleHeight(int fontSize) const;
+    QFont cellFont(bool bold) const;
 
     GridTableView& m_grid;
     const TPrintConfig& m_config;
     QPrinter& m_printer;
     QPainter m_painter;
     QRect m_page;
+    // The grid's cells and their text shrink together, so a wide listing
+    // fits the page's width without cutting what its cells say.
+    double m_shrink = 1.0;
     int m_rowHeight = 0;
     std::vector<PrintColumn> m_columns;
     std::function<void(int)> m_progress;
@@ -85,12 +89,24 @@ void GridPage::layColumns()
     // Screen pixels to the printer's, shrunk when the grid is wider than the page.
     const double toPrinter = m_printer.resolution() / 96.0;
     const double scale = total > 0 ? std::min(toPrinter, double(m_page.width()) / total) : toPrinter;
+    m_shrink = scale / toPrinter;
     int left = m_page.left();
     for (int column : shown) {
         const int width = int(m_grid.columnWidth(column) * scale);
         m_columns.push_back({column, left, width});
         left += width;
     }
+}
+
+QFont GridPage::cellFont(bool bold) const
+{
+    QFont font = m_painter.font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * m_shrink);
+    else
+        font.setPixelSize(std::max(1, int(font.pixelSize() * m_shrink)));
+    font.setBold(bold);
+    return font;
 }
 
 int GridPage::titleHeight(int fontSize) const
@@ -122,11 +138,7 @@ void GridPage::drawTitles(const QString& left, const QString& center, const QStr
 void GridPage::drawCells(const std::vector<QString>& texts, int top, bool bold)
 {
     m_painter.save();
-    if (bold) {
-        QFont font = m_painter.font();
-        font.setBold(true);
-        m_painter.setFont(font);
-    }
+    m_painter.setFont(cellFont(bold));
     const int padding = m_rowHeight / 6;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const PrintColumn& column = m_columns[i];
@@ -148,7 +160,10 @@ void GridPage::drawRow(int row, int top)
     // A group's row: its text across the columns.
     const int right = m_columns.empty() ? m_page.left() : m_columns.back().left + m_columns.back().width;
     const QRect line(m_page.left(), top, right - m_page.left(), m_rowHeight);
+    m_painter.save();
+    m_painter.setFont(cellFont(false));
     m_painter.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), model->index(row, 0).data().toString());
+    m_painter.restore();
 }
 
 // Lays the rows out page by page; draws them when drawing (pages is then the
@@ -206,8 +221,8 @@ void GridPage::print(const std::function<void(int)>& progress)
         return;
     // The painter's origin is the corner of the printable area.
     m_page = QRect(QPoint(0, 0), m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size());
-    m_rowHeight = QFontMetrics(m_painter.font(), &m_printer).height() * 3 / 2;
     layColumns();
+    m_rowHeight = QFontMetrics(cellFont(false), &m_printer).height() * 3 / 2;
     const int pages = paginate(false, 0);
     paginate(true, pages);
     if (progress)

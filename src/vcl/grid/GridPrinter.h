@@ -7,9 +7,9 @@
 class GridTableView;
 class QPrinter;
 
-// A grid on paper: the shown columns shrunk to the page width, the parts the
-// configuration asks for (headers, footer, page titles) and every row, groups
-// expanded. progress gets the percent done as pages are laid out. In the page
+// A grid on paper: the shown columns shrunk to the page width with their
+// text, the parts the configuration asks for (headers, footer, page titles)
+// and every row, groups expanded. progress gets the percent done as pages are laid out. In the page
 // titles "[Page #]", "[Pages #]" and "[Page # of Pages #]" ("1 de 3") become
 // the page numbers.
 void PrintGridTo(GridTableView& grid, const TPrintConfig& config, QPrinter& printer,
