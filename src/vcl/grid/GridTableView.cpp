@@ -1,7 +1,6 @@
 #include "vcl/grid/GridTableView.h"
 
 #include "midas/DataLink.h"
-#include "midas/DataSetErrors.h"
 #include "vcl/ExceptionHandler.h"
 #include "midas/Field.h"
 #include "vcl/grid/GridCellHint.h"
@@ -776,15 +775,13 @@ void GridTableView::SetSummaryOptions(TcxSummaryOptions options)
 
 void GridTableView::SetFooterSummary(int column, TcxSummaryKind kind)
 {
-    if (TField* field = m_model->FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
-        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
-    m_model->Column(column).footerSummary = kind;
+    m_summaries.Set(m_model->Column(column), m_model->FieldOf(column), kind);
     summariesChanged();
 }
 
 void GridTableView::summariesChanged()
 {
-    m_summaries.clear();
+    m_summaries.Forget();
     m_footer->update();
 }
 
@@ -792,41 +789,35 @@ Variant GridTableView::FooterSummaryValue(int column)
 {
     if (column < 0 || column >= m_model->columnCount())
         return Variant::null();
-    const auto found = m_summaries.constFind(column);
-    if (found != m_summaries.constEnd())
-        return found.value();
-    const TcxSummaryKind kind = m_model->Columns()[column].footerSummary;
-    TField* field = m_model->FieldOf(column);
-    Variant value = Variant::null();
-    if (field && kind != TcxSummaryKind::skNone && SummaryKindAllowed(field->DataType(), kind)) {
-        const bool onlySelected = (SummaryOptions() & soSelectedRecords) != 0;
-        const std::function<bool()>& accepted = m_model->Columns()[column].footerRows;
-        std::vector<int> rows;
-        if (onlySelected)
-            rows = SelectedRows();
-        if (accepted) {
-            if (!onlySelected)
-                for (int position = 0, count = DataSet()->RecordCount(); position < count; ++position)
-                    rows.push_back(position);
-            std::erase_if(rows, [&](int position) { return !DataSet()->withRecord(position, accepted); });
-        }
-        // The row being typed is in sight with the rest; it is no record to select yet.
-        const bool withNewRow =
-            !onlySelected && m_model->RowMap().NewRow() >= 0 && (!accepted || accepted());
-        value = ComputeSummary(*DataSet(), *field, kind, (SummaryOptions() & soNullIgnore) != 0,
-                               onlySelected || accepted ? &rows : nullptr, withNewRow);
+    return m_summaries.Value(column, m_model->Columns()[column], m_model->FieldOf(column),
+                             [this, column] { return computeFooterSummary(column); });
+}
+
+Variant GridTableView::computeFooterSummary(int column)
+{
+    const bool onlySelected = (SummaryOptions() & soSelectedRecords) != 0;
+    const std::function<bool()>& accepted = m_model->Columns()[column].footerRows;
+    std::vector<int> rows;
+    if (onlySelected)
+        rows = SelectedRows();
+    if (accepted) {
+        if (!onlySelected)
+            for (int position = 0, count = DataSet()->RecordCount(); position < count; ++position)
+                rows.push_back(position);
+        std::erase_if(rows, [&](int position) { return !DataSet()->withRecord(position, accepted); });
     }
-    m_summaries.insert(column, value);
-    return value;
+    // The row being typed is in sight with the rest; it is no record to select yet.
+    const bool withNewRow = !onlySelected && m_model->RowMap().NewRow() >= 0 && (!accepted || accepted());
+    return ComputeSummary(*DataSet(), *m_model->FieldOf(column), m_model->Columns()[column].footerSummary,
+                          (SummaryOptions() & soNullIgnore) != 0, onlySelected || accepted ? &rows : nullptr,
+                          withNewRow);
 }
 
 QString GridTableView::FooterSummaryText(int column)
 {
-    TField* field = m_model->FieldOf(column);
-    if (!field)
+    if (column < 0 || column >= m_model->columnCount())
         return {};
-    const GridColumn& shown = m_model->Columns()[column];
-    return SummaryText(*field, shown.footerSummary, FooterSummaryValue(column), shown.footerFormat);
+    return FooterText(m_model->Columns()[column], m_model->FieldOf(column), FooterSummaryValue(column));
 }
 
 void GridTableView::updateGeometries()

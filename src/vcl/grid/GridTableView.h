@@ -3,6 +3,7 @@
 #include "midas/ClientDataSet.h"
 #include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridFooterSummaries.h"
 #include "vcl/grid/GridIncrementalSearch.h"
 #include "vcl/grid/GridSummary.h"
 #include "vcl/grid/GridViewOptions.h"
@@ -234,6 +235,7 @@ private:
     void spanGroupRows();
     std::vector<int> selectedViewRows() const;
     void summariesChanged();
+    Variant computeFooterSummary(int column);
     void followDataSetCursor(int row);
     void headerClicked(int section);
     void rowMarkClicked(int row);
@@ -267,7 +269,7 @@ private:
     QStringList m_fitToRows;
     GridFooter* m_footer = nullptr;
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
-    QHash<int, Variant> m_summaries; // by column, until the rows change
+    GridFooterSummaries m_summaries;
     GridIncrementalSearch m_incrementalSearch;
     std::function<void()> m_appendRow;
     int m_focusedColumn = 0;

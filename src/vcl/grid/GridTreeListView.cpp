@@ -1,6 +1,5 @@
 #include "vcl/grid/GridTreeListView.h"
 
-#include "midas/DataSetErrors.h"
 #include "vcl/ExceptionHandler.h"
 #include "midas/Field.h"
 #include "vcl/grid/GridCellHint.h"
@@ -22,7 +21,7 @@ GridTreeListView::GridTreeListView(QWidget* parent) : QTreeView(parent), m_model
         this, header(), [this](int column) { return FooterSummaryText(column); },
         [this](int column) { return m_model->ColumnAlignment(column); });
     const auto summariesChanged = [this] {
-        m_summaries.clear();
+        m_summaries.Forget();
         m_footer->update();
     };
     connect(m_model, &QAbstractItemModel::modelReset, this, summariesChanged);
@@ -87,10 +86,7 @@ void GridTreeListView::SetFooterVisible(bool visible)
 
 void GridTreeListView::SetFooterSummary(int column, TcxSummaryKind kind)
 {
-    if (TField* field = m_model->FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
-        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
-    m_model->Column(column).footerSummary = kind;
-    m_summaries.remove(column);
+    m_summaries.Set(m_model->Column(column), m_model->FieldOf(column), kind);
     m_footer->update();
 }
 
@@ -98,24 +94,21 @@ Variant GridTreeListView::FooterSummaryValue(int column)
 {
     if (column < 0 || column >= m_model->columnCount())
         return Variant::null();
-    const auto found = m_summaries.constFind(column);
-    if (found != m_summaries.constEnd())
-        return found.value();
-    const TcxSummaryKind kind = m_model->Columns()[column].footerSummary;
-    TField* field = m_model->FieldOf(column);
-    Variant value = Variant::null();
-    if (field && kind != TcxSummaryKind::skNone && m_model->DataSet())
-        value = ComputeSummary(*m_model->DataSet(), *field, kind, false, nullptr, true);
-    m_summaries.insert(column, value);
-    return value;
+    return m_summaries.Value(column, m_model->Columns()[column], m_model->FieldOf(column),
+                             [this, column] { return computeFooterSummary(column); });
+}
+
+Variant GridTreeListView::computeFooterSummary(int column)
+{
+    return ComputeSummary(*m_model->DataSet(), *m_model->FieldOf(column), m_model->Columns()[column].footerSummary,
+                          false, nullptr, true);
 }
 
 QString GridTreeListView::FooterSummaryText(int column)
 {
-    TField* field = m_model->FieldOf(column);
-    if (!field)
+    if (column < 0 || column >= m_model->columnCount())
         return {};
-    return SummaryText(*field, m_model->Columns()[column].footerSummary, FooterSummaryValue(column));
+    return FooterText(m_model->Columns()[column], m_model->FieldOf(column), FooterSummaryValue(column));
 }
 
 void GridTreeListView::updateGeometries()

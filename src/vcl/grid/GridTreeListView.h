@@ -2,6 +2,7 @@
 
 #include "vcl/grid/DataSetTreeModel.h"
 #include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridFooterSummaries.h"
 #include "vcl/grid/GridIncrementalSearch.h"
 #include "vcl/grid/GridSummary.h"
 #include "common/Variant.h"
@@ -125,11 +126,12 @@ private:
     void restoreExpandedNodes();
     void followDataSetCursor(const QModelIndex& current);
     void headerClicked(int section);
+    Variant computeFooterSummary(int column);
 
     DataSetTreeModel* m_model;
     QSet<QString> m_expandedKeys;
     GridFooter* m_footer = nullptr;
-    QHash<int, Variant> m_summaries; // by column, until the rows change
+    GridFooterSummaries m_summaries;
     bool m_followingDataSet = false;
     bool m_sortable = true;
     int m_tag = 0;
