@@ -7,6 +7,7 @@
 #include "midas/Params.h"
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/uCbl.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uDBDialogs.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRecordDialogs.h"
@@ -28,22 +29,6 @@
 #include <QVBoxLayout>
 
 namespace CblsUnit {
-
-struct DeclaredField
-{
-    const char* name;
-    TFieldType type;
-    int size;
-};
-
-// The columns of "prCbls".
-constexpr DeclaredField ListFields[] = {
-    {"CBL_ID", ftInteger, 0},       {"CBL_DSCR", ftString, 100},     {"CBL_CODCTA", ftString, 40},
-    {"CBL_COD", ftString, 20},      {"CBL_COD_EXT", ftString, 30},   {"CBL_GRP_ID", ftInteger, 0},
-    {"RECIBE_ASIENTO", ftString, 1}, {"ACTIVA", ftString, 1},        {"PARENT_ID", ftInteger, 0},
-    {"ROOT_ID", ftInteger, 0},      {"NRO_NIVEL", ftSmallint, 0},    {"NOTA", ftMemo, 0},
-    {"CBL_PLAN_ID", ftInteger, 0},  {"CBL_GRUPO_DSCR", ftString, 75}, {"CBL_PLAN", ftString, 75},
-};
 
 QString text(const TClientDataSet& account, const char* name)
 {
@@ -69,9 +54,25 @@ TwndCbls::TwndCbls(QWidget* owner)
     tbCbls->SetProviderName(QStringLiteral("prCbls"));
     tbCbls->SetFetchOnDemand(false);
     tbCbls->Params().CreateParam(ftInteger, QStringLiteral("CBL_PLAN_ID"), TParamType::Input);
-    for (const DeclaredField& declared : ListFields)
-        tbCbls->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
-    tbCbls->AddField(QStringLiteral("Descripcion"), ftString, 200, fkInternalCalc);
+    // The columns of "prCbls", then the tree's one line per account.
+    DeclareLabelledFields(*tbCbls, {
+        {"CBL_ID", ftInteger, 0, ""},
+        {"CBL_DSCR", ftString, 100, ""},
+        {"CBL_CODCTA", ftString, 40, ""},
+        {"CBL_COD", ftString, 20, ""},
+        {"CBL_COD_EXT", ftString, 30, ""},
+        {"CBL_GRP_ID", ftInteger, 0, ""},
+        {"RECIBE_ASIENTO", ftString, 1, ""},
+        {"ACTIVA", ftString, 1, ""},
+        {"PARENT_ID", ftInteger, 0, ""},
+        {"ROOT_ID", ftInteger, 0, ""},
+        {"NRO_NIVEL", ftSmallint, 0, ""},
+        {"NOTA", ftMemo, 0, ""},
+        {"CBL_PLAN_ID", ftInteger, 0, ""},
+        {"CBL_GRUPO_DSCR", ftString, 75, ""},
+        {"CBL_PLAN", ftString, 75, ""},
+        {"Descripcion", ftString, 200, "Cuenta", fkInternalCalc},
+    });
     tbCbls->OnCalcFields = [this](TClientDataSet& account) {
         if (account.State() != dsInternalCalc)
             return;
@@ -102,7 +103,6 @@ TwndCbls::TwndCbls(QWidget* owner)
     tree->SetDataSource(dsCbls);
     GridColumn column;
     column.fieldName = QStringLiteral("Descripcion");
-    column.caption = QStringLiteral("Cuenta");
     tree->SetColumns({column});
     tree->DataController()->SetCellStyle([](TClientDataSet& account, const GridColumn&, GridCellStyle& style) {
         style.italic = CblsUnit::text(account, "ACTIVA") == u"N";

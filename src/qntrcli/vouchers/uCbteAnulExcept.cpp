@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uBizCli.h"
@@ -27,26 +28,6 @@
 
 namespace CbteAnulExceptUnit {
 
-struct DeclaredField
-{
-    const char* name;
-    TFieldType type;
-    int size;
-    TFieldKind kind = fkData;
-};
-
-// The server's blocking items, then the three fields computed here.
-const std::initializer_list<DeclaredField> Fields{
-    {"CBTE_ID", ftInteger, 0},       {"BZO_ID", ftSmallint, 0},       {"CBTETIPO_ID", ftSmallint, 0},
-    {"OBJ_NAME", ftString, 75},      {"CBTE_CLASIF", ftString, 75},   {"CBTE_PTOVTA", ftSmallint, 0},
-    {"CBTE_NRO", ftInteger, 0},      {"CBTE_LETRA", ftString, 1},     {"CBTECLASIF_ID", ftSmallint, 0},
-    {"CBTEDEF_ID", ftSmallint, 0},   {"CBTE_EST_ID", ftSmallint, 0},  {"FEC_EMISION", ftDate, 0},
-    {"CBTE_DSCR", ftString, 100},    {"VAL_ID", ftInteger, 0},        {"VAL_TIPO_ID", ftSmallint, 0},
-    {"VAL_DSCR", ftString, 100},     {"CBTE_AUX_ID", ftInteger, 0},   {"MOTIVO_ERROR", ftString, 200},
-    {"REG_TIPO_ID", ftSmallint, 0},  {"IS_ANULADO", ftString, 1},     {"CbteDscr", ftString, 250, fkInternalCalc},
-    {"CID", ftInteger, 0, fkInternalCalc}, {"ANULAR", ftString, 1, fkInternalCalc},
-};
-
 constexpr int BlockingVoucher = 1;
 
 } // namespace CbteAnulExceptUnit
@@ -64,11 +45,9 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
     tbCbteMsg->OnCalcFields = [this](TClientDataSet& DataSet) { calcFields(DataSet); };
     dsCbteMsg->SetDataSet(tbCbteMsg);
     tvCbteMsg->SetDataSource(dsCbteMsg);
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"CID", "CID"}, {"FEC_EMISION", "Fec. Emisión"}, {"CbteDscr", "Comprobante"}, {"ANULAR", ""}}) {
+    for (const char* field : {"CID", "FEC_EMISION", "CbteDscr", "ANULAR"}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
         if (column.fieldName == u"ANULAR") {
             // Only the annulment group may annul; the server refuses the rest.
             column.buttonColumn = ::UserSession().CanAnnul();
@@ -110,8 +89,33 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
 
 void TdlgCbteAnulExcept::declareFields()
 {
-    for (const auto& column : CbteAnulExceptUnit::Fields)
-        tbCbteMsg->AddField(QString::fromLatin1(column.name), column.type, column.size, column.kind);
+    // The server's blocking items with their titles, then the three fields
+    // computed here.
+    DeclareLabelledFields(*tbCbteMsg, {
+        {"CBTE_ID", ftInteger, 0, "CID"},
+        {"BZO_ID", ftSmallint, 0, "BzoID"},
+        {"CBTETIPO_ID", ftSmallint, 0, "CbteTipoID"},
+        {"OBJ_NAME", ftString, 75, "Entidad"},
+        {"CBTE_CLASIF", ftString, 75, "Clasificación"},
+        {"CBTE_PTOVTA", ftSmallint, 0, "Pto. Vta."},
+        {"CBTE_NRO", ftInteger, 0, "Número"},
+        {"CBTE_LETRA", ftString, 1, "Letra"},
+        {"CBTECLASIF_ID", ftSmallint, 0, ""},
+        {"CBTEDEF_ID", ftSmallint, 0, ""},
+        {"CBTE_EST_ID", ftSmallint, 0, ""},
+        {"FEC_EMISION", ftDate, 0, "Fec. Emisión"},
+        {"CBTE_DSCR", ftString, 100, "Comprobante"},
+        {"VAL_ID", ftInteger, 0, "ValID"},
+        {"VAL_TIPO_ID", ftSmallint, 0, ""},
+        {"VAL_DSCR", ftString, 100, "Valor"},
+        {"CBTE_AUX_ID", ftInteger, 0, ""},
+        {"MOTIVO_ERROR", ftString, 200, "MOTIVO"},
+        {"REG_TIPO_ID", ftSmallint, 0, ""},
+        {"IS_ANULADO", ftString, 1, ""},
+        {"CbteDscr", ftString, 250, "Comprobante", fkInternalCalc},
+        {"CID", ftInteger, 0, "CID", fkInternalCalc},
+        {"ANULAR", ftString, 1, "", fkInternalCalc},
+    });
 }
 
 void TdlgCbteAnulExcept::FormCreate()
