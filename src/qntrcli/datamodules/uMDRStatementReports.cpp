@@ -145,10 +145,15 @@ void TMDR::openDebtStatement(int RepSysID, const TVariables& Vars)
         accept = rows.FieldByName(u"ART_DTO_RGO_ID"_qs)->AsInteger() != ExcludedDetailArticle;
     };
     details.SetFiltered(true);
-    showSysReport(RepSysID, {{u"TOTAL_ADEUDADO"_qs, owed},
-                             {u"TOTAL_NETO"_qs, net},
-                             {u"FEC_HASTA"_qs, monthEnd},
-                             {u"PERIODO"_qs, period}});
+    QList<std::pair<QString, Variant>> values{{u"TOTAL_ADEUDADO"_qs, owed},
+                                              {u"TOTAL_NETO"_qs, net},
+                                              {u"FEC_HASTA"_qs, monthEnd},
+                                              {u"PERIODO"_qs, period}};
+    // The balance rows name the provider only when something is owed: the
+    // report needs whose statement it is to name him with nothing owed too.
+    if (provider > 0)
+        values.append({u"PROV_ID"_qs, provider});
+    showSysReport(RepSysID, values);
 }
 
 // 64: for each selected member, the balance carried from before the

@@ -338,4 +338,23 @@ TEST_F(MDRStatementReports, TheDebtStatementOfAProviderListsWhatFellDueToIt)
     EXPECT_FALSE(mdr->tbClientes->Active());
 }
 
+// A provider owed nothing has no balance rows to name him: the report is
+// told whose statement it is; a client's statement names no provider.
+TEST_F(MDRStatementReports, TheDebtStatementKnowsItsProviderWithNothingOwed)
+{
+    const int provider = scalar(u"SELECT MAX(PROV_ID) FROM PROVEEDORES"_qs).toInt();
+    exec(u"UPDATE CBTES SET SALDO = 0 WHERE CTA_ID IN (SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?)"_qs,
+         {provider});
+    run(49, {{u"PERIODO"_qs, day(2024, 2, 10)}, {u"PROV_ID"_qs, provider}});
+    ASSERT_EQ(shown, std::vector<int>{49});
+    EXPECT_EQ(variables.value(u"PROV_ID"_qs).toInt(), provider);
+    EXPECT_EQ(variables.value(u"TOTAL_ADEUDADO"_qs).toCurrency(), Currency());
+
+    const int client = member(u"Socia Sin Proveedor"_qs);
+    shown.clear();
+    run(49, {{u"PERIODO"_qs, day(2024, 2, 10)}, {u"CLI_ID"_qs, client}, {u"PROV_ID"_qs, provider}});
+    ASSERT_EQ(shown, std::vector<int>{49});
+    EXPECT_FALSE(variables.contains(u"PROV_ID"_qs));
+}
+
 } // namespace MDRStatementReportsTest
