@@ -20,6 +20,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -114,6 +115,9 @@ TwndAlquileres::TwndAlquileres(QWidget* owner)
         QStringLiteral("acInsDoc"), AlquileresUnit::RentalObject, true);
     tsDocumentos = AddBrowserPage(*this, QStringLiteral("tsDocumentos"), pcData(), QStringLiteral("Documentos"));
     tsDocumentos->layout()->addWidget(Documentos->Panel());
+    TNavBarGroup* documents = nbNavBar()->AddGroup(QStringLiteral("Documentos"));
+    InsertComponent(documents, QStringLiteral("nbDocumentos"));
+    Documentos->AddLinks(*documents);
 
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawVigenciaCell(grdBrowser()->Columns(), Row, Style, MD().GetServerDate());

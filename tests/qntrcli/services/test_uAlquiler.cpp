@@ -21,6 +21,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -28,6 +29,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <QFont>
 #include <QRadioButton>
 
@@ -455,9 +457,17 @@ TEST_F(AlquileresBrowserTest, AContractsDocumentGoesOnlyAfterTheQuestion)
                       {rental})
             .toInt();
     };
+    // The clerk reaches the documents' actions from the bar's "Documentos".
+    QToolButton* remove = nullptr;
+    for (TNavBarGroup* group : window->nbNavBar()->Groups())
+        for (int i = 0; group->Caption() == u"Documentos"_qs && i < group->LinkCount(); ++i)
+            if (group->Link(i)->defaultAction() == window->Documentos->acDelDoc)
+                remove = group->Link(i);
+    ASSERT_NE(remove, nullptr);
     boxes.answers = {mrNo};
-    window->Documentos->acDelDoc->Update();
-    window->Documentos->acDelDoc->trigger();
+    window->UpdateActions();
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(documents.RecordCount(), 1);
     EXPECT_EQ(stored(), 1);
