@@ -213,9 +213,9 @@ TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefin
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
 }
 
-// A saved aid keeps its amount as its balance while its instalments carry
-// the debt: the member owes each instalment once, never the aid beside them.
-// An aid saved without instalments is owed itself.
+// A saved aid's balance is what its instalments still owe: the member owes
+// each instalment once, never the aid beside them. An aid saved without
+// instalments is owed itself.
 TEST_P(BalanceProvidersTest, AnAidIsOwedThroughItsInstalmentsAndOnlyAloneWithoutThem)
 {
     const QString aid = db().scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {m_first}).toString();
@@ -229,6 +229,36 @@ TEST_P(BalanceProvidersTest, AnAidIsOwedThroughItsInstalmentsAndOnlyAloneWithout
                                                {m_client}, u"CBTE_ID"_qs)
                               .toString();
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), owed() << alone);
+}
+
+// Nothing waiting for approval, or rejected, is owed. A loan's instalments
+// keep the state the loan was issued in: the loan's state judges them.
+TEST_P(BalanceProvidersTest, NothingOfAVoucherOrALoanAwaitingApprovalIsOwed)
+{
+    const QString loan = db().scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {m_first}).toString();
+    const QStringList instalments{m_first, m_second, m_third};
+    const struct
+    {
+        const char* what;
+        int loanState;
+        int instalmentState;
+        int invoiceState;
+        QStringList owed;
+    } cases[] = {
+        {"an invoice waiting for approval", 1, 1, 7, instalments},
+        {"a rejected invoice", 1, 1, 9, instalments},
+        {"a loan waiting for approval", 7, 7, 1, {m_invoice}},
+        {"a rejected loan", 9, 7, 1, {m_invoice}},
+        {"an approved loan, its instalments as issued", 8, 7, 1, owed()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {c.loanState, loan});
+        for (const QString& instalment : instalments)
+            db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {c.instalmentState, instalment});
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {c.invoiceState, m_invoice});
+        EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), c.owed);
+    }
 }
 
 // A credit note and a receipt left with a balance are the client's credit:
@@ -359,9 +389,9 @@ TEST_P(BalanceProvidersTest, AProvidersOwedVoucherNamesTheProviderAndTheBasesOfW
 
 // The demo agreement's provider vouchers each stand for a member's
 // instalment: the list names the member and the agreement's provider, and
-// tells when and how the member last paid it (an annulled payment does not
-// count) and what the member still owes; a voucher with no instalment
-// behind it tells none of it.
+// tells when and how the member last paid it (an annulled, rejected or
+// pending payment does not count) and what the member still owes; a
+// voucher with no instalment behind it tells none of it.
 TEST_P(BalanceProvidersTest, AnAgreementsProviderVoucherTellsOfTheMembersInstalment)
 {
     const QString voucher = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 116 "
@@ -382,6 +412,8 @@ TEST_P(BalanceProvidersTest, AnAgreementsProviderVoucherTellsOfTheMembersInstalm
     };
     pay("2024-07-20", 1);
     pay("2024-07-25", 0);
+    pay("2024-07-26", 9);
+    pay("2024-07-27", 7);
     Ask ask;
     ask.bzoId = 2;
     ask.id = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toInt();

@@ -12,8 +12,8 @@ namespace FavourBalanceProvidersTests {
 using namespace AppServerTestSupport;
 
 // Vouchers in the first demo client's favour: a live credit note (sign -1)
-// with a balance, one annulled and one already applied. Owed vouchers have
-// the other sign.
+// with a balance, one annulled, one rejected, one waiting for approval and
+// one already applied. Owed vouchers have the other sign.
 class FavourBalanceProvidersTest : public StorageTest
 {
 protected:
@@ -24,7 +24,8 @@ protected:
         m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
         m_account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {m_client}).toInt();
         m_live = creditNote(1, 200);
-        creditNote(0, 200);
+        for (const int state : {0, 9, 7})
+            creditNote(state, 200);
         creditNote(1, 0);
     }
 

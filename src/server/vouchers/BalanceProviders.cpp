@@ -4,9 +4,11 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/BalancesSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VouchersSchema.h"
 
 QString SignoMatches(QStringView SignColumn)
@@ -41,7 +43,7 @@ const QString PastFirstDueDate = u"LEFT JOIN CBTES VENCIDO ON VENCIDO.CBTE_ID = 
 const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID = CBTES_SALDOS.CBTE_ID "
                                    "AND CBTES_SALDOS.FEC_VENC < :FECHA AND COALESCE(:CALC_RGO_VTO, 1) = 1"_qs;
 
-// Owed vouchers are neither annulled (0) nor state 9; an entity of 0 asks
+// Owed vouchers are those a payment may impute; an entity of 0 asks
 // for every entity's. SIGNO "+" (the default) asks for what the entity owes,
 // "-" for its credits: a credit note or a receipt left with a balance must
 // never be paid as a debt. FEC_FIELD 1 and 2 keep the vouchers issued or due
@@ -51,7 +53,7 @@ const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID 
 // member for the debt twice. An agreement's provider voucher associated with
 // a member's instalment leaves that instalment owed.
 const QString PendingBalance =
-    u"CBTES_SALDOS.SALDO > 0 AND CBTES_SALDOS.CBTE_EST_ID NOT IN (0, 9) AND CBTES_SALDOS.BZO_ID = :BZO_ID "
+    u"CBTES_SALDOS.SALDO > 0 AND %2 AND CBTES_SALDOS.BZO_ID = :BZO_ID "
     "AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE IR JOIN CBTES IQ ON IQ.CBTE_ID = IR.CBTE_ID "
     "JOIN CBTE_DEF IQD ON IQD.CBTEDEF_ID = IQ.CBTEDEF_ID WHERE IR.CBTE_REL_ID = CBTES_SALDOS.CBTE_ID "
     "AND IR.CBTEREL_CLASIF_ID = 2 AND IQD.BZO_ID = CBTES_SALDOS.BZO_ID AND IQ.ID = CBTES_SALDOS.ID) "
@@ -67,7 +69,8 @@ const QString PendingBalance =
     "AND PD.LIST_KIND = 14)) "
     // A liquidation's member filter keeps the members it selected.
     "AND (COALESCE(:QTN_FILTER_ID, 0) <= 0 OR CBTES_SALDOS.ID IN (SELECT FC.CLI_ID FROM CBTE_LIQ_FILTRO_CLI FC "
-    "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs.arg(SignoMatches(u"ST.SIGNO"));
+    "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs.arg(SignoMatches(u"ST.SIGNO"),
+                                                   ImputableVoucherCondition(u"CBTES_SALDOS.CBTE_ID"_qs));
 
 // The lines of a pending voucher with what each still owes, and the largest
 // discount its credit line allows on the article (any, without a line).
@@ -129,11 +132,12 @@ std::shared_ptr<ProviderDecl> dueDateRecords()
     return provider.where(u"1 = 0").keys({u"ITEM_ID"}).readOnly().build();
 }
 
-// The issue date of the last live payment imputed to a voucher.
+// The issue date of the last payment imputed to a voucher: one pending
+// approval or rejected paid nothing.
 QString lastPaymentOf(const QString& voucher)
 {
     return u"(SELECT MAX(PC.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PC ON PC.CBTE_ID = PI.CBTE_APLIC_ID "
-           "WHERE PI.CBTE_CANCEL_ID = %1 AND PC.CBTE_EST_ID <> 0)"_qs.arg(voucher);
+           "WHERE PI.CBTE_CANCEL_ID = %1 AND %2)"_qs.arg(voucher, LedgerQueries::CountsInBooksCondition(u"PC"_qs));
 }
 const QString LastPayment = lastPaymentOf(u"CBTES_SALDOS.CBTE_ID"_qs);
 
@@ -154,7 +158,8 @@ const QString InstalmentOwner =
 const QString InstalmentPaidBy =
     u"(SELECT MIN(FD.CBTE_DSCR) FROM CBTE_IMPUT FI JOIN CBTES FC ON FC.CBTE_ID = FI.CBTE_APLIC_ID "
     "JOIN CBTE_DEF FD ON FD.CBTEDEF_ID = FC.CBTEDEF_ID WHERE FI.CBTE_CANCEL_ID = CBTES_SALDOS.CBTE_PARENT_ID "
-    "AND FC.CBTE_EST_ID <> 0 AND FC.FEC_EMISION = %1)"_qs.arg(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs));
+    "AND %2 AND FC.FEC_EMISION = %1)"_qs.arg(lastPaymentOf(u"CBTES_SALDOS.CBTE_PARENT_ID"_qs),
+                                            LedgerQueries::CountsInBooksCondition(u"FC"_qs));
 // The provider of the agreement the voucher, or else its associated voucher, was made through.
 const QString AgreementProvider =
     u"(SELECT AP.RZ_SOC FROM CONVENIOS AC JOIN PROVEEDORES APV ON APV.PROV_ID = AC.ID "
@@ -398,8 +403,8 @@ std::shared_ptr<ProviderDecl> favourBalances()
     for (const auto& [name, caption] : labels)
         provider.label(name, caption);
     provider.detail(u"qrCbteSaldosImputDet", favourLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
-        .where(u"CD.BZO_ID = :BZO_ID AND VW_CBTES.CBTE_EST_ID NOT IN (0, 9) AND VW_CBTES.SALDO > 0 AND %1"_qs.arg(
-            SignoMatches(u"CT.SIGNO")))
+        .where(u"CD.BZO_ID = :BZO_ID AND %2 AND VW_CBTES.SALDO > 0 AND %1"_qs.arg(
+            SignoMatches(u"CT.SIGNO"), ImputableVoucherCondition(u"VW_CBTES.CBTE_ID"_qs)))
         .param(u"BZO_ID")
         .param(u"PRC_ID")
         .param(u"PRCSEC_ID")

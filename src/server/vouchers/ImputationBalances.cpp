@@ -4,6 +4,8 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/accounting/LedgerQueries.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
 
 #include <QList>
@@ -72,6 +74,18 @@ void followOwnVouchers(Database& database, const QList<qint64>& principals)
     }
 }
 
+// A payment moves only the balance of a voucher in force.
+void checkImputable(Database& database, qint64 voucher)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTE_ID = ? AND %1"_qs.arg(
+                            ImputableVoucherCondition(u"CBTES.CBTE_ID"_qs)),
+                        {voucher})
+            .toInt()
+        == 0)
+        throw Exception(u"El comprobante %1 no está vigente (está pendiente de aprobación, anulado o rechazado): no "
+                        "se puede imputar."_qs.arg(DescribeVoucher(database, voucher)));
+}
+
 // The voucher whose balance an imputation moves, and by how much.
 std::pair<qint64, Currency> movedBalance(Database& database, const Imputation& imputation)
 {
@@ -102,6 +116,7 @@ void ApplyImputation(Database& database, const Imputation& imputation)
         throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
     const auto [voucher, amount] = movedBalance(database, imputation);
     const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
+    checkImputable(database, voucher);
     LowerVoucherBalance(database, voucher, amount);
     followOwnVouchers(database, principals);
 }
@@ -114,6 +129,21 @@ void GiveBackImputation(Database& database, const Imputation& imputation)
     const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
     RaiseVoucherBalance(database, voucher, amount);
     followOwnVouchers(database, principals);
+}
+
+QString ImputableVoucherCondition(const QString& voucherKey)
+{
+    // The principal is the one the pending balances name: the first of its
+    // own member's vouchers it is related to by class 2.
+    return u"EXISTS (SELECT 1 FROM CBTES IMV JOIN CBTE_DEF IMVD ON IMVD.CBTEDEF_ID = IMV.CBTEDEF_ID "
+           "JOIN CBTES IMJ ON IMJ.CBTE_ID = COALESCE((SELECT MIN(IMR.CBTE_REL_ID) FROM CBTE_CBTE IMR "
+           "JOIN CBTES IMP ON IMP.CBTE_ID = IMR.CBTE_REL_ID JOIN CBTE_DEF IMPD ON IMPD.CBTEDEF_ID = IMP.CBTEDEF_ID "
+           "WHERE IMR.CBTE_ID = IMV.CBTE_ID AND IMR.CBTEREL_CLASIF_ID = %2 AND IMPD.BZO_ID = IMVD.BZO_ID "
+           "AND IMP.ID = IMV.ID AND IMP.CBTE_ID <> IMV.CBTE_ID), IMV.CBTE_ID) "
+           "WHERE IMV.CBTE_ID = %1 AND IMV.CBTE_EST_ID NOT IN (%3, %4, %5) AND %6)"_qs.arg(
+               voucherKey, QString::number(OwnVouchersRelation), QString::number(AnnulledVoucherState),
+               QString::number(FormerRejectedVoucherState), QString::number(RejectedVoucherState),
+               LedgerQueries::CountsInBooksCondition(u"IMJ"_qs));
 }
 
 void ApplyImputedLine(Database& database, qint64 cbteDetId, Currency amount)

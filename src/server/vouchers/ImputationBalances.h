@@ -37,6 +37,13 @@ struct Imputation
 void ApplyImputation(Database& database, const Imputation& imputation);
 void GiveBackImputation(Database& database, const Imputation& imputation);
 
+// Whether the voucher whose key the SQL expression gives may be imputed: it
+// is neither annulled nor rejected, and it counts in the books (is not
+// pending approval). A principal's own voucher is judged by its principal
+// as well: a loan's instalments are issued in the state of their loan and
+// stay in it, so while the loan waits for approval nothing of it is owed.
+QString ImputableVoucherCondition(const QString& voucherKey);
+
 // A line of an imputation lowers the balance of the voucher line it names by
 // its amount (which already counts the line's discount when the line is paid
 // whole). A line without a voucher line pays a surcharge and moves nothing.

@@ -130,6 +130,53 @@ TEST_P(ImputationBalancesTest, TheLoansBalanceIsReadFromItsLiveInstalmentsOfItsO
     EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1750"_qs));
 }
 
+// Nothing of a loan waiting for approval, or rejected, is paid: its
+// instalments keep the state the loan was issued in, so the loan's state
+// judges them; a voucher of its own judges itself. Nothing is written.
+TEST_P(ImputationBalancesTest, OnlyVouchersInForceArePaid)
+{
+    const struct
+    {
+        const char* what;
+        int loanState;
+        int instalmentState;
+        qint64 paid;
+        bool refused;
+    } cases[] = {
+        {"an instalment of a loan waiting for approval", 7, 7, m_instalments[0], true},
+        {"an instalment of a rejected loan", 9, 7, m_instalments[0], true},
+        {"a rejected instalment of a loan in force", 1, 9, m_instalments[0], true},
+        {"a provider's voucher waiting for approval", 1, 1, m_providerVoucher, true},
+        {"an instalment of an approved loan, as issued", 8, 7, m_instalments[0], false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {c.loanState, m_loan});
+        for (const qint64 instalment : m_instalments)
+            db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {c.instalmentState, instalment});
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs,
+                  {c.paid == m_providerVoucher ? 7 : 1, m_providerVoucher});
+        const Currency before = balanceOf(c.paid);
+        QString refusal;
+        try {
+            ApplyImputation(db(), payment(c.paid, u"100"));
+        } catch (const Exception& error) {
+            refusal = error.message();
+        }
+        if (c.refused) {
+            EXPECT_TRUE(refusal.endsWith(u"no está vigente (está pendiente de aprobación, anulado o rechazado): no se "
+                                         "puede imputar."_qs))
+                << refusal.toStdString();
+            EXPECT_EQ(balanceOf(c.paid), before);
+            EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"3000"_qs));
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(balanceOf(c.paid), before - Currency::parse(u"100"_qs));
+            EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"2900"_qs));
+        }
+    }
+}
+
 // Two receipts paying two instalments of one loan at once: the second waits
 // for the first and then counts what it paid, instead of writing a balance
 // read before the first committed.
