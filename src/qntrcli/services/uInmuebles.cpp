@@ -21,6 +21,7 @@
 #include "vcl/CursorSnapshot.h"
 #include "vcl/DBDisplays.h"
 #include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -114,6 +115,11 @@ TwndInmuebles::TwndInmuebles(QWidget* owner)
     dbImagen->DataBinding()->SetDataSource(dsBzoImages);
     dbImagen->DataBinding()->SetDataField(QStringLiteral("IMAGEN"));
     panelLayout->addWidget(dbImagen, 1);
+
+    TNavBarGroup* pictures = nbNavBar()->AddGroup(QStringLiteral("Imágenes"));
+    InsertComponent(pictures, QStringLiteral("nbImagenes"));
+    for (TAction* action : {acImgAgregar, acImgEditar, acImgPreview})
+        pictures->AddLink(action);
 
     pcData()->tabBar()->show();
     connect(pcData(), &TPageControl::currentChanged, this, [this] { showPage(); });

@@ -16,11 +16,13 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBDisplays.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <optional>
 
@@ -184,6 +186,12 @@ TEST_F(InmuebleTest, TheBrowserShowsUnitStatesAndPicturesOnTheirPages)
     window->UpdateActions();
     EXPECT_TRUE(window->acImgPreview->isEnabled());
     EXPECT_FALSE(window->acView()->isEnabled());
+    // The clerk reaches the pictures' actions from the bar's "Imágenes".
+    QStringList linked;
+    for (TNavBarGroup* group : window->nbNavBar()->Groups())
+        for (int i = 0; group->Caption() == u"Imágenes"_qs && i < group->LinkCount(); ++i)
+            linked.append(group->Link(i)->defaultAction()->objectName());
+    EXPECT_EQ(linked, (QStringList{u"acImgAgregar"_qs, u"acImgEditar"_qs, u"acImgPreview"_qs}));
     window->pcData()->SetActivePage(window->tsData());
     EXPECT_FALSE(window->tbBzoImages->Active());
     window->UpdateActions();
