@@ -16,12 +16,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QList>
+#include <QMetaObject>
 #include <QPair>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 
 namespace CbteReturnLinesUnit {
 
@@ -117,14 +119,18 @@ TCbteReturnLines::TCbteReturnLines(TForm& dialog, QWidget* parent, std::function
     tvCbteDet->SetColumnAutoWidth(true);
     layout->addWidget(tvCbteDet, 1);
     // A quantity typed in its cell counts at once: the row posts as the cell
-    // is left, so its check speaks there and the note's total follows.
+    // is left, so its check speaks there and the note's total follows. A
+    // refusal is told once the editor has closed: a box shown while it is
+    // open takes its focus, and the editor hands the same quantity over again
+    // as it loses it, one box after another.
     QObject::connect(tvCbteDet->itemDelegate(), &QAbstractItemDelegate::commitData, tvCbteDet, [this] {
         if (tbCbteCancelDet->State() != TDataSetState::dsEdit)
             return;
         try {
             tbCbteCancelDet->Post();
         } catch (...) {
-            HandleException(std::current_exception());
+            QMetaObject::invokeMethod(
+                tvCbteDet, [refusal = std::current_exception()] { HandleException(refusal); }, Qt::QueuedConnection);
         }
     });
 }

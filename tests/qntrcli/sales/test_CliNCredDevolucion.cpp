@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace CliNCredDevolucionTests {
 
@@ -116,9 +118,11 @@ TEST_F(CliNCredDevolucionFixture, AQuantityTypedInTheGridIsCheckedAndTotalledAtO
             editor->selectAll();
             QTest::keyClicks(editor, cant);
             QTest::keyClick(editor, Qt::Key_Return);
-            // The editor hands its text over once the key is through.
+            // The editor hands its text over once the key is through, and a
+            // refusal is told once the editor has closed.
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
         };
         type(u"1"_qs);
         EXPECT_EQ(shown.GetTotalDev(), money("3.33"));
@@ -128,6 +132,51 @@ TEST_F(CliNCredDevolucionFixture, AQuantityTypedInTheGridIsCheckedAndTotalledAtO
         type(u"4"_qs);
         ASSERT_EQ(boxes.boxes.size(), before + 1) << "refused as the cell is left";
         EXPECT_EQ(boxes.boxes.last().text, u"La cantidad a devolver no puede exceder la cantidad de la factura."_qs);
+        EXPECT_EQ(shown.tbCbteCancelDet->FieldByName(u"CANT_DEV"_qs)->AsCurrency(), money("4")) << "kept to correct";
+    });
+}
+
+// A real message box takes the focus from the cell's editor, which hands its
+// text over again as it loses it: the refusal is shown once, not once more
+// for every box, and the clerk is back in the grid to correct the figure.
+TEST_F(CliNCredDevolucionFixture, ARefusedQuantityIsToldOnceThoughTheBoxTakesTheFocus)
+{
+    // Shows a window that takes the focus, as a modal box does, and records it.
+    class FocusTakingBoxes : public RecordingMessageBoxes
+    {
+    public:
+        int Show(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons) override
+        {
+            const int answer = RecordingMessageBoxes::Show(text, caption, type, buttons);
+            // A clerk caught in a loop of boxes: stop it here so the test ends.
+            if (boxes.size() > 5)
+                return answer;
+            QDialog box;
+            QTimer::singleShot(0, &box, &QDialog::accept);
+            box.exec();
+            return answer;
+        }
+    };
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        ASSERT_TRUE(shown.tbCbteCancelDet->Locate(u"ART_ID"_qs, Mate));
+        GridTableView& grid = *shown.tvCbteDet;
+        const QModelIndex cell = grid.model()->index(shown.tbCbteCancelDet->RecNo() - 1, 0);
+        FocusTakingBoxes focusTaking;
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, u"4"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(focusTaking.boxes.size(), 1);
+        EXPECT_EQ(focusTaking.boxes[0].text, u"La cantidad a devolver no puede exceder la cantidad de la factura."_qs);
         EXPECT_EQ(shown.tbCbteCancelDet->FieldByName(u"CANT_DEV"_qs)->AsCurrency(), money("4")) << "kept to correct";
     });
 }
