@@ -22,6 +22,7 @@ namespace VoucherValuesDetail {
 // credited at once.
 constexpr int MovementIn = 1;
 constexpr int CreditedMovement = 1;
+constexpr int ReceivedCheque = 2;
 constexpr int OwnCheque = 3;
 // The state of an annulled voucher and of an annulled value alike.
 constexpr int AnnulledValue = 0;
@@ -364,9 +365,11 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
                 database.exec(u"UPDATE VAL_CHEQUES SET CHEQUERA_ID = ? WHERE VAL_ID = ?"_qs, {book, valId});
         }
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
-        // A value taken from where it sits moves on the voucher's date: its
-        // own FECHA is when it is collected, not when this voucher moves it.
-        const QVariant day = value.valId > 0 || value.date.isEmptyOrNull()
+        // A cheque, received now or taken from where it sits, moves on the
+        // voucher's date: its own FECHA is when it is credited, often days
+        // ahead, and a box that held it must count it from the day it came.
+        const bool movesOnTheVouchersDate = value.valId > 0 || value.valueType == ReceivedCheque;
+        const QVariant day = movesOnTheVouchersDate || value.date.isEmptyOrNull()
                                  ? issued
                                  : QVariant(SqlDialect::dateText(value.date.toDateTime()));
         // A value taken in a state keeps it on its movement, to go back to it.

@@ -76,18 +76,22 @@ protected:
         return values.packet;
     }
 
-    // A received cheque typed into a voucher of the definition; its VAL_ID.
-    int receive(int definition, const QString& number, const QString& amount = u"1000"_qs)
+    // A received cheque typed into a voucher of the definition, credited on
+    // the day given; its VAL_ID.
+    int receive(int definition, const QString& number, const QString& amount = u"1000"_qs,
+                const Variant& credited = Variant())
     {
         qint64 cbte = 0;
         db().writeTransaction([&] {
             cbte = voucher(db(), definition, amount);
-            const Values cheque{{u"VAL_TIPO_ID"_qs, 2},
-                                {u"CTA_ID"_qs, m_box},
-                                {u"CTAMOV_OPER_ID"_qs, 1},
-                                {u"IMPORTE"_qs, Currency::parse(amount)},
-                                {u"NRO_CHQ"_qs, number},
-                                {u"BCO_ID"_qs, db().scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt()}};
+            Values cheque{{u"VAL_TIPO_ID"_qs, 2},
+                          {u"CTA_ID"_qs, m_box},
+                          {u"CTAMOV_OPER_ID"_qs, 1},
+                          {u"IMPORTE"_qs, Currency::parse(amount)},
+                          {u"NRO_CHQ"_qs, number},
+                          {u"BCO_ID"_qs, db().scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt()}};
+            if (!credited.isEmptyOrNull())
+                cheque.append({u"FECHA"_qs, credited});
             StoreVoucherValues(db(), cbte, valuesPacket({cheque}));
         });
         return db().scalar(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbte}).toInt();
@@ -229,19 +233,24 @@ TEST_P(PortfolioChequesTest, AnAnnulledDepositGivesItsChequeBackToThePortfolio)
     EXPECT_EQ(stateOf(cheque), Deposited);
 }
 
-// A cheque taken from the box moves on the deposit's date, not on its own
-// collection date that the values frame carries along with it.
-TEST_P(PortfolioChequesTest, ATakenChequeMovesOnTheVouchersDate)
+// A cheque received into the box and then taken from it to the bank moves
+// on each voucher's date (both of 2024-03-01), not on its own crediting
+// date, weeks ahead, that the values frame carries along with it: the box
+// holds it from the day it came, and never counts it out before it is in.
+TEST_P(PortfolioChequesTest, AChequeMovesOnItsVouchersDatesNotOnItsCreditingDate)
 {
-    const int cheque = receive(ReceiptDefinition, u"6001"_qs);
+    const TDateTime credited = TDateTime::encodeDate(2024, 4, 15);
+    const int cheque = receive(ReceiptDefinition, u"6001"_qs, u"1000"_qs, credited);
     Values row = picked(cheque, u"6001"_qs);
-    row.append({u"FECHA"_qs, TDateTime::encodeDate(2024, 1, 15)});
+    row.append({u"FECHA"_qs, credited});
     ASSERT_EQ(take(db(), DepositDefinition, {row}), QString());
     QStringList days;
-    db().select(u"SELECT m.FEC_MOV FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
-                "WHERE m.VAL_ID = ? AND c.CBTEDEF_ID = ?"_qs,
-                {cheque, DepositDefinition}, [&](const QSqlQuery& found) { days.append(found.value(0).toString().left(10)); });
-    EXPECT_EQ(days, QStringList{u"2024-03-01"_qs});
+    db().select(u"SELECT c.CBTEDEF_ID, m.FEC_MOV FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
+                "WHERE m.VAL_ID = ? ORDER BY m.CTA_MOV_ID"_qs,
+                {cheque}, [&](const QSqlQuery& found) {
+                    days.append(u"%1 %2"_qs.arg(found.value(0).toString(), found.value(1).toString().left(10)));
+                });
+    EXPECT_EQ(days, QStringList({u"4 2024-03-01"_qs, u"930 2024-03-01"_qs}));
 }
 
 // rdmMDC 49 flags a received cheque that backs an aid still owed.
