@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/credit/CreditConceptsDemo.h"
 
 #include <QHash>
 #include <QList>
@@ -355,6 +356,7 @@ void InsertDemoArticleAccounts(Database& database)
         {WithholdingsAccount, u"2.1.01.000", u"Retenciones a depositar"_qs, u"Deudas fiscales"_qs},
         {u"2.1.03.000", u"2.1.00.000", u"Deudas con asociados"_qs, {}},
         {SavingsAccount, u"2.1.03.000", u"Depósitos de ahorro de asociados"_qs, u"Deudas con asociados"_qs},
+        {FixedTermAccount, u"2.1.03.000", u"Depósitos a plazo fijo de asociados"_qs, u"Deudas con asociados"_qs},
         {u"4.1.02.000", u"4.1.00.000", u"Ingresos por servicios"_qs, {}},
         {FeesAccount, u"4.1.02.000", u"Cuotas sociales y servicios de ayuda"_qs, u"Ingresos por servicios"_qs},
         {ServicesAccount, u"4.1.02.000", u"Servicios a asociados"_qs, u"Ingresos por servicios"_qs},
@@ -374,14 +376,14 @@ void InsertDemoArticleAccounts(Database& database)
     // Each concept the demo bills, pays or moves, by what it is to the
     // association: what it earns, owes, lends, holds or spends.
     const QList<std::pair<const char16_t*, QList<const char16_t*>>> articles{
-        {InterestAccount, {u"RGOVTO", u"INTPUNIT", u"INTCUOTA", u"TASASERV", u"INTFIN", u"COMPROV", u"INTBCO",
+        {InterestAccount, {u"RGOVTO", u"INTCOMP", u"INTPUNIT", u"INTCUOTA", u"TASASERV", u"INTFIN", u"COMPROV", u"INTBCO",
                            u"GTOCHQ", u"GTOTORG", u"COMLIQ", u"COMMANT"}},
         {LoansAccount, {u"CAPITAL", u"CAPPERS"}},
         {FeesAccount, {u"CUOTASOC", u"CSOCIAL", u"CUOTASOCAEC", u"FSOLID", u"SEGVIDA"}},
         {ServicesAccount, {u"SRVINET", u"SRVAGUA", u"SRVTASA"}},
         {RentsAccount, {u"ALQMENS", u"EXPENSAS"}},
         {SavingsAccount, {u"DEPCA", u"EXTCA", u"AJUCRED"}},
-        {SavingsInterestAccount, {u"ESTIMCA"}},
+        {SavingsInterestAccount, {u"ESTIMCA", u"ESTPF"}},
         {WithholdingsAccount, {u"RIVA01", u"RIB01", u"RET8201", u"RET8202"}},
         // Money moved between the association's own cash, values and banks.
         {CashAccount, {u"BCO30", u"BCO31", u"TRFCAJA", u"CANJEVAL"}},
@@ -403,6 +405,16 @@ void InsertDemoArticleAccounts(Database& database)
             if (!article.isNull())
                 AssignDemoAccount(database, ArticlesKind, article.toLongLong(), account);
         }
+    constexpr int FixedTermDepositProcess = 23;
+    // A fixed-term deposit's capital is what the association owes the
+    // depositor, though its article is a loan's capital too.
+    QList<qint64> fixedTermCapital;
+    database.select(u"SELECT a.LN_ART_ID FROM LINEA_ART a JOIN LINEAS_CREDITO l ON l.LN_CRED_ID = a.LN_CRED_ID "
+                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = l.CBTEDEF_ID WHERE a.ART_ID = ? AND d.PRC_ID = ? ORDER BY a.LN_ART_ID"_qs,
+                    {DemoCreditConcepts::Capital, FixedTermDepositProcess},
+                    [&](const QSqlQuery& row) { fixedTermCapital.append(row.value(0).toLongLong()); });
+    for (const qint64 lineConcept : fixedTermCapital)
+        AssignDemoAccount(database, LineConceptsKind, lineConcept, FixedTermAccount);
 }
 
 void AddDemoYearAccountsMigrations(Migrations& migrations)

@@ -106,8 +106,19 @@ void insertTaxes(Database& database)
                   {vatGeneral});
 }
 
+// The ids below FirstNumbered are given: the credit rules name some of
+// them. New articles are numbered from there on.
+void numberArticlesFrom(Database& database, int first)
+{
+    if (database.dialect().isPostgres())
+        database.exec(u"SELECT setval(pg_get_serial_sequence('articulos', 'art_id'), ?, false)"_qs, {first});
+    else
+        database.exec(u"UPDATE sqlite_sequence SET seq = ? WHERE name = 'ARTICULOS'"_qs, {first - 1});
+}
+
 struct DemoArticle
 {
+    int id;
     QString code, description;
     int group, clasif, categ, flia, afipTipo;
     QString purchasePrice, costPrice;
@@ -115,24 +126,26 @@ struct DemoArticle
 
 void insertArticles(Database& database)
 {
+    using namespace DemoArticles;
     // Categories and families: 1 the root, 2 regional goods, 3 electronics, 4 services.
     const QList<DemoArticle> articles{
-        {u"MATE01"_qs, u"Mate de calabaza con virola de alpaca"_qs, 2, 1, 2, 2, 1, u"6840.0000"_qs, u"7182.0000"_qs},
-        {u"CEL-A15"_qs, u"Teléfono celular A15 128 GB"_qs, 2, 1, 3, 3, 1, u"240000.0000"_qs, u"240000.0000"_qs},
-        {u"GTOADM"_qs, u"Gastos administrativos"_qs, 3, 0, 4, 1, 2, u"0.0000"_qs, u"0.0000"_qs},
-        {u"YERBA1"_qs, u"Yerba mate con palo 1 kg"_qs, 2, 1, 2, 4, 1, u"2900.0000"_qs, u"2900.0000"_qs},
-        {u"RGAN94"_qs, u"Retención Ganancias - Locaciones de obra"_qs, 3, 6, 1, 1, 2, u"0.0000"_qs, u"0.0000"_qs},
-        {u"TAB-10"_qs, u"Tableta 10 pulgadas 64 GB"_qs, 2, 1, 3, 3, 1, u"300000.0000"_qs, u"300000.0000"_qs},
+        {Mate, u"MATE01"_qs, u"Mate de calabaza con virola de alpaca"_qs, 2, 1, 2, 2, 1, u"6840.0000"_qs, u"7182.0000"_qs},
+        {Celular, u"CEL-A15"_qs, u"Teléfono celular A15 128 GB"_qs, 2, 1, 3, 3, 1, u"240000.0000"_qs, u"240000.0000"_qs},
+        {GastosAdm, u"GTOADM"_qs, u"Gastos administrativos"_qs, 3, 0, 4, 1, 2, u"0.0000"_qs, u"0.0000"_qs},
+        {Yerba, u"YERBA1"_qs, u"Yerba mate con palo 1 kg"_qs, 2, 1, 2, 4, 1, u"2900.0000"_qs, u"2900.0000"_qs},
+        {Tableta, u"TAB-10"_qs, u"Tableta 10 pulgadas 64 GB"_qs, 2, 1, 3, 3, 1, u"300000.0000"_qs, u"300000.0000"_qs},
+        {RetGanancias, u"RGAN94"_qs, u"Retención Ganancias - Locaciones de obra"_qs, 3, 6, 1, 1, 2, u"0.0000"_qs,
+         u"0.0000"_qs},
     };
     for (const DemoArticle& article : articles)
-        database.exec(u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, "
+        database.exec(u"INSERT INTO ARTICULOS (ART_ID, COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, "
                       "ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
-                      "VALUES (?, ?, ?, ?, ?, ?, 1, 3, 1, ?, ?, ?, ?)"_qs,
-                      {article.code, article.description, article.group, article.clasif, article.categ, article.flia,
-                       article.purchasePrice, article.costPrice, article.afipTipo,
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 3, 1, ?, ?, ?, ?)"_qs,
+                      {article.id, article.code, article.description, article.group, article.clasif, article.categ,
+                       article.flia, article.purchasePrice, article.costPrice, article.afipTipo,
                        SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 10, 1, 9, 0, 0))});
+    numberArticlesFrom(database, FirstNumbered);
 
-    using namespace DemoArticles;
     const QString insertGoods = u"INSERT INTO MERCADERIA (ART_ID, MARCA_ID, SERIAL, STOCK, PAIS_ORIG_ID, GTIA_TIEMPO, "
                                 "SERIAL_PREFIX) VALUES (?, ?, ?, 'S', 1, ?, ?)"_qs;
     const QVariant mateGoods = database.insertReturning(insertGoods, {Mate, 1, u"N"_qs, 0, QVariant()}, u"MERC_ID"_qs);

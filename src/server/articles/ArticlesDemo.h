@@ -15,8 +15,11 @@ inline constexpr int Mate = 1;            // goods, VAT 21%, stock in both depos
 inline constexpr int Celular = 2;         // goods with serial numbers, VAT 21% and the fixed internal tax
 inline constexpr int GastosAdm = 3;       // a service (the credit line's expenses concept)
 inline constexpr int Yerba = 4;           // goods, VAT 10.5%
-inline constexpr int RetGanancias = 5;    // the article of a retention
 inline constexpr int Tableta = 6;         // goods with serial numbers in both deposits, VAT 21%
+inline constexpr int RetGanancias = 7;    // the article of a retention
+// 5, 8 and 11 are the credit concepts the rules name by id (DemoCreditConcepts);
+// every other article is numbered from here on.
+inline constexpr int FirstNumbered = 12;
 inline constexpr int DepositoCentral = 1; // the root deposit
 inline constexpr int DepositoFilial = 2;
 } // namespace DemoArticles

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/accounting/AccountingDemo.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/credit/CreditConceptsDemo.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 
 #include <QString>
@@ -113,18 +114,6 @@ void insertDefinitions(Database& database)
     insertCashRule(database, PaymentProcess, 2);
 }
 
-// A concept booked where the other articles are.
-QVariant insertConcept(Database& database, const QString& code, const QString& name, int artClass)
-{
-    const QVariant article = database.insertReturning(
-        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, "
-        "AFIP_ART_TIPO_ID) SELECT ?, ?, 2, ?, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, AFIP_ART_TIPO_ID FROM ARTICULOS "
-        "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_GRP_ID = 3)"_qs,
-        {code, name, artClass}, u"ART_ID"_qs);
-    AssignDemoAccount(database, DemoAccounting::ArticlesKind, article.toLongLong(), DemoAccounting::SalesAccount);
-    return article;
-}
-
 struct Concepts
 {
     QVariant capital, interest;
@@ -134,8 +123,8 @@ struct Concepts
 // becomes a voucher of the set at issue, the interest one per period.
 Concepts insertLines(Database& database)
 {
-    Concepts concepts{insertConcept(database, u"CAPPF"_qs, u"Capital plazo fijo"_qs, 1),
-                      insertConcept(database, u"ESTPF"_qs, u"Estímulo plazo fijo"_qs, InterestClass)};
+    PlaceDemoCreditConcepts(database);
+    const Concepts concepts{DemoCreditConcepts::Capital, DemoCreditConcepts::FixedTermStimulus};
     const int rate = database.scalar(u"SELECT COALESCE(MAX(TASAS_INT_ID), 0) + 1 FROM TASAS_INT"_qs).toInt();
     database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED, "
                   "TASASINT_TIPO_ID, PORC_INTERES) SELECT ?, 'Plazo fijo 36,5 %', 2, 'Fija', 'S', MIN(TASASINT_TIPO_ID), "

@@ -4,7 +4,7 @@
 #include "server/Migrations.h"
 #include "server/accounting/AccountingDemo.h"
 #include "server/persons/PersonsDemo.h"
-#include "server/treasury/AccountReportProviders.h"
+#include "server/credit/CreditConceptsDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 
@@ -184,6 +184,7 @@ void insertCaptureDemo(Database& database)
     const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000004'"_qs);
     if (client.isNull())
         return;
+    PlaceDemoCreditConcepts(database);
     constexpr int CaptureClass = 17;
     constexpr int CertificateClass = 18;
     constexpr int CertificateDefinition = 59;
@@ -194,11 +195,9 @@ void insertCaptureDemo(Database& database)
                   "(?, 1, ?, ?, 'Depósito de ahorro'), (?, 1, ?, ?, 'Certificado de depósito')"_qs,
                   {deposit, Receipt, CaptureClass, CertificateDefinition, Receipt, CertificateClass});
     // Their entries credit the member's side, as the other members' receipts
-    // do, and their lines go where the other articles' do.
+    // do.
     for (const int definition : {deposit, CertificateDefinition})
         AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::DebtorsAccount);
-    for (const int article : {CapitalArticle, InterestArticle})
-        AssignDemoAccount(database, DemoAccounting::ArticlesKind, article, DemoAccounting::SalesAccount);
     const struct
     {
         int definition;
@@ -226,10 +225,11 @@ void insertCaptureDemo(Database& database)
                              "SALDO, IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, ?, 1, ?, ?, ?, ?, ART_CLASIF_ID "
                              "FROM ARTICULOS WHERE ART_ID = ?"_qs;
         const double owed = v.definition == deposit ? 0.0 : 1.0;
-        database.exec(line, {key, u"Capital"_qs, v.capital, v.capital, owed * v.capital, v.capital, CapitalArticle});
+        database.exec(line, {key, u"Capital"_qs, v.capital, v.capital, owed * v.capital, v.capital,
+                             DemoCreditConcepts::Capital});
         if (v.incentive > 0)
             database.exec(line, {key, u"Estímulo"_qs, v.incentive, v.incentive, owed * v.incentive, v.incentive,
-                                 InterestArticle});
+                                 DemoCreditConcepts::FixedTermStimulus});
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
     QStringList shown;
     for (int row = 0; row < concepts->rowCount(); ++row)
         shown << concepts->index(row, 1).data().toString();
-    EXPECT_EQ(shown, (QStringList{u"Estímulo plazo fijo"_qs, u"Capital plazo fijo"_qs}));
+    EXPECT_EQ(shown, (QStringList{u"Estímulo plazo fijo"_qs, u"Importe de capital"_qs}));
 
     EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
     const QVariant certificate = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 59"_qs);

@@ -6,6 +6,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "server/articles/ArticlesDemo.h"
 #include "vcl/MessageBoxes.h"
 #include "vcl/ModalResult.h"
 
@@ -337,7 +338,7 @@ TEST_F(MDAServer, NumberedCallsReachTheArticlesModule)
 {
     EXPECT_DOUBLE_EQ(mda->GetArtStock(1, 0, TDateTime::encodeDate(2026, 12, 31)), 65);
     EXPECT_EQ(mda->GetArtCosto(1, 1), 7182_cur);
-    EXPECT_EQ(mda->GetArtClasifID(5), 6);
+    EXPECT_EQ(mda->GetArtClasifID(DemoArticles::RetGanancias), 6);
     TClientDataSet serials;
     serials.SetData(mda->GetArtSerialesStock(2, 1, 1, Variant::arrayOf({u"A15-0001"_qs})));
     ASSERT_EQ(serials.RecordCount(), 1);
