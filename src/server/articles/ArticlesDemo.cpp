@@ -83,12 +83,17 @@ void insertCatalogs(Database& database)
         database.exec(u"INSERT INTO COSTOS (COD_COSTO, COSTO_DSCR) VALUES (?, ?)"_qs, {code, name});
 }
 
-// VAT 21% and 10.5% hang under the class "IVA" (2); the internal tax is fixed per unit.
+// The tax picker counts a tax whose class hangs under class 2 as a
+// perception: class 2 holds the perceptions, VAT 21% and 10.5% hang under
+// "IVA" beside it; the internal tax is fixed per unit.
 void insertTaxes(Database& database)
 {
     const QVariant root = insertRoot(database, u"IMPTO_CLASIF"_qs, u"IMPTOCLASIF_ID"_qs, u"IMPTO_CLASIF"_qs,
                                      u"Impuestos"_qs);
     const QString insertClass = u"INSERT INTO IMPTO_CLASIF (PARENT_ID, IMPTO_CLASIF, AFIP_IMPTO_ID) VALUES (?, ?, ?)"_qs;
+    const QVariant perceptions = database.insertReturning(insertClass, {root, u"Percepciones"_qs, QVariant()},
+                                                          u"IMPTOCLASIF_ID"_qs);
+    QNTR_ASSERT(perceptions.toInt() == DemoTaxes::PerceptionsClass, u"the perceptions are class 2"_qs);
     const QVariant vat = database.insertReturning(insertClass, {root, u"IVA"_qs, QVariant()}, u"IMPTOCLASIF_ID"_qs);
     const QVariant internal = database.insertReturning(insertClass, {root, u"Impuestos internos"_qs, 4},
                                                        u"IMPTOCLASIF_ID"_qs);
@@ -281,6 +286,18 @@ void insertRetentions(Database& database)
 }
 
 } // namespace ArticlesDemoDetail
+
+void PlaceDemoPerceptionClasses(Database& database)
+{
+    if (database.scalar(u"SELECT IMPTO_CLASIF FROM IMPTO_CLASIF WHERE IMPTOCLASIF_ID = ?"_qs,
+                        {DemoTaxes::PerceptionsClass})
+            .toString()
+        != u"Percepciones")
+        return;
+    database.exec(u"UPDATE IMPTO_CLASIF SET PARENT_ID = ? WHERE IMPTO_CLASIF LIKE 'Percepciones de %' "
+                  "AND PARENT_ID <> ?"_qs,
+                  {DemoTaxes::PerceptionsClass, DemoTaxes::PerceptionsClass});
+}
 
 void InsertArticlesDemo(Database& database)
 {

@@ -9,6 +9,14 @@ class Database;
 // with a scale.
 void InsertArticlesDemo(Database& database);
 
+// Hangs the classes of perceptions that other modules add ("Percepciones de
+// IIBB") under the demo's perceptions class, where the tax picker looks.
+void PlaceDemoPerceptionClasses(Database& database);
+
+namespace DemoTaxes {
+inline constexpr int PerceptionsClass = 2; // a tax whose class hangs here is a perception
+} // namespace DemoTaxes
+
 // ART_IDs of demo articles the tests and other modules' demo rows use.
 namespace DemoArticles {
 inline constexpr int Mate = 1;            // goods, VAT 21%, stock in both deposits

@@ -6,6 +6,7 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/articles/ArticlesDemo.h"
 #include "server/vouchers/PricingArticleSource.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingRules.h"
@@ -150,5 +151,8 @@ void ItemiseDemoLetterAVat(Database& database)
 
 void AddVatRowsDemoMigrations(Migrations& migrations)
 {
-    migrations.add(u"demo_letter_a_vat"_qs, {MigrationStep(1, {}, ItemiseDemoLetterAVat)});
+    // The perceptions' class hangs where the tax picker looks once every
+    // module that adds one has run.
+    migrations.add(u"demo_letter_a_vat"_qs,
+                   {MigrationStep(1, {}, ItemiseDemoLetterAVat), MigrationStep(2, {}, PlaceDemoPerceptionClasses)});
 }
