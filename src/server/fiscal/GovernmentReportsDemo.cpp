@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/files/FixedWidthSql.h"
 
 namespace GovernmentReportsDemoDetail {
@@ -25,13 +26,22 @@ QString record(const QStringList& fields)
     return parts.join(u"       || "_qs) + u"       AS REGISTRO"_qs;
 }
 
-// The book's vouchers with the tax agency's voucher type (alias l), in the period.
-const QString BookVouchers = uR"(FROM CBTES v
+// The book's vouchers with the tax agency's voucher type (alias l), in the
+// period, of the states the condition keeps.
+QString bookVouchers(const QString& stateCondition)
+{
+    return uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
   LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
- WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.CBTE_EST_ID <> 0 AND l.AFIP_CBTETIPO_ID IS NOT NULL
-   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs;
+ WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(stateCondition);
+}
+
+// The vouchers the books count; those the queries first took, every one
+// not annulled, pending approval and rejected ones too.
+QString inBooks() { return LedgerQueries::CountsInBooksCondition(u"v"_qs); }
+const QString NotAnnulled = u"v.CBTE_EST_ID <> 0"_qs;
 
 // A footer row p of VAT: its tax hangs from a class under "IVA".
 const QString VatTaxes = uR"(JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID
@@ -41,7 +51,7 @@ const QString VatTaxes = uR"(JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID
 const QString DocumentIsCuit = u"LENGTH(COALESCE(x.CUIT, '')) = 11"_qs;
 
 // The voucher record (266 characters).
-QString voucherQuery()
+QString voucherQuery(const QString& stateCondition = inBooks())
 {
     const QStringList fields{
         u"REPLACE(SUBSTR(CAST(v.FEC_EMISION AS TEXT), 1, 10), '-', '') AS FECHA"_qs,
@@ -72,11 +82,11 @@ QString voucherQuery()
         zeros(15) + u" AS OTROS_TRIBUTOS"_qs,
         zeros(8) + u" AS FEC_VTO_PAGO"_qs,
     };
-    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), BookVouchers);
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), bookVouchers(stateCondition));
 }
 
 // The rate record (62 characters): one per VAT rate of each voucher.
-QString rateQuery()
+QString rateQuery(const QString& stateCondition = inBooks())
 {
     const QStringList fields{
         number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
@@ -87,7 +97,7 @@ QString rateQuery()
         "WHEN p.PORC = 27 THEN '0006' WHEN p.PORC = 5 THEN '0008' WHEN p.PORC = 2.5 THEN '0009' END AS ALICUOTA"_qs,
         amount(u"p.MONTO_IMPTO"_qs, 15) + u" AS IMPUESTO"_qs,
     };
-    QString vouchers = BookVouchers;
+    QString vouchers = bookVouchers(stateCondition);
     vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
                      u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
     return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(record(fields), vouchers);
@@ -137,6 +147,15 @@ void updateQueries(Database& database)
     database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs});
 }
 
+// The queries as the demo made them leave out what the books leave out; a
+// query the clerk changed stays as it is.
+void leaveOutWhatTheBooksDo(Database& database)
+{
+    const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
+    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(NotAnnulled)});
+    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(NotAnnulled)});
+}
+
 } // namespace GovernmentReportsDemoDetail
 
 void AddGovernmentReportsDemoMigrations(Migrations& migrations)
@@ -147,5 +166,8 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     MigrationStep oneColumn;
     oneColumn.version = 2;
     oneColumn.code = GovernmentReportsDemoDetail::updateQueries;
-    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn});
+    MigrationStep inBooks;
+    inBooks.version = 3;
+    inBooks.code = GovernmentReportsDemoDetail::leaveOutWhatTheBooksDo;
+    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks});
 }
