@@ -1250,6 +1250,38 @@ TEST_P(RdmMDCTest, AReceiptSettlesItsImputationsAndKeepsWhatIsLeftInTheClientsFa
     EXPECT_EQ(lineBalanceOf(creditLine), money(u"100"));
 }
 
+// A receipt paying part of an instalment of the demo client's loan (three
+// instalments of 1000) lowers the loan's balance to what its instalments
+// still owe; annulling the receipt raises it back.
+TEST_P(RdmMDCTest, AReceiptPayingAnInstalmentLowersItsLoanUntilAnnulled)
+{
+    const int instalment =
+        db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34 AND ID = ?"_qs, {m_client}).toInt();
+    const int loan = db().scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTEREL_CLASIF_ID = 2"_qs,
+                                 {instalment})
+                         .toInt();
+    ASSERT_GT(loan, 0);
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"400")}, 0, u"prRecibo"_qs);
+    setHeader(receipt, u"SALDO"_qs, Currency());
+    receipt.add(levelOf(receipt.packet, 0, u"qrRecImput"_qs), rsInserted,
+                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, instalment},
+                 {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"400")}},
+                0);
+    const ApplyResult saved = apply(receipt, receiptEnvelope(money(u"400")), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
+    EXPECT_EQ(balanceOf(instalment), money(u"600"));
+    EXPECT_EQ(balanceOf(loan), money(u"2600"));
+
+    db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {StoredGroupSet({AnnulmentGroup}), m_clerk});
+    m_sessionId = login(db(), m_session);
+    VariantArray annul{m_sessionId, changedValue(saved, 0, 0, u"CBTE_ID"_qs)};
+    CallContext context{db(), m_session, *m_modules, annul};
+    EXPECT_FALSE(m_modules->find(u"rdmMDN"_qs).call(1, context)[0].toBool());
+    EXPECT_EQ(balanceOf(instalment), money(u"1000"));
+    EXPECT_EQ(balanceOf(loan), money(u"3000"));
+}
+
 TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)
 {
     const int owed = owedVoucher(money(u"100"));
