@@ -28,6 +28,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ namespace CustomCbteEditUnit {
 constexpr int AnnulledState = 0;
 constexpr int RejectedState = 9;
 const QString ResumenBreak = QStringLiteral("\r\r\n");
+constexpr int FooterRowsShown = 5;
 
 int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0)
 {
@@ -122,6 +124,9 @@ void TdlgCustomCbteEdit::FormCreate()
     grdPie->SetHeaderVisible(false);
     // The amounts are right-aligned: a column wider than the grid hides them.
     grdPie->SetColumnAutoWidth(true);
+    // A subtotal, a discount, the taxes and a perception read without scrolling.
+    grdPie->setMinimumHeight(grdPie->verticalHeader()->defaultSectionSize() * CustomCbteEditUnit::FooterRowsShown +
+                             2 * grdPie->frameWidth());
     auto* amounts = new QGridLayout;
     const auto amount = [&](int Row, const char* Caption, const char* Field) {
         amounts->addWidget(new QLabel(QString::fromUtf8(Caption), tsTotales), Row, 0);

@@ -291,6 +291,10 @@ TEST_F(ProvCbteFiscalEditTest, TheFooterShowsTheTypedPerceptionAsSaved)
                         footer->model()->index(row, 1).data().toString());
         EXPECT_TRUE(rows.contains(u"Tipeado 3,00"_qs)) << rows.join(u" | "_qs).toStdString();
         EXPECT_TRUE(rows.contains(u"IVA 21% 21,00"_qs)) << rows.join(u" | "_qs).toStdString();
+        // The whole footer reads at once on a laptop's screen.
+        EXPECT_LE(dialog.minimumSizeHint().height(), 740);
+        const QRect last = footer->visualRect(footer->model()->index(footer->model()->rowCount() - 1, 0));
+        EXPECT_LE(last.bottom(), footer->viewport()->height()) << "the last footer row is cut";
     });
 }
 
