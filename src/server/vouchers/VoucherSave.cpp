@@ -447,9 +447,15 @@ std::function<void(Database&, RowValues&)> ownedBy(qint64 cbteId, const QString&
     };
 }
 
-// The key the voucher of the delta's first row has: the one the database gave
-// it when it was created by this apply.
-qint64 savedVoucherId(const ApplyCompanions& companions)
+// The voucher of the delta's first row: the key the database gave it when
+// this apply created it, else the key it was stored under.
+struct SavedVoucher
+{
+    qint64 id = 0;
+    bool created = false;
+};
+
+SavedVoucher savedVoucher(const ApplyCompanions& companions)
 {
     const PacketLevel& level = companions.delta.levels.front();
     const int keyField = level.store.indexOf(u"CBTE_ID");
@@ -462,11 +468,13 @@ qint64 savedVoucherId(const ApplyCompanions& companions)
                 if (applied.level == 0 && applied.ordinal == r)
                     for (const auto& [name, value] : applied.values)
                         if (name == u"CBTE_ID")
-                            return value.toInt64();
-        return keyValue(level.store.value(RecordStore::RowId(r), keyField));
+                            return {value.toInt64(), true};
+        return {keyValue(level.store.value(RecordStore::RowId(r), keyField)), false};
     }
-    return 0;
+    return {};
 }
+
+qint64 savedVoucherId(const ApplyCompanions& companions) { return savedVoucher(companions).id; }
 
 // A receipt records the due date it recomputed for a voucher it cancels
 // (its surcharges and interest up to the receipt's date) beside the
@@ -616,7 +624,8 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             CheckVoucherValues(values[size_t(i)]);
             CheckValueAccounts(companions.database, values[size_t(i)], companions.request);
         }
-    const qint64 cbteId = savedVoucherId(companions);
+    const SavedVoucher saved = savedVoucher(companions);
+    const qint64 cbteId = saved.id;
     if (cbteId <= 0)
         return;
 
@@ -668,8 +677,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
                             {&Tables::CbteImputDet(), u"CBTEIMPUT_ID"_qs, false, lowerImputedLine, {}}}}});
             break;
         case Position::DueDates:
-            // The due dates are rebuilt from the header each time it is saved.
-            replaceDueDates(companions.database, cbteId);
+            // The due dates are rebuilt from the header each time it is saved;
+            // a voucher this save created has none yet.
+            if (!saved.created)
+                replaceDueDates(companions.database, cbteId);
             writer.store(packet, {&Tables::CbteVenc(), {}, false, ownedBy(cbteId, u"CBTE_ID"_qs),
                                   {{u"qrCbteVencDet"_qs, {&Tables::CbteVencDet(), u"CBTE_VENC_ID"_qs, false, {}, {}}}}});
             break;
