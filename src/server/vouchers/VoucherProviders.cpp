@@ -6,6 +6,7 @@
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/StoredVoucherProcess.h"
 #include "server/credit/CreditLineLimits.h"
 #include "server/credit/LoanRelationStates.h"
 #include "server/credit/PaymentRelationStates.h"
@@ -233,6 +234,7 @@ enum class SavedKind { Voucher, Receipt };
 // The companions first, then the figures they complete, the number last.
 void completeSave(ApplyCompanions& companions, SavedKind kind)
 {
+    const StoredVoucherProcessScope processes(companions.database);
     StoreVoucherCompanions(companions);
     const Writes writes = writtenBy(companions);
     if (writes != Writes::Nothing)
