@@ -22,6 +22,7 @@ QMutex refusedLock;
 QList<int> refusedPointsOfSale;
 
 constexpr int CaeValidDays = 10;
+constexpr int AnnulledState = 0;
 const QString Simulated = u"autoridad fiscal simulada de qntrsvr (prueba, sin validez fiscal)"_qs;
 
 Variant reply(bool error, const Variant& value, const QString& message)
@@ -75,6 +76,7 @@ struct StoredVoucher
     QString cae;
     QDate issued;
     int afipType = 0;
+    int state = 0;
 };
 
 std::optional<StoredVoucher> storedVoucher(Database& database, qint64 cbteId)
@@ -83,12 +85,12 @@ std::optional<StoredVoucher> storedVoucher(Database& database, qint64 cbteId)
     database.select(
         u"SELECT c.TAL_ID, t.WEB_SERV_ID, c.CBTE_LETRA, c.CBTE_PTOVTA, c.CBTE_NRO, c.CAE, c.FEC_EMISION, "
         "(SELECT MIN(l.AFIP_CBTETIPO_ID) FROM CBTE_TIPOS_LETRAS l WHERE l.CBTETIPO_ID = c.CBTETIPO_ID "
-        "AND l.CBTE_LETRA = c.CBTE_LETRA) FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+        "AND l.CBTE_LETRA = c.CBTE_LETRA), c.CBTE_EST_ID FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
         "WHERE c.CBTE_ID = ?"_qs,
         {cbteId}, [&](const QSqlQuery& row) {
             found = StoredVoucher{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString().trimmed(),
                                   row.value(3).toInt(), row.value(4).toInt(), row.value(5).toString().trimmed(),
-                                  dateOf(row.value(6)), row.value(7).toInt()};
+                                  dateOf(row.value(6)), row.value(7).toInt(), row.value(8).toInt()};
         });
     return found;
 }
@@ -114,6 +116,10 @@ QString refusalReason(Database& database, int serviceId, qint64 cbteId, const st
         return u"El comprobante %1 no existe."_qs.arg(cbteId);
     if (voucher->bookService != serviceId)
         return u"El comprobante no es de un talonario del servicio web %1."_qs.arg(serviceId);
+    // An annulled voucher left the books: authorised, the agency would hold
+    // an invoice the mutual no longer issues.
+    if (voucher->state == AnnulledState)
+        return u"El comprobante está anulado: no se autoriza."_qs;
     if (voucher->letter != u"A" && voucher->letter != u"B" && voucher->letter != u"C")
         return u"Los comprobantes de letra \"%1\" no se autorizan en forma electrónica: solo A, B y C."_qs.arg(
             voucher->letter);

@@ -137,6 +137,8 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
               {book(u"B"_qs), m_clerk});
     db().exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND USR_ID = ?"_qs, {book(u"B"_qs), m_clerk});
     const int refusedPoint = voucher(m_bookA, u"A"_qs, 8);
+    const int annulled = voucher(m_bookA, u"A"_qs, 11);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {annulled});
     const struct
     {
         const char* what;
@@ -154,6 +156,7 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
          u"El comprobante 0008-00000005 de tipo 1 ya fue autorizado."_qs},
         {"a book the clerk does not have", WebService, unassigned,
          u"El usuario no tiene asignado el talonario del comprobante."_qs},
+        {"an annulled voucher", WebService, annulled, u"El comprobante está anulado: no se autoriza."_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
