@@ -133,8 +133,8 @@ void GiveBackImputation(Database& database, const Imputation& imputation)
 
 QString ImputableVoucherCondition(const QString& voucherKey)
 {
-    // The principal is the one the pending balances name: the first of its
-    // own member's vouchers it is related to by class 2.
+    // Its principal is the first voucher of the same entity it belongs to by
+    // class 2; a voucher of another entity it is associated with judges it not.
     return u"EXISTS (SELECT 1 FROM CBTES IMV JOIN CBTE_DEF IMVD ON IMVD.CBTEDEF_ID = IMV.CBTEDEF_ID "
            "JOIN CBTES IMJ ON IMJ.CBTE_ID = COALESCE((SELECT MIN(IMR.CBTE_REL_ID) FROM CBTE_CBTE IMR "
            "JOIN CBTES IMP ON IMP.CBTE_ID = IMR.CBTE_REL_ID JOIN CBTE_DEF IMPD ON IMPD.CBTEDEF_ID = IMP.CBTEDEF_ID "
