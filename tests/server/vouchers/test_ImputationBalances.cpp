@@ -217,7 +217,9 @@ TEST_P(ImputationBalancesTest, TwoPaymentsOfOneLoanAtOnceBothLowerItsBalance)
     QThread* second = QThread::create([&] { pay(m_instalments[1], false); });
     second->start();
     // The second payment is held by the first's locks before the first commits.
-    while (db().scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"_qs).toInt() == 0)
+    const QString waiting = u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                            "AND datname = current_database()"_qs;
+    while (db().scalar(waiting).toInt() == 0)
         QThread::yieldCurrentThread();
     {
         QMutexLocker locked(&lock);
