@@ -205,11 +205,15 @@ void TButtonEdit::refreshButtons()
     }
 }
 
+bool IsEditButtonKey(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) ||
+           (key.key() == Qt::Key_Down && key.modifiers() == Qt::AltModifier);
+}
+
 bool TButtonEdit::TakesKey(const QKeyEvent& key) const
 {
-    const bool pick = (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) ||
-                      (key.key() == Qt::Key_Down && key.modifiers() == Qt::AltModifier);
-    const int index = pick ? KeyButton() : -1;
+    const int index = IsEditButtonKey(key) ? KeyButton() : -1;
     return index >= 0 && m_buttons.at(index)->isEnabled();
 }
 

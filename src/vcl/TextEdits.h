@@ -79,6 +79,10 @@ public:
 // in the editor's font and text colour.
 QIcon EditButtonIcon(const QString& caption, const QWidget& edit);
 
+// The key that presses an edit's button, in a box or in a grid's cell: F4,
+// or Alt+Down.
+bool IsEditButtonKey(const QKeyEvent& key);
+
 // A text editor with buttons at its right (an ellipsis to pick a value).
 // Each button draws its caption as a glyph ("..." as an ellipsis). F4 or
 // Alt+Down presses the default button (the first visible one unless set),
@@ -101,7 +105,7 @@ public:
     // The button the keys press: the default one when visible, else the
     // first visible one; -1 when none shows.
     int KeyButton() const;
-    // F4 or Alt+Down while a button shows: the edit keeps the key, ahead of
+    // The button key while a button shows: the edit keeps the key, ahead of
     // any action of its form with that shortcut.
     bool TakesKey(const QKeyEvent& key) const;
     ButtonClickEvent OnButtonClick;

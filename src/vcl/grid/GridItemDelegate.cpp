@@ -20,7 +20,7 @@ GridItemDelegate::GridItemDelegate(DataSetTableModel* model, QObject* parent)
 {
 }
 
-bool GridItemDelegate::isButton(const QModelIndex& index) const
+bool GridItemDelegate::IsButton(const QModelIndex& index) const
 {
     return index.isValid() && index.column() < m_model->columnCount() &&
            m_model->Columns()[index.column()].buttonColumn;
@@ -40,7 +40,7 @@ QRect GridItemDelegate::buttonRect(const QStyleOptionViewItem& option, const QMo
 void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     try {
-        if (!isButton(index)) {
+        if (!IsButton(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -100,12 +100,18 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
-    if (!isButton(index))
+    if (!IsButton(index))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const bool typed = m_model->Columns()[index.column()].editable;
     const auto* mouse = event->type() == QEvent::MouseButtonRelease ? static_cast<QMouseEvent*>(event) : nullptr;
     if (!mouse || mouse->button() != Qt::LeftButton || !buttonRect(option, index).contains(mouse->position().toPoint()))
         return typed ? QStyledItemDelegate::editorEvent(event, model, option, index) : false;
+    PressButton(index);
+    return true;
+}
+
+void GridItemDelegate::PressButton(const QModelIndex& index) const
+{
     try {
         m_model->SetCurrentRow(index.row());
         const GridColumn& column = m_model->Columns()[index.column()];
@@ -114,7 +120,6 @@ bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     } catch (...) {
         HandleException(std::current_exception());
     }
-    return true;
 }
 
 #include "moc_GridItemDelegate.cpp"

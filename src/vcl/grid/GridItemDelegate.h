@@ -22,6 +22,10 @@ public:
     // A cell's text editor keeps the column's alignment (amounts to the right).
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    bool IsButton(const QModelIndex& index) const;
+    // Runs the column's button for the cell's row, as a click on it does.
+    void PressButton(const QModelIndex& index) const;
+
     const GridCellStyle& BackgroundStyle() const { return m_background; }
     const GridCellStyle& ContentStyle() const { return m_content; }
     void SetStyles(const GridCellStyle& background, const GridCellStyle& content);
@@ -30,7 +34,6 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    bool isButton(const QModelIndex& index) const;
     QRect buttonRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     DataSetTableModel* m_model;

@@ -2,6 +2,7 @@
 
 #include "midas/DataLink.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/TextEdits.h"
 #include "midas/Field.h"
 #include "vcl/grid/GridCellHint.h"
 #include "vcl/grid/GridColumnSelector.h"
@@ -387,6 +388,11 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (buttonCellTakes(*event)) {
+        static_cast<GridItemDelegate*>(itemDelegate())->PressButton(currentIndex());
+        event->accept();
+        return;
+    }
     const int row = currentIndex().row();
     const bool opening = event->key() == Qt::Key_Plus;
     if ((opening || event->key() == Qt::Key_Minus) && state() != QAbstractItemView::EditingState &&
@@ -458,8 +464,18 @@ bool GridTableView::rowPending() const
     return dataSet && (dataSet->State() == dsInsert || dataSet->State() == dsEdit) && editsInPlace();
 }
 
+bool GridTableView::buttonCellTakes(const QKeyEvent& key) const
+{
+    // The keyboard presses a cell's button as it presses an edit's.
+    const auto* delegate = qobject_cast<const GridItemDelegate*>(itemDelegate());
+    return IsEditButtonKey(key) && state() != QAbstractItemView::EditingState && delegate &&
+           delegate->IsButton(currentIndex());
+}
+
 bool GridTableView::TakesKey(const QKeyEvent& key) const
 {
+    if (buttonCellTakes(key))
+        return true;
     if (key.key() != Qt::Key_Escape || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     return state() == QAbstractItemView::EditingState || rowPending();

@@ -203,7 +203,8 @@ public:
 
     // Esc while something of the grid is pending (a cell being edited, a row
     // typed in place and not yet posted) is the grid's before any action of
-    // its window: it cancels the cell, then the row.
+    // its window: it cancels the cell, then the row. So is the button key
+    // (F4, Alt+Down) on a button column's cell: it presses the button.
     bool TakesKey(const QKeyEvent& key) const;
 
     // A cell's editor holds a value its field refused, for the clerk to mend.
@@ -235,6 +236,7 @@ private:
     void spanGroupRows();
     std::vector<int> selectedViewRows() const;
     void summariesChanged();
+    bool buttonCellTakes(const QKeyEvent& key) const;
     Variant computeFooterSummary(int column);
     void followDataSetCursor(int row);
     void headerClicked(int section);

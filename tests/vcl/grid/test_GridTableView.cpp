@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace GridTableViewTest {
 
@@ -194,6 +196,9 @@ TEST_F(GridTableViewTest, TabLeavesTheGridForTheNextAndPreviousControls)
     EXPECT_EQ(nameAt(1), QStringLiteral("Alvear"));
 }
 
+// A click on a row's button, or the button key on its cell (F4, Alt+Down,
+// as in an edit), runs the column's button for that row; elsewhere the key
+// presses nothing.
 TEST_F(GridTableViewTest, AButtonColumnHandsItsClickToTheColumnOnTheClickedRow)
 {
     GridColumn button;
@@ -209,6 +214,21 @@ TEST_F(GridTableViewTest, AButtonColumnHandsItsClickToTheColumnOnTheClickedRow)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, column));
     EXPECT_EQ(clickedRow, 2);
     EXPECT_EQ(clickedName, QStringLiteral("Gómez"));
+
+    grid->setFocus();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}}) {
+        clickedRow = -1;
+        grid->setCurrentIndex(grid->DataController()->index(1, column));
+        QTest::keyClick(grid.get(), key, modifiers);
+        EXPECT_EQ(clickedRow, 1);
+        EXPECT_EQ(clickedName, nameAt(1));
+        EXPECT_TRUE(grid->TakesKey(QKeyEvent(QEvent::KeyPress, key, modifiers)));
+    }
+    clickedRow = -1;
+    grid->setCurrentIndex(grid->DataController()->index(0, grid->ColumnByFieldName(QStringLiteral("NOMBRE"))));
+    QTest::keyClick(grid.get(), Qt::Key_F4);
+    EXPECT_EQ(clickedRow, -1);
+    EXPECT_FALSE(grid->TakesKey(QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier)));
 }
 
 TEST_F(GridTableViewTest, HiddenColumnsAndWidthsComeFromTheColumns)
