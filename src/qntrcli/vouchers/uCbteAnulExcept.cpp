@@ -61,6 +61,8 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
     });
     connect(tvCbteMsg, &QAbstractItemView::doubleClicked, this, [this] { openRow(); });
     meMsg->setReadOnly(true);
+    // A few lines say why; the height goes to the vouchers to annul.
+    meMsg->setMaximumHeight(meMsg->fontMetrics().lineSpacing() * 6 + 2 * meMsg->frameWidth());
 
     acAnular->SetHint(QStringLiteral("Anular comprobante"));
     acAnular->SetOnExecute([this](TAction&) { AnularCbteRefused(); });
@@ -145,6 +147,8 @@ void TdlgCbteAnulExcept::BeforeShow()
     tbCbteMsg->SetIndexName(QStringLiteral("CbteValAsc"));
     tvCbteMsg->SetGroupFields({QStringLiteral("MOTIVO_ERROR")});
     tbCbteMsg->First();
+    // The clerk starts on the list, where F4 annuls the voucher of a row.
+    tvCbteMsg->setFocus();
     UpdateActions();
 }
 

@@ -18,7 +18,9 @@
 #include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -281,6 +283,49 @@ TEST_F(CbteAnulacionTest, ACreditInvoiceIsRevertedWithTheAnnulmentCodeAndNoteTyp
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text,
               u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));
+}
+
+} // namespace CbteAnulacionTests
+
+namespace CbteAnulacionTests {
+
+// The refusal is worked from the keyboard: the list has the focus, F4 on a
+// row's button annuls its voucher, Tab reaches "Anular comprobante", which
+// Enter presses, and Esc closes.
+TEST_F(CbteAnulacionTest, ARefusalIsWorkedFromTheKeyboard)
+{
+    const int invoice = insert(1, 902);
+    const int receipt = insert(4, 903);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
+         "VALUES (?, ?, ?, 100, 1, ?, '2026-03-11')"_qs,
+         {receipt, invoice, receipt, client});
+    consult();
+    select(invoice);
+    bool closed = false;
+    DriveModal([&] { AnularCbte(invoice, u"¿ Anula la factura ?"_qs, *window->tbCbtes(), true); },
+               [](QWidget* w) { return qobject_cast<TdlgCbteAnulExcept*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   auto& dialog = *qobject_cast<TdlgCbteAnulExcept*>(w);
+                   ASSERT_EQ(QApplication::focusWidget(), dialog.tvCbteMsg);
+                   GridTableView& grid = *dialog.tvCbteMsg;
+                   ASSERT_TRUE(dialog.tbCbteMsg->Locate(u"CBTE_ID"_qs, receipt));
+                   const int anular = grid.ColumnByFieldName(u"ANULAR"_qs);
+                   for (int column = grid.currentIndex().column(); column < anular; ++column)
+                       QTest::keyClick(&grid, Qt::Key_Right);
+                   ASSERT_EQ(grid.currentIndex().column(), anular);
+                   QTest::keyClick(&grid, Qt::Key_F4);
+                   EXPECT_EQ(state(receipt), 0);
+                   dialog.UpdateActions();
+                   QTest::keyClick(&grid, Qt::Key_Tab);
+                   QWidget* button = QApplication::focusWidget();
+                   ASSERT_NE(button, nullptr);
+                   EXPECT_EQ(button->objectName(), u"btnAnular"_qs);
+                   QTest::keyClick(button, Qt::Key_Return);
+                   EXPECT_EQ(state(invoice), 0);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                   closed = !dialog.isVisible();
+               });
+    EXPECT_TRUE(closed);
 }
 
 } // namespace CbteAnulacionTests
