@@ -12,7 +12,10 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDS.h"
 
+#include <QHash>
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace MDCGenCuotasUnit {
 
@@ -34,6 +37,36 @@ QStringList header(TDateTime Periodo)
 }
 
 TDateTime firstDay(TDateTime Fecha) { return TDateTime::encodeDate(Fecha.year(), Fecha.month(), 1); }
+
+// The fee of each plan for the period a generation bills, asked once per
+// run rather than once per member: members share a handful of plans.
+class PlanFees
+{
+public:
+    explicit PlanFees(TDateTime Periodo) : m_period(Periodo), m_outer(std::exchange(current, this)) {}
+    ~PlanFees() { current = m_outer; }
+    PlanFees(const PlanFees&) = delete;
+    PlanFees& operator=(const PlanFees&) = delete;
+
+    static Currency of(TMDC& Module, int PlanID, TDateTime Periodo)
+    {
+        PlanFees* fees = current;
+        if (!fees || fees->m_period != Periodo)
+            return Module.GetCliPlanImporte(PlanID, Periodo);
+        const auto found = fees->m_fees.constFind(PlanID);
+        if (found != fees->m_fees.constEnd())
+            return *found;
+        const Currency fee = Module.GetCliPlanImporte(PlanID, Periodo);
+        fees->m_fees.insert(PlanID, fee);
+        return fee;
+    }
+
+private:
+    static inline thread_local PlanFees* current = nullptr;
+    TDateTime m_period;
+    PlanFees* m_outer;
+    QHash<int, Currency> m_fees;
+};
 
 } // namespace MDCGenCuotasUnit
 
@@ -62,6 +95,7 @@ int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTim
     TGenRun run(*this, OnCuotasProgress);
     TMDQ& queries = GenModule<TMDQ>();
     Periodo = firstDay(Periodo);
+    const PlanFees planFees(Periodo);
     int attempted = 0;
     const auto finish = qScopeGuard([&] {
         run.Finish({GenLogLine(QStringLiteral("Registros procesados: %1").arg(run.Processed())),
@@ -164,7 +198,7 @@ int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int
         for (articles.First(); !articles.Eof(); articles.Next()) {
             const int artId = field(articles, u"ART_ID")->AsInteger();
             const Currency price = field(articles, u"ART_CLASIF_ID")->AsInteger() == PlanFeeClass
-                                       ? GetCliPlanImporte(field(client, u"PLAN_ID")->AsInteger(), Periodo)
+                                       ? PlanFees::of(*this, field(client, u"PLAN_ID")->AsInteger(), Periodo)
                                        : GenModule<TMDS>().EvalLineaArtImporte(artId, LnCredID);
             if (price < Currency())
                 continue;

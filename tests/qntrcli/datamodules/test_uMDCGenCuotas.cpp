@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace MDCGenCuotasTests {
 
 constexpr int Cash = 1;
@@ -102,6 +104,21 @@ TEST_F(GenCuotasTest, EachFeeOfARunKeepsItsOwnCounterpartyAndDueDate)
                       .toString(),
                   u"1 2024-03-31 1"_qs)
             << code.toStdString();
+    }
+}
+
+// Members of two plans, interleaved in one run, are each billed their own
+// plan's fee for the month.
+TEST_F(GenCuotasTest, EachMemberOfARunIsBilledHisOwnPlansFee)
+{
+    exec(u"INSERT INTO PLANESDET (PLAN_ID, FEC_INI, FEC_FIN, IMPORTE) VALUES (3, '2024-01-01', '2024-12-31', 2750)"_qs);
+    exec(u"UPDATE CLIENTES SET PLAN_ID = 3 WHERE COD_CLI = 'A000003'"_qs);
+    EXPECT_EQ(generate(CurrentAccount, {member(u"A000001"_qs), member(u"A000003"_qs), member(u"A000004"_qs)}), 3);
+    for (const auto& [code, plan] : {std::pair{u"A000001"_qs, u"1500.00"_qs}, std::pair{u"A000003"_qs, u"2750.00"_qs},
+                                     std::pair{u"A000004"_qs, u"1500.00"_qs}}) {
+        const QList<qint64> saved = fees(code);
+        ASSERT_EQ(saved.size(), 1) << code.toStdString();
+        EXPECT_EQ(lineAmounts(saved[0]), u"%1/%1 400.00/400.00"_qs.arg(plan)) << code.toStdString();
     }
 }
 
