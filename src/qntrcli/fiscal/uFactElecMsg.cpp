@@ -52,7 +52,8 @@ TdlgFactElecMsg::TdlgFactElecMsg(QWidget* owner)
     m_btnAceptar->SetAction(m_acAceptar);
     bottomLayout->addWidget(m_btnAceptar);
     layout->addWidget(bottom);
-    resize(480, 260);
+    // The text does not wrap: wide enough for a reply's sentence a line.
+    resize(720, 280);
 }
 
 void TdlgFactElecMsg::FormCreate()

@@ -59,11 +59,14 @@ std::optional<WebService> webService(Database& database, int id)
 
 QString unknownService(int id) { return u"El servicio web %1 no existe."_qs.arg(id); }
 
+// The clerk reads the reply in a box that does not wrap: the reason goes
+// first, on a line of its own.
 QString refusedPointOfSale(int pointOfSale)
 {
-    return u"La %1 rechaza los pedidos del punto de venta %2 (configuración [einvoice] refused_points_of_sale)."_qs
-        .arg(Simulated)
-        .arg(pointOfSale);
+    return u"El punto de venta %1 no está habilitado para pedir C.A.E.\n"
+           "La %2 rechaza los pedidos de los puntos de venta de la configuración [einvoice] refused_points_of_sale."_qs
+        .arg(pointOfSale)
+        .arg(Simulated);
 }
 
 struct StoredVoucher
@@ -181,7 +184,7 @@ Authorisation authorise(Database& database, int serviceId, qint64 cbteId, int us
                   {serviceId, voucher->afipType, voucher->pointOfSale, voucher->number, cae, expiryText, cbteId,
                    voucher->issued.toString(Qt::ISODate), SqlDialect::dateTimeText(TDateTime::now())});
     return {QString(),
-            u"Comprobante %1 autorizado con el C.A.E. %2, que vence el %3. %4"_qs.arg(
+            u"Comprobante %1 autorizado con el C.A.E. %2, que vence el %3.\n%4"_qs.arg(
                 voucherNumber(voucher->pointOfSale, voucher->number), cae, dayText(expiry), remark),
             cae};
 }

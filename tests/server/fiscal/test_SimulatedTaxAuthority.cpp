@@ -96,6 +96,8 @@ TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarco
         EXPECT_TRUE(QRegularExpression(u"^[1-9][0-9]{13}$"_qs).match(reply[1].toString()).hasMatch())
             << reply[1].toString().toStdString();
         EXPECT_TRUE(reply[2].toString().contains(u"simulada"_qs));
+        EXPECT_TRUE(reply[2].toString().section(u'\n', 0, 0).contains(reply[1].toString()))
+            << "the C.A.E. on the first line";
     }
     EXPECT_NE(one[1].toString(), two[1].toString());
     EXPECT_EQ(stored(first, u"CAE"_qs), one[1].toString());
@@ -170,8 +172,9 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
     SimulatedTaxAuthority::SetRefusedPointsOfSale({8});
     const Variant refused = call(65, {WebService, refusedPoint});
     EXPECT_TRUE(refused[0].toBool());
-    EXPECT_TRUE(refused[2].toString().contains(u"simulada"_qs) && refused[2].toString().contains(u"8"_qs))
-        << refused[2].toString().toStdString();
+    EXPECT_TRUE(refused[2].toString().contains(u"simulada"_qs)) << refused[2].toString().toStdString();
+    // First, on its own line: the box that shows it does not wrap.
+    EXPECT_EQ(refused[2].toString().section(u'\n', 0, 0), u"El punto de venta 8 no está habilitado para pedir C.A.E."_qs);
     EXPECT_EQ(stored(refusedPoint, u"CAE"_qs), QString());
     EXPECT_TRUE(call(67, {WebService, FacturaA, 8})[0].toBool()) << "the last number of a refused point of sale";
 }
