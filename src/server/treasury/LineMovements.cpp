@@ -56,18 +56,19 @@ bool HasBankVoucherColumns(Database& database)
     return true;
 }
 
-void StoreLineMovements(Database& database, qint64 cbteId)
+void StoreLineMovements(Database& database, qint64 cbteId, bool created)
 {
     using namespace LineMovementsDetail;
     if (!HasBankVoucherColumns(database))
         return;
     bool earlierRows = false;
     QVariantList earlier;
-    database.select(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ? AND CBTEDET_ID IS NOT NULL"_qs, {cbteId},
-                    [&](const QSqlQuery& row) {
-                        earlierRows = true;
-                        earlier.append(row.value(0));
-                    });
+    if (!created)
+        database.select(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ? AND CBTEDET_ID IS NOT NULL"_qs, {cbteId},
+                        [&](const QSqlQuery& row) {
+                            earlierRows = true;
+                            earlier.append(row.value(0));
+                        });
     if (earlierRows) {
         ReleaseMovementsForRewrite(database, cbteId);
         database.exec(u"DELETE FROM CTASMOV WHERE CBTE_ID = ? AND CBTEDET_ID IS NOT NULL"_qs, {cbteId});

@@ -606,8 +606,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
 {
     const Variant& envelope = companions.request.callerData;
     if (envelope.isEmptyOrNull()) {
-        if (const qint64 cbteId = savedVoucherId(companions); cbteId > 0) {
-            StoreLineMovements(companions.database, cbteId);
+        if (const SavedVoucher saved = savedVoucher(companions); saved.id > 0) {
+            const qint64 cbteId = saved.id;
+            StoreLineMovements(companions.database, cbteId, saved.created);
             RefuseClosedPeriodMovements(companions.database, cbteId);
             CheckSavingsVoucher(companions.database, cbteId);
         }
@@ -714,7 +715,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         }
     }
-    StoreLineMovements(companions.database, cbteId);
+    StoreLineMovements(companions.database, cbteId, saved.created);
     RefuseClosedPeriodMovements(companions.database, cbteId);
     CheckSavingsVoucher(companions.database, cbteId);
     CheckProviderLiquidation(companions.database, cbteId);
