@@ -29,6 +29,8 @@ void TdlgCliCbteCAEGenPDF::FormCreate()
 {
     TdlgCliCbteCAEBatch::FormCreate();
     SetCaption(QStringLiteral("Generación de comprobantes en PDF"));
+    // The clerk opened it to generate: Enter does.
+    btnGenerar->setFocus();
 }
 
 void TdlgCliCbteCAEGenPDF::GenPDF()

@@ -3,6 +3,7 @@
 #include "CbteCAEBatchFixture.h"
 #include "vcl/StdControls.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTest>
 
@@ -60,6 +61,22 @@ TEST_F(CliCbteCAEGenPDF, WithoutAListItOnlySaysItFinished)
     EXPECT_TRUE(dialog->meLog()->toPlainText().isEmpty());
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, u"Finalizó la generación de PDF."_qs);
+}
+
+// The dialog opens on "Generar": Enter generates.
+TEST_F(CliCbteCAEGenPDF, EnterGenerates)
+{
+    const int first = voucher(1, 125);
+    auto dialog = CreateUnownedForm<TdlgCliCbteCAEGenPDF>();
+    dialog->CbteIDs = Variant::arrayOf({first});
+    DriveModal([&] { dialog->ShowModal(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   QWidget* focused = QApplication::focusWidget();
+                   EXPECT_EQ(focused, dialog->btnGenerar);
+                   QTest::keyClick(focused ? focused : dialog.get(), Qt::Key_Return);
+                   EXPECT_EQ(logLines(*dialog->meLog()).value(1), u"CID: %1  : El PDF se generó."_qs.arg(first));
+                   dialog->close();
+               });
 }
 
 } // namespace CliCbteCAEGenPDFTests
