@@ -13,6 +13,7 @@
 #include "server/treasury/TreasuryVoucherAmounts.h"
 #include "server/treasury/CashVoucherSave.h"
 #include "server/vouchers/VoucherFigureChecks.h"
+#include "server/vouchers/GeneratedVoucherOnce.h"
 #include "server/vouchers/VoucherReturns.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -257,6 +258,8 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
     if (kind == SavedKind::Voucher && (writes != Writes::Nothing || changesLineFigures(companions)))
         if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0)
             CheckWithinCreditLine(companions.database, cbteId);
+    if (kind == SavedKind::Voucher)
+        CheckGeneratedOnce(companions);
     NumberCreatedVouchers(companions);
 }
 

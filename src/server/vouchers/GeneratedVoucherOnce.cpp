@@ -1,0 +1,148 @@
+#include "server/vouchers/GeneratedVoucherOnce.h"
+
+#include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
+#include "server/vouchers/VoucherDeltaRows.h"
+
+#include <QSqlQuery>
+
+namespace GeneratedVoucherOnceDetail {
+
+constexpr int FeeProcess = 2;
+constexpr int SavingsProcess = 27;
+constexpr int ServicesProcess = 83;
+
+// What a stored header says about the place it takes.
+struct StoredHeader
+{
+    qint64 cbteId = 0;
+    int definition = 0;
+    int definitionProcess = 0;
+    int process = 0;
+    int party = 0;
+    int account = 0;
+    TDateTime imputed;
+    bool live = false;
+};
+
+// One kind of generated voucher: the name of its place (what is locked),
+// the other live voucher in it, and the generator's words for it.
+struct Place
+{
+    QString name;
+    QString sql;
+    QVariantList binds;
+    QString refusal;
+};
+
+// A new header, or one whose columns that decide its place are written: a
+// column whose two halves agree keeps its stored value.
+bool placesVoucher(const DataPacket& delta, const WrittenRow& row)
+{
+    if (row.inserted)
+        return true;
+    const RecordStore& store = delta.levels.front().store;
+    for (const QStringView field : {u"CBTEDEF_ID", u"ID", u"CTA_ID", u"FEC_IMPUT", u"CBTE_EST_ID", u"PRC_ID"}) {
+        const int index = store.indexOf(field);
+        if (index >= 0 && !store.sameValue(row.original, row.row, index))
+            return true;
+    }
+    return false;
+}
+
+qint64 savedKey(const ApplyCompanions& companions, const WrittenRow& row)
+{
+    if (row.inserted) {
+        for (const AppliedRowValues& applied : companions.outcome.changedValues)
+            if (applied.level == 0 && applied.ordinal == int(row.row))
+                for (const auto& [name, value] : applied.values)
+                    if (name == u"CBTE_ID")
+                        return value.toInt64();
+        return 0;
+    }
+    const Variant key = WrittenDeltaValue(companions.delta, 0, row, u"CBTE_ID");
+    return key.isEmptyOrNull() ? 0 : key.toInt64();
+}
+
+StoredHeader storedHeader(Database& database, qint64 cbteId)
+{
+    StoredHeader header;
+    database.select(u"SELECT c.CBTEDEF_ID, d.PRC_ID, c.PRC_ID, c.ID, c.CTA_ID, c.FEC_IMPUT, c.CBTE_EST_ID FROM CBTES c "
+                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        header.cbteId = cbteId;
+                        header.definition = row.value(0).toInt();
+                        header.definitionProcess = row.value(1).toInt();
+                        header.process = row.value(2).toInt();
+                        header.party = row.value(3).toInt();
+                        header.account = row.value(4).toInt();
+                        const QString imputed = row.value(5).toString();
+                        if (!imputed.isEmpty())
+                            header.imputed = SqlDialect::parseDateTimeText(imputed, u"FEC_IMPUT"_qs).datePart();
+                        header.live = !row.value(6).isNull() && row.value(6).toInt() != 0;
+                    });
+    return header;
+}
+
+// The place a generated voucher takes; an empty name for any other voucher.
+Place placeOf(const StoredHeader& header)
+{
+    const TDateTime first = TDateTime::encodeDate(header.imputed.year(), header.imputed.month(), 1);
+    const QString from = SqlDialect::dateText(first);
+    const QString to = SqlDialect::dateText(first.addMonths(1).addDays(-1));
+    const QString month = from.left(7);
+    if (header.definitionProcess == FeeProcess)
+        return {u"CUOTA %1 %2"_qs.arg(header.party).arg(month),
+                u"SELECT MIN(c.CBTE_ID) FROM CBTE_DEF d CROSS JOIN CBTES c WHERE d.PRC_ID = %1 AND c.CBTEDEF_ID = "
+                "d.CBTEDEF_ID AND c.ID = ? AND c.FEC_IMPUT >= ? AND c.FEC_IMPUT <= ? AND c.CBTE_EST_ID <> 0 AND "
+                "c.CBTE_ID <> ?"_qs.arg(FeeProcess),
+                {header.party, from, to, header.cbteId},
+                u"La cuota existe. Consulte el cbte CID:%1"_qs};
+    if (header.process == ServicesProcess)
+        return {u"SERVICIO %1 %2 %3"_qs.arg(header.definition).arg(header.party).arg(month),
+                u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND ID = ? AND FEC_IMPUT >= ? AND FEC_IMPUT <= ? "
+                "AND CBTE_EST_ID <> 0 AND CBTE_ID <> ?"_qs,
+                {header.definition, header.party, from, to, header.cbteId},
+                u"Ya se ha generado el comprobante en el período seleccionado. Consulte el cbte CID:%1"_qs};
+    if (header.process == SavingsProcess && header.account > 0) {
+        const QString day = SqlDialect::dateText(header.imputed);
+        return {u"CUENTA %1 %2 %3"_qs.arg(header.definition).arg(header.account).arg(day),
+                u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CTA_ID = ? AND CBTEDEF_ID = ? AND FEC_IMPUT = ? AND CBTE_EST_ID "
+                "<> 0 AND CBTE_ID <> ?"_qs,
+                {header.account, header.definition, day, header.cbteId},
+                u"Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte CID: %1"_qs};
+    }
+    return {};
+}
+
+} // namespace GeneratedVoucherOnceDetail
+
+void CheckGeneratedOnce(ApplyCompanions& companions)
+{
+    using namespace GeneratedVoucherOnceDetail;
+    Database& database = companions.database;
+    for (const WrittenRow& row : WrittenDeltaRows(companions.delta, 0)) {
+        if (!placesVoucher(companions.delta, row))
+            continue;
+        const qint64 cbteId = savedKey(companions, row);
+        if (cbteId <= 0)
+            continue;
+        const StoredHeader header = storedHeader(database, cbteId);
+        if (header.cbteId == 0 || !header.live || header.imputed.value() <= 0)
+            continue;
+        const Place place = placeOf(header);
+        if (place.name.isEmpty())
+            continue;
+        // Another save of this place waits here until this one ends, then
+        // sees what it left.
+        if (database.dialect().isPostgres())
+            database.scalar(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs, {place.name});
+        const QVariant other = database.scalar(place.sql, place.binds);
+        if (!other.isNull() && other.toLongLong() > 0)
+            throw Exception(place.refusal.arg(other.toLongLong()));
+    }
+}
