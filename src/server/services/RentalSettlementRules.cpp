@@ -128,12 +128,16 @@ void RentInvoiceRelationRule(ApplyRow& row)
     if (settlement.state != Final)
         throw Exception(u"Solo puede facturar liquidaciones en estado Definitivo."_qs);
     const qint64 invoice = key(row.current(u"CBTE_ID"_qs));
-    const qint64 client = row.database.scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toLongLong();
-    if (row.database
-            .scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ? AND ALQUILER_ID = ? AND CLI_FACT_ID = ?"_qs,
-                    {related, rental, client})
-            .toInt()
-        == 0)
+    // The invoice's stored client, and whether the liquidation billed the rent to him.
+    qint64 client = 0;
+    bool settledToClient = false;
+    row.database.select(u"SELECT I.ID, (SELECT COUNT(*) FROM CBTE_LIQ_ALQ A WHERE A.CBTE_ID = ? AND A.ALQUILER_ID = ? "
+                        "AND A.CLI_FACT_ID = I.ID) FROM CBTES I WHERE I.CBTE_ID = ?"_qs,
+                        {related, rental, invoice}, [&](const QSqlQuery& query) {
+                            client = query.value(0).toLongLong();
+                            settledToClient = query.value(1).toInt() > 0;
+                        });
+    if (!settledToClient)
         throw Exception(u"El alquiler %1 no se liquidó al cliente del comprobante."_qs.arg(rental));
     if (const qint64 earlier = FindRentInvoice(row.database, related, rental, client, invoice); earlier > 0)
         throw Exception(
