@@ -64,6 +64,12 @@ const QList<Annex>& annexes()
     // Aids granted and operations made are the vouchers that count in the
     // books: one pending approval or rejected was neither.
     const QString inBooks = LedgerQueries::CountsInBooksCondition(u"v"_qs);
+    // The instalments and concept vouchers a loan's set generated carry its
+    // credit line too, associated (2) or as the concept's voucher (5) to the
+    // voucher they came from: only that one was granted.
+    const QString generatedBySet =
+        u"SELECT 1 FROM CBTE_CBTE r JOIN CBTES s ON s.CBTE_ID = r.CBTE_REL_ID WHERE r.CBTE_ID = v.CBTE_ID "
+        "AND r.CBTEREL_CLASIF_ID IN (2, 5) AND s.LN_CRED_ID = v.LN_CRED_ID"_qs;
     static const QList<Annex> all{
         {1,
          {{u"NRO_SOC", ftString, 15, 0, 0, u"C.COD_CLI", u"Nro. Socio"},
@@ -86,7 +92,9 @@ const QList<Annex>& annexes()
           {u"TEM", ftBCD, 0, 18, 4, u"v.PORC_INTERES", u"TEM"}},
          u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CLIENTES C ON C.CLI_ID = v.ID "
          "JOIN PERSONAS P ON P.PER_ID = C.PER_ID WHERE d.BZO_ID = 1 AND v.LN_CRED_ID IS NOT NULL "
-         "AND %1 AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(inBooks),
+         "AND %1 AND NOT EXISTS (%2) "
+         "AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(inBooks,
+                                                                                             generatedBySet),
          1},
         {4,
          {{u"CBTE_DSCR", ftString, 50, 0, 0, u"d.CBTE_DSCR", u"Comprobante"},

@@ -206,6 +206,36 @@ TEST_P(GovernmentReportsTest, PendingAndRejectedVouchersCountInNoReport)
     }
 }
 
+// Annex 2 lists the aid granted, not the instalments and concept vouchers
+// its set generated on the same credit line; an aid that settles a request
+// (related as "Cancela") is still listed.
+TEST_P(GovernmentReportsTest, AnnexTwoListsTheAidNotTheVouchersItsSetGenerated)
+{
+    const auto onLine = [&](int cbteId) {
+        db().exec(u"UPDATE CBTES SET LN_CRED_ID = 1, CUOTAS = 3 WHERE CBTE_ID = ?"_qs, {cbteId});
+        return cbteId;
+    };
+    const int request = onLine(voucher(m_first, 1, 1, u"2025-02-01"_qs, 9000));
+    const int aid = onLine(voucher(m_first, 1, 1, u"2025-02-03"_qs, 9000));
+    const int instalment = onLine(voucher(m_first, 2, 1, u"2025-02-03"_qs, 3000));
+    const int conceptVoucher = onLine(voucher(m_first, 1, 1, u"2025-02-03"_qs, 150));
+    db().exec(u"UPDATE CBTES SET CUOTAS = NULL WHERE CBTE_ID IN (?, ?)"_qs, {instalment, conceptVoucher});
+    for (const auto& [from, to, relation] :
+         {std::tuple{aid, request, 1}, std::tuple{instalment, aid, 2}, std::tuple{conceptVoucher, aid, 5}})
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs,
+                  {from, to, relation});
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 7 WHERE CBTE_ID = ?"_qs, {request});
+
+    const Variant february = day(2025, 2, 1);
+    callInSession(u"rdmMDQ"_qs, 9, {2, february});
+    const DataPacket annex = decodePacket(callInSession(u"rdmMDQ"_qs, 6, {2, february}).toBytes());
+    const RecordStore& rows = annex.levels[0].store;
+    QList<int> listed;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        listed << rows.value(RecordStore::RowId(r), rows.indexOf(u"CBTE_ID"_qs)).toInt();
+    EXPECT_EQ(listed, QList<int>{aid});
+}
+
 // The demo's annex 7 is that of the month before the database was made.
 TEST_P(GovernmentReportsTest, TheDemoHoldsAnnexSevenOfLastMonth)
 {
