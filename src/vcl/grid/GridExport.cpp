@@ -105,6 +105,12 @@ void ExportGridToExcel(const QString& fileName, GridTableView& grid)
     ExportSourceToExcel(fileName, GridRows(grid, RecordRows(grid)));
 }
 
+void ExportGridAs(int tag, const QString& fileName, GridTableView& grid)
+{
+    using namespace GridExportUnit;
+    ExportSourceAs(tag, fileName, GridRows(grid, RecordRows(grid)));
+}
+
 void CopyGridSelection(GridTableView& grid)
 {
     using namespace GridExportUnit;

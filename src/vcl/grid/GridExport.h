@@ -15,5 +15,7 @@ void ExportGridToText(const QString& fileName, GridTableView& grid);
 void ExportGridToHTML(const QString& fileName, GridTableView& grid);
 // Numbers go as numbers, everything else as the text shown.
 void ExportGridToExcel(const QString& fileName, GridTableView& grid);
+// One of the three by the row menu's tag (ExportSourceAs).
+void ExportGridAs(int tag, const QString& fileName, GridTableView& grid);
 // The selected rows, tab separated (quoted as above), to the clipboard.
 void CopyGridSelection(GridTableView& grid);

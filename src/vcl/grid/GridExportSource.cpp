@@ -69,6 +69,16 @@ void ExportSourceToHTML(const QString& fileName, const GridExportSource& source)
     GridExportSourceUnit::Write(fileName, html.toUtf8());
 }
 
+void ExportSourceAs(int tag, const QString& fileName, const GridExportSource& source)
+{
+    if (tag == 1)
+        ExportSourceToExcel(fileName, source);
+    else if (tag == 2)
+        ExportSourceToHTML(fileName, source);
+    else
+        ExportSourceToText(fileName, source);
+}
+
 void ExportSourceToExcel(const QString& fileName, const GridExportSource& source)
 {
     XlsWriter sheet;

@@ -30,3 +30,6 @@ QString ExportSourceAsText(const GridExportSource& source, const QString& separa
 void ExportSourceToText(const QString& fileName, const GridExportSource& source);
 void ExportSourceToHTML(const QString& fileName, const GridExportSource& source);
 void ExportSourceToExcel(const QString& fileName, const GridExportSource& source);
+// The export a row menu's item asks for: tag 1 a spreadsheet, 2 a web page,
+// 3 a text file.
+void ExportSourceAs(int tag, const QString& fileName, const GridExportSource& source);

@@ -87,15 +87,8 @@ void TcxGridRowPopupMenu::toggleGroupByBox()
 
 void TcxGridRowPopupMenu::exportTo(int tag)
 {
-    const QString fileName = ChooseExportFile(Grid, tag);
-    if (fileName.isEmpty())
-        return;
-    if (tag == 1)
-        ExportGridToExcel(fileName, *Grid);
-    else if (tag == 2)
-        ExportGridToHTML(fileName, *Grid);
-    else
-        ExportGridToText(fileName, *Grid);
+    if (const QString fileName = ChooseExportFile(Grid, tag); !fileName.isEmpty())
+        ExportGridAs(tag, fileName, *Grid);
 }
 
 void TcxGridRowPopupMenu::saveLayoutAs()

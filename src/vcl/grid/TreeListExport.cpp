@@ -98,6 +98,11 @@ void ExportTreeListToExcel(const QString& fileName, GridTreeListView& tree)
     ExportSourceToExcel(fileName, TreeListExportUnit::TreeNodes(tree, false));
 }
 
+void ExportTreeListAs(int tag, const QString& fileName, GridTreeListView& tree)
+{
+    ExportSourceAs(tag, fileName, TreeListExportUnit::TreeNodes(tree, false));
+}
+
 QString TreeListAsText(GridTreeListView& tree, bool selectedOnly)
 {
     return ExportSourceAsText(TreeListExportUnit::TreeNodes(tree, selectedOnly), QStringLiteral("\t"), false);

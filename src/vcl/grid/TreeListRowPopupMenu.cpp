@@ -74,13 +74,6 @@ void TcxTreeListRowPopupMenu::UpdateMenu()
 
 void TcxTreeListRowPopupMenu::exportTo(int tag)
 {
-    const QString fileName = ChooseExportFile(TreeList, tag);
-    if (fileName.isEmpty())
-        return;
-    if (tag == 1)
-        ExportTreeListToExcel(fileName, *TreeList);
-    else if (tag == 2)
-        ExportTreeListToHTML(fileName, *TreeList);
-    else
-        ExportTreeListToText(fileName, *TreeList);
+    if (const QString fileName = ChooseExportFile(TreeList, tag); !fileName.isEmpty())
+        ExportTreeListAs(tag, fileName, *TreeList);
 }

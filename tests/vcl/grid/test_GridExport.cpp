@@ -47,6 +47,22 @@ TEST_F(GridExportTest, TextHoldsTheShownColumnsOfEveryRow)
                                       .toUtf8());
 }
 
+// The row menu's items by tag: 1 a spreadsheet, 2 a web page, 3 a text file.
+TEST_F(GridExportTest, TheMenusTagChoosesTheExport)
+{
+    const struct
+    {
+        int tag;
+        QByteArray start;
+    } cases[] = {{1, QByteArray::fromHex("d0cf11e0")}, {2, "<"}, {3, "IMPORTE,ID,NOMBRE"}};
+    for (const auto& [tag, start] : cases) {
+        SCOPED_TRACE(tag);
+        const QString fileName = folder.filePath(QStringLiteral("socios%1").arg(tag));
+        ExportGridAs(tag, fileName, *grid);
+        EXPECT_TRUE(readFile(fileName).startsWith(start));
+    }
+}
+
 TEST_F(GridExportTest, CopyTakesTheSelectedRows)
 {
     grid->SetMultiSelect(true);
