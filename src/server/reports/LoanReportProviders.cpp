@@ -1,6 +1,7 @@
 #include "server/reports/LoanReportProviders.h"
 
 #include "server/AmountSums.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
@@ -22,13 +23,6 @@ QString instalmentsOwe(const QString& loan)
 {
     return u"(SELECT %1 FROM CBTE_CBTE r JOIN CBTES i ON i.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = %2 "
            "AND r.CBTEREL_CLASIF_ID = 2 AND i.CBTE_EST_ID NOT IN (0, 9))"_qs.arg(AmountSum(u"i.SALDO"_qs), loan);
-}
-
-// The lines of one article class of a voucher: 1 capital, 2 interest, 3 expenses.
-QString linesOfClass(const QString& voucher, int articleClass)
-{
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_CLASIF_ID = %3)"_qs.arg(
-        AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(articleClass));
 }
 
 // What live receipts issued after the date paid of each voucher, joined as PA.
@@ -168,12 +162,17 @@ std::shared_ptr<const ProviderDecl> loanPayments()
 // into; DIAS_MORA is 1 when paid after the due date, else 0.
 std::shared_ptr<const ProviderDecl> paymentsOnAccount()
 {
+    // Each part with its own taxes, so that what a payment splits over is
+    // the whole instalment.
+    const auto paid = [](InstalmentPart part) {
+        return u"COALESCE(%1, 0)"_qs.arg(InstalmentPartAmount(u"CANCEL.CBTE_ID"_qs, part, PartTaxes::Included));
+    };
     return instalmentPayments(u"prAECPagosACta", u"REC"_qs)
         .computed(u"SALDO", u"COALESCE(I.SALDO, CANCEL.IMPORTE)", ftBCD)
         .computed(u"IMP_RGO", u"COALESCE(I.IMP_RGO, 0)", ftBCD)
-        .computed(u"IMP_GASTO", linesOfClass(u"CANCEL.CBTE_ID"_qs, 3), ftBCD)
-        .computed(u"IMP_INT", linesOfClass(u"CANCEL.CBTE_ID"_qs, 2), ftBCD)
-        .computed(u"IMP_CAP", linesOfClass(u"CANCEL.CBTE_ID"_qs, 1), ftBCD)
+        .computed(u"IMP_GASTO", paid(InstalmentPart::Expenses), ftBCD)
+        .computed(u"IMP_INT", paid(InstalmentPart::Interest), ftBCD)
+        .computed(u"IMP_CAP", paid(InstalmentPart::Capital), ftBCD)
         .computed(u"DIAS_MORA", u"CASE WHEN REC.FEC_EMISION > CANCEL.FEC_VENC THEN 1 ELSE 0 END", ftInteger)
         .where(LivePayment.arg(u"REC"_qs) + u" AND I.MONTO_IMPUT < COALESCE(I.SALDO, CANCEL.IMPORTE)"_qs)
         .format(u"SALDO", u"#,##0.00")
@@ -206,7 +205,7 @@ std::shared_ptr<const ProviderDecl> loanValues()
 }
 
 // Live instalments with their loan under CBTE_CBTE (CBTE_ID the loan, as the
-// routines name it) and their capital, interest and expenses.
+// routines name it) and their capital, interest, expenses and taxes.
 ProviderBuilder instalments(QStringView name)
 {
     ProviderBuilder builder(name, Tables::Cbtes(), u"Q");
@@ -220,14 +219,18 @@ ProviderBuilder instalments(QStringView name)
         .computed(u"CBTEREL_CLASIF_ID", u"CBTE_CBTE.CBTEREL_CLASIF_ID", ftSmallint)
         .computed(u"AEC_NRO", u"L.CBTE_NRO", ftInteger)
         .computed(u"CUOTAS", u"L.CUOTAS", ftSmallint)
-        .computed(u"CAPITAL", linesOfClass(u"Q.CBTE_ID"_qs, 1), ftBCD)
-        .computed(u"INTERES", linesOfClass(u"Q.CBTE_ID"_qs, 2), ftBCD)
-        .computed(u"GASTOS", linesOfClass(u"Q.CBTE_ID"_qs, 3), ftBCD)
+        .computed(u"CAPITAL", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD)
+        .computed(u"INTERES", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD)
+        .computed(u"GASTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD)
+        .computed(u"IMPUESTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD)
         .computed(u"TOTAL", u"Q.IMPORTE", ftBCD);
     return counterpartyColumns(builder, u"L"_qs)
         .format(u"IMPORTE", u"#,##0.00")
         .format(u"SALDO", u"#,##0.00")
         .format(u"CAPITAL", u"#,##0.00")
+        .format(u"INTERES", u"#,##0.00")
+        .format(u"GASTOS", u"#,##0.00")
+        .format(u"IMPUESTOS", u"#,##0.00")
         .format(u"TOTAL", u"#,##0.00");
 }
 

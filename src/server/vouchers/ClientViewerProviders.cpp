@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VoucherViewerProviders.h"
@@ -228,14 +229,14 @@ QList<std::shared_ptr<const ProviderDecl>> ClientViewerProviders()
 std::shared_ptr<const ProviderDecl> LoanInstalmentsProvider()
 {
     using namespace ClientViewerProvidersDetail;
-    // The schedule's breakdown is stored with the loan's plan, not here.
+    const auto part = [](InstalmentPart which) { return InstalmentPartAmount(u"C.CBTE_ID"_qs, which); };
     ProviderBuilder builder(u"prCuotasAEC", Tables::CbteCbte(), u"R");
     builder.join(relatedVoucherJoin(u"C"_qs, u"R.CBTE_ID"_qs)).computed(u"CBTE_ID", u"C.CBTE_ID", ftInteger);
     relatedVoucherColumns(builder, u"C"_qs)
-        .computed(u"CAPITAL", u"CAST(NULL AS NUMERIC(18, 2))", ftCurrency)
-        .computed(u"TASA_SERVICIO", u"CAST(NULL AS NUMERIC(18, 2))", ftCurrency)
-        .computed(u"GASTOS", u"CAST(NULL AS NUMERIC(18, 2))", ftCurrency)
-        .computed(u"IMPUESTOS", u"CAST(NULL AS NUMERIC(18, 2))", ftCurrency)
+        .computed(u"CAPITAL", part(InstalmentPart::Capital), ftCurrency)
+        .computed(u"TASA_SERVICIO", part(InstalmentPart::Interest), ftCurrency)
+        .computed(u"GASTOS", part(InstalmentPart::Expenses), ftCurrency)
+        .computed(u"IMPUESTOS", part(InstalmentPart::Taxes), ftCurrency)
         .computed(u"TOTAL", u"C.IMPORTE", ftCurrency)
         .computed(u"IMPORTE", u"C.IMPORTE", ftCurrency)
         .computed(u"SALDO", u"C.SALDO", ftCurrency)

@@ -17,7 +17,8 @@ struct ProviderDecl;
 // ("prCliCbteLiqView") and clients ("prCbteLiqGroupView").
 QList<std::shared_ptr<const ProviderDecl>> ClientViewerProviders();
 
-// "prCuotasAEC" (rdmMDQ): the instalments of an economic aid.
+// "prCuotasAEC" (rdmMDQ): the instalments of an economic aid, each with its
+// capital, service rate, expenses and taxes as its stored lines hold them.
 std::shared_ptr<const ProviderDecl> LoanInstalmentsProvider();
 
 // A settlement's vouchers under that name: one row per imputation of the

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The article classes by which the credit rules tell a loan voucher's stored
+// lines apart: capital, and the service rate and a fixed-term deposit's
+// stimulus, both interest. Every other class is an expense.
+namespace LoanArticleClasses {
+inline constexpr int Capital = 1;
+inline constexpr int ServiceRate = 2;
+inline constexpr int FixedTermStimulus = 8;
+} // namespace LoanArticleClasses
+
+enum class InstalmentPart { Capital, Interest, Expenses, Taxes };
+
+// Whether capital, interest and expenses carry their lines' taxes: apart,
+// the four parts add up to the voucher's amount; included, the first three
+// do, as a payment splits over them.
+enum class PartTaxes { Apart, Included };
+
+// SQL for one part of the stored lines of the voucher whose CBTE_ID is the
+// expression voucher (an alias other than l and t). Null for a voucher
+// without lines: it has no breakdown to show.
+QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes = PartTaxes::Apart);
