@@ -1,6 +1,7 @@
 #include "qntrcli/datamodules/uGenRun.h"
 
 #include "common/CliError.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/datamodules/uCblService.h"
@@ -111,9 +112,17 @@ void TGenRun::LogRow(const QString& Prefix, const QString& Text)
         m_log->Add(Prefix + Text);
 }
 
-void TGenRun::RowDone()
+void TGenRun::RowStarted()
 {
     ++m_processed;
+    m_rowCounted = true;
+}
+
+void TGenRun::RowDone()
+{
+    if (!m_rowCounted)
+        ++m_processed;
+    m_rowCounted = false;
     if (m_progress)
         m_progress(nullptr, m_processed);
 }
@@ -171,6 +180,16 @@ void TGenRun::ApplyPrcLog()
     }
     GetCbteService().ClosePrcLog();
     m_prcLogOpen = false;
+}
+
+void GenLogRowFailure(TGenLog* Log, const QString& Prefix, const std::exception& Error)
+{
+    if (Log) {
+        const auto* known = dynamic_cast<const Exception*>(&Error);
+        Log->Add(Prefix + (known ? known->message() : QString::fromUtf8(Error.what())));
+    }
+    if (dynamic_cast<const EConnectionLost*>(&Error))
+        throw;
 }
 
 QString GenLogLine(const QString& Text) { return QStringLiteral("-------------------------") + Text; }

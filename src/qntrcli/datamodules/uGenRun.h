@@ -56,7 +56,10 @@ public:
     QString LogText() const;
     // One line about a row: Prefix names the row, Text says what happened.
     void LogRow(const QString& Prefix, const QString& Text);
-    // Counts the row as processed and reports it.
+    // Counts the row in hand as processed before its checks, so that a row
+    // a server error ends the run on is counted too.
+    void RowStarted();
+    // Reports the row's progress; counts it first unless RowStarted did.
     void RowDone();
     void VoucherGenerated() { ++m_generated; }
     // The clerk asked to stop; the generator leaves after the voucher in hand.
@@ -82,9 +85,15 @@ private:
     bool m_prcLogOpen = false;
     bool m_finished = false;
     bool m_temporaryLog = false;
+    bool m_rowCounted = false;
     int m_processed = 0;
     int m_generated = 0;
 };
+
+// A row's failure: its line in the run's log under Prefix. A lost
+// connection is no row's failure: once logged, it goes on and ends the run.
+// Only while handling Error.
+void GenLogRowFailure(TGenLog* Log, const QString& Prefix, const std::exception& Error);
 
 // A data module a generator needs beside the voucher module.
 template <class Module> Module& GenModule()

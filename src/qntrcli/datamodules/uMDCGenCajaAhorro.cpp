@@ -2,7 +2,6 @@
 
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
-#include "midas/ConnectionErrors.h"
 #include "midas/Field.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/uParamSys.h"
@@ -92,6 +91,7 @@ int TMDC::GenerateCajaAhorro(int CbteDefID, const Variant& CtaIDs, TDateTime Fec
         for (accounts.First(); !accounts.Eof() && !run.StopRequested(); accounts.Next()) {
             const int ctaId = field(accounts, u"CTA_ID")->AsInteger();
             const QString prefix = rowPrefix(accounts);
+            run.RowStarted();
             const auto check = [&]() -> QString {
                 if (field(accounts, u"CTA_EST_ID")->AsInteger() == ClosedAccount)
                     return QStringLiteral("La cuenta está Cerrada.");
@@ -207,10 +207,7 @@ int TMDC::BuildCbteCajaAhorro(int CtaID, int CtaMovOperID, int CbteDefID, int Ta
     try {
         CheckApplyUpdates(cbte, 0, true);
     } catch (const Exception& error) {
-        if (TGenLog* log = GenLog())
-            log->Add(rowPrefix(account) + error.message());
-        if (dynamic_cast<const EConnectionLost*>(&error))
-            throw;
+        GenLogRowFailure(GenLog(), rowPrefix(account), error);
         return 0;
     }
     return field(cbte, u"CBTE_ID")->AsInteger();

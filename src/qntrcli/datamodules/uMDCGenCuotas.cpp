@@ -123,6 +123,7 @@ int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTim
         for (members.First(); !members.Eof() && !run.StopRequested(); members.Next()) {
             const int cliId = field(members, u"CLI_ID")->AsInteger();
             const int existing = GetCliCuotaCbteID(cliId, Periodo);
+            run.RowStarted();
             if (existing > 0) {
                 run.LogRow(rowPrefix(field(members, u"COD_CLI")->AsString(), field(members, u"RZ_SOC")->AsString()),
                            QStringLiteral("La cuota existe. Consulte el cbte CID:%1").arg(existing));
@@ -258,10 +259,8 @@ int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int
         }
         CheckApplyUpdates(cbte, 0, true);
         return field(cbte, u"CBTE_ID")->AsInteger();
-    } catch (const Exception& error) {
-        logRow(error.message());
     } catch (const std::exception& error) {
-        logRow(QString::fromUtf8(error.what()));
+        GenLogRowFailure(log, prefix, error);
     }
     return 0;
 }

@@ -105,6 +105,7 @@ int TMDC::GenerateServicios(int CbteDefID, int ConvID, int FPagoID, int CondVtaI
         queries.OpenCliGenCuotas(packets.Current());
         for (members.First(); !members.Eof() && !run.StopRequested(); members.Next()) {
             const int cliId = field(members, u"CLI_ID")->AsInteger();
+            run.RowStarted();
             const auto closeServices = qScopeGuard([this] { CloseCliServicios(); });
             const auto refusal = [&]() -> QString {
                 if (CheckCreditos && CbteDefID == LoanDefinition && !GetCbteService().HasCreditosVigentes(cliId, Periodo))
