@@ -1,6 +1,7 @@
 #include "server/credit/AidPaymentDemo.h"
 
 #include "server/Database.h"
+#include "server/credit/CreditConceptsDemo.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/treasury/TreasuryDemoRows.h"
 
@@ -86,9 +87,9 @@ QVariant insertAid(Database& database, const QVariant& member, const QVariant& a
         {AidDefinition, AidType, state, account, member, number, capital * 1.24, capital * 1.24, capital, capital},
         u"CBTE_ID"_qs);
     database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, SALDO, "
-                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, 0, 1 FROM ARTICULOS "
-                  "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_CLASIF_ID = 1)"_qs,
-                  {aid, capital, capital});
+                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, 0, ART_CLASIF_ID FROM ARTICULOS "
+                  "WHERE ART_ID = ?"_qs,
+                  {aid, capital, capital, DemoCreditConcepts::Capital});
     database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) SELECT ?, p.RZ_SOC FROM CLIENTES c "
                   "JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE c.CLI_ID = ?"_qs,
                   {aid, member});
@@ -124,9 +125,9 @@ void insertAids(Database& database)
         "(SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?), '2026-12-02 11:00:00.000')"_qs,
         {OrderDefinition, OrderType, PendingPayment, account, member, OrderDefinition}, u"CBTE_ID"_qs);
     database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, SALDO, "
-                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 30000, 30000, 30000, 1 FROM ARTICULOS "
-                  "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_CLASIF_ID = 1)"_qs,
-                  {order});
+                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 30000, 30000, 30000, ART_CLASIF_ID FROM ARTICULOS "
+                  "WHERE ART_ID = ?"_qs,
+                  {order, DemoCreditConcepts::Capital});
     database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) SELECT ?, RZ_SOC FROM CBTE_DATOS WHERE CBTE_ID = ?"_qs,
                   {order, paid});
     database.exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs,
@@ -143,5 +144,6 @@ void InsertAidPaymentDemo(Database& database)
         || exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {OrderDefinition}))
         return;
     insertDefinitions(database);
+    PlaceDemoCreditConcepts(database);
     insertAids(database);
 }

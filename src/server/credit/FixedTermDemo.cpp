@@ -210,11 +210,7 @@ void insertCertificate(Database& database, const Concepts& concepts, const QVari
                   {int(periods.size()), capital, certificate});
     insertLine(database, certificate, concepts.capital, capital, capital);
     insertLine(database, certificate, concepts.interest, interest, owed);
-    const QString footer = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
-                           "VALUES (?, ?, ?, 0, ?, 0, ?)"_qs;
-    database.exec(footer, {certificate, -100, u"Neto Gravado"_qs, capital, capital});
-    database.exec(footer, {certificate, 1, u"Total Intereses"_qs, interest, interest});
-    database.exec(footer, {certificate, 0, u"Total"_qs, capital + interest, capital + interest});
+    InsertDemoCertificateFooter(database, certificate, capital, interest);
     const QString relate = u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs;
 
     const qint64 capitalVoucher = insertVoucher(database, CapitalVoucher, NonFiscalType, client, account, line, number,
@@ -267,6 +263,15 @@ void insertDemo(Database& database)
 }
 
 } // namespace FixedTermDemoDetail
+
+void InsertDemoCertificateFooter(Database& database, qint64 certificate, double capital, double interest)
+{
+    const QString footer = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                           "VALUES (?, ?, ?, 0, ?, 0, ?)"_qs;
+    database.exec(footer, {certificate, -100, u"Neto Gravado"_qs, capital, capital});
+    database.exec(footer, {certificate, 1, u"Total Intereses"_qs, interest, interest});
+    database.exec(footer, {certificate, 0, u"Total"_qs, capital + interest, capital + interest});
+}
 
 void AddFixedTermDemoMigrations(Migrations& migrations)
 {

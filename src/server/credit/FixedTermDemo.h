@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
+
+class Database;
 class Migrations;
 
 // The fixed-term deposits of the demo: the account type 303, the certificate
@@ -9,3 +12,6 @@ class Migrations;
 // the members' fixed-term accounts, A000002's with a certificate matured on 2026-11-02
 // (its first interest paid) and one due on 2027-01-15.
 void AddFixedTermDemoMigrations(Migrations& migrations);
+// A certificate's footer: "Neto Gravado" its capital, "Total Intereses" and
+// "Total", as a saved certificate has it.
+void InsertDemoCertificateFooter(Database& database, qint64 certificate, double capital, double interest);

@@ -5,6 +5,7 @@
 #include "server/accounting/AccountingDemo.h"
 #include "server/persons/PersonsDemo.h"
 #include "server/credit/CreditConceptsDemo.h"
+#include "server/credit/FixedTermDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 
@@ -230,6 +231,8 @@ void insertCaptureDemo(Database& database)
         if (v.incentive > 0)
             database.exec(line, {key, u"Estímulo"_qs, v.incentive, v.incentive, owed * v.incentive, v.incentive,
                                  DemoCreditConcepts::FixedTermStimulus});
+        if (v.definition == CertificateDefinition)
+            InsertDemoCertificateFooter(database, key, v.capital, v.incentive);
     }
 }
 

@@ -42,20 +42,24 @@ QString amountColumn(Database& database, const QString& column)
     return database.dialect().selectExpression(column, ftBCD);
 }
 
-// Letter A client vouchers of the invoice, debit and credit note types
-// whose lines were written by the demo: without the price after the line's
-// own discount and without tax rows, which every saved line has.
-QList<DemoVoucher> demoVouchers(Database& database)
+// Client vouchers of the invoice, debit and credit note types whose lines
+// were written by the demo: without the price after the line's own discount
+// and without tax rows, which every saved line has. Of letter A, or of the
+// other letters and still without a footer.
+QList<DemoVoucher> demoVouchers(Database& database, bool letterA)
 {
     QList<DemoVoucher> vouchers;
     database.select(u"SELECT c.CBTE_ID, d.BZO_ID, t.CANT_DEC FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                    "LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID WHERE c.CBTE_LETRA = 'A' AND d.BZO_ID = 1 "
+                    "LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID WHERE %1 AND d.BZO_ID = 1 "
                     "AND COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) IN (1, 2, 3) "
                     "AND EXISTS (SELECT 1 FROM CBTE_DET l WHERE l.CBTE_ID = c.CBTE_ID) "
                     "AND NOT EXISTS (SELECT 1 FROM CBTE_DET l WHERE l.CBTE_ID = c.CBTE_ID AND "
                     "(l.PR_FINAL_DET_DR IS NOT NULL OR EXISTS (SELECT 1 FROM CBTE_DET_IMPTO i "
                     "WHERE i.CBTEDET_ID = l.CBTEDET_ID))) "
-                    "AND NOT EXISTS (SELECT 1 FROM CBTE_DTO_RGO g WHERE g.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs,
+                    "AND NOT EXISTS (SELECT 1 FROM CBTE_DTO_RGO g WHERE g.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs.arg(
+                        letterA ? u"c.CBTE_LETRA = 'A'"_qs
+                                : u"c.CBTE_LETRA <> 'A' AND c.LN_CRED_ID IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                                  "CBTE_PIE p WHERE p.CBTE_ID = c.CBTE_ID)"_qs),
                     {}, [&](const QSqlQuery& row) {
                         DemoVoucher voucher;
                         voucher.cbteId = row.value(0).toLongLong();
@@ -116,7 +120,7 @@ void storeLine(Database& database, const DemoLine& line, const PricedLine& price
 
 QVariant optional(const std::optional<int>& value) { return value ? QVariant(*value) : QVariant(); }
 
-void itemise(Database& database, const DemoVoucher& voucher)
+void itemise(Database& database, const DemoVoucher& voucher, bool itemisesVat)
 {
     QList<FooterLine> footerLines;
     for (const DemoLine& line : linesOf(database, voucher.cbteId)) {
@@ -133,9 +137,10 @@ void itemise(Database& database, const DemoVoucher& voucher)
                       {voucher.cbteId, row.nroOrden, row.texto, optional(row.bzoId), optional(row.id),
                        row.porc.toString(), row.baseImponible.toString(), row.montoImpto.toString(),
                        row.importe.toString()});
-    database.exec(u"UPDATE CBTES SET DISCRIMINA_IVA = 'S', CBTETIPO_ID = COALESCE(CBTETIPO_ID, "
-                  "(SELECT d.CBTETIPO_ID FROM CBTE_DEF d WHERE d.CBTEDEF_ID = CBTES.CBTEDEF_ID)) WHERE CBTE_ID = ?"_qs,
-                  {voucher.cbteId});
+    if (itemisesVat)
+        database.exec(u"UPDATE CBTES SET DISCRIMINA_IVA = 'S', CBTETIPO_ID = COALESCE(CBTETIPO_ID, "
+                      "(SELECT d.CBTETIPO_ID FROM CBTE_DEF d WHERE d.CBTEDEF_ID = CBTES.CBTEDEF_ID)) WHERE CBTE_ID = ?"_qs,
+                      {voucher.cbteId});
     // The server's own check of a saved voucher: a demo one passes it too.
     CheckVoucherTotals(database, voucher.cbteId);
 }
@@ -145,8 +150,26 @@ void itemise(Database& database, const DemoVoucher& voucher)
 void ItemiseDemoLetterAVat(Database& database)
 {
     using namespace VatRowsDemoDetail;
-    for (const DemoVoucher& voucher : demoVouchers(database))
-        itemise(database, voucher);
+    for (const DemoVoucher& voucher : demoVouchers(database, true))
+        itemise(database, voucher, true);
+}
+
+void FooterDemoVouchers(Database& database)
+{
+    using namespace VatRowsDemoDetail;
+    for (const DemoVoucher& voucher : demoVouchers(database, false))
+        itemise(database, voucher, false);
+    // A concept voucher's footer is its amount, a loan's or instalment's
+    // too; a certificate's is its capital and interest, which its own demo
+    // writes.
+    constexpr int FixedTermDepositProcess = 23;
+    database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                  "SELECT c.CBTE_ID, 0, 'Total', 0, c.IMPORTE, 0, c.IMPORTE FROM CBTES c "
+                  "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE (COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) "
+                  "NOT IN (1, 2, 3) OR c.LN_CRED_ID IS NOT NULL) AND COALESCE(d.PRC_ID, 0) <> ? "
+                  "AND EXISTS (SELECT 1 FROM CBTE_DET l WHERE l.CBTE_ID = c.CBTE_ID) "
+                  "AND NOT EXISTS (SELECT 1 FROM CBTE_PIE p WHERE p.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs,
+                  {FixedTermDepositProcess});
 }
 
 void AddVatRowsDemoMigrations(Migrations& migrations)
@@ -154,5 +177,6 @@ void AddVatRowsDemoMigrations(Migrations& migrations)
     // The perceptions' class hangs where the tax picker looks once every
     // module that adds one has run.
     migrations.add(u"demo_letter_a_vat"_qs,
-                   {MigrationStep(1, {}, ItemiseDemoLetterAVat), MigrationStep(2, {}, PlaceDemoPerceptionClasses)});
+                   {MigrationStep(1, {}, ItemiseDemoLetterAVat), MigrationStep(2, {}, PlaceDemoPerceptionClasses),
+                    MigrationStep(3, {}, FooterDemoVouchers)});
 }

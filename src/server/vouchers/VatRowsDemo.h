@@ -11,6 +11,11 @@ class Migrations;
 // so what was paid or applied still adds up. Vouchers a clerk saved carry
 // their prices after discounts and are left alone.
 void ItemiseDemoLetterAVat(Database& database);
+// The demo's vouchers with lines and no footer get the footer their totals
+// need, which is what prints and what the books read: sale vouchers of the
+// other letters by the same rule as above (VAT not itemised), concept
+// vouchers one row "Total" of their amount.
+void FooterDemoVouchers(Database& database);
 // Module "demo_letter_a_vat": the rows above, after every demo that makes
 // such vouchers.
 void AddVatRowsDemoMigrations(Migrations& migrations);

@@ -433,7 +433,7 @@ TEST_F(VoucherTemplates, TheDemoVouchersPrintFromTheirBooks)
         {38, 8801, {u"DEPÓSITO DE AHORRO"_qs, u"Capital 3.000,00"_qs, u"Total recibido $ 3.000,00"_qs},
          {u"Valores recibidos"_qs, u"Aplicación de"_qs}},
         // An order that paid no voucher says what for through its concept line.
-        {9001, 9001, {u"ORDEN DE PAGO A CLIENTE"_qs, u"Mate de calabaza con virola de alpaca 30.000,00"_qs,
+        {9001, 9001, {u"ORDEN DE PAGO A CLIENTE"_qs, u"Importe de capital 30.000,00"_qs,
                       u"Total pagado $ 30.000,00"_qs},
          {}},
     };

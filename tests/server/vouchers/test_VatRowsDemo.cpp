@@ -76,6 +76,48 @@ TEST_P(VatRowsDemoTest, EveryLetterASaleVoucherItemisesItsVat)
                      .isEmpty());
 }
 
+// What prints at a voucher's foot and what the books read: every demo
+// voucher with lines has a footer. Sale vouchers of the other letters pass
+// the server's own check (the credit invoice 120: 1,983.47 and 416.53 of
+// VAT); a concept voucher's "Total" is its amount.
+TEST_P(VatRowsDemoTest, EveryVoucherWithLinesHasItsFooter)
+{
+    QStringList unfooted;
+    db().select(u"SELECT c.CBTEDEF_ID, c.CBTE_NRO FROM CBTES c WHERE EXISTS (SELECT 1 FROM CBTE_DET l WHERE l.CBTE_ID = "
+                "c.CBTE_ID) AND NOT EXISTS (SELECT 1 FROM CBTE_PIE p WHERE p.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs,
+                {}, [&](const QSqlQuery& row) {
+                    unfooted.append(row.value(0).toString() + u'/' + row.value(1).toString());
+                });
+    EXPECT_EQ(unfooted, QStringList());
+    QList<qint64> sales;
+    db().select(u"SELECT c.CBTE_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE d.BZO_ID = 1 "
+                "AND c.CBTE_LETRA <> 'A' AND c.CBTETIPO_ID IN (1, 2, 3) AND c.CBTE_NRO IN (120, 9101, 9102, 9301, 9303) "
+                "ORDER BY c.CBTE_ID"_qs,
+                {}, [&](const QSqlQuery& row) { sales.append(row.value(0).toLongLong()); });
+    ASSERT_EQ(sales.size(), 5);
+    for (const qint64 voucher : sales) {
+        SCOPED_TRACE(testing::Message() << "voucher " << voucher);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 0"_qs, {voucher}).toInt(),
+                  1);
+        try {
+            CheckVoucherTotals(db(), voucher);
+        } catch (const Exception& error) {
+            ADD_FAILURE() << error.message().toStdString();
+        }
+    }
+    const auto footer = [&](int number, int order) {
+        return db().scalar(u"SELECT p.MONTO_IMPTO FROM CBTE_PIE p JOIN CBTES c ON c.CBTE_ID = p.CBTE_ID "
+                           "WHERE c.CBTE_NRO = ? AND p.NRO_ORDEN = ?"_qs,
+                           {number, order})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(footer(120, 100), 416.53);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_PIE p ON p.CBTE_ID = c.CBTE_ID AND p.NRO_ORDEN = 0 "
+                          "WHERE c.CBTEDEF_ID IN (33, 34) AND p.IMPORTE <> c.IMPORTE"_qs)
+                  .toInt(),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VatRowsDemoTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VatRowsDemoTests
