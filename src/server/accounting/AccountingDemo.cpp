@@ -417,8 +417,26 @@ void InsertDemoArticleAccounts(Database& database)
         AssignDemoAccount(database, LineConceptsKind, lineConcept, FixedTermAccount);
 }
 
+void InsertJournalEntryProcessDemo(Database& database)
+{
+    constexpr int EntriesProcess = 63;
+    constexpr int DefinitionsList = 14;
+    constexpr int InvoiceDefinition = 1;
+    if (database.scalar(u"SELECT COUNT(*) FROM PROCESOS WHERE PRC_ID = ?"_qs, {EntriesProcess}).toInt() == 0)
+        database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO) VALUES (?, 'Generación de asientos')"_qs,
+                      {EntriesProcess});
+    if (database.scalar(u"SELECT COUNT(*) FROM PRC_CONFIG_IDS WHERE PRC_ID = ? AND LIST_KIND = ?"_qs,
+                        {EntriesProcess, DefinitionsList})
+            .toInt()
+        == 0)
+        database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) SELECT ?, ?, CBTEDEF_ID FROM CBTE_DEF "
+                      "WHERE CBTEDEF_ID = ?"_qs,
+                      {EntriesProcess, DefinitionsList, InvoiceDefinition});
+}
+
 void AddDemoYearAccountsMigrations(Migrations& migrations)
 {
     migrations.add(u"demo_year_accounts"_qs,
-                   {MigrationStep(1, {}, InsertDemoYearAccounts), MigrationStep(2, {}, InsertDemoArticleAccounts)});
+                   {MigrationStep(1, {}, InsertDemoYearAccounts), MigrationStep(2, {}, InsertDemoArticleAccounts),
+                    MigrationStep(3, {}, InsertJournalEntryProcessDemo)});
 }

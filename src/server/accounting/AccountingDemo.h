@@ -38,6 +38,9 @@ void InsertDemoYearAccounts(Database& database);
 // deposits, withholdings to pay, fees, services, rents, interest, general
 // and bank expenses, refunds): what a database already assigns stays.
 void InsertDemoArticleAccounts(Database& database);
+// The journal-entry generation (process 63) and the definition it offers
+// first, the invoice; what a database already configures stays.
+void InsertJournalEntryProcessDemo(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 

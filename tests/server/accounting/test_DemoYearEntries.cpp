@@ -122,6 +122,15 @@ TEST_P(DemoYearEntriesTest, EveryArticleBooksToTheAccountOfWhatItIs)
             << QString::fromUtf16(article).toStdString();
 }
 
+// The entries wizard offers the definitions process 63 allows: the invoice.
+TEST_P(DemoYearEntriesTest, TheEntriesWizardOffersTheInvoice)
+{
+    EXPECT_EQ(db().scalar(u"SELECT p.PROCESO || ':' || c.ITEM_ID FROM PROCESOS p JOIN PRC_CONFIG_IDS c ON c.PRC_ID = "
+                          "p.PRC_ID AND c.LIST_KIND = 14 WHERE p.PRC_ID = 63"_qs)
+                  .toString(),
+              u"Generación de asientos:1"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace DemoYearEntriesTests
