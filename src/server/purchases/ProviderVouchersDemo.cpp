@@ -146,42 +146,55 @@ QVariant insertOrderedInvoice(Database& database, const Provider& provider)
     return invoice;
 }
 
-// Order 0001-00003401 of 20 November 2026 stood for 2,500.00 and the VAT
-// withheld from it (262.50) with nothing paid: it now pays 2,500.00 of
-// invoice 0003-00001301-A as the order dialog saves one: the imputation that
-// lowers the invoice's balance, its concept line and footer for what it
-// hands over and the cash that leaves the main box. The earlier invoice
-// 0003-00001234-A stays owed.
-void payOrder3401(Database& database)
+// What an order of Distribuidora del Sur pays of one invoice.
+struct OrderPayment
 {
-    const Provider provider = distribuidoraDelSur(database);
-    const QVariant order = database.scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ? "
-                                           "AND CBTE_EST_ID = 1 AND ID = ?"_qs,
-                                           {StatementOrderDefinition, PaidOrderNumber, provider.id});
+    QVariant invoice;
+    Currency amount;
+};
+
+QVariant orderOf(Database& database, const Provider& provider, int number)
+{
+    return database.scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ? AND ID = ?"_qs,
+                           {StatementOrderDefinition, number, provider.id});
+}
+
+// An order as the order dialog saves one: its concept line and footer for
+// what it hands over (its total less what it withheld), and, when it
+// stands, the imputations that lower each invoice's balance and the cash
+// that leaves the main box. An annulled order keeps its line and footer; its
+// imputations went with the annulment.
+void payOrder(Database& database, const Provider& provider, const QVariant& order, const QString& issued,
+              const QList<OrderPayment>& payments, Currency withheld)
+{
     const QVariant orderConcept = database.scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS WHERE COD_ART = 'ORDPAG'"_qs);
     const QVariant box = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = ? "
                                          "AND DEFECTO = 'S'"_qs,
                                          {MainCashBoxType});
     if (order.isNull() || orderConcept.isNull() || box.isNull() || provider.account.isNull()
-        || database.scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {order}).toInt() > 0)
+        || database.scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {order}).toInt() > 0)
         return;
-    const QVariant invoice = insertOrderedInvoice(database, provider);
-
-    const QString issued = u"2026-11-20"_qs;
-    const Currency total = Currency::fromInt(2500);
-    const Currency withheld = Currency::parse(u"262.50"_qs);
+    const bool standing = database.scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {order}).toInt() != 0;
+    Currency total;
+    for (const OrderPayment& payment : payments)
+        total += payment.amount;
     const Currency paid = total - withheld;
     const QVariant user = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs);
-    database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, "
-                  "MONTO_IMPUT, BZO_ID, ID, CTA_ID, USR_ID, FEC_EMISION) SELECT ?, CBTE_ID, ?, SALDO, 0, 0, ?, ?, ?, ?, "
-                  "?, ? FROM CBTES WHERE CBTE_ID = ?"_qs,
-                  {order, order, text(total), Providers, provider.id, provider.account, user, issued, invoice});
-    Imputation imputation;
-    imputation.recordedBy = order.toLongLong();
-    imputation.cancelled = invoice.toLongLong();
-    imputation.applied = order.toLongLong();
-    imputation.amount = total;
-    ApplyImputation(database, imputation);
+    for (const OrderPayment& payment : payments) {
+        if (!standing)
+            break;
+        database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, "
+                      "MONTO_IMPUT, BZO_ID, ID, CTA_ID, USR_ID, FEC_EMISION) SELECT ?, CBTE_ID, ?, SALDO, 0, 0, ?, ?, ?, "
+                      "?, ?, ? FROM CBTES WHERE CBTE_ID = ?"_qs,
+                      {order, order, text(payment.amount), Providers, provider.id, provider.account, user, issued,
+                       payment.invoice});
+        Imputation imputation;
+        imputation.recordedBy = order.toLongLong();
+        imputation.cancelled = payment.invoice.toLongLong();
+        imputation.applied = order.toLongLong();
+        imputation.amount = payment.amount;
+        ApplyImputation(database, imputation);
+    }
     database.exec(u"UPDATE CBTES SET CTA_ID = ?, IMP_DOCUMENTADO = ?, COND_VTA_ID = 1 WHERE CBTE_ID = ?"_qs,
                   {provider.account, text(paid), order});
     database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, PR_NETO_DR, "
@@ -204,15 +217,51 @@ void payOrder3401(Database& database)
                    {3, u"A Pagar", paid}};
     for (const auto& row : footers)
         database.exec(footer, {order, row.order, QString::fromUtf16(row.text), text(row.amount), text(row.amount)});
-    // The withholding was made on what the order pays of the invoice.
+    // The withholding was made on what the order pays of its first invoice.
     database.exec(u"UPDATE CBTE_RETENCIONES SET CBTE_ORG_ID = ? WHERE CBTE_ID = ? AND CBTE_ORG_ID = -1"_qs,
-                  {invoice, order});
-
+                  {payments.first().invoice, order});
+    if (!standing)
+        return;
     const QVariant cash = database.insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs,
                                                    {Cash, text(paid)}, u"VAL_ID"_qs);
     database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE, "
                   "FEC_CD) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"_qs,
                   {box, order, cash, MoneyOut, issued, text(paid), issued});
+}
+
+// Order 0001-00003401 of 20 November 2026 stood for 2,500.00 and the VAT
+// withheld from it (262.50) with nothing paid: it now pays 2,500.00 of
+// invoice 0003-00001301-A. The earlier invoice 0003-00001234-A stays owed.
+void payOrder3401(Database& database)
+{
+    const Provider provider = distribuidoraDelSur(database);
+    const QVariant order = orderOf(database, provider, PaidOrderNumber);
+    if (order.isNull() || database.scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {order}).toInt() > 0)
+        return;
+    const QVariant invoice = insertOrderedInvoice(database, provider);
+    payOrder(database, provider, order, u"2026-11-20"_qs, {{invoice, Currency::fromInt(2500)}},
+             Currency::parse(u"262.50"_qs));
+}
+
+// Orders 3402 (23 November, annulled) and 3403 (1 December, 39.00 of IIBB
+// withheld) stood for 900.00 and 1,300.00 with nothing paid. The annulled
+// one had paid 900.00 of invoice 0003-00001301-A; 3403 pays that invoice's
+// last 1,130.00 and 170.00 of 0003-00001234-A.
+void payOrders3402And3403(Database& database)
+{
+    const Provider provider = distribuidoraDelSur(database);
+    const auto invoice = [&](int number) {
+        return database.scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ? AND ID = ?"_qs,
+                               {PurchasesDemo::InvoiceDefinition, number, provider.id});
+    };
+    const QVariant recent = invoice(1301);
+    const QVariant earlier = invoice(1234);
+    if (recent.isNull() || earlier.isNull())
+        return;
+    payOrder(database, provider, orderOf(database, provider, 3402), u"2026-11-23"_qs,
+             {{recent, Currency::fromInt(900)}}, Currency());
+    payOrder(database, provider, orderOf(database, provider, 3403), u"2026-12-01"_qs,
+             {{recent, Currency::fromInt(1130)}, {earlier, Currency::fromInt(170)}}, Currency::fromInt(39));
 }
 
 // Distribuidora del Sur is registered for income tax, which the VAT
@@ -240,5 +289,6 @@ void AddProviderVouchersDemoMigrations(Migrations& migrations)
     migrations.add(u"provider_vouchers_demo"_qs, {MigrationStep(1, {}, assignInvoiceAccounts),
                                                   MigrationStep(2, {}, completeOpticsInvoices),
                                                   MigrationStep(3, {}, payOrder3401),
-                                                  MigrationStep(4, {}, registerDistribuidoraDelSurForIncomeTax)});
+                                                  MigrationStep(4, {}, registerDistribuidoraDelSurForIncomeTax),
+                                                  MigrationStep(5, {}, payOrders3402And3403)});
 }

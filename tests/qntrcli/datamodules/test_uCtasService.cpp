@@ -263,13 +263,13 @@ TEST_F(CtasServiceOnServerTest, BalancesLimitsOwnersAndTypeNames)
 {
     const TDateTime yearEnd = TDateTime::encodeDate(2026, 12, 31);
     // The main box's year: its opening cash and a cheque in, cash paid out, an
-    // annulled income and what payment order 0001-00003401 paid in cash.
-    EXPECT_EQ(CtasService().GetSaldoCta(box, yearEnd), Currency::parse(u"132762.50"));
-    EXPECT_EQ(CtasService().GetSaldoDisponible(box, yearEnd), Currency::parse(u"132762.50"));
+    // annulled income and what payment orders 0001-00003401 and 3403 paid in cash.
+    EXPECT_EQ(CtasService().GetSaldoCta(box, yearEnd), Currency::parse(u"131501.50"));
+    EXPECT_EQ(CtasService().GetSaldoDisponible(box, yearEnd), Currency::parse(u"131501.50"));
     EXPECT_EQ(CtasService().GetSaldoPendAcreditar(box, yearEnd), Currency());
     EXPECT_EQ(CtasService().GetSaldoCta(box, TDateTime::encodeDate(2026, 2, 10)), Currency::fromInt(175000));
     EXPECT_EQ(CtasService().GetSaldoCtas(Variant(VariantArray{box, u"caja"_qs, box}), Variant::null(), yearEnd),
-              Currency::parse(u"265525.00"));
+              Currency::parse(u"263003.00"));
     EXPECT_EQ(CtasService().GetSaldoCtas(Variant(VariantArray{box}), 2, yearEnd), Currency::fromInt(25000))
         << "only the cheques";
     EXPECT_TRUE(CtasService().CtaTieneMovs(box));

@@ -66,42 +66,60 @@ TEST_P(ProviderVouchersDemoTest, EveryProviderInvoiceAddsUp)
               u"2.1.02.001"_qs);
 }
 
-// Order 0001-00003401 pays what it stands for: its imputations are its
-// total, which is what it withholds (its certificate) plus what it hands
-// over (its line, its footer and the cash that leaves the main box); the
-// invoice it pays owes the rest.
-TEST_P(ProviderVouchersDemoTest, PaymentOrder3401PaysItsInvoiceWithTheVatWithheldAndCash)
+// Each order pays what it stands for: its imputations are its total, which
+// is what it withholds (its certificate) plus what it hands over (its line,
+// its footer and the cash that leaves the main box). The annulled 3402 keeps
+// its line and footer and pays nothing any more.
+TEST_P(ProviderVouchersDemoTest, EveryPaymentOrderPaysWhatItStandsFor)
 {
-    const qint64 order = voucher(134, 3401);
-    const qint64 invoice = voucher(116, 1301);
-    ASSERT_GT(order, 0);
-    ASSERT_GT(invoice, 0);
-    const Currency total = amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {order});
-    EXPECT_EQ(total, Currency::fromInt(2500));
-    EXPECT_EQ(amount(u"SELECT SUM(MONTO_IMPUT) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ?"_qs,
-                     {order, invoice}),
-              total);
-    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}),
-              amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}) - total);
-    const Currency withheld = amount(u"SELECT SUM(c.IMPORTE) FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = "
-                                     "r.CBTE_RET_ID WHERE r.CBTE_ID = ? AND r.CBTE_ORG_ID = ?"_qs,
-                                     {order, invoice});
-    EXPECT_EQ(withheld, Currency::parse(u"262.50"_qs));
-    const Currency handedOver = total - withheld;
-    EXPECT_EQ(amount(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {order}), handedOver);
-    EXPECT_EQ(amount(u"SELECT IMP_DOCUMENTADO FROM CBTES WHERE CBTE_ID = ?"_qs, {order}), handedOver);
-    const auto footer = [&](int row) {
-        return amount(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs, {order, row});
-    };
-    EXPECT_EQ(footer(0), total);
-    EXPECT_EQ(footer(1) + footer(2), withheld);
-    EXPECT_EQ(footer(3), handedOver);
-    EXPECT_EQ(amount(u"SELECT SUM(m.IMPORTE) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID WHERE m.CBTE_ID = ? "
-                     "AND m.CTAMOV_OPER_ID = 2 AND c.CUENTA = 'Caja principal'"_qs,
-                     {order}),
-              handedOver);
-    // The first invoice of the provider is still owed whole.
-    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher(116, 1234)}), Currency::fromInt(1210));
+    const qint64 recent = voucher(116, 1301);
+    const qint64 earlier = voucher(116, 1234);
+    const struct
+    {
+        int number;
+        int total;
+        const char16_t* withheld;
+        QList<std::pair<qint64, int>> pays;
+    } orders[] = {{3401, 2500, u"262.50", {{recent, 2500}}},
+                  {3402, 900, u"0", {}},
+                  {3403, 1300, u"39", {{recent, 1130}, {earlier, 170}}}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(testing::Message() << "order " << o.number);
+        const qint64 order = voucher(134, o.number);
+        ASSERT_GT(order, 0);
+        const Currency total = Currency::fromInt(o.total);
+        EXPECT_EQ(amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {order}), total);
+        Currency imputed;
+        for (const auto& [invoice, paid] : o.pays) {
+            EXPECT_EQ(amount(u"SELECT SUM(MONTO_IMPUT) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ?"_qs,
+                             {order, invoice}),
+                      Currency::fromInt(paid));
+            imputed += Currency::fromInt(paid);
+        }
+        EXPECT_EQ(amount(u"SELECT SUM(MONTO_IMPUT) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {order}), imputed);
+        const Currency withheld = Currency::parse(QString::fromUtf16(o.withheld));
+        if (!withheld.isZero())
+            EXPECT_EQ(amount(u"SELECT SUM(c.IMPORTE) FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = "
+                             "r.CBTE_RET_ID WHERE r.CBTE_ID = ? AND r.CBTE_ORG_ID = ?"_qs,
+                             {order, o.pays.first().first}),
+                      withheld);
+        const Currency handedOver = total - withheld;
+        EXPECT_EQ(amount(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {order}), handedOver);
+        EXPECT_EQ(amount(u"SELECT IMP_DOCUMENTADO FROM CBTES WHERE CBTE_ID = ?"_qs, {order}), handedOver);
+        const auto footer = [&](int row) {
+            return amount(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs, {order, row});
+        };
+        EXPECT_EQ(footer(0), total);
+        EXPECT_EQ(footer(1) + footer(2), withheld);
+        EXPECT_EQ(footer(3), handedOver);
+        EXPECT_EQ(amount(u"SELECT SUM(m.IMPORTE) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID WHERE "
+                         "m.CBTE_ID = ? AND m.CTAMOV_OPER_ID = 2 AND c.CUENTA = 'Caja principal'"_qs,
+                         {order}),
+                  imputed.isZero() ? Currency() : handedOver);
+    }
+    // The invoices owe what the orders left.
+    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {recent}), Currency());
+    EXPECT_EQ(amount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {earlier}), Currency::fromInt(1040));
 }
 
 // Distribuidora del Sur's income-tax class keys the VAT withholding's

@@ -40,16 +40,16 @@ TEST_P(AccountReportProvidersTest, EachDatasetReadsTheAccountsMovementsItNames)
         QStringList expected;
     } cases[] = {
         {"every movement", read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}}), "Ingresos",
-         {u"150000.00"_qs, u"25000.00"_qs, u"0.00"_qs, u"5000.00"_qs, u"0.00"_qs}},
-        // The last one: the cash payment order 0001-00003401 hands over.
+         {u"150000.00"_qs, u"25000.00"_qs, u"0.00"_qs, u"5000.00"_qs, u"0.00"_qs, u"0.00"_qs}},
+        // The last ones: the cash payment orders 0001-00003401 and 3403 hand over.
         {"money out", read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}}), "Egresos",
-         {u"0.00"_qs, u"0.00"_qs, u"40000.00"_qs, u"0.00"_qs, u"2237.50"_qs}},
+         {u"0.00"_qs, u"0.00"_qs, u"40000.00"_qs, u"0.00"_qs, u"2237.50"_qs, u"1261.00"_qs}},
         {"no balance without the opening one", read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}}), "SALDO",
-         {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
+         {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
         {"the running balance from the opening one, the annulled income at 0",
          read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}, {"SALDO_INI", Currency::fromRaw(10'005'000)}}, {},
               {OrderItem(u"CTASMOV.FEC_MOV"_qs)}),
-         "SALDO", {u"151000.50"_qs, u"176000.50"_qs, u"136000.50"_qs, u"0.00"_qs, u"133763.00"_qs}},
+         "SALDO", {u"151000.50"_qs, u"176000.50"_qs, u"136000.50"_qs, u"0.00"_qs, u"133763.00"_qs, u"132502.00"_qs}},
         {"a period's first movement starts from the opening one",
          read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}, {"SALDO_INI", Currency::fromRaw(-1'234'500)}},
               {Condition(u"CTASMOV.FEC_MOV"_qs, VariantArray{date(2026, 2, 1), date(2026, 2, 28)}, 11)},
@@ -77,7 +77,7 @@ TEST_P(AccountReportProvidersTest, EachDatasetReadsTheAccountsMovementsItNames)
          read(u"rdmMDR"_qs, u"prCtasMovVal"_qs,
               {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 12, 31)},
                {"CTAMOV_OPER_ID", 2}}),
-         "IMPORTE", {u"40000.00"_qs, u"2237.50"_qs}},
+         "IMPORTE", {u"40000.00"_qs, u"2237.50"_qs, u"1261.00"_qs}},
         {"deposits by movement date",
          read(u"rdmMDR"_qs, u"prCtasMovDep"_qs,
               {{"CTA_ID", m_box}, {"FEC_FIELD", 1}, {"FEC_INI", date(2026, 2, 1)}, {"FEC_FIN", date(2026, 3, 31)}}),
@@ -91,7 +91,7 @@ TEST_P(AccountReportProvidersTest, EachDatasetReadsTheAccountsMovementsItNames)
               {Condition(u"CTASMOV.CTA_ID"_qs, VariantArray{m_box}, 12), Condition(u"FEC_MOV"_qs, year, 11),
                Condition(u"CTAMOV_EST_ID"_qs, 0, 2)},
               {OrderItem(u"CTASMOV.FEC_MOV"_qs)}),
-         "SALDO", {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
+         "SALDO", {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
         {"the accounts of a type", read(u"rdmMDQ"_qs, u"prCliCtas"_qs, {{"CTA_TIPO_ID", 101}}), "CTA_ID",
          cashBoxes()},
     };

@@ -202,8 +202,8 @@ TEST_P(TreasuryCallsTest, BalancesComeFromTheMovementsUpToTheDate)
                     .endsWith(u"no es una lista de tipos de valor."_qs));
     EXPECT_EQ(refusalOf(19, {cta, Variant::null()}), u"Falta la fecha."_qs);
     // The demo's main cash box: its opening cash, a cheque, cash paid out, an
-    // annulled income and the cash payment order 0001-00003401 hands over.
-    EXPECT_EQ(mdc(6, {m_box, TDateTime::encodeDate(2026, 12, 31), all}).toCurrency(), Currency::parse(u"132762.50"));
+    // annulled income and the cash payment orders 0001-00003401 and 3403 hand over.
+    EXPECT_EQ(mdc(6, {m_box, TDateTime::encodeDate(2026, 12, 31), all}).toCurrency(), Currency::parse(u"131501.50"));
 }
 
 // What a customer voucher holds against the account's maximum balance and
