@@ -2,9 +2,12 @@
 
 #include "common/Exceptions.h"
 #include "server/Database.h"
+#include "server/reports/DemoTemplateVersions.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include <array>
@@ -70,9 +73,23 @@ void InsertDemoReportTemplates(Database& database)
                                  QString::fromUtf16(report.description));
 }
 
-void RefreshDemoReportTemplate(Database& database, int id)
+void RefreshDemoReportTemplate(Database& database, int id, const ShippedTemplateCheck& shipped)
 {
-    database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE NOTA = 'Plantilla de demostración' AND REP_TPL_ID IN "
-                  "(SELECT REP_TPL_ID FROM REP_SYS_TPL WHERE REP_SYS_ID = ?)"_qs,
-                  {ReportDemoTemplatesDetail::templateFile(id), id});
+    const QString file = u"rep_sys_%1.xml"_qs.arg(id, 3, 10, QLatin1Char('0'));
+    if (!QFile::exists(u":/report-templates/"_qs + file))
+        return;
+    QVariantList templates;
+    database.select(u"SELECT REP_TPL_ID FROM REP_SYS_TPL WHERE REP_SYS_ID = ? ORDER BY REP_TPL_ID"_qs, {id},
+                    [&](const QSqlQuery& row) { templates.append(row.value(0)); });
+    for (const QVariant& templateId : templates)
+        RefreshUntouchedDemoTemplate(database, templateId, file, shipped);
+}
+
+void RefreshDemoReportTemplates(Database& database, const ShippedTemplateCheck& shipped)
+{
+    QList<int> reports;
+    database.select(u"SELECT DISTINCT REP_SYS_ID FROM REP_SYS_TPL ORDER BY REP_SYS_ID"_qs, {},
+                    [&](const QSqlQuery& row) { reports.append(row.value(0).toInt()); });
+    for (const int id : reports)
+        RefreshDemoReportTemplate(database, id, shipped);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/reports/DemoTemplateVersions.h"
+
 #include <QString>
 
 class Database;
@@ -11,5 +13,9 @@ void InsertDemoReportTemplates(Database& database);
 // named and described anew when the catalogue already lists it.
 void InsertDemoReportTemplate(Database& database, int id, const QString& name, const QString& description);
 // A demo database made before takes the template file of a system report
-// anew; a template a user saved under another note stays as it is.
-void RefreshDemoReportTemplate(Database& database, int id);
+// (rep_sys_NNN.xml) anew where a clerk left its template as the demo wrote
+// it; one a clerk changed, or saved under another note, stays as it is.
+void RefreshDemoReportTemplate(Database& database, int id,
+                               const ShippedTemplateCheck& shipped = IsShippedDemoTemplate);
+// The same for every system report with templates.
+void RefreshDemoReportTemplates(Database& database, const ShippedTemplateCheck& shipped = IsShippedDemoTemplate);

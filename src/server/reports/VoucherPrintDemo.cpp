@@ -4,8 +4,11 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/reports/DemoTemplateVersions.h"
+#include "server/reports/ReportDemoTemplates.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace VoucherPrintDemoDetail {
@@ -96,24 +99,31 @@ void insertDemo(Database& database)
                   "AND A.TAL_ID = 7)"_qs);
 }
 
-// Databases made before take the demo templates' files anew.
-void refreshTemplates(Database& database)
+// Databases made before take the demo templates' files anew, where a clerk
+// left them as the demo wrote them.
+void refreshTemplates(Database& database, const ShippedTemplateCheck& shipped)
 {
     const std::pair<const char16_t*, const char16_t*> templates[] = {
         {u"Factura A", VoucherTemplateFile},           {u"Factura B", VoucherTemplateFile},
         {u"Factura A electrónica", VoucherTemplateFile}, {u"Factura B electrónica", VoucherTemplateFile},
         {u"Recibo", ReceiptTemplateFile},              {u"Recibo con saldo a favor", ReceiptTemplateFile},
     };
-    for (const auto& [name, file] : templates)
-        database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE TPL_NOMBRE = ? AND NOTA = 'Plantilla de demostración'"_qs,
-                      {DemoTemplateFile(QString::fromUtf16(file)), QString::fromUtf16(name)});
+    for (const auto& [name, file] : templates) {
+        QVariantList ids;
+        database.select(u"SELECT REP_TPL_ID FROM REP_TPL WHERE TPL_NOMBRE = ? ORDER BY REP_TPL_ID"_qs,
+                        {QString::fromUtf16(name)}, [&](const QSqlQuery& row) { ids.append(row.value(0)); });
+        for (const QVariant& id : ids)
+            RefreshUntouchedDemoTemplate(database, id, QString::fromUtf16(file), shipped);
+    }
 }
+
+void refreshVoucherTemplates(Database& database) { refreshTemplates(database, IsShippedDemoTemplate); }
 
 // Databases made before: the demo templates print what a voucher carries,
 // and the books of the notes print them too.
 void refreshDemo(Database& database)
 {
-    refreshTemplates(database);
+    refreshVoucherTemplates(database);
     database.exec(u"UPDATE MAIL_TPL SET ASUNTO = ?, CUERPO = ? WHERE MAILTPL_DSCR = 'Comprobante emitido' "
                   "AND ASUNTO = '<CBTE_DSCR> <CBTE_LETRA> <CBTE_PTOVTA>-<CBTE_NRO>'"_qs,
                   {QString::fromUtf16(MailSubject), QString::fromUtf16(MailBody)});
@@ -128,6 +138,12 @@ void refreshDemo(Database& database)
 }
 
 } // namespace VoucherPrintDemoDetail
+
+void RefreshDemoTemplates(Database& database, const ShippedTemplateCheck& shipped)
+{
+    VoucherPrintDemoDetail::refreshTemplates(database, shipped);
+    RefreshDemoReportTemplates(database, shipped);
+}
 
 QByteArray DemoTemplateFile(const QString& name)
 {
@@ -147,7 +163,10 @@ void AddVoucherPrintDemoMigrations(Migrations& migrations)
     refreshed.code = VoucherPrintDemoDetail::refreshDemo;
     // A credit note without an origin no longer prints an origin of zeros;
     // the sale condition no longer wraps over the due date.
+    // Every change to a template file adds a shipped version, so the last
+    // step runs again on the databases made before it.
     migrations.add(u"voucher_print_demo"_qs,
-                   {demo, refreshed, MigrationStep(3, {}, VoucherPrintDemoDetail::refreshTemplates),
-                    MigrationStep(4, {}, VoucherPrintDemoDetail::refreshTemplates)});
+                   {demo, refreshed, MigrationStep(3, {}, VoucherPrintDemoDetail::refreshVoucherTemplates),
+                    MigrationStep(4, {}, VoucherPrintDemoDetail::refreshVoucherTemplates),
+                    MigrationStep(4 + ShippedDemoTemplateVersions(), {}, [](Database& database) { RefreshDemoTemplates(database); })});
 }
