@@ -224,6 +224,8 @@ void TwndCliCbtesLeg::FormCreate()
     edDesde->setText(today);
     edHasta->setText(today);
     chkAnulados->setChecked(false);
+    // The annulled box's caption is the panel's widest line.
+    FitNavBarTo(*chkAnulados);
 }
 
 void TwndCliCbtesLeg::FormClose(TCloseAction& action)

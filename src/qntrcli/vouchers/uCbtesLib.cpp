@@ -195,6 +195,7 @@ void TwndCbtesLib::addQueryControls()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
+    FitNavBarTo(*chkAnulados);
     query->AddLink(acConsultar);
 }
 
