@@ -62,6 +62,7 @@
 #include "server/vouchers/ReceiptDemo.h"
 #include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/FinancialNotesDemo.h"
+#include "server/vouchers/LoanBalancesMigration.h"
 #include "server/purchases/PaymentOrderDemo.h"
 #include "server/purchases/ProviderVouchersDemo.h"
 #include "server/vouchers/SaleVoucherBooksDemo.h"
@@ -195,6 +196,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddSaleVoucherBooksDemoMigrations(migrations);
     // After every demo that books a member's voucher.
     AddMemberAccountsDemoMigrations(migrations);
+    // After every demo that makes loans and their instalments.
+    AddLoanBalancesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -12,6 +12,7 @@
 #include "server/Session.h"
 
 #include <tuple>
+#include <vector>
 
 namespace RdmMDQTests {
 
@@ -156,6 +157,39 @@ TEST_P(RdmMDQTest, AQuotaCarriesItsPrincipalVoucherOfTheRequestedRelation)
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_PARENT_ID"_qs), QStringList({QString::number(principal)}));
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_PARENT_CUOTAS"_qs), QStringList({u"3"_qs}));
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_PARENT_DSCR"_qs), QStringList({u"Nota de Débito"_qs}));
+}
+
+// A loan heads its instalments and owes through them: the statement detail
+// lists the instalments, whose balances add up to the debt once. A voucher
+// another client's voucher is associated with stays a row of its own.
+TEST_P(RdmMDQTest, TheStatementDetailCountsALoanThroughItsInstalments)
+{
+    const int loan = voucher(2, u"2026-02-01"_qs, 300, 250);
+    std::vector<int> instalments;
+    for (const double balance : {0, 150, 100}) {
+        instalments.push_back(voucher(1, u"2026-02-01"_qs, balance > 0 ? balance : 100, balance));
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {instalments.back(), loan});
+    }
+    const int invoice = voucher(1, u"2026-03-01"_qs, 80, 80);
+    const int other = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, "
+                                           "USR_ID) VALUES (1, 1, ?, '2026-03-01', 10, 10, ?)"_qs,
+                                           {Client + 1, m_user}, u"CBTE_ID"_qs)
+                          .toInt();
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs, {other, invoice});
+    const DataPacket rows = records(u"prCliCtaCteDet"_qs, {{u"CBTEREL_CLASIF_ID"_qs, 2},
+                                                          {u"BZO_ID"_qs, 1},
+                                                          {u"ID"_qs, Client},
+                                                          {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 1, 1)},
+                                                          {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 12, 31)}});
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs),
+              QStringList({QString::number(instalments[0]), QString::number(instalments[1]),
+                           QString::number(instalments[2]), QString::number(invoice)}));
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_PARENT_SALDO"_qs), QStringList({u"250"_qs, u"250"_qs, u"250"_qs, u"80"_qs}));
+    double total = 0;
+    for (const QString& balance : ColumnTexts(rows, u"SALDO"_qs))
+        total += balance.toDouble();
+    EXPECT_DOUBLE_EQ(total, 330);
 }
 
 // The statement detail dates the last live payment and counts the reversals.

@@ -10,6 +10,7 @@
 #include "server/StoredAmounts.h"
 #include "server/credit/InstalmentPlan.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/ImputationBalances.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -238,7 +239,11 @@ bool updateLoan(CallContext& context)
 Variant updateCreditoTasa(CallContext& context)
 {
     bool updated = false;
-    context.database.writeTransaction([&] { updated = updateLoan(context); });
+    // The loan owes what its instalments owe at their new amounts; it is
+    // locked before them, as a payment of one of them locks it.
+    const qint64 loan = context.arguments.at(1).toInt64();
+    context.database.writeTransaction(
+        [&] { MovePrincipalBalances(context.database, {loan}, [&] { updated = updateLoan(context); }); });
     return updated;
 }
 

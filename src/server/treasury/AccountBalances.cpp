@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/vouchers/ImputationBalances.h"
 
 #include <QStringList>
 
@@ -57,7 +58,8 @@ AccountLimitTotals AccountLimitTotalsAt(Database& database, int account, TDateTi
     AccountLimitTotals totals;
     const QString debitVouchers = u"FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
                                   "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = d.CBTETIPO_ID "
-                                  "WHERE c.CTA_ID = ? AND c.CBTE_EST_ID <> 0 AND t.SIGNO = 1"_qs;
+                                  "WHERE c.CTA_ID = ? AND c.CBTE_EST_ID <> 0 AND t.SIGNO = 1 AND "_qs
+                                  + CountsAsOwnDebtCondition(u"c"_qs);
     totals.owed = StoredAmountSum(database, u"SELECT c.SALDO "_qs + debitVouchers + u" AND c.SALDO > 0"_qs, {account},
                                   u"SALDO"_qs);
     totals.monthOnAccount = StoredAmountSum(

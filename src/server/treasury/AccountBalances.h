@@ -24,7 +24,7 @@ Currency AccountBalance(Database& database, int account, TDateTime until, Accoun
 // What a customer voucher holds against an account's limits: the pending
 // balances of the debit vouchers on the account, and the amounts of its
 // current-account debit vouchers due in the month of Month. Annulled vouchers
-// count in neither.
+// count in neither; a loan counts through its instalments, never besides them.
 struct AccountLimitTotals
 {
     Currency owed;

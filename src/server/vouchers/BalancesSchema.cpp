@@ -158,7 +158,8 @@ void InsertBalanceDemoRows(Database& database)
                   "(33, 1, 1, 1, 'Ayuda económica', NULL), (34, 1, 2, 1, 'Cuota de ayuda económica', NULL)"_qs);
     const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs);
     const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
-    const QVariant loan = insertVoucher(database, {33, client, account, u"2024-02-01"_qs, QVariant(), 1, 3000, 0, 1,
+    // The loan owes what its three instalments owe.
+    const QVariant loan = insertVoucher(database, {33, client, account, u"2024-02-01"_qs, QVariant(), 1, 3000, 3000, 1,
                                                    3, 2, 36, 1, 12});
     const struct
     {

@@ -31,47 +31,33 @@ Currency settled(Database& database, const Imputation& imputation)
 // instalments, a certificate's capital and interest.
 constexpr int OwnVouchersRelation = 2;
 
-// The live principals a voucher is one of the own vouchers of. A voucher of
-// another entity associated with it (an agreement's provider voucher with a
-// member's instalment) makes no principal of it. Locked on PostgreSQL
-// before the voucher's balance moves, so that two payments of one loan's
-// instalments follow each other through its balance.
-QList<qint64> lockedPrincipalsOf(Database& database, qint64 voucher)
-{
-    QList<qint64> principals;
-    database.select(u"SELECT R.CBTE_REL_ID FROM CBTE_CBTE R JOIN CBTES C ON C.CBTE_ID = R.CBTE_ID "
-                    "JOIN CBTE_DEF CD ON CD.CBTEDEF_ID = C.CBTEDEF_ID JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
-                    "JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID WHERE R.CBTE_ID = ? AND R.CBTEREL_CLASIF_ID = ? "
-                    "AND PD.BZO_ID = CD.BZO_ID AND P.ID = C.ID AND P.CBTE_EST_ID <> 0 AND P.CBTE_ID <> C.CBTE_ID "
-                    "ORDER BY R.CBTE_REL_ID"_qs,
-                    {voucher, OwnVouchersRelation},
-                    [&](const QSqlQuery& row) { principals.append(row.value(0).toLongLong()); });
-    if (database.dialect().isPostgres())
-        for (const qint64 principal : principals)
-            database.scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_ID = ? FOR UPDATE"_qs, {principal});
-    return principals;
-}
+// What own voucher I (of principal P, relation R) must be to count as one:
+// of the principal's entity, neither the principal itself.
+const QString OwnVoucherJoins = u"JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = I.CBTEDEF_ID JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
+                                "JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID"_qs;
+const QString OwnVoucherCondition =
+    u"R.CBTEREL_CLASIF_ID = %1 AND QD.BZO_ID = PD.BZO_ID AND I.ID = P.ID AND I.CBTE_ID <> P.CBTE_ID"_qs.arg(
+        OwnVouchersRelation);
 
-// A principal owes what its live own vouchers still owe: paying an
-// instalment lowers the loan's balance by what it settled, and giving the
-// payment back raises it again. Read from the stored rows each time, so a
-// principal stored with a balance of its own (0, or its whole amount after
-// part payments) comes right at its next payment.
-void followOwnVouchers(Database& database, const QList<qint64>& principals)
+// A principal owes what its live own vouchers still owe. One that has none
+// (a voucher merely associated) keeps the balance it has.
+void followOwnVouchersOf(Database& database, qint64 principal)
 {
     const SqlDialect& dialect = database.dialect();
-    const QString ownVouchersOwe =
-        u"SELECT %1 FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID "
-        "JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = I.CBTEDEF_ID JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
-        "JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID WHERE R.CBTE_REL_ID = ? AND R.CBTEREL_CLASIF_ID = ? "
-        "AND QD.BZO_ID = PD.BZO_ID AND I.ID = P.ID AND I.CBTE_ID <> P.CBTE_ID AND I.CBTE_EST_ID NOT IN (0, 9)"_qs.arg(
-            dialect.selectExpression(u"I.SALDO"_qs, ftBCD));
-    for (const qint64 principal : principals) {
-        const Currency owed =
-            StoredAmountSum(database, ownVouchersOwe, {principal, OwnVouchersRelation}, u"SALDO"_qs);
+    bool hasOwnVouchers = false;
+    Currency owed;
+    database.select(u"SELECT I.CBTE_EST_ID, %1 FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID %2 "
+                    "WHERE R.CBTE_REL_ID = ? AND %3"_qs.arg(dialect.selectExpression(u"I.SALDO"_qs, ftBCD),
+                                                            OwnVoucherJoins, OwnVoucherCondition),
+                    {principal}, [&](const QSqlQuery& row) {
+                        hasOwnVouchers = true;
+                        const int state = row.value(0).toInt();
+                        if (state != AnnulledVoucherState && state != RejectedVoucherState)
+                            owed += StoredAmount(dialect, row.value(1), u"SALDO"_qs);
+                    });
+    if (hasOwnVouchers)
         database.exec(u"UPDATE CBTES SET SALDO = ? WHERE CBTE_ID = ?"_qs,
                       {dialect.toSqlValue(Variant(owed), ftBCD, u"SALDO"_qs), principal});
-    }
 }
 
 // A payment moves only the balance of a voucher in force.
@@ -115,10 +101,10 @@ void ApplyImputation(Database& database, const Imputation& imputation)
     if (imputation.amount <= Currency())
         throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
     const auto [voucher, amount] = movedBalance(database, imputation);
-    const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
-    checkImputable(database, voucher);
-    LowerVoucherBalance(database, voucher, amount);
-    followOwnVouchers(database, principals);
+    MoveOwnVoucherBalance(database, voucher, [&] {
+        checkImputable(database, voucher);
+        LowerVoucherBalance(database, voucher, amount);
+    });
 }
 
 void GiveBackImputation(Database& database, const Imputation& imputation)
@@ -126,9 +112,47 @@ void GiveBackImputation(Database& database, const Imputation& imputation)
     if (imputation.amount <= Currency())
         return;
     const auto [voucher, amount] = movedBalance(database, imputation);
-    const QList<qint64> principals = lockedPrincipalsOf(database, voucher);
-    RaiseVoucherBalance(database, voucher, amount);
-    followOwnVouchers(database, principals);
+    MoveOwnVoucherBalance(database, voucher, [&] { RaiseVoucherBalance(database, voucher, amount); });
+}
+
+void MoveOwnVoucherBalance(Database& database, qint64 voucher, const std::function<void()>& move)
+{
+    QList<qint64> principals;
+    database.select(u"SELECT R.CBTE_REL_ID FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID %1 "
+                    "WHERE R.CBTE_ID = ? AND %2 AND P.CBTE_EST_ID <> %3 ORDER BY R.CBTE_REL_ID"_qs.arg(
+                        OwnVoucherJoins, OwnVoucherCondition, QString::number(AnnulledVoucherState)),
+                    {voucher}, [&](const QSqlQuery& row) { principals.append(row.value(0).toLongLong()); });
+    MovePrincipalBalances(database, principals, move);
+}
+
+void MovePrincipalBalances(Database& database, const QList<qint64>& principals, const std::function<void()>& move)
+{
+    // Locked on PostgreSQL before any own voucher moves, always in key
+    // order, so two payments of one loan's instalments follow each other
+    // through its balance.
+    if (database.dialect().isPostgres())
+        for (const qint64 principal : principals)
+            database.scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_ID = ? FOR UPDATE"_qs, {principal});
+    move();
+    for (const qint64 principal : principals)
+        followOwnVouchersOf(database, principal);
+}
+
+void FollowOwnVouchersOfEveryPrincipal(Database& database)
+{
+    QList<qint64> principals;
+    database.select(u"SELECT DISTINCT R.CBTE_REL_ID FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID %1 "
+                    "WHERE %2 AND P.CBTE_EST_ID NOT IN (%3, %4) ORDER BY R.CBTE_REL_ID"_qs.arg(
+                        OwnVoucherJoins, OwnVoucherCondition, QString::number(AnnulledVoucherState),
+                        QString::number(RejectedVoucherState)),
+                    {}, [&](const QSqlQuery& row) { principals.append(row.value(0).toLongLong()); });
+    MovePrincipalBalances(database, principals, [] {});
+}
+
+QString CountsAsOwnDebtCondition(const QString& voucherAlias)
+{
+    return u"NOT EXISTS (SELECT 1 FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID %1 "
+           "WHERE R.CBTE_REL_ID = %2.CBTE_ID AND %3)"_qs.arg(OwnVoucherJoins, voucherAlias, OwnVoucherCondition);
 }
 
 QString ImputableVoucherCondition(const QString& voucherKey)

@@ -4,7 +4,10 @@
 #include "common/Variant.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class Database;
 
@@ -36,6 +39,26 @@ struct Imputation
 // the principal owes what its live own vouchers still owe.
 void ApplyImputation(Database& database, const Imputation& imputation);
 void GiveBackImputation(Database& database, const Imputation& imputation);
+
+// A principal voucher (a loan) owes what its live own vouchers (its
+// instalments: of its entity, related to it by class 2) still owe, read from
+// the stored rows. Whatever changes an own voucher's balance or state runs
+// inside one of these, which lock the principals first (on PostgreSQL, in
+// key order) and then bring their balances along: MoveOwnVoucherBalance for
+// the principals Voucher is one of the own vouchers of, MovePrincipalBalances
+// for principals already known. A principal without own vouchers keeps its
+// balance.
+void MoveOwnVoucherBalance(Database& database, qint64 voucher, const std::function<void()>& move);
+void MovePrincipalBalances(Database& database, const QList<qint64>& principals, const std::function<void()>& move);
+
+// Every principal in force with own vouchers owes what they owe: loans
+// stored with a balance of their own (0, or their whole amount) come right.
+void FollowOwnVouchersOfEveryPrincipal(Database& database);
+
+// Whether the voucher under VoucherAlias owes on its own in a total of what
+// an entity owes: a principal with own vouchers owes through them, so that
+// a loan and its instalments are one debt, counted once.
+QString CountsAsOwnDebtCondition(const QString& voucherAlias);
 
 // Whether the voucher whose key the SQL expression gives may be imputed: it
 // is neither annulled nor rejected, and it counts in the books (is not

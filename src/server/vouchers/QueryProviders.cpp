@@ -7,6 +7,7 @@
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/UserAdminRules.h"
 #include "server/vouchers/BalanceProviders.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -330,7 +331,9 @@ std::shared_ptr<ProviderDecl> clientStatementDetail()
         {u"CBTE_PARENT_SALDO", u"COALESCE(P.SALDO, C.SALDO)", ftBCD},
         {u"GRP_DSCR", u"CG.CBTE_GRUPO", ftString, 50},
     });
-    provider.where(EntityVouchersInPeriod);
+    // A loan owes through its instalments, which it heads: its own row
+    // would count the debt twice in the balances the clerk adds up.
+    provider.where(EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs));
     entityPeriodParams(provider);
     return provider.keys({u"FEC_EMISION", u"CBTE_ID"}).readOnly().build();
 }

@@ -349,42 +349,46 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
 {
     Variant result;
     database.writeTransaction([&] {
-        storedVoucher(database, cbteId);
-        if (state == AnnulledVoucherState)
-            refuseBookedProviderVoucher(database, cbteId);
-        // A definitive reconciliation's period keeps its movements.
-        RefuseClosedPeriodMovements(database, cbteId);
-        // Asked before anything changes: a refused annulment commits nothing.
-        int blocking = 0;
-        const QByteArray items = blockingItems(database, cbteId, blocking);
-        if (blocking > 0) {
-            result = reply(true,
-                           u"El comprobante no se puede anular: lo imputan %1 comprobante(s) vigente(s). "
-                           "Anúlelos antes."_qs.arg(blocking),
-                           items);
-            return;
-        }
-        ReleaseReconciledMovements(database, cbteId);
-        RestoreBankManagedMovements(database, cbteId);
-        giveBackImputations(database, cbteId);
-        GiveBackRenditionBalances(database, cbteId);
-        GiveBackRefundLiquidation(database, cbteId);
-        GiveBackBankLiquidation(database, cbteId, userId);
-        GiveBackVoucherReversals(database, cbteId, userId);
-        takeBackStock(database, cbteId);
-        // An annulled voucher owes nothing: with no balance left, no receipt
-        // can impute it afterwards, nor one that waited for this transaction.
-        database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ?, SALDO = 0 WHERE CBTE_ID = ?"_qs, {state, cbteId});
-        database.exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {cbteId});
-        GiveBackTakenValues(database, cbteId);
-        database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
-        JournalEntries::DeleteVoucherEntries(database, cbteId);
-        MarkLegalizationAnnulled(database, cbteId);
-        AnnulPaymentOrderCertificates(database, cbteId, state, userId);
-        RecordVoucherState(database, cbteId, state, userId);
-        if (afterwards)
-            afterwards();
-        result = reply(false, QString(), items);
+        // An instalment's loan is locked before the instalment, as a payment locks them, and
+        // owes what its live instalments owe once this one is closed.
+        MoveOwnVoucherBalance(database, cbteId, [&] {
+            storedVoucher(database, cbteId);
+            if (state == AnnulledVoucherState)
+                refuseBookedProviderVoucher(database, cbteId);
+            // A definitive reconciliation's period keeps its movements.
+            RefuseClosedPeriodMovements(database, cbteId);
+            // Asked before anything changes: a refused annulment commits nothing.
+            int blocking = 0;
+            const QByteArray items = blockingItems(database, cbteId, blocking);
+            if (blocking > 0) {
+                result = reply(true,
+                               u"El comprobante no se puede anular: lo imputan %1 comprobante(s) vigente(s). "
+                               "Anúlelos antes."_qs.arg(blocking),
+                               items);
+                return;
+            }
+            ReleaseReconciledMovements(database, cbteId);
+            RestoreBankManagedMovements(database, cbteId);
+            giveBackImputations(database, cbteId);
+            GiveBackRenditionBalances(database, cbteId);
+            GiveBackRefundLiquidation(database, cbteId);
+            GiveBackBankLiquidation(database, cbteId, userId);
+            GiveBackVoucherReversals(database, cbteId, userId);
+            takeBackStock(database, cbteId);
+            // An annulled voucher owes nothing: with no balance left, no receipt
+            // can impute it afterwards, nor one that waited for this transaction.
+            database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ?, SALDO = 0 WHERE CBTE_ID = ?"_qs, {state, cbteId});
+            database.exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {cbteId});
+            GiveBackTakenValues(database, cbteId);
+            database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
+            JournalEntries::DeleteVoucherEntries(database, cbteId);
+            MarkLegalizationAnnulled(database, cbteId);
+            AnnulPaymentOrderCertificates(database, cbteId, state, userId);
+            RecordVoucherState(database, cbteId, state, userId);
+            if (afterwards)
+                afterwards();
+            result = reply(false, QString(), items);
+        });
     });
     return result;
 }

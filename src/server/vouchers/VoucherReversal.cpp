@@ -9,6 +9,7 @@
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
@@ -252,7 +253,11 @@ qint64 ReverseVoucher(Database& database, int userId, const VoucherReversalReque
     using namespace VoucherReversalDetail;
     qint64 creditNote = 0;
     try {
-        database.writeTransaction([&] { creditNote = issueCreditNote(database, userId, request); });
+        // A reverted instalment's loan owes what its live instalments owe afterwards.
+        database.writeTransaction([&] {
+            MoveOwnVoucherBalance(database, request.cbteId,
+                                  [&] { creditNote = issueCreditNote(database, userId, request); });
+        });
     } catch (const AuthorityRefusal& refused) {
         database.writeTransaction([&] {
             RecordProcessLog(database, {request.mode, VoucherBusinessObject, request.cbteId,

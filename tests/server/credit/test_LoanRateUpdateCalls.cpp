@@ -134,6 +134,10 @@ TEST_P(LoanRateUpdateTest, OwedInstalmentsFollowTheRateWhilePaidOnesStayAndOnlyU
                              .toDouble(),
                          amount);
     }
+    // The loan owes what its instalments owe at their new amounts.
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {main}).toDouble(),
+                     instalmentValue(main, 2, u"c.SALDO"_qs).toDouble()
+                         + instalmentValue(main, 3, u"c.SALDO"_qs).toDouble());
     EXPECT_TRUE(updatedIn(main, 8, 31));
     EXPECT_FALSE(updatedIn(main, 9, 1));
 }

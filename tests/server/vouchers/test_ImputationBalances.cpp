@@ -4,10 +4,16 @@
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "server/SqlDialect.h"
+#include "server/treasury/AccountBalances.h"
+#include "server/vouchers/VoucherAnnulment.h"
 
 #include <QMutex>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
+
+#include <cmath>
 
 namespace ImputationBalancesTests {
 
@@ -232,6 +238,73 @@ TEST_P(ImputationBalancesTest, TwoPaymentsOfOneLoanAtOnceBothLowerItsBalance)
     delete second;
     EXPECT_EQ(failures, QString());
     EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1000"_qs));
+}
+
+// A loan stored owing nothing, or the whole of its amount, as loans were
+// before their balance followed their instalments, comes right at the
+// migration; an instalment with a provider's voucher associated is no
+// principal of it, and an annulled loan keeps owing nothing.
+TEST_P(ImputationBalancesTest, TheMigrationMakesEveryLoanOweWhatItsInstalmentsOwe)
+{
+    ApplyImputation(db(), payment(m_instalments[0], u"400"));
+    db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_loan});
+    const qint64 annulledLoan = voucher(33, m_client, 500);
+    relate(voucher(34, m_client, 500), annulledLoan);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0, SALDO = 0 WHERE CBTE_ID = ?"_qs, {annulledLoan});
+
+    FollowOwnVouchersOfEveryPrincipal(db());
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"2600"_qs));
+    EXPECT_EQ(balanceOf(m_instalments[0]), Currency::parse(u"600"_qs));
+    EXPECT_EQ(balanceOf(annulledLoan), Currency());
+}
+
+// Every loan of a migrated database, the demo's among them, owes what its
+// live instalments of its own member owe.
+TEST_P(ImputationBalancesTest, EveryLoanOfAMigratedDatabaseOwesWhatItsInstalmentsOwe)
+{
+    QStringList wrong;
+    db().select(u"SELECT P.CBTE_ID, P.SALDO, (SELECT SUM(CASE WHEN I.CBTE_EST_ID IN (0, 9) THEN 0 ELSE I.SALDO END) "
+                "FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID JOIN CBTE_DEF IDF ON IDF.CBTEDEF_ID = I.CBTEDEF_ID "
+                "WHERE R.CBTE_REL_ID = P.CBTE_ID AND R.CBTEREL_CLASIF_ID = 2 AND IDF.BZO_ID = PD.BZO_ID AND I.ID = P.ID "
+                "AND I.CBTE_ID <> P.CBTE_ID) FROM CBTES P JOIN CBTE_DEF PD ON PD.CBTEDEF_ID = P.CBTEDEF_ID "
+                "WHERE P.CBTE_EST_ID NOT IN (0, 9) AND P.CBTE_ID <> ?"_qs,
+                {m_loan}, [&](const QSqlQuery& row) {
+                    if (!row.value(2).isNull() && std::abs(row.value(1).toDouble() - row.value(2).toDouble()) > 0.005)
+                        wrong.append(u"%1: %2 / %3"_qs.arg(row.value(0).toString(), row.value(1).toString(),
+                                                           row.value(2).toString()));
+                });
+    EXPECT_EQ(wrong, QStringList());
+}
+
+// Annulling an instalment nobody paid leaves its loan owing the others.
+TEST_P(ImputationBalancesTest, AnAnnulledInstalmentLeavesItsLoan)
+{
+    const int admin = db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    ApplyImputation(db(), payment(m_instalments[1], u"250"));
+    AnnulVoucher(db(), admin, m_instalments[2]);
+    EXPECT_EQ(balanceOf(m_instalments[2]), Currency());
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"1750"_qs));
+}
+
+// What a member owes against the account's limits counts the loan once,
+// through its instalments: its balance as they are paid, and each
+// instalment in the month it falls due instead of the loan's whole amount.
+TEST_P(ImputationBalancesTest, ALoanAndItsInstalmentsAreOneDebtAgainstTheAccountsLimits)
+{
+    const qint64 account =
+        db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {m_client}).toLongLong();
+    ASSERT_GT(account, 0);
+    const qint64 invoice = voucher(1, m_client, 200);
+    for (const qint64 owed : {m_loan, m_instalments[0], m_instalments[1], m_instalments[2], invoice})
+        db().exec(u"UPDATE CBTES SET CTA_ID = ?, COND_VTA_ID = 2, FEC_VENC = '2026-04-10' WHERE CBTE_ID = ?"_qs,
+                  {account, owed});
+    db().exec(u"UPDATE CBTES SET FEC_VENC = '2026-05-10' WHERE CBTE_ID = ?"_qs, {m_instalments[1]});
+    db().exec(u"UPDATE CBTES SET FEC_VENC = '2026-06-10' WHERE CBTE_ID = ?"_qs, {m_instalments[2]});
+    ApplyImputation(db(), payment(m_instalments[0], u"400"));
+
+    const AccountLimitTotals totals = AccountLimitTotalsAt(db(), int(account), TDateTime::encodeDate(2026, 4, 20));
+    EXPECT_EQ(totals.owed, Currency::parse(u"2800"_qs));
+    EXPECT_EQ(totals.monthOnAccount, Currency::parse(u"1200"_qs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImputationBalancesTest, testing::ValuesIn(TestBackends()), BackendName);
