@@ -4,6 +4,7 @@
 #include "server/ProviderColumns.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/fiscal/WithholdingBases.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace VatBookProvidersDetail {
@@ -25,6 +26,13 @@ constexpr Book Purchases{2, u"FEC_IMPUT", true};
 const QString FirstRowTotal =
     u"CASE WHEN P.CBTEPIE_ID IS NULL OR P.CBTEPIE_ID = (SELECT MIN(f.CBTEPIE_ID) FROM CBTE_PIE f "
     "WHERE f.CBTE_ID = VW_CBTES.CBTE_ID AND f.BZO_ID = %1) THEN VW_CBTES.IMPORTE * T.SIGNO END"_qs.arg(TaxObject);
+
+// A footer tax row is VAT by the tax agency's class of its tax; the rest
+// (gross income perceptions, internal taxes) are other taxes of the voucher.
+QString isVat(const QString& tax)
+{
+    return u"%1.AFIP_IMPTOCLASIF_ID IN (%2)"_qs.arg(tax, WithholdingBases::VatClassesSql());
+}
 
 // The book's vouchers (alias v, definition d), with the process when given.
 QString bookVouchers(const Book& book, const QString& voucher, const QString& definition, bool byProcess)
@@ -72,6 +80,14 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .computed(u"ALICUOTA", u"P.PORC", ftBCD)
         .computed(u"BASE_IMPONIBLE", u"P.BASE_IMPONIBLE * T.SIGNO", ftBCD)
         .computed(u"MONTO_IMPTO", u"P.MONTO_IMPTO * T.SIGNO", ftBCD)
+        // A perception's base is the voucher's net again: only the VAT rows'
+        // bases add up to the net taxed.
+        .computed(u"NETO_GRAVADO", u"CASE WHEN %1 THEN P.BASE_IMPONIBLE * T.SIGNO END"_qs.arg(isVat(u"I"_qs)), ftBCD)
+        .computed(u"IVA", u"CASE WHEN %1 THEN P.MONTO_IMPTO * T.SIGNO END"_qs.arg(isVat(u"I"_qs)), ftBCD)
+        .computed(u"OTROS_TRIBUTOS",
+                  u"CASE WHEN %1 THEN NULL WHEN P.CBTEPIE_ID IS NOT NULL THEN P.MONTO_IMPTO * T.SIGNO END"_qs.arg(
+                      isVat(u"I"_qs)),
+                  ftBCD)
         .label(u"CBTE_ID", u"CID")
         .label(u"CBTEDEF_ID", u"Def. Cbte.")
         .label(u"CBTETIPO_ID", u"Tipo Cbte.")
@@ -93,9 +109,15 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .label(u"ALICUOTA", u"Alícuota")
         .label(u"BASE_IMPONIBLE", u"Base Imponible")
         .label(u"MONTO_IMPTO", u"Monto Impuesto")
+        .label(u"NETO_GRAVADO", u"Neto Gravado")
+        .label(u"IVA", u"IVA")
+        .label(u"OTROS_TRIBUTOS", u"Otros Tributos")
         .digits(u"IMPORTE", 18, 2)
         .digits(u"BASE_IMPONIBLE", 18, 2)
         .digits(u"MONTO_IMPTO", 18, 2)
+        .digits(u"NETO_GRAVADO", 18, 2)
+        .digits(u"IVA", 18, 2)
+        .digits(u"OTROS_TRIBUTOS", 18, 2)
         .keys({u"CBTE_ID", u"CBTEPIE_ID"})
         .where(bookVouchers(kind, u"VW_CBTES"_qs, u"D"_qs, true))
         .param(u"FEC_INI", ftDate)
@@ -105,7 +127,7 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .build();
 }
 
-// Each tax of the period's footers, summed over the book's vouchers.
+// Each VAT rate of the period's footers, summed over the book's vouchers.
 std::shared_ptr<const ProviderDecl> totals(QStringView name, const Book& kind, bool byProcess)
 {
     ProviderBuilder builder(name, Tables::Impuestos(), u"I");
@@ -118,6 +140,7 @@ std::shared_ptr<const ProviderDecl> totals(QStringView name, const Book& kind, b
                   QString::number(TaxObject), bookVouchers(kind, u"v"_qs, u"d"_qs, byProcess)))
         .computed(u"BASE_IMPONIBLE", u"S.BASE_IMPONIBLE", ftBCD)
         .computed(u"MONTO_IMPTO", u"S.MONTO_IMPTO", ftBCD)
+        .where(isVat(u"I"_qs))
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate);
     if (byProcess)

@@ -46,10 +46,15 @@ QString WithholdingBases::NetWithInternalTaxesSql(const QString& cbteId, const Q
 
 QString WithholdingBases::VatSql(const QString& cbteId, const QString& amount, const QString& share)
 {
+    return scaled(taxes(cbteId, VatClassesSql()), amount, share);
+}
+
+QString WithholdingBases::VatClassesSql()
+{
     QStringList classes;
     for (const int vat : VatClasses)
         classes.append(QString::number(vat));
-    return scaled(taxes(cbteId, classes.join(u", "_qs)), amount, share);
+    return classes.join(u", "_qs);
 }
 
 bool WithholdingBases::IsVatClass(int afipClass)

@@ -11,9 +11,11 @@ namespace WithholdingBases {
 inline constexpr int TaxFooterBzo = 17;
 inline constexpr int NetFooterRow = 0;
 inline constexpr int InternalTaxClass = 8;
-// VAT 21 %, VAT 10.5 % and their parent.
+// VAT 21 %, VAT 10.5 % and their parent; the VAT books read them too.
 inline constexpr int VatClasses[] = {2, 3, 4};
 bool IsVatClass(int afipClass);
+// The same classes as an SQL list ("2, 3, 4"), for IN (...).
+QString VatClassesSql();
 
 // SQL expressions of the three figures of the voucher cbteId names, given its
 // amount (amount) and scaled to part of it (share over amount), to two decimals.

@@ -216,32 +216,36 @@ TEST_F(MDRSystemReportPdfs, TheStockValuationTotalsItsValueAsAnAmount)
     EXPECT_TRUE(text.contains(total)) << text.toStdString();
 }
 
-// The VAT sales book of a month with an invoice of two VAT rates and one of
-// one: each voucher counted and summed once, its number with its point of
-// sale, its CUIT and totals whole.
+// The VAT sales book of a month with an invoice of two VAT rates and a
+// gross income perception and one of one rate: each voucher counted and
+// summed once, its number with its point of sale, its CUIT and totals whole;
+// the perception among the other taxes, neither in the net taxed nor the VAT,
+// and the totals of each VAT rate after the book's.
 TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
 {
     const QString invoice = u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, "
                             "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, USR_ID) SELECT (SELECT MIN(CBTEDEF_ID) FROM "
                             "CBTE_DEF WHERE BZO_ID = 1), 1, 1, MIN(CLI_ID), '2031-05-%1', '2031-05-%1', 3, %2, 'A', "
                             "%3, 1 FROM CLIENTES"_qs;
-    const int a = voucher(invoice.arg(u"06"_qs).arg(125).arg(1762.5));
+    const int a = voucher(invoice.arg(u"06"_qs).arg(125).arg(1807.5));
     const int b = voucher(invoice.arg(u"20"_qs).arg(126).arg(363));
     exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (%1, 'Cooperativa La Unión', '30712345679')"_qs.arg(a));
-    const QString vat = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
-                        "IMPORTE) SELECT %1, %2, 17, IMPTO_ID, %3, %4, %5, %5 FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs;
-    exec(vat.arg(a).arg(1).arg(21).arg(1000).arg(210));
-    exec(vat.arg(a).arg(2).arg(10.5).arg(500).arg(52.5));
-    exec(vat.arg(b).arg(1).arg(21).arg(300).arg(63));
+    const QString tax = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
+                        "IMPORTE) SELECT %1, %2, 17, MIN(IMPTO_ID), %3, %4, %5, %5 FROM IMPUESTOS WHERE IMPUESTO = '%6'"_qs;
+    exec(tax.arg(a).arg(1).arg(3).arg(1500).arg(45).arg(u"Percepción IIBB"_qs));
+    exec(tax.arg(a).arg(100).arg(21).arg(1000).arg(210).arg(u"IVA 21%"_qs));
+    exec(tax.arg(a).arg(101).arg(10.5).arg(500).arg(52.5).arg(u"IVA 10,5%"_qs));
+    exec(tax.arg(b).arg(100).arg(21).arg(300).arg(63).arg(u"IVA 21%"_qs));
 
     run(84, {{u"FEC_DESDE"_qs, TDateTime::encodeDate(2031, 5, 1)},
              {u"FEC_HASTA"_qs, TDateTime::encodeDate(2031, 5, 31)},
              {u"PRC_ID"_qs, 136}});
     const QString flat = text.simplified();
-    EXPECT_TRUE(flat.contains(u"30712345679"_qs)) << text.toStdString();
-    EXPECT_TRUE(flat.contains(u"Cantidad: 2"_qs)) << text.toStdString();
-    EXPECT_TRUE(flat.contains(u"0003-00000125"_qs)) << text.toStdString();
-    EXPECT_TRUE(flat.contains(u"1.800,00 325,50 2.125,50"_qs)) << text.toStdString();
+    for (const char* expected : {"30712345679", "0003-00000125", "Cantidad: 2", "1.800,00 325,50 45,00 2.170,50",
+                                 "IVA 21% 21,00 % 1.300,00 273,00", "IVA 10,5% 10,50 % 500,00 52,50"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(flat.contains(u"Percepción"_qs)) << "a perception has no VAT rate";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // The grouped entries of the demo's August and September 2026, by day: the

@@ -89,6 +89,41 @@ TEST_P(VatBookProvidersTest, AVoucherOfTwoRatesCarriesItsTotalOnce)
     EXPECT_EQ(amounts(book, u"IMPORTE"_qs), (QStringList{u"1210.00"_qs, u"-"_qs, u"-121.00"_qs}));
 }
 
+// An invoice of 1,000 at 21 %, 200 at 10.5 % and a gross income perception
+// of 36 on its net of 1,200, its footer as the pricing stores it: the
+// perception's base is the whole net again, so only the VAT rows are the
+// net taxed and the VAT; the perception is another tax, in no rate's totals.
+TEST_P(VatBookProvidersTest, ThePerceptionIsAnotherTaxNotVat)
+{
+    const QVariant reduced = db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 10,5%'"_qs);
+    const QVariant perception = db().scalar(u"SELECT MIN(IMPTO_ID) FROM IMPUESTOS WHERE IMPUESTO = 'Percepción IIBB'"_qs);
+    ASSERT_FALSE(perception.isNull());
+    const QVariant id = db().insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, IMPORTE, USR_ID) "
+        "SELECT 1, 1, 2, MIN(CLI_ID), '2026-05-04', '2026-05-04', 1467, 1 FROM CLIENTES"_qs,
+        {}, u"CBTE_ID"_qs);
+    const QString footer = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
+                           "IMPORTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs;
+    db().exec(footer, {id, 0, QVariant(), QVariant(), 0, 1200, 0, 1200});
+    db().exec(footer, {id, 1, 17, perception, 3, 1200, 36, 36});
+    db().exec(footer, {id, 100, 17, m_vat, 21, 1000, 210, 210});
+    db().exec(footer, {id, 101, 17, reduced, 10.5, 200, 21, 21});
+
+    const std::initializer_list<std::pair<const char*, Variant>> may{
+        {"FEC_INI", date(2026, 5, 1)}, {"FEC_FIN", date(2026, 5, 31)}, {"PRC_ID", 0}};
+    const DataPacket book = read(u"rdmMDR"_qs, u"prRegVentas"_qs, may);
+    EXPECT_EQ(amounts(book, u"NETO_GRAVADO"_qs), (QStringList{u"-"_qs, u"1000.00"_qs, u"200.00"_qs}));
+    EXPECT_EQ(amounts(book, u"IVA"_qs), (QStringList{u"-"_qs, u"210.00"_qs, u"21.00"_qs}));
+    EXPECT_EQ(amounts(book, u"OTROS_TRIBUTOS"_qs), (QStringList{u"36.00"_qs, u"-"_qs, u"-"_qs}));
+    EXPECT_EQ(amounts(book, u"IMPORTE"_qs), (QStringList{u"1467.00"_qs, u"-"_qs, u"-"_qs}));
+
+    const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
+                                   {{"FEC_INI", date(2026, 5, 1)}, {"FEC_FIN", date(2026, 5, 31)}});
+    EXPECT_EQ(ColumnTexts(totals, u"IMPUESTO"_qs), (QStringList{u"IVA 21%"_qs, u"IVA 10,5%"_qs}));
+    EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), (QStringList{u"1000.00"_qs, u"200.00"_qs}));
+    EXPECT_EQ(amounts(totals, u"MONTO_IMPTO"_qs), (QStringList{u"210.00"_qs, u"21.00"_qs}));
+}
+
 // A letter X debit note (an aid instalment) is not fiscal: neither the book
 // nor its totals count it.
 TEST_P(VatBookProvidersTest, ALetterXVoucherIsInNoBook)
