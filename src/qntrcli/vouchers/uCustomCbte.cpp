@@ -692,6 +692,10 @@ void TdlgCustomCbte::PostData()
     ds.FieldByName(QStringLiteral("CBTE_NRO"))->SetAsInteger(GetCbteNro());
     ds.FieldByName(QStringLiteral("CBTE_LETRA"))->SetAsString(GetCbteLetra());
     ds.FieldByName(QStringLiteral("CBTE_EST_ID"))->SetAsInteger(GetCbteEstId());
+    // Balances, books and generation rules place a voucher by its imputation
+    // date: one the dialog left empty is its issue date.
+    if (TField* imputed = ds.FindField(QStringLiteral("FEC_IMPUT")); imputed && imputed->IsNull())
+        imputed->SetValue(ds.FieldByName(QStringLiteral("FEC_EMISION"))->Value());
     // Made once for this voucher: a save sent again under it after a lost
     // reply finds the voucher already saved instead of issuing a second one.
     if (TField* key = ds.FindField(QStringLiteral("CLAVE_GRAB")); key && key->AsString().isEmpty())

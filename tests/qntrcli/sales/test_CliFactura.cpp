@@ -556,6 +556,23 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
         << "no rate chosen";
 }
 
+// The pending balances, the books and the generation rules read a voucher's
+// imputation date: an invoice is imputed to its issue date.
+TEST_F(CliFacturaFixture, TheSavedInvoiceIsImputedToItsIssueDate)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(consumer);
+        chooseCondVta(shown, 1);
+        addLine(shown, Mate, "1000");
+        payInCash(shown);
+        pressOk(shown);
+    });
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    const QString issued = scalar(u"SELECT FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString();
+    ASSERT_FALSE(issued.isEmpty());
+    EXPECT_EQ(scalar(u"SELECT FEC_IMPUT FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString(), issued);
+}
+
 TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
 {
     // The mate keeps 44 of 45 against a minimum of 45.
