@@ -9,6 +9,7 @@
 #include "qntrcli/core/uCbteSaldosService.h"
 #include "qntrcli/datamodules/SysReportFilters.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uRepSys.h"
 #include "report/Report.h"
 #include "report/ReportOutput.h"
@@ -99,6 +100,24 @@ Currency paymentsOf(TFBClientDataSet& issued, const Variant& client, TDateTime f
     return sumOf(issued, u"CBTE_IMPORTE"_qs);
 }
 
+// The provider's name as the provider pickers read it: the report module
+// has no provider of its own.
+QString providerName(int provider)
+{
+    TMDO* mdo = TCustomDM::Find<TMDO>();
+    if (!mdo)
+        return {};
+    TFBClientDataSet& row = *mdo->tbProveedor;
+    const bool openedHere = !row.Active() || row.FieldByName(u"PROV_ID"_qs)->AsInteger() != provider;
+    if (openedHere)
+        mdo->OpenProveedor(provider);
+    const auto closeProvider = qScopeGuard([mdo, openedHere] {
+        if (openedHere)
+            mdo->CloseProveedor();
+    });
+    return row.IsEmpty() ? QString() : row.FieldByName(u"RZ_SOC"_qs)->AsString();
+}
+
 } // namespace MDRStatementReportsUnit
 
 // 49: what the client (CLI_ID) or, from the provider's account, what is
@@ -151,8 +170,10 @@ void TMDR::openDebtStatement(int RepSysID, const TVariables& Vars)
                                               {u"PERIODO"_qs, period}};
     // The balance rows name the provider only when something is owed: the
     // report needs whose statement it is to name him with nothing owed too.
-    if (provider > 0)
+    if (provider > 0) {
         values.append({u"PROV_ID"_qs, provider});
+        values.append({u"PROVEEDOR"_qs, providerName(provider)});
+    }
     showSysReport(RepSysID, values);
 }
 

@@ -122,6 +122,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_049.xml", "ac0dcf6da0aecbf399cba56becc3864e675c033a792a1f06585d4127c2540f5e"},
     {u"rep_sys_049.xml", "e5e82cd3e9babca63e68141dc1f515173a604183b67c75a6e241a511be05203d"},
     {u"rep_sys_049.xml", "ee948a3a9ac0edbcf704984b05c0103eb004d5ebe9726f4a439a0d951b1d3415"},
+    {u"rep_sys_049.xml", "27f4858aef5464a4e48e7ca5599e6d6ee133a39558ad8a8f19ea6d03e3002dde"},
     {u"rep_sys_051.xml", "223bb0e3d417c940d4e3010d953dd370165a1e712563c91af82d2dbab2ab2f30"},
     {u"rep_sys_051.xml", "c39eb772923712ba9c0ca513724c705a30a15f92593ab93d2a5350c2b8296d41"},
     {u"rep_sys_062.xml", "ac1ca0c36b97d3b4db714f77acf51d181b076986047e330b01c8e62c7792c476"},

@@ -339,22 +339,48 @@ TEST_F(MDRStatementReports, TheDebtStatementOfAProviderListsWhatFellDueToIt)
 }
 
 // A provider owed nothing has no balance rows to name him: the report is
-// told whose statement it is; a client's statement names no provider.
+// told whose statement it is and prints his name; a client's statement names
+// no provider.
 TEST_F(MDRStatementReports, TheDebtStatementKnowsItsProviderWithNothingOwed)
 {
     const int provider = scalar(u"SELECT MAX(PROV_ID) FROM PROVEEDORES"_qs).toInt();
+    const QString name = scalar(u"SELECT p.RZ_SOC FROM PROVEEDORES v JOIN PERSONAS p ON p.PER_ID = v.PER_ID "
+                                "WHERE v.PROV_ID = ?"_qs,
+                                {provider})
+                             .toString();
+    ASSERT_FALSE(name.isEmpty());
     exec(u"UPDATE CBTES SET SALDO = 0 WHERE CTA_ID IN (SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?)"_qs,
          {provider});
+    // Made after the voucher module, as the program makes it.
+    mdr.reset(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    mdr->ReportOutput = [this](TDBReport& report) {
+        shown.push_back(report.ReportID());
+        variables.clear();
+        for (int i = 0; i < report.GetVariables().Count(); ++i)
+            variables.insert(report.GetVariables().GetItem(i).Name, report.GetVariables().GetItem(i).Value);
+        report.Print();
+    };
+    PdfDefaultPrinter printer;
     run(49, {{u"PERIODO"_qs, day(2024, 2, 10)}, {u"PROV_ID"_qs, provider}});
     ASSERT_EQ(shown, std::vector<int>{49});
     EXPECT_EQ(variables.value(u"PROV_ID"_qs).toInt(), provider);
     EXPECT_EQ(variables.value(u"TOTAL_ADEUDADO"_qs).toCurrency(), Currency());
+    ASSERT_EQ(printer.Files().size(), 1);
+    const QString text = ReportFixture::PdfFileText(printer.Files().front()).simplified();
+    EXPECT_TRUE(text.contains(u"Proveedor: "_qs + name)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Total adeudado: $ 0,00"_qs)) << text.toStdString();
+    EXPECT_FALSE(mdo->tbProveedor->Active()) << "read and closed";
 
     const int client = member(u"Socia Sin Proveedor"_qs);
     shown.clear();
     run(49, {{u"PERIODO"_qs, day(2024, 2, 10)}, {u"CLI_ID"_qs, client}, {u"PROV_ID"_qs, provider}});
     ASSERT_EQ(shown, std::vector<int>{49});
     EXPECT_FALSE(variables.contains(u"PROV_ID"_qs));
+    ASSERT_EQ(printer.Files().size(), 2);
+    const QString clientText = ReportFixture::PdfFileText(printer.Files().back()).simplified();
+    EXPECT_TRUE(clientText.contains(u"Socio:"_qs)) << clientText.toStdString();
+    EXPECT_FALSE(clientText.contains(u"Proveedor:"_qs)) << clientText.toStdString();
 }
 
 } // namespace MDRStatementReportsTest
