@@ -20,8 +20,9 @@ protected:
     {
         StorageTest::SetUp();
         MigrateCore(db());
-        m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
-        m_instalment = db().scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 34 AND CBTE_NRO = 1"_qs).toInt();
+        // Other demo loans have a first instalment too: take the oldest, by key.
+        m_instalment = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34 AND CBTE_NRO = 1"_qs).toInt();
+        m_client = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {m_instalment}).toInt();
     }
 
     DataPacket read(const QString& provider, const VariantArray& conditions)
