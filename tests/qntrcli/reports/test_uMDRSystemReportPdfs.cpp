@@ -248,6 +248,32 @@ TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// The VAT purchases book of a month with a provider's invoice of two VAT
+// rates and a perception: the perception among the other taxes, the net
+// taxed once, and the totals of each VAT rate after the book's.
+TEST_F(MDRSystemReportPdfs, TheVatPurchasesBookKeepsAPerceptionOutOfTheNetAndVat)
+{
+    const int invoice = voucher(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CBTE_LETRA, REGISTRO_FISCAL, FEC_EMISION, "
+        "FEC_IMPUT, CBTE_PTOVTA, CBTE_NRO, IMPORTE, USR_ID) SELECT 116, 1, 1, MIN(PROV_ID), 'A', 'S', '2031-05-06', "
+        "'2031-05-06', 4, 77, 1807.5, 1 FROM PROVEEDORES"_qs);
+    const QString tax = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
+                        "IMPORTE) SELECT %1, %2, 17, MIN(IMPTO_ID), %3, %4, %5, %5 FROM IMPUESTOS WHERE IMPUESTO = '%6'"_qs;
+    exec(tax.arg(invoice).arg(1).arg(3).arg(1500).arg(45).arg(u"Percepción IIBB"_qs));
+    exec(tax.arg(invoice).arg(100).arg(21).arg(1000).arg(210).arg(u"IVA 21%"_qs));
+    exec(tax.arg(invoice).arg(101).arg(10.5).arg(500).arg(52.5).arg(u"IVA 10,5%"_qs));
+
+    run(85, {{u"FEC_DESDE"_qs, TDateTime::encodeDate(2031, 5, 1)},
+             {u"FEC_HASTA"_qs, TDateTime::encodeDate(2031, 5, 31)},
+             {u"PRC_ID"_qs, 102}});
+    const QString flat = text.simplified();
+    for (const char* expected : {"Libro IVA Compras", "0004-00000077", "Cantidad: 1", "1.500,00 262,50 45,00 1.807,50",
+                                 "IVA 21% 21,00 % 1.000,00 210,00", "IVA 10,5% 10,50 % 500,00 52,50"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(flat.contains(u"Percepción"_qs)) << "a perception has no VAT rate";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 // The grouped entries of the demo's August and September 2026, by day: the
 // savings deposits and certificates and the fixed-term vouchers book
 // against the members' account, and the report balances.
