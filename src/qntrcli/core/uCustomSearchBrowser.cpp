@@ -11,7 +11,9 @@
 #include "qntrcli/core/SearchModeMenu.h"
 #include "vcl/TextEdits.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShowEvent>
@@ -89,6 +91,7 @@ void TCustomSearchBrowser::createSearchPanel()
 
     connect(m_cbSearch, &QComboBox::currentIndexChanged, this, [this](int index) { searchFieldChosen(index); });
     connect(m_edSearch, &QLineEdit::returnPressed, this, [this] { m_acSearch->Execute(); });
+    m_edSearch->installEventFilter(this);
 }
 
 void TCustomSearchBrowser::createDataPage()
@@ -140,6 +143,19 @@ void TCustomSearchBrowser::showEvent(QShowEvent* event)
         m_edSearch->setFocus();
     else
         FocusFirstNavField();
+}
+
+bool TCustomSearchBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down from the search text goes on into the list, at its current row.
+    if (watched == m_edSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && DataSetHasRows()) {
+            FocusGridIfData();
+            return true;
+        }
+    }
+    return TCustomBrowser::eventFilter(watched, event);
 }
 
 void TCustomSearchBrowser::CreateSearchShortcuts()

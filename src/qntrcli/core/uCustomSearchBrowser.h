@@ -7,6 +7,7 @@
 #include <QString>
 
 class GridTableView;
+class QEvent;
 class QMenu;
 class QObject;
 class QShowEvent;
@@ -79,6 +80,7 @@ protected:
     void Loaded() override;
     void FormCreate() override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // After the search condition is set, before the dataset is reopened.
     virtual void BeforeSearch() {}

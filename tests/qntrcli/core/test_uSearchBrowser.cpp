@@ -303,6 +303,26 @@ TEST_F(SearchBrowserFixture, TabGoesFromTheSearchToTheGridThroughVisibleControls
     }
 }
 
+// Down in the search text goes into the list at its current row, and on
+// from there; with nothing listed it stays in the text.
+TEST_F(SearchBrowserFixture, DownFromTheSearchTextGoesIntoTheList)
+{
+    TwndPruebaSocios* browser = openMembers();
+    QApplication::setActiveWindow(mainForm.get());
+    browser->edSearch()->setFocus();
+    QTest::keyClick(browser->edSearch(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), browser->edSearch()) << "nothing listed yet";
+
+    browser->acSearch()->Execute();
+    browser->tbSocios->SetRecNo(3);
+    browser->edSearch()->setFocus();
+    QTest::keyClick(browser->edSearch(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), browser->grdBrowser());
+    EXPECT_EQ(browser->tbSocios->RecNo(), 3) << "the list's current row, not a step past it";
+    QTest::keyClick(browser->grdBrowser(), Qt::Key_Down);
+    EXPECT_EQ(browser->tbSocios->RecNo(), 4);
+}
+
 TEST_F(SearchBrowserFixture, WithoutAGridsFolderNoLayoutIsWritten)
 {
     GridsFolder().clear();
