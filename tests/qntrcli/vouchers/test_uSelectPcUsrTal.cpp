@@ -12,6 +12,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,34 @@ TEST_F(SelectPcUsrTalFixture, ChoosingAnotherBookLoadsItAndACancelChangesNothing
     EXPECT_EQ(book.ResetNroBy, 1);
     EXPECT_EQ(book.GetNextNro(), 42);
     EXPECT_FALSE(mdc->tbTalonario->Active());
+}
+
+// The candidates are listed on opening: the arrows pick one and Enter takes
+// it, with no search typed first.
+TEST_F(SelectPcUsrTalFixture, EnterTakesTheBookTheArrowsPicked)
+{
+    const Variant candidates = GetCbteService().GetPcUsrTalIds(107, u"A"_qs);
+    ASSERT_EQ(candidates.count(), 2);
+    Variant result;
+    int modalResult = mrNone;
+    int picked = 0;
+    DriveModal(
+        [&] {
+            modalResult = ExecuteWithResult<TdlgSelectPcUsrTal>({-1, candidates, date(2026, 3, 10)}, result);
+        },
+        [](QWidget* window) { return qobject_cast<TdlgSelectPcUsrTal*>(window) != nullptr; },
+        [&](QWidget* window) {
+            auto& picker = *qobject_cast<TdlgSelectPcUsrTal*>(window);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            picker.tbTalonarios->First();
+            QTest::keyClick(focused, Qt::Key_Down);
+            picked = picker.tbTalonarios->FieldByName(u"PC_USR_TAL_ID"_qs)->AsInteger();
+            EXPECT_EQ(picker.tbTalonarios->RecNo(), 2) << "the arrow moved off the first book";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+    ASSERT_EQ(modalResult, mrOk) << "Enter left the picker open";
+    EXPECT_EQ(result[0].toInt(), picked);
 }
 
 } // namespace SelectPcUsrTalTest
