@@ -190,6 +190,8 @@ TEST_P(RdmMDQTest, TheStatementDetailCountsALoanThroughItsInstalments)
     for (const QString& balance : ColumnTexts(rows, u"SALDO"_qs))
         total += balance.toDouble();
     EXPECT_DOUBLE_EQ(total, 330);
+    // The statement with its imputations, whose debits make what is owed.
+    EXPECT_FALSE(ColumnTexts(statement(), u"CBTE_ID"_qs).contains(QString::number(loan)));
 }
 
 // The statement detail dates the last live payment and counts the reversals.

@@ -114,6 +114,13 @@ const QString EntityVouchersInPeriod = u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND 
                                        + QString::number(ReversalCbteDefID) + u" "
                                        "AND C.FEC_EMISION >= :FEC_INI AND C.FEC_EMISION <= :FEC_FIN"_qs;
 
+// The same for a statement that adds up what is owed: a loan owes through
+// its instalments, which it heads; its own row would count the debt twice.
+QString EntityVouchersOwedOnTheirOwn()
+{
+    return EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs);
+}
+
 void entityPeriodParams(ProviderBuilder& provider)
 {
     provider.param(u"CBTEREL_CLASIF_ID", ftSmallint)
@@ -178,7 +185,7 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
         {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
         {u"CBTE_REVER_CBTE_EST_ID", u"R.CBTE_EST_ID", ftSmallint},
     });
-    provider.where(EntityVouchersInPeriod);
+    provider.where(EntityVouchersOwedOnTheirOwn());
     entityPeriodParams(provider);
     return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
 }
@@ -331,9 +338,7 @@ std::shared_ptr<ProviderDecl> clientStatementDetail()
         {u"CBTE_PARENT_SALDO", u"COALESCE(P.SALDO, C.SALDO)", ftBCD},
         {u"GRP_DSCR", u"CG.CBTE_GRUPO", ftString, 50},
     });
-    // A loan owes through its instalments, which it heads: its own row
-    // would count the debt twice in the balances the clerk adds up.
-    provider.where(EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs));
+    provider.where(EntityVouchersOwedOnTheirOwn());
     entityPeriodParams(provider);
     return provider.keys({u"FEC_EMISION", u"CBTE_ID"}).readOnly().build();
 }
