@@ -5,12 +5,13 @@
 #include "common/FormatStrings.h"
 #include "server/Database.h"
 #include "server/StoredAmounts.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/core/StoredVoucherProcess.h"
 
 namespace FixedTermCertificateCheckDetail {
 
 constexpr int DepositProcess = 23;
-const QString InterestClasses = u"2, 8"_qs;
+const QString InterestClasses = LoanArticleClasses::InterestList();
 
 Currency amount(Database& database, const QString& sql, const QVariantList& binds)
 {
@@ -38,7 +39,7 @@ bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
     if (process != DepositProcess)
         return false;
     const QString lines = u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %1"_qs;
-    const Currency capital = amount(database, lines.arg(u"= 1"_qs), {cbteId});
+    const Currency capital = amount(database, lines.arg(u"= %1"_qs.arg(LoanArticleClasses::Capital)), {cbteId});
     const Currency interest = amount(database, lines.arg(u"IN (%1)"_qs.arg(InterestClasses)), {cbteId});
     compare(u"Neto Gravado"_qs, footerRow(database, cbteId, -100), capital);
     compare(u"Total Intereses"_qs, footerRow(database, cbteId, 1), interest);

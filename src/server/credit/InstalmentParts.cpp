@@ -2,6 +2,11 @@
 
 #include "server/AmountSums.h"
 
+QString LoanArticleClasses::InterestList()
+{
+    return u"%1, %2"_qs.arg(ServiceRate).arg(FixedTermStimulus);
+}
+
 QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes)
 {
     using namespace LoanArticleClasses;
@@ -9,7 +14,7 @@ QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTa
         AmountSum(u"t.MONTO_IMPTO"_qs));
     const QString lineAmount = taxes == PartTaxes::Apart ? u"COALESCE(l.IMPORTE, 0) - "_qs + lineTaxes
                                                          : u"COALESCE(l.IMPORTE, 0)"_qs;
-    const QString interest = u"%1, %2"_qs.arg(ServiceRate).arg(FixedTermStimulus);
+    const QString interest = InterestList();
     const auto ofClass = [&](const QString& test) {
         return u"CASE WHEN l.ART_CLASIF_ID %1 THEN %2 ELSE 0 END"_qs.arg(test, lineAmount);
     };

@@ -9,6 +9,8 @@ namespace LoanArticleClasses {
 inline constexpr int Capital = 1;
 inline constexpr int ServiceRate = 2;
 inline constexpr int FixedTermStimulus = 8;
+// The interest classes as a list for SQL's IN.
+QString InterestList();
 } // namespace LoanArticleClasses
 
 enum class InstalmentPart { Capital, Interest, Expenses, Taxes };

@@ -10,6 +10,7 @@
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -27,12 +28,6 @@ QString loanBalance(const QString& loan)
 {
     return u"(SELECT COALESCE(%1, 0) FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID WHERE R.CBTE_REL_ID = %2 "
            "AND R.CBTEREL_CLASIF_ID = 2 AND I.CBTE_EST_ID %3)"_qs.arg(AmountSum(u"I.SALDO"_qs), loan, Live);
-}
-
-QString linesOfClass(const QString& voucher, int artClass)
-{
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_CLASIF_ID = %3)"_qs.arg(
-        AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(artClass));
 }
 
 // What live vouchers issued after a date paid of each instalment, joined as
@@ -116,12 +111,9 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
     });
     builder.take({u"IMP_SOLICITADO", u"IMP_DOCUMENTADO"});
     computedColumns(builder, {
-        {u"TASA_SERVICIO", linesOfClass(u"C.CBTE_ID"_qs, 2), ftBCD},
-        {u"GASTOS", linesOfClass(u"C.CBTE_ID"_qs, 3), ftBCD},
-        {u"IMPUESTOS",
-         u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l JOIN CBTE_DET_IMPTO t ON t.CBTEDET_ID = l.CBTEDET_ID "
-         "WHERE l.CBTE_ID = C.CBTE_ID)"_qs.arg(AmountSum(u"t.MONTO_IMPTO"_qs)),
-         ftBCD},
+        {u"TASA_SERVICIO", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
+        {u"GASTOS", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
+        {u"IMPUESTOS", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
     });
     builder.take({u"IMPORTE"})
         .computed(u"SALDO", u"VW_CBTES.SALDO", ftBCD)
@@ -202,10 +194,10 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
         {u"CONV_PROV", u"CP.CONV_DSCR"_qs, ftString, 50},
         {u"IMP_SOLICITADO", u"C.IMP_SOLICITADO"_qs, ftBCD},
         {u"IMP_DOCUMENTADO", u"C.IMP_DOCUMENTADO"_qs, ftBCD},
-        {u"CAPITAL", linesOfClass(u"Q.CBTE_ID"_qs, 1), ftBCD},
-        {u"TASA_SERVICIO", linesOfClass(u"Q.CBTE_ID"_qs, 2), ftBCD},
-        {u"GASTOS", linesOfClass(u"Q.CBTE_ID"_qs, 3), ftBCD},
-        {u"IMPUESTOS", u"0 * Q.IMPORTE"_qs, ftBCD},
+        {u"CAPITAL", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD},
+        {u"TASA_SERVICIO", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
+        {u"GASTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
+        {u"IMPUESTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
         {u"CUOTAS", u"C.CUOTAS"_qs, ftSmallint},
         {u"NRO_CBTE", u"C.NRO_CBTE"_qs, ftString, 30},
         {u"LN_DESCRIPCION", u"LN.LN_DESCRIPCION"_qs, ftString, 75},

@@ -9,11 +9,12 @@
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/credit/CreditLineLimits.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/VouchersSchema.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <optional>
@@ -185,45 +186,67 @@ MainVoucher loadMain(Database& database, qint64 id)
     return main;
 }
 
-// The articles a set's lines may name: the concepts of the saved voucher's
-// credit line and the article of its agreement, or any article when it has
-// no line.
-class ConceptCheck
+// The articles a set's lines may name, with the class each is stored with:
+// the concepts of the saved voucher's credit line and the article of its
+// agreement, or any article when it has no line.
+class SetConcepts
 {
 public:
-    ConceptCheck(Database& database, const MainVoucher& main) : m_database(database), m_creditLine(main.creditLine)
+    SetConcepts(Database& database, const MainVoucher& main) : m_database(database), m_creditLine(main.creditLine)
     {
         if (m_creditLine <= 0)
             return;
-        database.select(u"SELECT ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ?"_qs, {m_creditLine},
-                        [&](const QSqlQuery& row) { m_concepts.insert(row.value(0).toLongLong()); });
+        const auto keep = [&](const QSqlQuery& row) { m_classes.insert(row.value(0).toLongLong(), row.value(1).toInt()); };
+        database.select(u"SELECT a.ART_ID, a.ART_CLASIF_ID FROM LINEA_ART l JOIN ARTICULOS a ON a.ART_ID = l.ART_ID "
+                        "WHERE l.LN_CRED_ID = ?"_qs,
+                        {m_creditLine}, keep);
         if (main.agreement > 0)
-            database.select(u"SELECT ART_ID FROM CONVENIOS WHERE CONV_ID = ? AND ART_ID IS NOT NULL"_qs,
-                            {main.agreement},
-                            [&](const QSqlQuery& row) { m_concepts.insert(row.value(0).toLongLong()); });
+            database.select(u"SELECT a.ART_ID, a.ART_CLASIF_ID FROM CONVENIOS c JOIN ARTICULOS a ON a.ART_ID = c.ART_ID "
+                            "WHERE c.CONV_ID = ?"_qs,
+                            {main.agreement}, keep);
     }
 
-    bool allows(qint64 article)
+    // The article's stored class; none when the set may not name it.
+    std::optional<int> classOf(qint64 article)
     {
+        if (const auto found = m_classes.constFind(article); found != m_classes.constEnd())
+            return *found;
         if (m_creditLine > 0)
-            return m_concepts.contains(article);
-        if (!m_articles.contains(article)
-            && m_database.scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_ID = ?"_qs, {article}).toInt() > 0)
-            m_articles.insert(article);
-        return m_articles.contains(article);
+            return std::nullopt;
+        std::optional<int> stored;
+        m_database.select(u"SELECT ART_CLASIF_ID FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
+                          [&](const QSqlQuery& row) { stored = row.value(0).toInt(); });
+        if (stored)
+            m_classes.insert(article, *stored);
+        return stored;
     }
 
 private:
     Database& m_database;
     int m_creditLine;
-    QSet<qint64> m_concepts;
-    QSet<qint64> m_articles;
+    QHash<qint64, int> m_classes;
 };
+
+// Every line names a concept the set may name and carries that concept's
+// stored class, whatever class the client sent: the credit rules tell
+// capital, interest and expenses apart by it.
+void takeStoredClasses(SetConcepts& concepts, QList<SetVoucher>& vouchers)
+{
+    for (int v = 0; v < vouchers.size(); ++v)
+        for (int l = 0; l < vouchers[v].lines.size(); ++l) {
+            RowValues& line = vouchers[v].lines[l].values;
+            const std::optional<int> stored = concepts.classOf(integer(line, u"ART_ID"_qs));
+            if (!stored)
+                throw Exception(u"La línea %1 del comprobante %2 del conjunto nombra un concepto que no es de su "
+                                "línea de crédito."_qs.arg(l + 1)
+                                    .arg(v + 1));
+            line.insert(u"ART_CLASIF_ID"_qs, *stored);
+        }
+}
 
 QString voucherName(int ordinal) { return u"El comprobante %1 del conjunto"_qs.arg(ordinal + 1); }
 
-void checkVoucher(Database& database, const MainVoucher& main, ConceptCheck& concepts, const SetVoucher& voucher,
-                  int ordinal)
+void checkVoucher(Database& database, const MainVoucher& main, const SetVoucher& voucher, int ordinal)
 {
     const RowValues& header = voucher.header;
     const QString name = voucherName(ordinal);
@@ -251,10 +274,6 @@ void checkVoucher(Database& database, const MainVoucher& main, ConceptCheck& con
     Currency total;
     for (int l = 0; l < voucher.lines.size(); ++l) {
         const RowValues& line = voucher.lines[l].values;
-        if (!concepts.allows(integer(line, u"ART_ID"_qs)))
-            throw Exception(u"La línea %1 del comprobante %2 del conjunto nombra un concepto que no es de su línea de "
-                            "crédito."_qs.arg(l + 1)
-                                .arg(ordinal + 1));
         const std::pair<const char16_t*, const char16_t*> figures[] = {
             {u"PR_NETO", u"un precio neto"}, {u"PR_FINAL", u"un precio final"}, {u"IMPORTE", u"un importe"}};
         for (const auto& [field, label] : figures) {
@@ -312,7 +331,7 @@ void checkProviderTotal(const MainVoucher& main, const QList<SetVoucher>& vouche
         } else if (integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == InstalmentSetRelation) {
             for (const SetLine& line : voucher.lines) {
                 const qint64 kind = integer(line.values, u"ART_CLASIF_ID"_qs);
-                if (kind == 2 || kind == 8)
+                if (kind == LoanArticleClasses::ServiceRate || kind == LoanArticleClasses::FixedTermStimulus)
                     interest += amount(line.values, u"IMPORTE"_qs);
             }
         }
@@ -451,7 +470,7 @@ qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const 
 void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacket& set)
 {
     using namespace VoucherSetSaveDetail;
-    const QList<SetVoucher> vouchers = readSet(set);
+    QList<SetVoucher> vouchers = readSet(set);
     if (vouchers.isEmpty())
         return;
     Database& database = companions.database;
@@ -462,9 +481,10 @@ void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacke
         > 0)
         throw Exception(u"El comprobante ya tiene su conjunto de comprobantes: no se genera otra vez."_qs);
     CheckWithinCreditLine(database, mainId);
-    ConceptCheck concepts(database, main);
+    SetConcepts concepts(database, main);
+    takeStoredClasses(concepts, vouchers);
     for (int v = 0; v < vouchers.size(); ++v)
-        checkVoucher(database, main, concepts, vouchers[v], v);
+        checkVoucher(database, main, vouchers[v], v);
     checkInstalmentTotal(main, vouchers);
     checkProviderTotal(main, vouchers);
     for (int v = 0; v < vouchers.size(); ++v)

@@ -16,8 +16,10 @@ struct DataPacket;
 // the saved voucher's entity, save the vouchers by which the provider of its
 // provider agreement is paid (definition 41, relation class 5), which belong
 // to that provider and its agreement's account and add up, within one cent,
-// to the capital (under grid financing, also the instalments' interest); its lines name existing concepts and none is
-// negative, its amount is the sum of its lines, and the vouchers of the
+// to the capital (under grid financing, also the instalments' interest); its
+// lines name concepts of the saved voucher's credit line, each stored with
+// its concept's article class whatever class it brings, and none is
+// negative; its amount is the sum of its lines, and the vouchers of the
 // instalment set (relation class 2) add up to the saved voucher's amount
 // within one cent per voucher. Any refusal raises a Spanish Exception naming
 // the voucher and the figure; the whole apply then rolls back.

@@ -105,6 +105,33 @@ TEST_P(LoanInstalmentPartsTest, TheScheduleAgreesWithTheViewer)
     EXPECT_EQ(amounts(printed, u"TOTAL"_qs), amounts(shown, u"TOTAL"_qs));
 }
 
+// The loans browser breaks a loan down by the same rule from the loan's own
+// lines (an expense of any class, interest net of its tax), and the
+// instalment balances at a date break each instalment down as the viewer.
+TEST_P(LoanInstalmentPartsTest, TheLoansBrowserAndTheBalancesAtADateAgreeWithTheViewer)
+{
+    line(loan, 1, 2700.00, 2700.00);
+    tax(line(loan, 2, 200.00, 242.00), 42.00);
+    line(loan, 5, 15.00, 15.00);
+    line(loan, 8, 5.00, 5.00);
+    const DataPacket loans = read(u"rdmMDQ"_qs, u"prCbteAEC"_qs, {}, {Condition(u"C.CBTE_ID"_qs, loan, 1)});
+    ASSERT_EQ(ColumnTexts(loans, u"CBTE_ID"_qs), QStringList{QString::number(loan)});
+    EXPECT_EQ(amounts(loans, u"TASA_SERVICIO"_qs), QStringList{u"205.00"_qs});
+    EXPECT_EQ(amounts(loans, u"GASTOS"_qs), QStringList{u"15.00"_qs});
+    EXPECT_EQ(amounts(loans, u"IMPUESTOS"_qs), QStringList{u"42.00"_qs});
+
+    const Variant day(TDateTime::encodeDate(2026, 12, 1));
+    const DataPacket balances = read(u"rdmMDQ"_qs, u"prCuotasAECSaldos"_qs,
+                                     {{"FEC_CONS", day}, {"DESDE", day}, {"HASTA", TDateTime::encodeDate(2050, 1, 1)}},
+                                     {Condition(u"CBTE_ID"_qs, Variant::arrayOf({first, second, third}), 12)},
+                                     {OrderItem(u"Q.CBTE_NRO"_qs)});
+    const DataPacket shown = viewer();
+    ASSERT_EQ(ColumnTexts(balances, u"CBTE_ID"_qs), ColumnTexts(shown, u"CBTE_ID"_qs));
+    for (const char16_t* part : {u"CAPITAL", u"TASA_SERVICIO", u"GASTOS", u"IMPUESTOS"})
+        EXPECT_EQ(amounts(balances, QString::fromUtf16(part)), amounts(shown, QString::fromUtf16(part)))
+            << QString::fromUtf16(part).toStdString();
+}
+
 // A payment on account splits over the parts the instalment owes, each
 // with its own taxes, so that together they are the whole instalment.
 TEST_P(LoanInstalmentPartsTest, APaymentOnAccountSplitsOverThePartsWithTheirTaxes)
