@@ -6,10 +6,9 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/ValuesSchema.h"
 
-QString VoucherLinesAmount(const QString& voucher, int article)
+QString VoucherLinesAmount(const QString& voucher, InstalmentPart part)
 {
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_ID = %3)"_qs.arg(
-        AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(article));
+    return u"COALESCE(%1, 0)"_qs.arg(InstalmentPartAmount(voucher, part, PartTaxes::Included));
 }
 
 namespace AccountReportProvidersDetail {
@@ -182,8 +181,8 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
     return movements(u"prCtasCbtesByCtaTipo")
         .computed(u"FEC_VENC", u"VW_CBTES.FEC_VENC", ftDate)
         .computed(u"PORC_INTERES", u"VW_CBTES.PORC_INTERES", ftBCD)
-        .computed(u"ImpNeto", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, CapitalArticle), ftBCD)
-        .computed(u"ImpEstimulo", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, InterestArticle), ftBCD)
+        .computed(u"ImpNeto", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD)
+        .computed(u"ImpEstimulo", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD)
         .where(u"CU.CTA_TIPO_ID = :CTA_TIPO_ID AND CTASMOV.CBTE_ID IS NOT NULL")
         .param(u"CTA_TIPO_ID", ftSmallint)
         .readOnly()

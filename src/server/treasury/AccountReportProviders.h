@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ProviderDecl.h"
+#include "server/credit/InstalmentParts.h"
 
 #include <QList>
 #include <QString>
@@ -34,8 +35,7 @@ std::shared_ptr<const ProviderDecl> AccountHoldingsProvider();
 // the extra condition when given, with the columns of "prCtasMov".
 std::shared_ptr<const ProviderDecl> AccountPeriodMovementsProvider(QStringView name, const QString& extra);
 
-// The SQL amount of a voucher's lines of one article: capital (article 5) or
-// interest (article 8) of a deposit. voucher: the expression of its CBTE_ID.
-inline constexpr int CapitalArticle = 5;
-inline constexpr int InterestArticle = 8;
-QString VoucherLinesAmount(const QString& voucher, int article);
+// The SQL amount, taxes included and 0 without lines, of a deposit's capital
+// or interest (its stimulus), told apart by the lines' article classes as the
+// credit rules do. voucher: the expression of its CBTE_ID.
+QString VoucherLinesAmount(const QString& voucher, InstalmentPart part);

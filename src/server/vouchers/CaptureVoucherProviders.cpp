@@ -48,8 +48,8 @@ std::shared_ptr<ProviderDecl> captureVouchers()
         .computed(u"NOM_FANTASIA", u"CLI.NOM_FANTASIA", ftString, 110)
         .take({u"CBTEGRP_ID", u"IMPORTE", u"SALDO", u"TAL_ID", u"CTA_ID"})
         .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
-        .computed(u"ImpCapital", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, CapitalArticle), ftBCD)
-        .computed(u"ImpEstimulo", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InterestArticle), ftBCD)
+        .computed(u"ImpCapital", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD)
+        .computed(u"ImpEstimulo", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD)
         .computed(u"GRP_DSCR", u"GRP.CBTE_GRUPO", ftString, 70)
         .searchable(u"CBTE_NRO", u"Número")
         .searchable(u"RZ_SOC", u"Razón Social")
@@ -73,7 +73,7 @@ std::shared_ptr<ProviderDecl> certificatesAtDate()
         "LEFT JOIN (SELECT M.CBTE_ID FROM CBTES M WHERE M.FEC_VENC <= :FEC_CONS) MAT ON MAT.CBTE_ID = CBTE.CBTE_ID"_qs
             .arg(AmountSum(u"I.MONTO_IMPUT"_qs));
     const QString imputed = u"COALESCE(IMP.IMPUTADO, 0)"_qs;
-    const QString incentive = VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InterestArticle);
+    const QString incentive = VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InstalmentPart::Interest);
     ProviderBuilder provider = voucherHeader(u"prCertFecha", byDate);
     return provider.computed(u"CLI_ID", u"CLI.CLI_ID", ftInteger)
         .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
@@ -87,7 +87,7 @@ std::shared_ptr<ProviderDecl> certificatesAtDate()
         .label(u"IMPUTFECHA", u"Monto Imputado")
         .computed(u"Saldo_Fecha", u"CBTE.IMPORTE - "_qs + imputed, ftBCD)
         .label(u"Saldo_Fecha", u"Saldo a fecha")
-        .computed(u"ImpCapital", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, CapitalArticle), ftBCD)
+        .computed(u"ImpCapital", VoucherLinesAmount(u"CBTE.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD)
         .label(u"ImpCapital", u"Capital")
         .computed(u"ESTIMULOS_DEVENGADOS", u"CASE WHEN MAT.CBTE_ID IS NULL THEN 0 ELSE "_qs + incentive + u" END"_qs,
                   ftBCD)

@@ -121,6 +121,51 @@ TEST_P(AccountReportProvidersTest, TheDatasetsCarryTheColumnsTheReportsRead)
     EXPECT_TRUE(fieldNames(account).contains(u"IMP_DESCUBIERTO"_qs));
 }
 
+// A fixed-term certificate of 100,000.00 carrying 9,000.00 of stimulus as an
+// article of another id than the loans' interest: every deposit list tells
+// capital and stimulus apart by the lines' classes, and an interest voucher
+// of it (3,100.00, paid) holds no capital.
+TEST_P(AccountReportProvidersTest, DepositListsShowACertificatesCapitalAndStimulusByTheirClasses)
+{
+    const Variant certificate = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 59 AND "
+                                            "IMP_DOCUMENTADO = 100000"_qs)
+                                    .toInt();
+    const Variant paid = db().scalar(u"SELECT MIN(CBTE_CANCEL_ID) FROM CBTE_IMPUT WHERE CBTE_PARENT_ID = ?"_qs,
+                                     {certificate.toInt()})
+                             .toInt();
+    const auto voucher = [](const char* field, const Variant& id) {
+        return VariantArray{Condition(QString::fromLatin1(field), id, 1)};
+    };
+    const struct
+    {
+        const char* list;
+        DataPacket packet;
+        const char* capital;
+        const char* stimulus;
+        QStringList expected;
+    } cases[] = {
+        {"the capture vouchers",
+         read(u"rdmMDQ"_qs, u"prCliCbtesCaptacion"_qs, {{"BZO_ID", 1}}, voucher("CBTE.CBTE_ID", certificate)),
+         "ImpCapital", "ImpEstimulo", {u"100000.00"_qs, u"9000.00"_qs}},
+        {"the certificates at a date",
+         read(u"rdmMDQ"_qs, u"prCertFecha"_qs, {{"FEC_CONS", date(2050, 1, 1)}, {"BZO_ID", 1}, {"CBTEDEF_ID", 59}},
+              voucher("CBTE.CBTE_ID", certificate)),
+         "ImpCapital", "IMPESTIMULO", {u"100000.00"_qs, u"9000.00"_qs}},
+        {"the certificates' report",
+         read(u"rdmMDR"_qs, u"prCertificadoPF"_qs, {}, voucher("VW_CBTES.CBTE_ID", certificate)), "ImpCapital",
+         "ImpEstimulo", {u"100000.00"_qs, u"9000.00"_qs}},
+        {"the imputations of a paid interest voucher",
+         read(u"rdmMDR"_qs, u"prCbtesImput"_qs, {}, voucher("I.CBTE_CANCEL_ID", paid)), "ImpNeto", "ImpEstimulo",
+         {u"0.00"_qs, u"3100.00"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_EQ(rows(c.packet), 1);
+        EXPECT_EQ(amounts(c.packet, QString::fromLatin1(c.capital)) + amounts(c.packet, QString::fromLatin1(c.stimulus)),
+                  c.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AccountReportProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace AccountReportProvidersTests
