@@ -4,21 +4,24 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/persons/ClientListProviders.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace CurrentAccountProvidersDetail {
 
 // What each client owes, net of what is in the client's favour: the
 // balances of the live vouchers that raise the debt less those that lower
-// it. With P_AUX 2 only the debt due by today counts. Parameters bind only
-// in FROM and WHERE, so the balance comes through a join.
+// it, a loan through its instalments. With P_AUX 2 only the debt due by
+// today counts. Parameters bind only in FROM and WHERE, so the balance comes
+// through a join.
 QString clientBalances()
 {
     return u"LEFT JOIN (SELECT SC.ID AS CLI_ID, %1 AS SALDO FROM CBTES SC "
            "JOIN CBTE_DEF SD ON SD.CBTEDEF_ID = SC.CBTEDEF_ID JOIN CBTE_TIPOS ST ON ST.CBTETIPO_ID = SD.CBTETIPO_ID "
            "WHERE SD.BZO_ID = 1 AND SC.CBTE_EST_ID NOT IN (0, 9) AND SC.SALDO > 0 AND ST.SIGNO <> 0 "
-           "AND (COALESCE(CAST(:P_AUX AS INTEGER), 1) = 1 OR ST.SIGNO < 0 OR SC.FEC_VENC <= CURRENT_DATE) "
-           "GROUP BY SC.ID) BAL ON BAL.CLI_ID = CLIENTES.CLI_ID"_qs.arg(AmountSum(u"ST.SIGNO * SC.SALDO"_qs));
+           "AND (COALESCE(CAST(:P_AUX AS INTEGER), 1) = 1 OR ST.SIGNO < 0 OR SC.FEC_VENC <= CURRENT_DATE) AND %2 "
+           "GROUP BY SC.ID) BAL ON BAL.CLI_ID = CLIENTES.CLI_ID"_qs.arg(AmountSum(u"ST.SIGNO * SC.SALDO"_qs),
+                                                                      CountsAsOwnDebtCondition(u"SC"_qs));
 }
 
 std::shared_ptr<ProviderDecl> clientsWithBalance()

@@ -1,8 +1,13 @@
 #include "server/vouchers/ImputationBalances.h"
 
 #include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
 #include "server/SqlDialect.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/vouchers/VoucherAnnulment.h"
@@ -305,6 +310,30 @@ TEST_P(ImputationBalancesTest, ALoanAndItsInstalmentsAreOneDebtAgainstTheAccount
     const AccountLimitTotals totals = AccountLimitTotalsAt(db(), int(account), TDateTime::encodeDate(2026, 4, 20));
     EXPECT_EQ(totals.owed, Currency::parse(u"2800"_qs));
     EXPECT_EQ(totals.monthOnAccount, Currency::parse(u"1200"_qs));
+}
+
+// The clients' balances list counts a loan through its instalments: a part
+// payment of one lowers what the member owes by that part, not twice.
+TEST_P(ImputationBalancesTest, TheClientsBalancesCountALoanOnce)
+{
+    const std::unique_ptr<ServerModules> modules = MakeAppServerModules();
+    const auto owed = [&] {
+        ProviderEngine engine(db());
+        const Variant params = VariantArray{Variant::arrayOf({u"P_AUX"_qs, 1})};
+        const DataPacket rows = decodePacket(
+            engine
+                .getRecords(modules->find(u"rdmMDQ"_qs).providers().find(u"prCliSaldoCtaCte"_qs), -1, params,
+                            RequestEnvelope(Variant()))
+                .packet);
+        const QStringList clients = ColumnTexts(rows, u"CLI_ID"_qs);
+        const QStringList balances = ColumnTexts(rows, u"Saldo"_qs);
+        const qsizetype at = clients.indexOf(QString::number(m_client));
+        return at < 0 ? Currency() : Currency::parse(balances.at(at));
+    };
+    const Currency before = owed();
+    ApplyImputation(db(), payment(m_instalments[0], u"400"));
+    EXPECT_EQ(balanceOf(m_loan), Currency::parse(u"2600"_qs));
+    EXPECT_EQ(before - owed(), Currency::parse(u"400"_qs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImputationBalancesTest, testing::ValuesIn(TestBackends()), BackendName);
