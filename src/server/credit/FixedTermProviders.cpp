@@ -2,6 +2,7 @@
 
 #include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -29,13 +30,6 @@ constexpr int FixedTermAccountType = 303;
 
 // Live: neither annulled (0) nor rejected (9).
 const QString Live = u"%1.CBTE_EST_ID NOT IN (0, 9)"_qs;
-
-// The sum of a voucher's lines of some article classes.
-QString linesOfClasses(const QString& voucher, const QString& classes)
-{
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_CLASIF_ID IN (%3))"_qs.arg(
-        AmountSum(u"l.IMPORTE"_qs), voucher, classes);
-}
 
 struct Column
 {
@@ -161,8 +155,8 @@ std::shared_ptr<const ProviderDecl> CertificateBalancesProvider()
         {u"CBTEPARENT_IMPORTE", u"P.IMPORTE", ftBCD},
         {u"CBTEPARENT_SALDO", u"P.SALDO", ftBCD},
     });
-    builder.computed(u"ImpCapital", linesOfClasses(u"P.CBTE_ID"_qs, u"1"_qs), ftBCD)
-        .computed(u"ImpEstimulo", linesOfClasses(u"P.CBTE_ID"_qs, u"2, 8"_qs), ftBCD)
+    builder.computed(u"ImpCapital", VoucherLinesAmount(u"P.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD)
+        .computed(u"ImpEstimulo", VoucherLinesAmount(u"P.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD)
         .where(u"P.CTA_ID = :CTA_ID AND %1 AND VC.CBTE_EST_ID <> 0 AND P.FEC_EMISION >= :FEC_INI "
                "AND P.FEC_EMISION <= :FEC_FIN AND P.SALDO > COALESCE(:SALDO, 0) "
                "AND (COALESCE(:CBTEDEF_ID, 0) = 0 AND PD.PRC_ID = 23 OR P.CBTEDEF_ID = :CBTEDEF_ID)"_qs.arg(

@@ -35,3 +35,8 @@ QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTa
     }
     return u"(SELECT %1 FROM CBTE_DET l WHERE l.CBTE_ID = %2)"_qs.arg(AmountSum(amount), voucher);
 }
+
+QString VoucherLinesAmount(const QString& voucher, InstalmentPart part)
+{
+    return u"COALESCE(%1, 0)"_qs.arg(InstalmentPartAmount(voucher, part, PartTaxes::Included));
+}

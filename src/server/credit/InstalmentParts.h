@@ -24,3 +24,7 @@ enum class PartTaxes { Apart, Included };
 // expression voucher (an alias other than l and t). Null for a voucher
 // without lines: it has no breakdown to show.
 QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes = PartTaxes::Apart);
+
+// The SQL amount, taxes included and 0 without lines, of a deposit's capital
+// or interest (its stimulus). voucher: the expression of its CBTE_ID.
+QString VoucherLinesAmount(const QString& voucher, InstalmentPart part);

@@ -6,11 +6,6 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/ValuesSchema.h"
 
-QString VoucherLinesAmount(const QString& voucher, InstalmentPart part)
-{
-    return u"COALESCE(%1, 0)"_qs.arg(InstalmentPartAmount(voucher, part, PartTaxes::Included));
-}
-
 namespace AccountReportProvidersDetail {
 
 constexpr int SavingsAccountType = 302;

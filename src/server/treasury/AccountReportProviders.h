@@ -35,7 +35,3 @@ std::shared_ptr<const ProviderDecl> AccountHoldingsProvider();
 // the extra condition when given, with the columns of "prCtasMov".
 std::shared_ptr<const ProviderDecl> AccountPeriodMovementsProvider(QStringView name, const QString& extra);
 
-// The SQL amount, taxes included and 0 without lines, of a deposit's capital
-// or interest (its stimulus), told apart by the lines' article classes as the
-// credit rules do. voucher: the expression of its CBTE_ID.
-QString VoucherLinesAmount(const QString& voucher, InstalmentPart part);
