@@ -239,6 +239,12 @@ void ClerkOverTlsFixture::runSecondClerk(const QString& test, const QProcessEnvi
         << output.toStdString();
 }
 
+QString ClerkOverTlsFixture::profileLog(const QString& name)
+{
+    QFile file(QDir(UserSession().ProfileDir).filePath(name));
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 Database& ClerkOverTlsFixture::serverDatabase()
 {
     if (!m_database)

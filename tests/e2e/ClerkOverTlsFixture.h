@@ -47,6 +47,8 @@ protected:
     Database& serverDatabase();
     QntrsvrProcess& server() const { return *m_server; }
     QString outboxFolder() const { return m_root.filePath(QStringLiteral("outbox")); }
+    // A log the client wrote in the clerk's profile folder; empty when none.
+    static QString profileLog(const QString& name);
     // The message boxes the client showed, answered as RecordingMessageBoxes does.
     RecordingMessageBoxes& messageBoxes() { return m_boxes; }
 

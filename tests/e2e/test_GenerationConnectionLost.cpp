@@ -8,8 +8,6 @@
 #include "server/SqlDialect.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -23,12 +21,6 @@ class GenerationConnectionLost : public ClerkOverTlsFixture
 {
 protected:
     bool logsInAsAdmin() const override { return true; }
-
-    QString logText(const QString& name) const
-    {
-        QFile file(QDir(UserSession().ProfileDir).filePath(name));
-        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 };
 
 // The clerk is told the connection was lost, never that vouchers were
@@ -68,7 +60,7 @@ TEST_F(GenerationConnectionLost, ASavingsRunWhoseServerStopsHalfwayKeepsWhatItSa
     EXPECT_TRUE(window->pnlGenerar->isEnabled());
 
     const QString day = u"%1-%2-%3"_qs.arg(imputed.day()).arg(imputed.month()).arg(imputed.year());
-    const QString log = logText(u"Estímulo caja de ahorro_%1.log"_qs.arg(day));
+    const QString log = profileLog(u"Estímulo caja de ahorro_%1.log"_qs.arg(day));
     EXPECT_TRUE(log.contains(u"-------------------------Comprobantes Generados: 1-----------"_qs)) << log.toStdString();
     EXPECT_EQ(serverDatabase()
                   .scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ? AND FEC_IMPUT = ?"_qs,
@@ -112,7 +104,7 @@ TEST_F(GenerationConnectionLost, ASavingsRunWhoseLastSaveLosesTheServerReportsTh
     ASSERT_EQ(messageBoxes().boxes.size(), 1) << messageBoxes().boxes.last().text.toStdString();
     EXPECT_TRUE(window->pnlGenerar->isEnabled());
     const QString day = u"%1-%2-%3"_qs.arg(imputed.day()).arg(imputed.month()).arg(imputed.year());
-    const QString log = logText(u"Estímulo caja de ahorro_%1.log"_qs.arg(day));
+    const QString log = profileLog(u"Estímulo caja de ahorro_%1.log"_qs.arg(day));
     EXPECT_TRUE(log.contains(u": Se perdió la conexión con el servidor de aplicaciones."_qs)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Comprobantes Generados: 0-----------"_qs)) << log.toStdString();
 }
@@ -169,7 +161,7 @@ TEST_F(GenerationConnectionLost, AFeeRunWhoseServerStopsHalfwayKeepsTheFeeItSave
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(failure.startsWith(u"Se perdió la conexión con el servidor de aplicaciones."_qs))
         << failure.toStdString();
-    const QString log = logText(u"Cuotas_sociales_11-2026.log"_qs);
+    const QString log = profileLog(u"Cuotas_sociales_11-2026.log"_qs);
     EXPECT_TRUE(log.contains(u"-------------------------Cuotas Generadas: 1"_qs)) << log.toStdString();
     EXPECT_EQ(serverDatabase()
                   .scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE "

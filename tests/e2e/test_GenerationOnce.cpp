@@ -8,7 +8,6 @@
 #include "server/SqlDialect.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 
 namespace GenerationOnceTest {
@@ -22,12 +21,6 @@ class GenerationOnce : public ClerkOverTlsFixture
 {
 protected:
     bool logsInAsAdmin() const override { return true; }
-
-    QString logText(const QString& name) const
-    {
-        QFile file(QDir(UserSession().ProfileDir).filePath(name));
-        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 
     VariantArray members(const QString& codes)
     {
@@ -90,7 +83,7 @@ TEST_F(GenerationOnce, AFeeAnotherClerkSavedMeanwhileIsLoggedNotBilledTwice)
 
     EXPECT_EQ(feesOf(keys[0].toInt()), 1);
     EXPECT_EQ(feesOf(keys[1].toInt()), 1);
-    const QString log = logText(u"Cuotas_sociales_11-2026.log"_qs);
+    const QString log = profileLog(u"Cuotas_sociales_11-2026.log"_qs);
     EXPECT_TRUE(log.contains(u"La cuota existe. Consulte el cbte CID:%1"_qs.arg(others))) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Registros procesados: 2\n"_qs)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Cuotas Generadas: 1\n"_qs)) << log.toStdString();
@@ -115,7 +108,7 @@ TEST_F(GenerationOnce, AFeeRunWhoseLastSaveLosesTheServerReportsTheLoss)
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(failure.startsWith(u"Se perdió la conexión con el servidor de aplicaciones."_qs))
         << failure.toStdString();
-    const QString log = logText(u"Cuotas_sociales_11-2026.log"_qs);
+    const QString log = profileLog(u"Cuotas_sociales_11-2026.log"_qs);
     EXPECT_TRUE(log.contains(u": Se perdió la conexión con el servidor de aplicaciones."_qs)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Registros procesados: 1\n"_qs)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Cuotas Generadas: 0\n"_qs)) << log.toStdString();
@@ -146,7 +139,7 @@ TEST_F(GenerationOnce, AServicesRunEndedByTheServerCountsTheMemberItWasOn)
     ASSERT_FALSE(failure.isEmpty());
     QString log;
     for (const QString& name : QDir(UserSession().ProfileDir).entryList({u"*_11-2026.log"_qs}))
-        if (const QString text = logText(name); text.contains(u"Log de Generación de Servicios"_qs))
+        if (const QString text = profileLog(name); text.contains(u"Log de Generación de Servicios"_qs))
             log = text;
     EXPECT_TRUE(log.contains(u"-------------------------Registros procesados: 1-"_qs)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"-------------------------Comprobantes Generados: 0-"_qs)) << log.toStdString();
