@@ -71,7 +71,7 @@ TEST_F(MDRAccountReports, TheVouchersOfAnAccountTypeShowTheirDaysAndNominalRate)
          {client, account});
     const int deposit = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
     exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
-         "VALUES (?, 5, '5', 'Capital', 1, 10000, 1), (?, 8, '8', 'Interés', 1, 300, 1)"_qs,
+         "VALUES (?, 5, '5', 'Capital', 1, 10000, 1), (?, 8, '8', 'Interés', 1, 300, 2)"_qs,
          {deposit, deposit});
     exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 10000)"_qs);
     exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
