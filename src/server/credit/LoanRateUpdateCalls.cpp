@@ -8,6 +8,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/credit/InstalmentPlan.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -18,8 +19,6 @@
 namespace LoanRateUpdateCallsDetail {
 
 constexpr int InstalmentSetRelation = 2;
-constexpr int CapitalClass = 1;
-constexpr int ServiceRateClass = 2;
 constexpr int TotalFooterRow = 200;
 
 QVariant bound(Database& database, Currency value, const QString& name)
@@ -146,7 +145,7 @@ double interestTaxRate(Database& database, qint64 voucher)
     double rate = 0;
     database.select(u"SELECT t.ALICUOTA FROM CBTE_DET_IMPTO t JOIN CBTE_DET d ON d.CBTEDET_ID = t.CBTEDET_ID "
                     "WHERE d.CBTE_ID = ? AND d.ART_CLASIF_ID = ?"_qs,
-                    {voucher, ServiceRateClass},
+                    {voucher, LoanArticleClasses::ServiceRate},
                     [&](const QSqlQuery& row) { rate += StoredAmount(database, row.value(0), u"ALICUOTA"_qs).toDouble(); });
     return rate;
 }
@@ -195,7 +194,7 @@ bool updateLoan(CallContext& context)
     Currency capital;
     for (const Instalment& instalment : owed)
         for (const Line& item : linesOf(database, instalment.id))
-            if (item.articleClass == CapitalClass)
+            if (item.articleClass == LoanArticleClasses::Capital)
                 capital += item.amount;
 
     PackedRecords::TCuotaCalcParams params;
@@ -215,9 +214,9 @@ bool updateLoan(CallContext& context)
     for (int k = 0; k < owed.size() && k < plan.size(); ++k) {
         Currency total;
         for (const Line& item : linesOf(database, owed[k].id)) {
-            if (item.articleClass == CapitalClass)
+            if (item.articleClass == LoanArticleClasses::Capital)
                 total += setLine(database, item.id, plan[k].impCap);
-            else if (item.articleClass == ServiceRateClass)
+            else if (item.articleClass == LoanArticleClasses::ServiceRate)
                 total += setLine(database, item.id, plan[k].impInt);
             else
                 total += item.amount;
