@@ -263,6 +263,15 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
     NumberCreatedVouchers(companions);
 }
 
+// Balances, books and generation read a voucher by its imputation date: one
+// saved without it is imputed on the day it was issued.
+void voucherHeaderRule(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Insert && row.current(u"FEC_IMPUT"_qs).isEmptyOrNull())
+        row.values.insert(u"FEC_IMPUT"_qs, row.current(u"FEC_EMISION"_qs));
+    VoucherHeaderRule(row);
+}
+
 std::shared_ptr<ProviderDecl> voucher()
 {
     ProviderBuilder provider(u"prCbte", Tables::Cbtes(), u"CBTES");
@@ -298,7 +307,7 @@ std::shared_ptr<ProviderDecl> voucher()
         .label(u"CAE_FEC_VENC", u"Venc. CAE")
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
-        .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
         .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Voucher); });
@@ -360,7 +369,7 @@ std::shared_ptr<ProviderDecl> cashVoucher()
         .label(u"NOTA", u"Nota")
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
-        .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
         .conflictRefusal(BusyWithTheSameArticles)
         .afterApply(completeCashSave);
@@ -418,7 +427,7 @@ std::shared_ptr<ProviderDecl> receipt()
         .label(u"NOTA", u"Nota")
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
-        .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
         .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Receipt); });
