@@ -127,13 +127,14 @@ void startCounterparty(TMDC& module, TFBClientDataSet& data)
 // The counterparty row of a client or a provider: the party's names and VAT
 // class, the current row of the open addresses when there is one, and its
 // code.
-void fillPartyCounterparty(TMDC& module, TClientDataSet& party, TClientDataSet& addresses, const char16_t* code)
+// The address copied is the current row of addresses; none when it is null.
+void fillPartyCounterparty(TMDC& module, TClientDataSet& party, TClientDataSet* addresses, const char16_t* code)
 {
     startCounterparty(module, *module.tbCbteDatos);
     TClientDataSet& data = *module.tbCbteDatos;
     copyFields(party, data, {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"IVA_CLASIF"});
-    if (addresses.Active() && !addresses.IsEmpty())
-        copyFields(addresses, data, {u"DOMICILIO", u"LOC_ID", u"LOCALIDAD", u"CP"});
+    if (addresses)
+        copyFields(*addresses, data, {u"DOMICILIO", u"LOC_ID", u"LOCALIDAD", u"CP"});
     copyFields(party, data, {u"DOC_TIPO_ID", u"NRO_DOC", u"NRO_TEL", u"MAIL", u"NOM_FANTASIA"});
     field(data, u"COD_BZO")->SetValue(field(party, code)->Value());
     data.Post();
@@ -146,26 +147,33 @@ void TMDC::FillCbteDatosCli(int DomClasifID)
     using namespace MDCOperationsUnit;
     TMDO& objects = mdo();
     TClientDataSet& client = *objects.tbCliente;
-    bool openedHere = false;
-    if (!objects.tbPerDom->Active() && DomClasifID > 0) {
-        const int person = field(client, u"PER_ID")->AsInteger();
-        objects.OpenPerDomByClasif(person, DomClasifID);
-        if (!objects.tbPerDom->Active() || objects.tbPerDom->IsEmpty())
-            objects.OpenPerDomDefecto(person);
-        openedHere = true;
+    TClientDataSet& addresses = *objects.tbPerDom;
+    const bool openedHere = !addresses.Active() && DomClasifID > 0;
+    if (openedHere) {
+        // One read of all the person's addresses serves both choices: the
+        // first of the class asked for, else the first default one, in key
+        // order as a read of either alone would give.
+        objects.tbPerDom->ClearConditions();
+        objects.OpenPerDom(field(client, u"PER_ID")->AsInteger());
     }
     const auto close = qScopeGuard([&objects, openedHere] {
         if (openedHere)
             objects.ClosePerDom();
     });
-    fillPartyCounterparty(*this, client, *objects.tbPerDom, u"COD_CLI");
+    bool found = addresses.Active() && !addresses.IsEmpty();
+    if (openedHere && found)
+        found = addresses.Locate(u"DOM_CLASIF_ID"_qs, Variant(DomClasifID))
+             || addresses.Locate(u"DEFECTO"_qs, Variant(u"S"_qs));
+    fillPartyCounterparty(*this, client, found ? &addresses : nullptr, u"COD_CLI");
 }
 
 void TMDC::FillCbteDatosProv()
 {
     using namespace MDCOperationsUnit;
     TMDO& objects = mdo();
-    fillPartyCounterparty(*this, *objects.tbProveedor, *objects.tbPerDom, u"COD_PROV");
+    TClientDataSet& addresses = *objects.tbPerDom;
+    fillPartyCounterparty(*this, *objects.tbProveedor,
+                          addresses.Active() && !addresses.IsEmpty() ? &addresses : nullptr, u"COD_PROV");
 }
 
 void TMDC::FillCbteDatosSistema()

@@ -1455,3 +1455,44 @@ TEST_F(MDCFixture, TheCounterpartyRowIsFilledFromAClientOrABank)
 }
 
 } // namespace MDCTest
+
+namespace MDCTest {
+
+// A member's voucher takes the first address of the class asked for, else the
+// first default one, else none: never merely the first address on file.
+TEST_F(MDCFixture, TheCounterpartyAddressIsTheClassAskedForElseTheDefault)
+{
+    const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
+    const int person = scalar(u"SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {client}).toInt();
+    for (int addressClass = 1; addressClass <= 3; ++addressClass)
+        exec(u"INSERT INTO DOM_CLASIF (DOM_CLASIF_ID, COD_CLASIF, DOM_CLASIF) SELECT ?, ?, ? "
+             "WHERE NOT EXISTS (SELECT 1 FROM DOM_CLASIF WHERE DOM_CLASIF_ID = ?)"_qs,
+             {addressClass, u"Z%1"_qs.arg(addressClass), u"Clase %1"_qs.arg(addressClass), addressClass});
+    exec(u"DELETE FROM PER_DOM WHERE PER_ID = ?"_qs, {person});
+    const auto addAddress = [&](const QString& street, int addressClass, const QString& isDefault) {
+        exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DOM_CLASIF_ID, DEFECTO) VALUES (?, ?, '1', 1, ?, ?)"_qs,
+             {person, street, addressClass, isDefault});
+    };
+    addAddress(u"Calle Uno"_qs, 1, u"N"_qs);
+    addAddress(u"Calle Defecto"_qs, 2, u"S"_qs);
+    addAddress(u"Calle Tres"_qs, 3, u"N"_qs);
+    addAddress(u"Otra Tres"_qs, 3, u"N"_qs);
+    mdo->OpenCliente(client);
+    const auto addressFor = [&](int addressClass) {
+        mdc->FillCbteDatosCli(addressClass);
+        EXPECT_FALSE(mdo->tbPerDom->Active());
+        return fieldOf(mdc->tbCbteDatos, "DOMICILIO")->AsString();
+    };
+    const struct
+    {
+        int addressClass;
+        const char* street;
+    } cases[] = {{3, "Calle Tres"}, {1, "Calle Uno"}, {2, "Calle Defecto"}, {4, "Calle Defecto"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(addressFor(c.addressClass).startsWith(QString::fromUtf8(c.street))) << c.addressClass;
+
+    exec(u"UPDATE PER_DOM SET DEFECTO = 'N' WHERE PER_ID = ?"_qs, {person});
+    EXPECT_EQ(addressFor(4), QString()) << "no address of the class and none by default";
+}
+
+} // namespace MDCTest
