@@ -411,6 +411,12 @@ TEST_P(ApplyEngineTest, DeltasThatDoNotFitTheProviderAreRefusedWhole)
     ProviderDelta foreign(*m_providers.localities);
     foreign.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"x"_qs}});
     EXPECT_THROW(engine.applyUpdates(clients(), foreign.packet, -1, {}), EProviderError);
+
+    // Built in the server, never decoded: the apply still checks its shape.
+    ProviderDelta changeWithoutOriginal(clients());
+    changeWithoutOriginal.add(0, rsInserted, newClient(u"y"_qs));
+    changeWithoutOriginal.add(0, rsModified, newClient(u"z"_qs, 1));
+    EXPECT_THROW(engine.applyUpdates(clients(), changeWithoutOriginal.packet, -1, {}), EPacketError);
     EXPECT_EQ(tableCounts(), before);
 }
 
