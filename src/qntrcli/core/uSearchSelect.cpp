@@ -28,6 +28,15 @@ void TSearchSelect::FormCreate()
     SetShowNavBar(false);
 }
 
+void TSearchSelect::showEvent(QShowEvent* event)
+{
+    TCustomSearchBrowser::showEvent(event);
+    // A picker that opens on its rows starts on them, so the arrows pick one
+    // and Enter takes it instead of searching again; with none listed the
+    // search text keeps the focus.
+    FocusGridIfData();
+}
+
 bool TSearchSelect::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grdBrowser() && event->type() == QEvent::KeyPress) {

@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uCustomSearchBrowser.h"
 
+class QShowEvent;
 class QWidget;
 class TAction;
 
@@ -19,6 +20,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

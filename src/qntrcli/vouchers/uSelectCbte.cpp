@@ -61,14 +61,6 @@ void TCustomSelectCbte::BeforeShow()
     tbCbtes->Open();
 }
 
-void TCustomSelectCbte::showEvent(QShowEvent* event)
-{
-    TSearchSelect::showEvent(event);
-    // The counterparty's vouchers are listed already: the clerk starts on
-    // them, and Enter takes the selected one instead of searching again.
-    FocusGridIfData();
-}
-
 void TCustomSelectCbte::BeforeSearch()
 {
     // Without a search field the search adds no condition of its own and

@@ -4,8 +4,6 @@
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uSearchSelect.h"
 
-class QShowEvent;
-
 class TDataSource;
 class TFBClientDataSet;
 
@@ -28,7 +26,6 @@ protected:
     void BeforeShow() override;
     void BeforeSearch() override;
     void GetResult(Variant& Result) override;
-    void showEvent(QShowEvent* event) override;
 
     // The conditions after the counterparty's.
     virtual void AddFixedConditions() = 0;

@@ -78,14 +78,6 @@ void TdlgSelectPcUsrTal::BeforeShow()
     tbTalonarios->Open();
 }
 
-void TdlgSelectPcUsrTal::showEvent(QShowEvent* event)
-{
-    TSearchSelect::showEvent(event);
-    // The candidates are listed already: the arrows pick one and Enter takes
-    // it instead of searching again.
-    FocusGridIfData();
-}
-
 void TdlgSelectPcUsrTal::BeforeSearch() { addCandidates(); }
 
 // Only the clerk's candidates, whatever the search asks; with none, the

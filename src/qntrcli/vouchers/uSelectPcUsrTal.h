@@ -4,7 +4,6 @@
 #include "common/Variant.h"
 #include "qntrcli/core/uSearchSelect.h"
 
-class QShowEvent;
 class QWidget;
 class TClientDataSet;
 class TDataSource;
@@ -29,7 +28,6 @@ protected:
     void BeforeShow() override;
     void GetResult(Variant& Result) override;
     void BeforeSearch() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void addCandidates();

@@ -6,6 +6,7 @@
 #include "vcl/TextEdits.h"
 #include "qntrcli/core/uCustomWinForm.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,47 @@ TEST_F(SearchSelectFixture, F10ChoosesTheFocusedRow)
     });
     EXPECT_EQ(modalResult, mrOk);
     EXPECT_EQ(result.toInt(), PagingRows);
+}
+
+// A picker that opens on its rows starts on them: Down picks the next one and
+// Enter takes it. One that opens empty starts in the search text, where
+// Enter searches and the picker stays open.
+TEST_F(SearchSelectFixture, OpeningOnRowsFocusesTheListAndEnterTakesThePickedOne)
+{
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "opens on rows" : "opens empty");
+        auto picker = CreateUnownedForm<TdlgPruebaSelSocio>();
+        if (listed)
+            picker->tbSocios->Open();
+        result = Variant();
+        int modalResult = mrNone;
+        int picked = 0;
+        DriveModal([&] { modalResult = picker->ShowWithParams({}, result); },
+                   [&](QWidget* window) { return window == picker.get(); },
+                   [&](QWidget*) {
+                       QWidget* focused = QApplication::focusWidget();
+                       EXPECT_EQ(focused, listed ? static_cast<QWidget*>(picker->grdBrowser())
+                                                 : static_cast<QWidget*>(picker->edSearch()));
+                       ASSERT_NE(focused, nullptr);
+                       if (listed)
+                           picker->tbSocios->First();
+                       QTest::keyClick(focused, Qt::Key_Down);
+                       picked = picker->tbSocios->Active() ? picker->tbSocios->RecNo() : 0;
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                       if (picker->isVisible()) {
+                           EXPECT_GT(picker->tbSocios->RecordCount(), 0) << "Enter in the search text searched";
+                           picker->acClose()->Execute();
+                       }
+                   });
+        if (listed) {
+            EXPECT_EQ(modalResult, mrOk) << "Enter left the picker open";
+            EXPECT_EQ(picked, 2) << "Down moved to the second row";
+            EXPECT_EQ(result.toInt(), picker->tbSocios->FieldByName(u"SOC_ID"_qs)->AsInteger());
+        } else {
+            EXPECT_EQ(modalResult, mrCancel);
+            EXPECT_TRUE(result.isUnassigned());
+        }
+    }
 }
 
 } // namespace SearchSelectTest
