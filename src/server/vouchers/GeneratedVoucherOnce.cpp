@@ -6,6 +6,8 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/vouchers/MembershipFeeCalls.h"
+#include "server/vouchers/SavingsInterest.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
@@ -97,9 +99,7 @@ Place placeOf(const StoredHeader& header)
     const QString month = from.left(7);
     if (header.definitionProcess == FeeProcess)
         return {u"CUOTA %1 %2"_qs.arg(header.party).arg(month),
-                u"SELECT MIN(c.CBTE_ID) FROM CBTE_DEF d CROSS JOIN CBTES c WHERE d.PRC_ID = %1 AND c.CBTEDEF_ID = "
-                "d.CBTEDEF_ID AND c.ID = ? AND c.FEC_IMPUT >= ? AND c.FEC_IMPUT <= ? AND c.CBTE_EST_ID <> 0 AND "
-                "c.CBTE_ID <> ?"_qs.arg(FeeProcess),
+                MemberFeesOfMonthSql(u"MIN(c.CBTE_ID)"_qs) + u" AND c.CBTE_ID <> ?"_qs,
                 {header.party, from, to, header.cbteId},
                 u"La cuota existe. Consulte el cbte CID:%1"_qs};
     if (header.process == ServicesProcess)
@@ -111,8 +111,7 @@ Place placeOf(const StoredHeader& header)
     if (header.process == SavingsProcess && header.account > 0) {
         const QString day = SqlDialect::dateText(header.imputed);
         return {u"CUENTA %1 %2 %3"_qs.arg(header.definition).arg(header.account).arg(day),
-                u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CTA_ID = ? AND CBTEDEF_ID = ? AND FEC_IMPUT = ? AND CBTE_EST_ID "
-                "<> 0 AND CBTE_ID <> ?"_qs,
+                AccountVoucherOfDaySql() + u" AND CBTE_ID <> ?"_qs,
                 {header.account, header.definition, day, header.cbteId},
                 u"Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte CID: %1"_qs};
     }

@@ -12,16 +12,6 @@ namespace MembershipFeeCallsDetail {
 
 constexpr int FeeProcess = 2;
 
-// The live fee vouchers (c) of a member in the month of a date. The fee
-// definitions first: each then finds the member's month in the entity's
-// index, however many fees the member has had.
-QString feesOfMonth(const QString& columns)
-{
-    return u"SELECT %1 FROM CBTE_DEF d CROSS JOIN CBTES c WHERE d.PRC_ID = %2 AND c.CBTEDEF_ID = d.CBTEDEF_ID "
-           "AND c.ID = ? AND c.FEC_IMPUT >= ? AND c.FEC_IMPUT <= ? AND c.CBTE_EST_ID <> 0"_qs.arg(columns)
-        .arg(FeeProcess);
-}
-
 QVariantList memberAndMonth(const VariantArray& arguments)
 {
     if (arguments[2].isEmptyOrNull())
@@ -34,7 +24,8 @@ QVariantList memberAndMonth(const VariantArray& arguments)
 
 Variant getCliCuotaCbteID(CallContext& context)
 {
-    const QVariant found = context.database.scalar(feesOfMonth(u"MIN(c.CBTE_ID)"_qs), memberAndMonth(context.arguments));
+    const QVariant found =
+        context.database.scalar(MemberFeesOfMonthSql(u"MIN(c.CBTE_ID)"_qs), memberAndMonth(context.arguments));
     return found.isNull() ? 0 : found.toInt();
 }
 
@@ -43,7 +34,7 @@ Variant getCuotaSaldo(CallContext& context)
     const SqlDialect& dialect = context.database.dialect();
     bool any = false;
     Currency owed;
-    context.database.select(feesOfMonth(dialect.selectExpression(u"c.SALDO"_qs, ftBCD)),
+    context.database.select(MemberFeesOfMonthSql(dialect.selectExpression(u"c.SALDO"_qs, ftBCD)),
                             memberAndMonth(context.arguments), [&](const QSqlQuery& row) {
                                 any = true;
                                 owed += dialect.fromSqlValue(row.value(0), ftBCD, u"SALDO"_qs).toCurrency();
@@ -60,4 +51,13 @@ void AddMembershipFeeCalls(ServerModule& module)
                     CallSession::FirstArgument, -1, getCliCuotaCbteID});
     module.addCall({11, u"GetCuotaSaldo"_qs, {u"SessionID"_qs, u"CliID"_qs, u"Fecha"_qs}, CallSession::FirstArgument,
                     -1, getCuotaSaldo});
+}
+
+// The fee definitions first: each then finds the member's month in the
+// entity's index, however many fees the member has had.
+QString MemberFeesOfMonthSql(const QString& columns)
+{
+    return u"SELECT %1 FROM CBTE_DEF d CROSS JOIN CBTES c WHERE d.PRC_ID = %2 AND c.CBTEDEF_ID = d.CBTEDEF_ID "
+           "AND c.ID = ? AND c.FEC_IMPUT >= ? AND c.FEC_IMPUT <= ? AND c.CBTE_EST_ID <> 0"_qs.arg(columns)
+        .arg(MembershipFeeCallsDetail::FeeProcess);
 }

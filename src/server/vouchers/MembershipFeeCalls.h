@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ServerModule;
 
 // rdmMDC's calls over membership fees (the vouchers of the definitions of
@@ -10,3 +12,7 @@ class ServerModule;
 //                       imputed to the date's month; -1 when there is none,
 //                       so that 0 always means paid
 void AddMembershipFeeCalls(ServerModule& module);
+
+// SQL of the live fee vouchers (alias c) of a member (first mark) imputed
+// between two dates (next two marks), selecting columns.
+QString MemberFeesOfMonthSql(const QString& columns);

@@ -103,9 +103,8 @@ Variant findCtaCbteEnFecha(CallContext& context)
 {
     const VariantArray& arguments = context.arguments;
     const QString day = SqlDialect::dateText(dateArgument(arguments[3], u"la fecha del comprobante"_qs));
-    const QVariant found = context.database.scalar(
-        u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CTA_ID = ? AND CBTEDEF_ID = ? AND FEC_IMPUT = ? AND CBTE_EST_ID <> 0"_qs,
-        {arguments[2].toInt(), arguments[1].toInt(), day});
+    const QVariant found =
+        context.database.scalar(AccountVoucherOfDaySql(), {arguments[2].toInt(), arguments[1].toInt(), day});
     return found.isNull() ? 0 : found.toInt();
 }
 
@@ -181,4 +180,9 @@ void AddSavingsInterestCalls(ServerModule& module)
                     CallSession::FirstArgument, -1, simulateCtaCA});
     module.addCall({58, u"FindCtaCbteEnFecha"_qs, {u"SessionID"_qs, u"CbteDefID"_qs, u"CtaID"_qs, u"Fecha"_qs},
                     CallSession::FirstArgument, -1, findCtaCbteEnFecha});
+}
+
+QString AccountVoucherOfDaySql()
+{
+    return u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CTA_ID = ? AND CBTEDEF_ID = ? AND FEC_IMPUT = ? AND CBTE_EST_ID <> 0"_qs;
 }

@@ -57,3 +57,7 @@ SavingsInterestSimulation SimulateSavingsInterest(Database& database, int CbteDe
 //                        definition on the account imputed to that date, 0
 //                        for none (from the CBTES_CUENTA index)
 void AddSavingsInterestCalls(ServerModule& module);
+
+// SQL of the key of an account's (first mark) live voucher of a definition
+// (second) imputed to a day (third), the earliest when several.
+QString AccountVoucherOfDaySql();
