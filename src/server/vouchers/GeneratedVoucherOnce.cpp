@@ -6,11 +6,14 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
+#include "server/services/ServiceGenerationCalls.h"
 #include "server/vouchers/MembershipFeeCalls.h"
 #include "server/vouchers/SavingsInterest.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace GeneratedVoucherOnceDetail {
 
@@ -32,14 +35,20 @@ struct StoredHeader
 };
 
 // One kind of generated voucher: the name of its place (what is locked),
-// the other live voucher in it, and the generator's words for it.
+// the other live voucher in it (asked once the place is locked), and the
+// generator's words for it.
 struct Place
 {
     QString name;
-    QString sql;
-    QVariantList binds;
+    std::function<qint64()> other;
     QString refusal;
 };
+
+qint64 firstKey(Database& database, const QString& sql, const QVariantList& binds)
+{
+    const QVariant found = database.scalar(sql, binds);
+    return found.isNull() ? 0 : found.toLongLong();
+}
 
 // A new header, or one whose columns that decide its place are written: a
 // column whose two halves agree keeps its stored value.
@@ -91,28 +100,37 @@ StoredHeader storedHeader(Database& database, qint64 cbteId)
 }
 
 // The place a generated voucher takes; an empty name for any other voucher.
-Place placeOf(const StoredHeader& header)
+Place placeOf(Database& database, const StoredHeader& header)
 {
-    const TDateTime first = TDateTime::encodeDate(header.imputed.year(), header.imputed.month(), 1);
-    const QString from = SqlDialect::dateText(first);
-    const QString to = SqlDialect::dateText(first.addMonths(1).addDays(-1));
-    const QString month = from.left(7);
-    if (header.definitionProcess == FeeProcess)
-        return {u"CUOTA %1 %2"_qs.arg(header.party).arg(month),
-                MemberFeesOfMonthSql(u"MIN(c.CBTE_ID)"_qs) + u" AND c.CBTE_ID <> ?"_qs,
-                {header.party, from, to, header.cbteId},
+    if (header.definitionProcess == FeeProcess) {
+        const TDateTime first = TDateTime::encodeDate(header.imputed.year(), header.imputed.month(), 1);
+        const QString from = SqlDialect::dateText(first);
+        const QString to = SqlDialect::dateText(first.addMonths(1).addDays(-1));
+        return {u"CUOTA %1 %2"_qs.arg(header.party).arg(from.left(7)),
+                [&database, header, from, to] {
+                    return firstKey(database, MemberFeesOfMonthSql(u"MIN(c.CBTE_ID)"_qs) + u" AND c.CBTE_ID <> ?"_qs,
+                                    {header.party, from, to, header.cbteId});
+                },
                 u"La cuota existe. Consulte el cbte CID:%1"_qs};
+    }
     if (header.process == ServicesProcess)
-        return {u"SERVICIO %1 %2 %3"_qs.arg(header.definition).arg(header.party).arg(month),
-                u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND ID = ? AND FEC_IMPUT >= ? AND FEC_IMPUT <= ? "
-                "AND CBTE_EST_ID <> 0 AND CBTE_ID <> ?"_qs,
-                {header.definition, header.party, from, to, header.cbteId},
+        // Months apart, two vouchers can still bill one period of a longer
+        // service: the lock holds the member's whole definition.
+        return {u"SERVICIO %1 %2"_qs.arg(header.definition).arg(header.party),
+                [&database, header] {
+                    const int months =
+                        MemberServicePeriodMonths(database, header.party, header.definition, header.imputed);
+                    return ServiceVoucherInPeriod(database, header.party, header.definition, months, header.imputed,
+                                                  header.cbteId);
+                },
                 u"Ya se ha generado el comprobante en el período seleccionado. Consulte el cbte CID:%1"_qs};
     if (header.process == SavingsProcess && header.account > 0) {
         const QString day = SqlDialect::dateText(header.imputed);
         return {u"CUENTA %1 %2 %3"_qs.arg(header.definition).arg(header.account).arg(day),
-                AccountVoucherOfDaySql() + u" AND CBTE_ID <> ?"_qs,
-                {header.account, header.definition, day, header.cbteId},
+                [&database, header, day] {
+                    return firstKey(database, AccountVoucherOfDaySql() + u" AND CBTE_ID <> ?"_qs,
+                                    {header.account, header.definition, day, header.cbteId});
+                },
                 u"Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte CID: %1"_qs};
     }
     return {};
@@ -133,15 +151,15 @@ void CheckGeneratedOnce(ApplyCompanions& companions)
         const StoredHeader header = storedHeader(database, cbteId);
         if (header.cbteId == 0 || !header.live || header.imputed.value() <= 0)
             continue;
-        const Place place = placeOf(header);
+        const Place place = placeOf(database, header);
         if (place.name.isEmpty())
             continue;
         // Another save of this place waits here until this one ends, then
         // sees what it left.
         if (database.dialect().isPostgres())
             database.scalar(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs, {place.name});
-        const QVariant other = database.scalar(place.sql, place.binds);
-        if (!other.isNull() && other.toLongLong() > 0)
-            throw Exception(place.refusal.arg(other.toLongLong()));
+        const qint64 other = place.other();
+        if (other > 0)
+            throw Exception(place.refusal.arg(other));
     }
 }

@@ -4,7 +4,8 @@ struct ApplyCompanions;
 
 // The batch generators issue one voucher per party and period: a member's
 // membership fee of a month (any definition of the fee process), a member's
-// service voucher of a definition and month, a savings account's interest
+// service voucher of a definition and of the period the member's first
+// service of it bills (one month without one), a savings account's interest
 // voucher of a definition and day. Each asks first whether the voucher
 // exists, but two clerks running one generation at once both hear "no", so
 // the save judges too: a generated voucher that is new, or whose definition,

@@ -169,6 +169,45 @@ TEST_P(GeneratedVoucherOnceTest, AFeeMovedOntoAnotherFeesMonthIsRefused)
               u"2026-04-01"_qs);
 }
 
+// A two-monthly service billed in March bills April too: the save refuses
+// April's voucher as the generator's own question does, and leaves May, and
+// a member without a service, to their one month.
+TEST_P(GeneratedVoucherOnceTest, AServiceVoucherIsOnceForThePeriodItsServiceBills)
+{
+    constexpr int TwoMonthly = 2;
+    const int billed = member(u"A000001");
+    const int withoutService = member(u"A000002");
+    db().exec(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, IMPORTE, FEC_INI, FEC_FIN) "
+              "VALUES (?, (SELECT MIN(ART_ID) FROM ARTICULOS), ?, ?, 1000, '2026-01-01', '2026-12-31')"_qs,
+              {billed, ServicesDefinition, TwoMonthly});
+    const Variant services(ServicesProcess);
+    qint64 march = 0;
+    ASSERT_EQ(save({ServicesDefinition, billed, day(3, 1), services}, &march), "");
+    ASSERT_EQ(save({ServicesDefinition, withoutService, day(3, 1), services}), "");
+    const struct
+    {
+        const char* what;
+        int party;
+        int month;
+        qint64 holder;
+    } cases[] = {
+        {"April, inside March's two months", billed, 4, march},
+        {"May, a new period", billed, 5, 0},
+        {"April of a member without a service", withoutService, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Variant asked = callInSession(u"rdmMDC"_qs, 56,
+                                            {c.party, ServicesDefinition, TwoMonthly,
+                                             c.party == billed ? 60 : 30.5, day(c.month, 1)});
+        EXPECT_EQ(asked.toInt64(), c.holder) << "the generator's question";
+        const QString refusal =
+            c.holder ? u"Ya se ha generado el comprobante en el período seleccionado. Consulte el cbte CID:%1"_qs.arg(c.holder)
+                     : QString();
+        EXPECT_EQ(save({ServicesDefinition, c.party, day(c.month, 1), services}), refusal.toStdString());
+    }
+}
+
 // Two clerks saving one member's fee of a month at once: one saves, the
 // other is refused naming it.
 TEST_P(GeneratedVoucherOnceTest, TwoConcurrentSavesOfOneFeeLeaveOne)
