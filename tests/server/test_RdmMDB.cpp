@@ -13,6 +13,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/AccountingDemo.h"
+#include "server/credit/CreditConceptsDemo.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingParameters.h"
 
@@ -335,6 +336,40 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     ASSERT_GT(creditReply[0].toInt64(), 0) << creditReply[1].toString().toStdString();
     EXPECT_EQ(lines(creditReply[0].toInt64()),
               (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
+}
+
+// The capital article is a loan's and a fixed-term deposit's: a voucher of
+// a line that assigns its capital concept an account books it there, any
+// other voucher where the article books.
+TEST_P(JournalEntryTest, ACreditLinesConceptBooksOnTheLinesAccountBeforeTheArticles)
+{
+    const QVariant fixedTerm = db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_COD = 'PFCMP'"_qs);
+    const QVariant loans = db().scalar(
+        u"SELECT MIN(LN_CRED_ID) FROM LINEA_ART a WHERE a.ART_ID = ? AND NOT EXISTS (SELECT 1 FROM CBL_BZO b "
+        "WHERE b.BZO_ID = 12 AND b.ID = a.LN_ART_ID)"_qs,
+        {DemoCreditConcepts::Capital});
+    ASSERT_FALSE(fixedTerm.isNull());
+    ASSERT_FALSE(loans.isNull());
+    const auto capitalBooking = [&](const QVariant& line) {
+        const qint64 cbte =
+            db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                                 "CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) VALUES (1, 1, 1, '2026-08-10', 3, 218, "
+                                 "'A', ?, ?, 1, ?)"_qs,
+                                 {amount(u"1000"), amount(u"1000"), line}, u"CBTE_ID"_qs)
+                .toLongLong();
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, "
+                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS "
+                  "WHERE ART_ID = ?"_qs,
+                  {cbte, amount(u"1000"), amount(u"1000"), DemoCreditConcepts::Capital});
+        const Variant reply = mdb(1, {cbte, 0, true});
+        EXPECT_EQ(reply[1].toString(), QString());
+        const QStringList booked = lines(reply[0].toInt64());
+        return booked.size() == 2 ? booked[1] : booked.join(u" | ");
+    };
+    const QString credit = u" 0 1000"_qs;
+    EXPECT_EQ(capitalBooking(fixedTerm), QString::fromUtf16(DemoAccounting::FixedTermAccount) + credit);
+    EXPECT_EQ(capitalBooking(loans), QString::fromUtf16(DemoAccounting::LoansAccount) + credit);
+    EXPECT_EQ(capitalBooking(QVariant()), QString::fromUtf16(DemoAccounting::LoansAccount) + credit);
 }
 
 // Two lines of 1.00 at 21 %: each one's net rounds to 0.83 on its own, but

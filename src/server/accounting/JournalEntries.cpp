@@ -20,6 +20,7 @@
 namespace JournalEntriesDetail {
 
 constexpr int ArticlesKind = 3;
+constexpr int LineConceptsKind = 12; // a credit line's concepts, named by LN_ART_ID
 constexpr int DefinitionsKind = 6;
 constexpr int TaxesKind = 17;
 constexpr int ValueTypesKind = 9;
@@ -197,12 +198,14 @@ struct Voucher
     int state = 0;
     TDateTime date;
     Currency amount;
+    qint64 creditLine = 0;
 };
 
 std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
 {
     std::optional<Voucher> found;
-    database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2, f.BZO_ID FROM CBTES c "
+    database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2, f.BZO_ID, "
+                    "c.LN_CRED_ID FROM CBTES c "
                     "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
                     "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) WHERE c.CBTE_ID = ?"_qs
                         .arg(database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate),
@@ -217,6 +220,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
                         voucher.date = SqlDialect::parseDateTimeText(row.value(5).toString(), u"FEC_EMISION"_qs);
                         voucher.amount = StoredAmount(database, row.value(6), u"IMPORTE"_qs);
                         voucher.provider = row.value(7).toInt() == ProvidersKind;
+                        voucher.creditLine = row.value(8).isNull() ? 0 : row.value(8).toLongLong();
                         found = voucher;
                     });
     return found;
@@ -258,6 +262,24 @@ int definitionAccount(Database& database, const Voucher& voucher, const FiscalYe
     return assignment->account;
 }
 
+// A credit line's concept books where the line assigns it, else where its
+// article does: one capital article is lent by a loan's line and owed to the
+// depositor by a fixed-term deposit's.
+std::optional<Assignment> lineAssignment(Database& database, const Voucher& voucher, qint64 article, int planId)
+{
+    if (voucher.creditLine > 0) {
+        QList<qint64> concepts;
+        database.select(u"SELECT LN_ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ? "
+                        "ORDER BY NRO_ORDEN, LN_ART_ID"_qs,
+                        {voucher.creditLine, article},
+                        [&](const QSqlQuery& row) { concepts.append(row.value(0).toLongLong()); });
+        for (const qint64 lineConcept : concepts)
+            if (std::optional<Assignment> assignment = assignmentOf(database, LineConceptsKind, lineConcept, planId))
+                return assignment;
+    }
+    return assignmentOf(database, ArticlesKind, article, planId);
+}
+
 void postArticleLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
                       Postings& postings)
 {
@@ -271,8 +293,7 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
     bool allAtNet = true;
     for (const QVariantList& row : lines) {
         const qint64 article = row.at(0).toLongLong();
-        const std::optional<Assignment> assignment =
-            assignmentOf(database, ArticlesKind, article, year.planId);
+        const std::optional<Assignment> assignment = lineAssignment(database, voucher, article, year.planId);
         if (!assignment)
             refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(
                 row.at(1).toString(), row.at(2).toString()));
