@@ -418,8 +418,7 @@ void TdlgCliCbteNCFinanciera::PostData()
 {
     using namespace CliCbteNCFinancieraUnit;
     TMDC& mdc = MDC();
-    if (!hasLines())
-        RaiseCliError(QStringLiteral("Debe cargar al menos un concepto para generar el comprobante."));
+    CheckBeforeConfirm();
     CheckTotales();
     editHeader();
     if (GetCondVtaId() == CuentaCorriente) {

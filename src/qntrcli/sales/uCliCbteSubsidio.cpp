@@ -139,10 +139,15 @@ void TdlgCliCbteSubsidio::BeforeShow()
     RememberNewCbte();
 }
 
-void TdlgCliCbteSubsidio::PostData()
+void TdlgCliCbteSubsidio::CheckBeforeConfirm()
 {
     if (!hasLines())
         RaiseCliError(QStringLiteral("Debe cargar al menos un concepto para generar el comprobante."));
+}
+
+void TdlgCliCbteSubsidio::PostData()
+{
+    CheckBeforeConfirm();
     if (settledAtOnce()) {
         if (GetTotalCptos() != GetFPValoresTotal())
             RaiseCliError(QStringLiteral("El importe total de conceptos no coincide con la suma de los valores cargados."));

@@ -47,6 +47,7 @@ protected:
     void FormCreate() override;
     void BeforeShow() override;
     void AfterShow() override;
+    void CheckBeforeConfirm() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
 

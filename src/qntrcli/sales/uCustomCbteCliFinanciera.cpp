@@ -86,10 +86,15 @@ bool TdlgCustomCbteCliFinanciera::ExecuteCptoDialog(int ArtID)
     return dialog->ExecuteEdit(ArtID, ConceptGroup, NoDeposit, ArtDscrEdit(), GetCantDec(), GetMetCalcId()) == mrOk;
 }
 
-void TdlgCustomCbteCliFinanciera::PostData()
+void TdlgCustomCbteCliFinanciera::CheckBeforeConfirm()
 {
     if (!hasLines())
         RaiseCliError(QStringLiteral("Debe cargar al menos un concepto para generar el comprobante."));
+}
+
+void TdlgCustomCbteCliFinanciera::PostData()
+{
+    CheckBeforeConfirm();
     TdlgCustomCbteCliCptos::PostData();
 }
 

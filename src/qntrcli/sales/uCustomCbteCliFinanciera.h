@@ -31,6 +31,7 @@ protected:
     int ctaID() const;
 
     void FormCreate() override;
+    void CheckBeforeConfirm() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
     bool ExecuteCptoDialog(int ArtID) override;

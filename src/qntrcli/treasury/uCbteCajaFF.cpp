@@ -282,12 +282,17 @@ void TdlgCbteCajaFF::writeCptoLine()
     SetCbteDetCpto(mdc, *mdc.tbArtCptoTotal, GetTotal());
 }
 
+void TdlgCbteCajaFF::CheckBeforeConfirm()
+{
+    if (frmCtaFF->CtaID() <= 0)
+        RaiseCliError(QStringLiteral("Debe seleccionar la cuenta de Fondo Fijo."));
+}
+
 void TdlgCbteCajaFF::PostData()
 {
     using namespace CbteCajaFFUnit;
+    CheckBeforeConfirm();
     const int fund = frmCtaFF->CtaID();
-    if (fund <= 0)
-        RaiseCliError(QStringLiteral("Debe seleccionar la cuenta de Fondo Fijo."));
     buildLiquidacion();
     TFBClientDataSet& cbte = *DataSet();
     if (!cbte.IsEditing())

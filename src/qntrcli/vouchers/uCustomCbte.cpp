@@ -478,6 +478,9 @@ void TdlgCustomCbte::ResumenText(QString& Text)
 void TdlgCustomCbte::acOkExecute()
 {
     CheckBeforeConfirm();
+    // The condition is the clerk's choice on this dialog: a voucher without
+    // one is refused before he is asked to confirm its issue.
+    CheckCondVta();
     QString text;
     ResumenText(text);
     if (AskConfirm(text) == mrYes)
@@ -517,6 +520,15 @@ void TdlgCustomCbte::CheckPagoTotal(bool Skip)
         return;
     if (IsFPValoresEmpty() || GetFPValoresTotal() != GetCbteImporte())
         RaiseCliError(QStringLiteral("El importe total del comprobante no coincide\ncon el monto total de la forma de pago."));
+}
+
+void TdlgCustomCbte::CheckCondVta()
+{
+    if (GetCondVtaId() >= 1)
+        return;
+    QString text;
+    GetCondVtaRequiredMsg(text);
+    RaiseCliError(text);
 }
 
 void TdlgCustomCbte::GetCondVtaRequiredMsg(QString& Text)
@@ -655,11 +667,7 @@ void TdlgCustomCbte::PostData()
     CheckTalonario();
     CheckPeriodoValido();
     CheckPagoTotal(false);
-    if (GetCondVtaId() < 1) {
-        QString text;
-        GetCondVtaRequiredMsg(text);
-        RaiseCliError(text);
-    }
+    CheckCondVta();
     CheckFormaPago();
     CheckFechasVenc();
     CheckFechaValores();

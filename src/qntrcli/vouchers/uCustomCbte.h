@@ -90,6 +90,7 @@ public:
     void SetCbteCaption();
 
     void CheckEntidad();
+    void CheckCondVta();
     void CheckPeriodoValido();
     void CheckFechasVenc();
     void CheckFecIngreso();

@@ -854,6 +854,48 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
     EXPECT_EQ(questions(), 4) << "the invoice after a saved one";
 }
 
+// F10 on an invoice without a sale condition tells the clerk so before it
+// asks him to confirm the issue; once chosen, No to the question keeps the
+// invoice as it was.
+TEST_F(CliFacturaFixture, TheConditionIsCheckedBeforeTheIssueIsConfirmed)
+{
+    const auto isInvoice = [](QWidget* window) { return qobject_cast<TdlgCliFactura*>(window) != nullptr; };
+    const auto asked = [&] {
+        return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const RecordingMessageBoxes::Box& box) {
+            return box.text.startsWith(u"Confirma la emisión de: "_qs);
+        });
+    };
+    const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    DriveModal([&] { TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
+        auto& shown = *qobject_cast<TdlgCliFactura*>(window);
+        shown.frmCliente->SetCliID(consumer);
+        addLine(shown, Mate, "1000");
+        shown.cbCondVta->SetEditValue(Variant());
+        shown.cbCondVtaPropertiesEditValueChanged();
+        const auto f10 = [&] {
+            QWidget* typing = QApplication::focusWidget();
+            QTest::keyClick(typing && typing->window() == &shown ? typing : &shown, Qt::Key_F10);
+        };
+
+        f10();
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes.last().text, u"Debe seleccionar una Condición de Venta."_qs);
+        EXPECT_EQ(asked(), 0);
+
+        chooseCondVta(shown, 1);
+        payInCash(shown);
+        boxes.answers = {mrNo};
+        f10();
+        EXPECT_EQ(asked(), 1);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(MDC().tbFPValores->RecordCount(), 1);
+        boxes.answers = {mrYes};
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+}
+
 // A 1366x768 screen less a title bar and a task bar: the buttons stay in
 // sight, and so do the line amounts, without scrolling sideways.
 TEST_F(CliFacturaFixture, TheInvoiceFitsALaptopScreen)
