@@ -24,6 +24,7 @@
 #include "server/vouchers/VouchersSchema.h"
 #include "server/services/RentalSettlementRules.h"
 #include "server/services/ServiceSettlementRules.h"
+#include "server/services/SettlementInvoiceLines.h"
 
 #include <initializer_list>
 
@@ -251,6 +252,8 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
                 CheckReturnedQuantities(companions.database, cbteId);
                 CheckTransferredStock(companions.database, cbteId);
                 CheckEnteredSerials(companions.database, cbteId);
+                CheckSettlementInvoiceLines(companions.database, companions.delta, cbteId,
+                                            writes == Writes::NewVoucher);
             }
         }
     // An aid, a loan request or a certificate saved without its instalments

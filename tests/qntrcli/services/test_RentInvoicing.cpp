@@ -169,6 +169,28 @@ TEST_F(RentInvoicingTest, EachRentsRefusalIsLoggedAndTheRunGoesOn)
     }
 }
 
+// The server judges an invoice by the liquidation's stored lines, not by the
+// concepts the client read: a line stored at 101.00 by the time the 100.00
+// invoice is saved refuses it, logged with its rent, and nothing of it stays.
+TEST_F(RentInvoicingTest, AnInvoiceThatDoesNotFollowTheStoredLinesIsRefused)
+{
+    const int id = settlement({{rental(0), client(1), rent, "100.00"}, {rental(1), client(2), rent, "200.00"}});
+    exec(u"CREATE TRIGGER MOVE_RENT_LINE AFTER INSERT ON CBTE_CBTE WHEN NEW.ALQUILER_ID = %1 BEGIN "
+         "UPDATE CBTE_LIQ_ALQ SET IMPORTE = 101 WHERE CBTE_ID = %2 AND ALQUILER_ID = %1; END"_qs.arg(rental(0)).arg(id));
+    EXPECT_EQ(invoice(id), 2);
+    const QString text = log(id);
+    const QString code = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {client(1)}).toString();
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        u"\\[AlquilerID: %1\\] %2 - [^\\n]*La línea 1 \\(Concepto\\) de la factura, de [^\\n]*, no sigue ningún "
+        "concepto a facturar de la liquidación %3\\."_qs.arg(rental(0)).arg(code).arg(id))))
+        << text.toStdString();
+    ASSERT_EQ(invoices(id).size(), 1) << "the next rent is invoiced";
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ? AND ID = ?"_qs, {RentInvoice, client(1)}), 0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ? AND ALQUILER_ID = ?"_qs,
+                            {id, rental(0)}).toDouble(),
+                     100.0);
+}
+
 // Setup refusals come before any log: an unknown definition.
 TEST_F(RentInvoicingTest, AnUnknownDefinitionIsRefusedBeforeAnyLog)
 {

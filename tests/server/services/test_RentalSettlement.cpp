@@ -8,6 +8,8 @@
 #include "server/ProviderEngine.h"
 #include "server/RecordsRequest.h"
 #include "server/services/RentalSettlementSchema.h"
+#include "server/StoredAmounts.h"
+#include "server/services/SettlementInvoiceLines.h"
 
 namespace RentalSettlementTests {
 
@@ -228,6 +230,69 @@ TEST_P(RentalSettlementTest, TheViewerNamesEachRentsLiveInvoice)
                     "WHERE INMUEBLE_UNIDAD_ID = (SELECT INMUEBLE_UNIDAD_ID FROM ALQUILERES WHERE ALQUILER_ID = ?))"_qs,
                     {billed})
                   .toString());
+}
+
+// A rent's invoice bills the concepts the liquidation holds for the rent,
+// each once and at its amount, whatever the client built; the refusal names
+// the invoice's line or the concept left out.
+TEST_P(RentalSettlementTest, ARentInvoiceBillsWhatTheLiquidationHolds)
+{
+    const qint64 final = settlement(u"2026-11-01"_qs, 12);
+    const qint64 rental = rentalOf(u"A"_qs);
+    QList<std::pair<qint64, QString>> concepts; // article, text
+    db().select(u"SELECT ART_ID, TEXTO FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ? AND ALQUILER_ID = ? "
+                "ORDER BY CBTE_LIQ_ALQ_ID"_qs,
+                {final, rental}, [&](const QSqlQuery& row) {
+                    concepts.append({row.value(0).toLongLong(), row.value(1).toString()});
+                });
+    ASSERT_EQ(concepts.size(), 2);
+    const qint64 rent = concepts[0].first;
+    const auto& [expenses, expensesText] = concepts[1];
+    const qint64 id = invoice(final, rental);
+    struct Line
+    {
+        qint64 article;
+        const char* net;
+        const char* quantity = "1";
+    };
+    const struct
+    {
+        const char* name;
+        QList<Line> lines;
+        QString refusal;
+    } cases[] = {
+        {"both at their amounts", {{rent, "1000"}, {expenses, "1000"}}, {}},
+        {"a quantity making the amount", {{expenses, "500", "2"}, {rent, "1000"}}, {}},
+        {"an amount the liquidation does not hold", {{rent, "1000"}, {expenses, "1000.01"}},
+         u"La línea 2 (Concepto) de la factura, de %1, no sigue ningún concepto a facturar de la liquidación %2."_qs
+             .arg(AmountText(Currency::parse(u"1000.01"_qs)))
+             .arg(final)},
+        {"a concept billed twice", {{rent, "1000"}, {expenses, "1000"}, {rent, "1000"}},
+         u"La línea 3 (Concepto) de la factura, de %1, no sigue ningún concepto a facturar de la liquidación %2."_qs
+             .arg(AmountText(Currency::fromInt(1000)))
+             .arg(final)},
+        {"another article", {{rent, "1000"}, {rent, "1000"}},
+         u"La línea 2 (Concepto) de la factura, de %1, no sigue ningún concepto a facturar de la liquidación %2."_qs
+             .arg(AmountText(Currency::fromInt(1000)))
+             .arg(final)},
+        {"a concept left out", {{rent, "1000"}},
+         u"La factura no incluye el concepto %1, de %2, de la liquidación %3."_qs.arg(
+             expensesText, AmountText(Currency::fromInt(1000)), QString::number(final))},
+    };
+    for (const auto& test : cases) {
+        db().exec(u"DELETE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {id});
+        for (const Line& line : test.lines)
+            db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, ART_CLASIF_ID) "
+                      "VALUES (?, ?, 'ALQ', 'Concepto', ?, ?, 1)"_qs,
+                      {id, line.article, QString::fromLatin1(line.quantity), QString::fromLatin1(line.net)});
+        QString refusal;
+        try {
+            CheckSettlementInvoiceLines(db(), DataPacket(), id, false);
+        } catch (const Exception& error) {
+            refusal = error.message();
+        }
+        EXPECT_EQ(refusal.toStdString(), test.refusal.toStdString()) << test.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RentalSettlementTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -7,7 +7,9 @@
 #include "server/ProviderCatalog.h"
 #include "server/ProviderEngine.h"
 #include "server/RecordsRequest.h"
+#include "server/StoredAmounts.h"
 #include "server/services/ServiceSettlementSchema.h"
+#include "server/services/SettlementInvoiceLines.h"
 
 namespace ServiceSettlementTests {
 
@@ -263,6 +265,64 @@ TEST_P(ServiceSettlementTest, AServiceIsLiquidatedOnceALineNamesIt)
     EXPECT_FALSE(callInSession(u"rdmMDP"_qs, 20, {service.toInt()}).toBool());
     settlement(11);
     EXPECT_TRUE(callInSession(u"rdmMDP"_qs, 20, {service.toInt()}).toBool());
+}
+
+// A client's service invoice bills his services of the liquidation with the
+// taxes stored on them, each once; a tax of another amount or left out
+// refuses the line that carries it.
+TEST_P(ServiceSettlementTest, AServiceInvoiceBillsTheStoredLinesWithTheirTaxes)
+{
+    const qint64 client = demoClients().first().toLongLong();
+    const qint64 final = settlement(12);
+    QList<qint64> articles;
+    db().select(u"SELECT ART_ID FROM CBTE_LIQ_SERV WHERE CBTE_ID = ? AND CLI_ID = ? ORDER BY CBTE_LIQ_SERV_ID"_qs,
+                {final, client}, [&](const QSqlQuery& row) { articles.append(row.value(0).toLongLong()); });
+    ASSERT_EQ(articles.size(), 2);
+    const int vat = first(u"SELECT MIN(IMPTO_ID) FROM IMPUESTOS WHERE ALICUOTA = 21"_qs).toInt();
+    const int otherTax = first(u"SELECT MAX(IMPTO_ID) FROM IMPUESTOS WHERE IMPTO_ID <> ?"_qs, {vat}).toInt();
+    const qint64 id = invoice(final, client);
+    using Taxes = QList<std::pair<int, const char*>>;
+    const auto refusedLine = [&](int line) {
+        return u"La línea %1 (Servicio) de la factura, de %2, no sigue ningún concepto a facturar de la liquidación %3."_qs
+            .arg(line)
+            .arg(AmountText(Currency::fromInt(100)))
+            .arg(final);
+    };
+    const struct
+    {
+        const char* name;
+        Taxes first;
+        Taxes second;
+        QString refusal;
+    } cases[] = {
+        {"the stored taxes", {{vat, "21"}}, {{vat, "21"}}, {}},
+        {"a tax row of nothing besides", {{vat, "21"}, {otherTax, "0"}}, {{vat, "21"}}, {}},
+        {"another amount of tax", {{vat, "21"}}, {{vat, "20"}}, refusedLine(2)},
+        {"a tax left out", {}, {{vat, "21"}}, refusedLine(1)},
+        {"another tax", {{otherTax, "21"}}, {{vat, "21"}}, refusedLine(1)},
+    };
+    for (const auto& test : cases) {
+        db().exec(u"DELETE FROM CBTE_DET_IMPTO WHERE CBTEDET_ID IN (SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?)"_qs,
+                  {id});
+        db().exec(u"DELETE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {id});
+        for (int i = 0; i < 2; ++i) {
+            const qint64 line = db().insertReturning(
+                u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, ART_CLASIF_ID) "
+                "VALUES (?, ?, 'SRV', 'Servicio', 1, 100, 1)"_qs,
+                {id, articles[i]}, u"CBTEDET_ID"_qs).toLongLong();
+            for (const auto& [tax, amount] : i == 0 ? test.first : test.second)
+                db().exec(u"INSERT INTO CBTE_DET_IMPTO (CBTEDET_ID, IMPTO_ID, BASE_IMPONIBLE, MONTO_IMPTO) "
+                          "VALUES (?, ?, 100, ?)"_qs,
+                          {line, tax, QString::fromLatin1(amount)});
+        }
+        QString refusal;
+        try {
+            CheckSettlementInvoiceLines(db(), DataPacket(), id, false);
+        } catch (const Exception& error) {
+            refusal = error.message();
+        }
+        EXPECT_EQ(refusal.toStdString(), test.refusal.toStdString()) << test.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceSettlementTest, testing::ValuesIn(TestBackends()), BackendName);
