@@ -178,7 +178,10 @@ void TdlgEmpCbteLiqEditBase::BeforeShow()
     edPeriodo->setText(FormatDateTime(QStringLiteral("mmmm \"de\" yyyy"),
                                       cbte.FieldByName(QStringLiteral("FEC_IMPUT"))->AsDateTime()));
     m_watch.Attach(m_lines, [this] { LinePosted(); });
-    UpdateTotales();
+    // The header takes the total once a line changes or on saving: written
+    // now, Esc on an untouched liquidation would ask about changes.
+    if (cbte.Active())
+        updateFooter(LinesTotal());
 }
 
 void TdlgEmpCbteLiqEditBase::UpdateTotales()
@@ -188,19 +191,24 @@ void TdlgEmpCbteLiqEditBase::UpdateTotales()
     if (!cbte.Active())
         return;
     const Currency total = LinesTotal();
-    TFBClientDataSet& pie = *mdc.tbCbtePie;
-    if (pie.Active() && !pie.IsEmpty()) {
-        pie.First();
-        pie.Edit();
-        pie.FieldByName(QStringLiteral("CBTE_ID"))->SetAsInteger(CbteID);
-        pie.FieldByName(QStringLiteral("BASE_IMPONIBLE"))->SetAsCurrency(total);
-        pie.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-        pie.Post();
-    }
+    updateFooter(total);
     if (!cbte.IsEditing())
         cbte.Edit();
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
     cbte.FieldByName(QStringLiteral("IMP_DOCUMENTADO"))->SetAsCurrency(total);
+}
+
+void TdlgEmpCbteLiqEditBase::updateFooter(Currency Total)
+{
+    TFBClientDataSet& pie = *MDC().tbCbtePie;
+    if (pie.Active() && !pie.IsEmpty()) {
+        pie.First();
+        pie.Edit();
+        pie.FieldByName(QStringLiteral("CBTE_ID"))->SetAsInteger(CbteID);
+        pie.FieldByName(QStringLiteral("BASE_IMPONIBLE"))->SetAsCurrency(Total);
+        pie.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Total);
+        pie.Post();
+    }
 }
 
 void TdlgEmpCbteLiqEditBase::PostData()

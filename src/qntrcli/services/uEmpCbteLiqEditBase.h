@@ -85,6 +85,8 @@ protected:
     GridEnterPath* m_linesPath = nullptr;
 
 private:
+    void updateFooter(Currency Total);
+
     GridTableView* m_linesGrid = nullptr;
     bool m_editOnEntering = false;
     TFBClientDataSet& m_lines;

@@ -153,4 +153,39 @@ TEST_F(EmpCbteLiqAlqEditTest, ARefusedSaveKeepsTheDialogAndItsLines)
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// Esc on a dialog the clerk did not touch closes it without a question;
+// once a line changed, even with the total as it was, it asks, and No keeps
+// the dialog with the change.
+TEST_F(EmpCbteLiqAlqEditTest, EscAsksOnlyAfterAChange)
+{
+    dialog->finish();
+    dialog.reset();
+    const auto edit = [&](const std::function<void(TdlgEmpCbteLiqAlqEdit&)>& drive) {
+        DriveModal([&] { TdlgEmpCbteLiqAlqEdit::EditCbte(id); },
+                   [](QWidget* window) { return qobject_cast<TdlgEmpCbteLiqAlqEdit*>(window) != nullptr; },
+                   [&](QWidget* window) { drive(*qobject_cast<TdlgEmpCbteLiqAlqEdit*>(window)); });
+    };
+    edit([](TdlgEmpCbteLiqAlqEdit& shown) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        EXPECT_FALSE(shown.isVisible());
+    });
+    ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+
+    edit([&](TdlgEmpCbteLiqAlqEdit& shown) {
+        lines().First();
+        lines().Edit();
+        lines().FieldByName(u"TEXTO"_qs)->SetAsString(u"Alquiler corregido"_qs);
+        lines().Post();
+        boxes.answers = {mrNo};
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes.first().text.contains(u"ha cambiado"_qs)) << boxes.boxes.first().text.toStdString();
+        EXPECT_TRUE(shown.isVisible());
+        lines().First();
+        EXPECT_EQ(lines().FieldByName(u"TEXTO"_qs)->AsString(), u"Alquiler corregido"_qs);
+        boxes.answers = {mrYes};
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+}
+
 } // namespace EmpCbteLiqAlqEditTests

@@ -191,6 +191,25 @@ TEST_F(EmpCbteLiqSrvTest, TheEditKeepsTheNoteBesideTheTotals)
     edit->finish();
 }
 
+// Esc on a draft opened and left untouched closes it without a question,
+// though each line's taxes were rebuilt on opening.
+TEST_F(EmpCbteLiqSrvTest, EscOnAnUntouchedEditAsksNothing)
+{
+    const int draft = settlement(11, "100.00");
+    exec(u"INSERT INTO CBTE_LIQ_SERV_IMPTO (CBTE_LIQ_SERV_ID, IMPTO_ID, ALICUOTA, MONTO_FIJO, BASE_IMPONIBLE, IMPORTE) "
+         "SELECT CBTE_LIQ_SERV_ID, 1, 21, 0, 100, 21 FROM CBTE_LIQ_SERV WHERE CBTE_ID = ?"_qs,
+         {draft});
+    bool closed = false;
+    DriveModal([&] { TdlgEmpCbteLiqSrvEdit::EditCbte(draft); },
+               [](QWidget* shown) { return qobject_cast<TdlgEmpCbteLiqSrvEdit*>(shown) != nullptr; },
+               [&](QWidget* shown) {
+                   QTest::keyClick(shown, Qt::Key_Escape);
+                   closed = !shown->isVisible();
+               });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+}
+
 // The concept dialogs' checks on OK, on a line of 1000.00 with its tax rows.
 class ConceptDialogTest : public RentSettlementFixture
 {
