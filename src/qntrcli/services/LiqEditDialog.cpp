@@ -129,8 +129,10 @@ TLiqEditDialog::TLiqEditDialog(QWidget* owner)
     layout->addWidget(m_header);
     layout->addWidget(pcCbteDet, 1);
     layout->addWidget(pcFooter);
-    // As tall as a 1366x768 screen allows: at 640 the members' grid showed one row.
-    resize(1000, 720);
+    // As tall as a 1366x768 screen allows: at 640 the members' grid showed one
+    // row. As wide as the liquidations to companies: at 1000 the «Liquidación»
+    // bar pushed its last commands into its overflow menu.
+    resize(LiqDialogParts::DialogSize.width(), 720);
 }
 
 TClientDataSet& TLiqEditDialog::Vouchers() const { return *MDC().tbCbteLiquidacion; }

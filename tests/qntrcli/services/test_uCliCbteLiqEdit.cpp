@@ -19,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolBar>
 
 namespace CliCbteLiqEditTests {
 
@@ -59,6 +60,33 @@ TEST_F(CliCbteLiqEditTest, OpeningFollowsTheStateAndTheAgreement)
         EXPECT_FALSE(edit->acImputAll->isEnabled());
         edit->finish();
     }
+}
+
+// On a 1366x768 screen both sheets show every command of their «Liquidación»
+// bar whole, none pushed into the bar's overflow menu.
+TEST_F(CliCbteLiqEditTest, TheCommandBarsFitTheScreen)
+{
+    const int liquidation = insertLiquidation({u"A000091"_qs}, 11);
+    const auto commandsOutOfSight = [](QWidget& dialog) {
+        EXPECT_LE(dialog.width(), 1366);
+        QStringList hidden;
+        auto* bar = dialog.findChild<QToolBar*>(u"barImput"_qs);
+        EXPECT_NE(bar, nullptr);
+        if (bar)
+            for (QAction* action : bar->actions()) {
+                const QWidget* button = bar->widgetForAction(action);
+                if (action->isVisible() && (!button || !button->isVisible()
+                                            || button->geometry().right() >= bar->contentsRect().right()))
+                    hidden.append(action->text());
+            }
+        return hidden;
+    };
+    openEdit(liquidation);
+    EXPECT_EQ(commandsOutOfSight(*edit), QStringList());
+    edit->finish();
+    editBase = CreateUnownedForm<OpenEditBase>();
+    editBase->open(liquidation);
+    EXPECT_EQ(commandsOutOfSight(*editBase), QStringList());
 }
 
 // Each post of a member spreads its total in due order; "+" imputes what
