@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace CliCuotasTests {
 
@@ -294,6 +295,28 @@ TEST_F(CliCuotasTest, OneMembersFeeFillsTheProgressBar)
     });
     EXPECT_EQ(fees(), 1);
     EXPECT_EQ(shown, 1);
+}
+
+// Esc while the run goes on stops it after the member in hand: that fee
+// stays, the log says the run was stopped, the dialog answers the clerk.
+TEST_F(CliCuotasTest, EscDuringARunStopsItAfterTheFeeInHand)
+{
+    run([&](TdlgCliCuotas& dialog) {
+        searchMembers(dialog);
+        dialog.grdSocios->SelectAllRows();
+        choosePeriod(dialog, 3, 2024);
+        bool pressed = false;
+        QObject::connect(dialog.pbGenerar, &QProgressBar::valueChanged, [&](int done) {
+            if (done > 0 && !std::exchange(pressed, true))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(&dialog, Qt::Key_F10);
+    });
+    EXPECT_EQ(fees(), 1);
+    EXPECT_TRUE(logText(u"Cuotas_sociales_3-2024.log"_qs).contains(u"Generación detenida por el usuario.\n"
+                                                                   "-------------------------Registros procesados: 1\n"_qs))
+        << logText(u"Cuotas_sociales_3-2024.log"_qs).toStdString();
+    EXPECT_EQ(boxTexts().value(1).left(15), u"Se procesaron 2"_qs);
 }
 
 // Answering No generates nothing and keeps the dialog and its selection;
