@@ -3,6 +3,8 @@
 #include "common/CliError.h"
 #include "qntrcli/core/uParamSys.h"
 
+#include <QDir>
+
 namespace MDCGenCajaAhorroTests {
 
 constexpr int Stimulus = 22;
@@ -70,6 +72,30 @@ TEST_F(GenCajaAhorroTest, TheInterestIsPaidIntoTheAccount)
     EXPECT_EQ(logLines(logName()).value(6),
               u"[CA-A000001] Caja de ahorro A000001: Ya se ha generado un comprobante en la fecha seleccionada. Consulte el Cbte "
               "CID: %1"_qs.arg(saved));
+}
+
+// The log's name carries the day without leading zeros; a definition whose
+// name holds folder separators or control characters still logs into the
+// profile folder, under the name stripped of them.
+TEST_F(GenCajaAhorroTest, TheLogIsNamedByItsDayInsideTheProfileFolder)
+{
+    const struct
+    {
+        const char* description;
+        const char* file;
+    } cases[] = {
+        {"Estímulo caja de ahorro", "Estímulo caja de ahorro_5-3-2024.log"},
+        {"../../Estímulo\\caja:\tanual", "Estímulocajaanual_5-3-2024.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = ? WHERE CBTEDEF_ID = 22"_qs, {QString::fromUtf8(c.description)});
+        generate(Stimulus, {first}, date(2024, 3, 5));
+        EXPECT_EQ(QDir(profile.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(c.file)});
+        EXPECT_EQ(logLines(QString::fromUtf8(c.file)).value(0),
+                  u"-------------------------Log de Generación de Caja de Ahorro------------------------"_qs);
+        QFile::remove(profile.filePath(QString::fromUtf8(c.file)));
+    }
 }
 
 // Each account check is one line and leaves the account.

@@ -3,6 +3,7 @@
 #include "qntrcli/vouchers/GenVencConfig.h"
 #include "server/Database.h"
 
+#include <QDir>
 #include <QSqlQuery>
 
 namespace GenServiciosTests {
@@ -176,6 +177,28 @@ TEST_F(GenServiciosTest, MemberChecksAreLoggedInOrder)
     EXPECT_EQ(log.mid(10, 2), (QStringList{u"-------------------------Registros procesados: 4-------------------"_qs,
                                            u"-------------------------Comprobantes Generados: 1-----------"_qs}));
     EXPECT_GT(voucherOf(u"A000003"_qs), 0);
+}
+
+// Asked for members with loans in force, the social quota's definition (1)
+// leaves out a member without one before looking at his services; any other
+// definition ignores the request.
+TEST_F(GenServiciosTest, OnlyTheSocialQuotaAsksForLoansInForce)
+{
+    constexpr int SocialQuota = 1;
+    addService(u"A000003"_qs, u"100"_qs);
+    const Variant members(VariantArray{member(u"A000001"_qs), member(u"A000003"_qs)});
+    EXPECT_EQ(mdc->GenerateServicios(SocialQuota, -1, CurrentAccount, 2, cashBox, -1, date(2024, 3, 1),
+                                     date(2024, 3, 5), true, members),
+              0);
+    const QStringList logs = QDir(profile.path()).entryList({u"*_3-2024.log"_qs}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logLines(logs[0]).mid(6, 2),
+              (QStringList{u"[A000001] Pérez Juan Carlos: No posee servicios vigentes configurados para el comprobante."_qs,
+                           u"[A000003] Socio 3: No posee créditos vigentes en el período."_qs}));
+
+    EXPECT_EQ(mdc->GenerateServicios(definition, -1, CurrentAccount, 2, cashBox, -1, date(2024, 3, 1), date(2024, 3, 5),
+                                     true, Variant(VariantArray{member(u"A000003"_qs)})),
+              1);
 }
 
 // In cash the voucher owes nothing: its lines have no balance and one value
