@@ -158,6 +158,26 @@ TEST_F(CliServiciosTest, TheSelectedMembersVouchersAreGenerated)
     EXPECT_TRUE(window->pnlGenerar->isEnabled());
 }
 
+// A cash condition other than "Contado" bills into the chosen cash box too.
+TEST_F(CliServiciosTest, AnotherCashConditionBillsIntoTheCashBox)
+{
+    const int cashBox = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 101"_qs).toInt();
+    selectMembers();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbMeses->setCurrentIndex(2);
+    window->seAnos->setValue(2024);
+    window->edFecEmision->setText(u"05/03/2024"_qs);
+    window->cbFPago->SetEditValue(4);
+    window->frmCta->SetCtaID(cashBox);
+    generate();
+    ASSERT_EQ(vouchers(), 3) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) || ' ' || MIN(c.COND_VTA_ID) || ' ' || MAX(c.SALDO) || ' ' || MIN(m.CTA_ID) || ' ' "
+                     "|| SUM(m.IMPORTE) FROM CBTES c JOIN CTASMOV m ON m.CBTE_ID = c.CBTE_ID WHERE c.CBTEDEF_ID = ?"_qs,
+                     {definition})
+                  .toString(),
+              u"3 4 0.0 %1 300.0"_qs.arg(cashBox));
+}
+
 // The member's issued vouchers open with the tab; an annulled one is listed
 // only when asked for; annulling is for the annulment group, on this tab.
 TEST_F(CliServiciosTest, TheMembersIssuedVouchersAreListedAndAnnulled)

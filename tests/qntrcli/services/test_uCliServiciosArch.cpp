@@ -175,7 +175,25 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRCLOGS WHERE PRC_ID = 83"_qs).toInt(), 3) << "every log on the server";
 }
 
-// The preview shows each member's category and state, and keeps its birth
+// A cash condition other than "Contado" bills into the account chosen.
+TEST_F(CliServiciosArchTest, AnotherCashConditionBillsIntoTheChosenAccount)
+{
+    run([&](TdlgCliServiciosArch& dialog) {
+        import(dialog);
+        dialog.cbMeses->setCurrentIndex(1);
+        dialog.seAnos->setValue(2024);
+        dialog.edFecEmision->setText(u"05/02/2024"_qs);
+        dialog.cbFPago->SetEditValue(4);
+        dialog.frmCta->SetCtaID(cashBox);
+        trigger(dialog, dialog.acGenerar);
+    });
+    ASSERT_EQ(vouchers(), 2) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(u"SELECT MIN(c.COND_VTA_ID) || ' ' || MAX(c.SALDO) || ' ' || MIN(m.CTA_ID) || ' ' || SUM(m.IMPORTE) "
+                     "FROM CBTES c JOIN CTASMOV m ON m.CBTE_ID = c.CBTE_ID WHERE c.PRC_ID = 83"_qs)
+                  .toString(),
+              u"4 0.0 %1 200.5"_qs.arg(cashBox));
+}
+
 // The chooser opens in the profile folder and lists the format's files
 // whatever the case of their extension, as they come from other machines.
 TEST_F(CliServiciosArchTest, TheChooserListsTheFormatsFiles)
@@ -204,6 +222,7 @@ TEST_F(CliServiciosArchTest, TheChooserListsTheFormatsFiles)
     });
 }
 
+// The preview shows each member's category and state, and keeps its birth
 // date and branch among the hidden columns.
 TEST_F(CliServiciosArchTest, ThePreviewShowsTheMembersStateAndBranch)
 {
