@@ -311,4 +311,31 @@ TEST_F(CliServiciosArchTest, TheChecksComeInOrder)
     EXPECT_EQ(vouchers(), 0);
 }
 
+// A format without sections is refused with a warning that leaves the
+// preview empty; a cash generation needs the process's value type.
+TEST_F(CliServiciosArchTest, AFormatWithoutSectionsOrACashRunWithoutValueTypeIsRefused)
+{
+    // A second format of the process, with no sections yet.
+    exec(u"INSERT INTO ARCHIVOS (ARCH_DSCR, ARCH_TIPO_ID) SELECT 'Sin secciones', ARCH_TIPO_ID FROM ARCHIVOS WHERE "
+         "ARCH_DSCR = 'Servicios liquidados (convenio)'"_qs);
+    exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) SELECT 83, 15, MAX(ARCH_ID) FROM ARCHIVOS"_qs);
+    run([&](TdlgCliServiciosArch& dialog) {
+        dialog.cbArchEntrada->SetEditValue(scalar(u"SELECT MAX(ARCH_ID) FROM ARCHIVOS"_qs).toInt());
+        import(dialog);
+        EXPECT_EQ(dialog.Preview()->RecordCount(), 0);
+    });
+    exec(u"DELETE FROM PRCSECDEF WHERE PRC_ID = 83 AND PRCSEC_ID = 3"_qs);
+    run([&](TdlgCliServiciosArch& dialog) {
+        dialog.cbArchEntrada->SetEditValue(
+            scalar(u"SELECT ARCH_ID FROM ARCHIVOS WHERE ARCH_DSCR = 'Servicios liquidados (convenio)'"_qs).toInt());
+        import(dialog);
+        ASSERT_EQ(dialog.Preview()->RecordCount(), 3);
+        dialog.cbFPago->SetEditValue(4);
+        trigger(dialog, dialog.acGenerar);
+    });
+    EXPECT_EQ(boxTexts(), (QStringList{u"No se encontraron secciones asociadas al archivo."_qs,
+                                       u"La condición de venta seleccionada requiere que se configure un tipo de valor."_qs}));
+    EXPECT_EQ(vouchers(), 0);
+}
+
 } // namespace CliServiciosArchTests
