@@ -18,6 +18,7 @@
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/AidVariantsDemo.h"
 #include "server/credit/LoanAidDemo.h"
+#include "server/credit/InstalmentLinesDemo.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
@@ -198,6 +199,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddMemberAccountsDemoMigrations(migrations);
     // After every demo that makes loans and their instalments.
     AddLoanBalancesMigrations(migrations);
+    // After every demo that makes loans and their instalments.
+    AddInstalmentLinesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

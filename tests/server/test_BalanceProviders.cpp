@@ -289,7 +289,7 @@ TEST_P(BalanceProvidersTest, CreditsAreListedOnlyInTheClientsFavourAndDebitsOnly
 // its credit line allows on each (no limit without a line).
 TEST_P(BalanceProvidersTest, EachBalanceCarriesItsOwedLinesWithTheirLargestDiscount)
 {
-    db().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ? AND COD_ART = 'INTCUOTA'"_qs, {m_second});
+    db().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ? AND COD_ART = 'TASASERV'"_qs, {m_second});
     const DataPacket rows = balances({});
     ASSERT_GE(rows.levels.size(), 2);
     QStringList lines;
@@ -306,8 +306,8 @@ TEST_P(BalanceProvidersTest, EachBalanceCarriesItsOwedLinesWithTheirLargestDisco
                          .arg(balances[i].toDouble())
                          .arg(limits[i].toDouble()));
     lines.sort();
-    EXPECT_EQ(lines, QStringList({u"1 CAPITAL 900 0"_qs, u"1 INTCUOTA 100 100"_qs, u"2 CAPITAL 900 0"_qs,
-                                  u"3 CAPITAL 900 0"_qs, u"3 INTCUOTA 100 100"_qs, u"F CAPITAL 200 100"_qs}));
+    EXPECT_EQ(lines, QStringList({u"1 CAPPERS 900 0"_qs, u"1 TASASERV 100 100"_qs, u"2 CAPPERS 900 0"_qs,
+                                  u"3 CAPPERS 900 0"_qs, u"3 TASASERV 100 100"_qs, u"F CAPITAL 200 100"_qs}));
     EXPECT_EQ(ColumnTexts(rows, u"TIENE_IMPTOS"_qs, 1).constFirst(), u"N"_qs);
 }
 
@@ -327,9 +327,9 @@ TEST_P(BalanceProvidersTest, TheProcessConceptsAndTheLineArticlesInTheirOrder)
     const QStringList codes = ColumnTexts(articles, u"COD_ART"_qs);
     const QStringList limits = ColumnTexts(articles, u"PORC_MAX_DTO"_qs);
     for (int i = 0; i < codes.size(); ++i)
-        if (codes[i] == u"CAPITAL" || codes[i] == u"INTCUOTA")
+        if (codes[i] == u"CAPPERS" || codes[i] == u"TASASERV")
             ordered.append(codes[i] + u' ' + QString::number(limits[i].toDouble()));
-    EXPECT_EQ(ordered, QStringList({u"CAPITAL 0"_qs, u"INTCUOTA 100"_qs}));
+    EXPECT_EQ(ordered, QStringList({u"CAPPERS 0"_qs, u"TASASERV 100"_qs}));
 }
 
 // The payments of a loan's instalments; an annulled receipt's are gone.

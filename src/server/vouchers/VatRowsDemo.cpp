@@ -163,13 +163,21 @@ void FooterDemoVouchers(Database& database)
     // too; a certificate's is its capital and interest, which its own demo
     // writes.
     constexpr int FixedTermDepositProcess = 23;
+    FooterWithTotal(database,
+                    u"SELECT c.CBTE_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "WHERE (COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) NOT IN (1, 2, 3) OR c.LN_CRED_ID IS NOT NULL) "
+                    "AND COALESCE(d.PRC_ID, 0) <> ?"_qs,
+                    {FixedTermDepositProcess});
+}
+
+void FooterWithTotal(Database& database, const QString& vouchers, const QVariantList& binds)
+{
     database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
-                  "SELECT c.CBTE_ID, 0, 'Total', 0, c.IMPORTE, 0, c.IMPORTE FROM CBTES c "
-                  "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE (COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) "
-                  "NOT IN (1, 2, 3) OR c.LN_CRED_ID IS NOT NULL) AND COALESCE(d.PRC_ID, 0) <> ? "
+                  "SELECT c.CBTE_ID, 0, 'Total', 0, c.IMPORTE, 0, c.IMPORTE FROM CBTES c WHERE c.CBTE_ID IN (%1) "
                   "AND EXISTS (SELECT 1 FROM CBTE_DET l WHERE l.CBTE_ID = c.CBTE_ID) "
-                  "AND NOT EXISTS (SELECT 1 FROM CBTE_PIE p WHERE p.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs,
-                  {FixedTermDepositProcess});
+                  "AND NOT EXISTS (SELECT 1 FROM CBTE_PIE p WHERE p.CBTE_ID = c.CBTE_ID) ORDER BY c.CBTE_ID"_qs.arg(
+                      vouchers),
+                  binds);
 }
 
 void AddVatRowsDemoMigrations(Migrations& migrations)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
+
 class Database;
 class Migrations;
 
@@ -16,6 +19,9 @@ void ItemiseDemoLetterAVat(Database& database);
 // other letters by the same rule as above (VAT not itemised), concept
 // vouchers one row "Total" of their amount.
 void FooterDemoVouchers(Database& database);
+// The vouchers of the subquery that have lines and no footer get one row
+// "Total" of their amount, as a concept voucher's footer is.
+void FooterWithTotal(Database& database, const QString& vouchers, const QVariantList& binds);
 // Module "demo_letter_a_vat": the rows above, after every demo that makes
 // such vouchers.
 void AddVatRowsDemoMigrations(Migrations& migrations);

@@ -123,10 +123,11 @@ TEST_P(SingleVoucherProvidersTest, HeaderDatesItsPaymentReversalAndEntry)
 TEST_P(SingleVoucherProvidersTest, LinesAreNarrowedByTheirArticlesClass)
 {
     const DataPacket lines = read(u"prCbteDet"_qs, {});
-    EXPECT_EQ(ColumnTexts(lines, u"COD_ART"_qs), (QStringList{u"CAPITAL"_qs, u"INTCUOTA"_qs}));
+    EXPECT_EQ(ColumnTexts(lines, u"COD_ART"_qs), (QStringList{u"CAPPERS"_qs, u"TASASERV"_qs}));
     EXPECT_EQ(ColumnTexts(lines, u"CANT"_qs), (QStringList{u"1"_qs, u"1"_qs}));
-    EXPECT_EQ(read(u"prCbteDet"_qs, {Condition(u"ARTICULOS.ART_CLASIF_ID"_qs, 11, 1)}).levels[0].store.rowCount(), 2);
-    EXPECT_EQ(read(u"prCbteDet"_qs, {Condition(u"ARTICULOS.ART_CLASIF_ID"_qs, 1, 1)}).levels[0].store.rowCount(), 0);
+    EXPECT_EQ(ColumnTexts(read(u"prCbteDet"_qs, {Condition(u"ARTICULOS.ART_CLASIF_ID"_qs, 2, 1)}), u"COD_ART"_qs),
+              QStringList{u"TASASERV"_qs});
+    EXPECT_EQ(read(u"prCbteDet"_qs, {Condition(u"ARTICULOS.ART_CLASIF_ID"_qs, 3, 1)}).levels[0].store.rowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SingleVoucherProvidersTest, testing::ValuesIn(TestBackends()), BackendName);

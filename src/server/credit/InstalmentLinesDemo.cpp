@@ -1,0 +1,108 @@
+#include "server/credit/InstalmentLinesDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/credit/CreditConceptsDemo.h"
+#include "server/vouchers/VatRowsDemo.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace InstalmentLinesDemoDetail {
+
+constexpr int LoanDefinition = 33;
+constexpr int InstalmentDefinition = 34;
+constexpr int InstalmentRelation = 2;
+// The class the first demo seeded its loan concepts with; no rule reads it.
+constexpr int ShippedLoanClass = 11;
+constexpr int ShippedLine = 1;
+
+struct ShippedLoan
+{
+    const char16_t* member;
+    int number;
+    const char16_t* issued;
+};
+
+// The demo's own loans, by member, number and issue date: their ids differ
+// from one database to another.
+constexpr ShippedLoan WithUnknownConcepts[] = {{u"A000001", 1, u"2024-02-01"}, {u"A000002", 2, u"2024-04-02"}};
+constexpr ShippedLoan WithoutLines[] = {
+    {u"R000001", 9201, u"2025-09-01"}, {u"A000091", 901, u"2024-05-06"}, {u"A000091", 902, u"2024-05-20"}};
+
+// The instalments of one shipped loan, as a subquery of CBTE_IDs.
+const QString InstalmentsOf =
+    u"SELECT r.CBTE_ID FROM CBTE_CBTE r JOIN CBTES q ON q.CBTE_ID = r.CBTE_ID JOIN CBTES p ON p.CBTE_ID = r.CBTE_REL_ID "
+    "JOIN CLIENTES k ON k.CLI_ID = p.ID WHERE r.CBTEREL_CLASIF_ID = %1 AND q.CBTEDEF_ID = %2 AND p.CBTEDEF_ID = %3 "
+    "AND k.COD_CLI = ? AND p.CBTE_NRO = ? AND p.FEC_EMISION = ?"_qs.arg(InstalmentRelation)
+        .arg(InstalmentDefinition)
+        .arg(LoanDefinition);
+
+QVariantList loanBinds(const ShippedLoan& loan)
+{
+    return {QString::fromUtf16(loan.member), loan.number, QString::fromUtf16(loan.issued)};
+}
+
+QVariant articleByCode(Database& database, const QString& code)
+{
+    return database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code});
+}
+
+// A line of a shipped concept takes the one the rules read, with its
+// code, text and class.
+void replaceConcept(Database& database, const QVariant& shipped, int target)
+{
+    if (shipped.isNull())
+        return;
+    for (const ShippedLoan& loan : WithUnknownConcepts)
+        database.exec(u"UPDATE CBTE_DET SET ART_ID = a.ART_ID, COD_ART = a.COD_ART, DESCRIPCION = a.DESCRIPCION, "
+                      "ART_CLASIF_ID = a.ART_CLASIF_ID FROM (SELECT ART_ID, COD_ART, DESCRIPCION, ART_CLASIF_ID "
+                      "FROM ARTICULOS WHERE ART_ID = ?) a WHERE CBTE_DET.ART_ID = ? AND CBTE_DET.ART_CLASIF_ID = ? "
+                      "AND CBTE_DET.CBTE_ID IN (%1)"_qs.arg(InstalmentsOf),
+                      QVariantList{target, shipped, ShippedLoanClass} + loanBinds(loan));
+    // New loans of the demo line charge the same concepts.
+    database.exec(u"UPDATE LINEA_ART SET ART_ID = ? WHERE LN_CRED_ID = ? AND ART_ID = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM LINEA_ART o WHERE o.LN_CRED_ID = ? AND o.ART_ID = ?)"_qs,
+                  {target, ShippedLine, shipped, ShippedLine, target});
+}
+
+// Each instalment of no lines owes its capital: the loans lent their amount
+// at no rate, in equal parts.
+void addCapitalLines(Database& database, const ShippedLoan& loan)
+{
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, PR_NETO_DET_DR, "
+                  "PR_FINAL_DET_DR, PR_NETO_DR, PR_FINAL_DR, SALDO, IMPORTE, ART_CLASIF_ID, LN_CRED_ID) "
+                  "SELECT q.CBTE_ID, a.ART_ID, a.COD_ART, a.DESCRIPCION, 1, q.IMPORTE, q.IMPORTE, q.IMPORTE, q.IMPORTE, "
+                  "q.IMPORTE, q.IMPORTE, q.SALDO, q.IMPORTE, a.ART_CLASIF_ID, q.LN_CRED_ID FROM CBTES q "
+                  "JOIN ARTICULOS a ON a.ART_ID = ? WHERE q.CBTE_ID IN (%1) AND NOT EXISTS "
+                  "(SELECT 1 FROM CBTE_DET d WHERE d.CBTE_ID = q.CBTE_ID)"_qs.arg(InstalmentsOf),
+                  QVariantList{DemoCreditConcepts::Capital} + loanBinds(loan));
+    // They print and book their total, as every instalment does.
+    FooterWithTotal(database, InstalmentsOf, loanBinds(loan));
+    // The loan lent what its instalments' capital adds up to.
+    database.exec(u"UPDATE CBTES SET IMP_SOLICITADO = IMPORTE, IMP_DOCUMENTADO = COALESCE(IMP_DOCUMENTADO, IMPORTE) "
+                  "WHERE CBTEDEF_ID = ? AND IMP_SOLICITADO IS NULL AND CBTE_NRO = ? AND FEC_EMISION = ? "
+                  "AND ID = (SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = ?)"_qs,
+                  {LoanDefinition, loan.number, QString::fromUtf16(loan.issued), QString::fromUtf16(loan.member)});
+}
+
+} // namespace InstalmentLinesDemoDetail
+
+void GiveDemoInstalmentsTheirConcepts(Database& database)
+{
+    using namespace InstalmentLinesDemoDetail;
+    if (database.scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_ID IN (?, ?)"_qs,
+                        {DemoCreditConcepts::Capital, DemoCreditConcepts::ServiceRate})
+            .toInt()
+        < 2)
+        return;
+    replaceConcept(database, articleByCode(database, u"CAPITAL"_qs), DemoCreditConcepts::Capital);
+    replaceConcept(database, articleByCode(database, u"INTCUOTA"_qs), DemoCreditConcepts::ServiceRate);
+    for (const ShippedLoan& loan : WithoutLines)
+        addCapitalLines(database, loan);
+}
+
+void AddInstalmentLinesDemoMigrations(Migrations& migrations)
+{
+    migrations.add(u"demo_instalment_lines"_qs, {MigrationStep(1, {}, GiveDemoInstalmentsTheirConcepts)});
+}
