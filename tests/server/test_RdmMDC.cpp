@@ -25,6 +25,7 @@
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/TreasuryProviders.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <QMutex>
 #include <QThread>
@@ -1508,6 +1509,12 @@ TEST_P(RdmMDCTest, AVoucherWithAWrongFigureIsRefusedNamingItAndNothingIsWritten)
          u"La cantidad de la línea 1 supera el máximo que admite (99999,9999)."_qs},
         {"beyond the column", line(u"CANT"_qs, money(u"123456.5")),
          u"La cantidad de la línea 1 supera el máximo que admite (99999,9999)."_qs},
+        {"stock moved by no number",
+         [&](ProviderDelta& delta) {
+             const int lines = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+             set(delta, levelOf(delta.packet, lines, u"qrStockMov"_qs), u"CANT_MOV"_qs, std::nan(""));
+         },
+         u"La cantidad que mueve el stock de la línea 1 no es un número."_qs},
         {"beyond the book's decimals", line(u"CANT"_qs, money(u"1.005")),
          u"La cantidad de la línea 1 admite hasta 2 decimales: 1,005."_qs},
         {"total beyond the book's decimals", header(u"IMPORTE"_qs, money(u"100.0049")),
