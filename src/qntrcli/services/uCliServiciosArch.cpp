@@ -43,6 +43,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -317,18 +318,8 @@ void TdlgCliServiciosArch::createTabs(QWidget* parent)
     tvPrcLogView->SetDataSource(dsPrcLogsView);
     tvPrcLogView->AddFieldColumns({"FEC_HORA"});
     addCaptionedColumns(*tvPrcLogView, {{"LOG_DESCRIPCION", "Descripción"}, {"LOG_MSG", "Detalle"}});
-    WireGridMouse(*tvPrcLogView, [this] {
-        TClientDataSet& logs = *tbPrcLogsView;
-        if (!logs.Active() || logs.IsEmpty())
-            return;
-        const QString description = field(logs, "LOG_DESCRIPCION")->AsString();
-        if (field(logs, "ID")->AsInteger() != ImportLog)
-            showLog(QStringLiteral("Log de generación de comprobantes"), description,
-                    field(logs, "LOG_MSG")->AsString(), 600, 750);
-        else
-            showLog(QStringLiteral("Log de procesamiento de archivo"), QStringLiteral(" Archivo: %1").arg(description),
-                    field(logs, "LOG_MSG")->AsString(), 600, 750);
-    });
+    WireGridMouse(*tvPrcLogView, [this] { showLogRow(); });
+    tvPrcLogView->installEventFilter(this);
     logsLayout->addWidget(tvPrcLogView);
 }
 
@@ -369,6 +360,8 @@ void TdlgCliServiciosArch::FormCreate()
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Generación de servicios desde archivo"));
     SetViewOnly(true);
+    if (KeyControl())
+        KeyControl()->Exclude(tvPrcLogView);
     SetTabCaptionNumbers(pcData, 0);
     const TDateTime today = MD().GetServerDate();
     cbMeses->setCurrentIndex(today.month() - 1);
@@ -606,6 +599,34 @@ void TdlgCliServiciosArch::keepLog(int ID, int BzoID, int LogID, const QString& 
         logs.Post();
     }
     GetCbteService().AddPrcLogServer(ServicesProcess, BzoID, LogID, Description.left(200), Text, false);
+}
+
+void TdlgCliServiciosArch::showLogRow()
+{
+    using namespace CliServiciosArchUnit;
+    TClientDataSet& logs = *tbPrcLogsView;
+    if (!logs.Active() || logs.IsEmpty())
+        return;
+    const QString description = field(logs, "LOG_DESCRIPCION")->AsString();
+    if (field(logs, "ID")->AsInteger() != ImportLog)
+        showLog(QStringLiteral("Log de generación de comprobantes"), description, field(logs, "LOG_MSG")->AsString(), 600,
+                750);
+    else
+        showLog(QStringLiteral("Log de procesamiento de archivo"), QStringLiteral(" Archivo: %1").arg(description),
+                field(logs, "LOG_MSG")->AsString(), 600, 750);
+}
+
+bool TdlgCliServiciosArch::eventFilter(QObject* watched, QEvent* event)
+{
+    // From the keyboard, Enter on a log row reads it as a double click does.
+    if (watched == tvPrcLogView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            showLogRow();
+            return true;
+        }
+    }
+    return TBaseDialog::eventFilter(watched, event);
 }
 
 void TdlgCliServiciosArch::showLog(const QString& Caption, const QString& Header, const QString& Text, int Height,

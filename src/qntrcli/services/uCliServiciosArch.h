@@ -91,6 +91,7 @@ public:
 protected:
     void FormCreate() override;
     void AfterShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createHeader(QWidget* parent);
@@ -109,6 +110,8 @@ private:
     // A log row in the Logs tab and on the server.
     void keepLog(int ID, int BzoID, int LogID, const QString& Description, const QString& Text);
     void showLog(const QString& Caption, const QString& Header, const QString& Text, int Height, int Width);
+    // The current row of the Logs tab, whole.
+    void showLogRow();
     int fPagoID() const;
     QString periodText() const;
 

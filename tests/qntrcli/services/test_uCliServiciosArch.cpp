@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsViewers.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/GenerationFixture.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -13,7 +14,9 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
@@ -23,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace CliServiciosArchTests {
 
@@ -162,6 +166,19 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
         const QString second = dialog.tbPrcLogsView->FieldByName(u"LOG_MSG"_qs)->AsString();
         EXPECT_TRUE(second.contains(u"[A000003] Socio 3: Ya se ha generado el comprobante en el período seleccionado."_qs))
             << second.toStdString();
+        // The clerk reads it from the keyboard: Enter on its row.
+        dialog.pcData->setCurrentWidget(dialog.tsPrcLogs);
+        dialog.tvPrcLogView->setFocus();
+        QString shown;
+        DriveModal([&] { QTest::keyClick(dialog.tvPrcLogView, Qt::Key_Return); },
+                   [](QWidget* window) { return qobject_cast<TTextDialog*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& log = *qobject_cast<TTextDialog*>(window);
+                       shown = log.windowTitle() + u'|' + log.Memo()->toPlainText();
+                       log.SetModalResult(mrCancel);
+                   });
+        EXPECT_TRUE(shown.startsWith(u"Log de generación de comprobantes|Comprobante: "_qs)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"[A000003] Socio 3: Ya se ha generado el comprobante"_qs)) << shown.toStdString();
     });
     ASSERT_EQ(boxTexts().size(), 4);
     EXPECT_EQ(boxTexts()[0], u"Se procesarán 2 registros con los siguientes parámetros: \r\n- Comprobantes a generar: %1 "
