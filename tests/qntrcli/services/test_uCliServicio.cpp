@@ -296,4 +296,44 @@ TEST_F(CliServicioTest, ARefusedClientSaveKeepsTheNewService)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 1);
 }
 
+// A saved service that a service liquidation holds is not deleted from the
+// client's dialog and stays on its page; one no liquidation uses goes with
+// the client's save.
+TEST_F(CliServicioTest, AServiceALiquidationHoldsIsNotDeleted)
+{
+    const int cliID =
+        scalar(u"SELECT CLI_ID FROM CLI_SERVICIOS GROUP BY CLI_ID HAVING COUNT(*) > 1 ORDER BY CLI_ID LIMIT 1"_qs).toInt();
+    ASSERT_GT(cliID, 0);
+    const int used = scalar(u"SELECT MIN(CLI_SERV_ID) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt();
+    const int unused = scalar(u"SELECT MAX(CLI_SERV_ID) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt();
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, IMPORTE, USR_ID) "
+         "SELECT MIN(CBTEDEF_ID), 21, 11, 1, '2026-11-30', '2026-11-01', 100, 1 FROM CBTE_DEF WHERE PRC_ID = 120"_qs);
+    exec(u"INSERT INTO CBTE_LIQ_SERV (CBTE_ID, CLI_ID, ART_ID, TEXTO, IMPORTE, CBTEDEF_ID, CLI_SERV_ID) SELECT "
+         "(SELECT MAX(CBTE_ID) FROM CBTES), CLI_ID, ART_ID, 'Servicio', 100, CBTEDEF_ID, CLI_SERV_ID FROM CLI_SERVICIOS "
+         "WHERE CLI_SERV_ID = ?"_qs,
+         {used});
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        client.pcDatos->SetActivePage(client.tsCliServicios);
+        const auto remove = [&](int service) {
+            EXPECT_TRUE(mdp->tbCliServicios->Locate(u"CLI_SERV_ID"_qs, service));
+            boxes.boxes.clear();
+            client.UpdateActions();
+            try {
+                client.acDelete->Execute();
+            } catch (const Exception& error) {
+                return error.message();
+            }
+            return boxTexts().join(u'\n');
+        };
+        EXPECT_EQ(remove(used),
+                  u"Este concepto no se puede borrar porque ha sido utilizado en al menos una liquidación de servicios."_qs);
+        EXPECT_TRUE(mdp->tbCliServicios->Locate(u"CLI_SERV_ID"_qs, used)) << "kept on the page";
+        EXPECT_EQ(remove(unused), QString());
+        EXPECT_FALSE(mdp->tbCliServicios->Locate(u"CLI_SERV_ID"_qs, unused));
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_SERV_ID IN (?, ?)"_qs, {used, unused}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_SERV_ID = ?"_qs, {used}).toInt(), 1);
+}
+
 } // namespace CliServicioTest
