@@ -19,6 +19,11 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +40,29 @@ using DataModuleFields::FieldSpec;
 void setParam(TFBClientDataSet& DataSet, const char* Name, const Variant& Value)
 {
     DataSet.Params().ParamByName(QString::fromLatin1(Name)).SetValue(Value);
+}
+
+// The window grows, within the screen's work area, by what the grid's
+// columns lack at their narrowest, so that they show without scrolling
+// sideways; a window of fixed size keeps the new width fixed. The grid
+// keeps room for a vertical scroll bar, as it does when it fits its columns.
+void widenToFit(QWidget& Window, const GridTableView& Grid)
+{
+    const int scrollBar =
+        Grid.verticalScrollBar()->isVisible() ? 0 : Grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &Grid);
+    const int lacking = Grid.horizontalHeader()->length() - (Grid.viewport()->width() - scrollBar);
+    const QScreen* screen = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
+    if (lacking <= 0 || !screen)
+        return;
+    const QRect workArea = screen->availableGeometry();
+    const int frame = Window.frameGeometry().width() - Window.width();
+    const int width = std::min(Window.width() + lacking, workArea.width() - frame);
+    if (Window.minimumWidth() == Window.maximumWidth())
+        Window.setFixedWidth(width);
+    else
+        Window.resize(width, Window.height());
+    if (Window.frameGeometry().right() > workArea.right())
+        Window.move(std::max(workArea.left(), workArea.right() - Window.frameGeometry().width() + 1), Window.y());
 }
 
 // The paying voucher's columns every payment list carries.
@@ -186,12 +214,12 @@ TdlgCliAECView::TdlgCliAECView(QWidget* owner)
     tsGarantias = AddDetailPage(QStringLiteral("Garantías"), tbCbteGtias, QStringLiteral("CbteGtias"),
                                 {{"FZA_GRUPO", "Grupo"}, {"NRO_FZA", "Garantía"}, {"ACTIVO", "Activo"},
                                  {"FECHA_ALTA", "Fecha Alta"}, {"FECHA_BAJA", "Fecha Baja"}, {"NOTA", "Nota"}});
-    GridTableView* schedule = nullptr;
     tsLiquidacion = AddDetailPage(QStringLiteral("Liquidación"), tbCuotasAEC, QStringLiteral("CuotasAEC"),
                                   {{"CBTE_ID", "CID"}, {"CBTE_DSCR", "Tipo Cbte."}, {"CBTE_NRO", "Número"},
                                    {"FEC_VENC", "Fec. Venc."}, {"CAPITAL", "Capital"}, {"TASA_SERVICIO", "Tasa Serv."},
                                    {"GASTOS", "Gastos"}, {"TOTAL", "Total"}, {"SALDO", "Saldo"}},
-                                  &schedule);
+                                  &grdCuotasAEC);
+    GridTableView* schedule = grdCuotasAEC;
     schedule->DataController()->SetCellStyle([schedule](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(schedule->Columns(), Row, Style, false, false);
     });
@@ -256,6 +284,7 @@ void TdlgCliAECView::pageShown(int Index)
     } else if (shown == tsLiquidacion && !tbCuotasAEC->Active()) {
         setParam(*tbCuotasAEC, "CBTE_ID", CbteID);
         tbCuotasAEC->Open();
+        widenToFit(*this, *grdCuotasAEC);
     } else if (shown == tsCuotasPagas && !tbCbteImputCuotas->Active()) {
         setParam(*tbCbteImputCuotas, "CBTE_ID", CbteID);
         tbCbteImputCuotas->Open();

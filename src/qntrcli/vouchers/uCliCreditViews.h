@@ -28,6 +28,7 @@ public:
     TTabSheet* tsLiquidacion = nullptr;
     TTabSheet* tsCuotasPagas = nullptr;
     TTabSheet* tsReverParent = nullptr;
+    GridTableView* grdCuotasAEC = nullptr;
 
 protected:
     void FormCreate() override;

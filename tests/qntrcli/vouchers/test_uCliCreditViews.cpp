@@ -7,6 +7,8 @@
 #include "vcl/TextEdits.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace CliCreditViewsTests {
 
@@ -72,6 +74,25 @@ TEST_F(CliCreditViewsTest, AnAidsViewerFitsALaptopScreen)
         }
         for (QWidget* field : shown.tsDatos->findChildren<TDBTextEdit*>())
             EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->objectName().toStdString();
+    });
+}
+
+// The schedule's nine columns are wider than the viewer opens: showing them
+// widens it, within the screen, so that they fit without scrolling sideways
+// when the screen has the room (a 1366 wide one has).
+TEST_F(CliCreditViewsTest, TheAidsScheduleWidensItsViewerToFit)
+{
+    view(aid, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliAECView>(viewer);
+        const int opened = shown.width();
+        shown.pcCbteDet->SetActivePage(shown.tsLiquidacion);
+        QApplication::processEvents();
+        const GridTableView& schedule = *shown.grdCuotasAEC;
+        const QRect workArea = shown.screen()->availableGeometry();
+        EXPECT_GT(shown.width(), opened);
+        EXPECT_TRUE(workArea.contains(shown.frameGeometry()));
+        if (shown.frameGeometry().width() < workArea.width())
+            EXPECT_EQ(schedule.horizontalScrollBar()->maximum(), 0);
     });
 }
 
