@@ -23,8 +23,9 @@ constexpr int LoansKind = 6;
 constexpr int InstalmentsKind = 31;
 constexpr int InstalmentRelation = 2;
 constexpr int PaidInFullByCheque = 33;
-constexpr int CapitalArticle = 5;
-constexpr int InterestArticle = 8;
+// The parts of a loan's lines, as the server names them.
+const QString InterestPart = u"INTERES"_qs;
+const QString ExpensesPart = u"GASTOS"_qs;
 
 // The agreement of the balance lists: 0 when not given, any negative as -1.
 int agreementOfBalances(const TVariables& vars)
@@ -289,17 +290,17 @@ void TMDR::openPaidInFullProof(int RepSysID, const TVariables& Vars)
     reset(values);
     values.AddCondition(u"CBTE_ID"_qs, selected, coInList, Kept);
     values.Open();
-    const auto selectLines = [&](const Variant& articles, quint8 op) {
+    const auto selectLines = [&](const QString& part) {
         reset(lines);
         lines.AddCondition(u"CBTEDET.CBTE_ID"_qs, selected, coInList, Kept);
-        lines.AddCondition(u"CBTEDET.ART_ID"_qs, articles, op, WhenGiven);
+        lines.AddCondition(u"PARTE"_qs, part, coEqual, WhenGiven);
         lines.AddOrderBy(u"CBTEDET.CBTEDET_ID"_qs, false);
         lines.Open();
         return lines.SumField(u"IMPORTE"_qs);
     };
-    const Currency interest = selectLines(InterestArticle, coEqual);
+    const Currency interest = selectLines(InterestPart);
     // The lines that are neither capital nor interest stay for the template.
-    const Currency expenses = selectLines(Variant::arrayOf({CapitalArticle, InterestArticle}), coNotInList);
+    const Currency expenses = selectLines(ExpensesPart);
     tbCli_Ficha->Close();
     tbCli_Ficha->Params().ParamByName(u"CLI_ID"_qs).SetValue(member);
     tbCli_Ficha->Open();

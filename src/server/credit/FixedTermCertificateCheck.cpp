@@ -11,7 +11,6 @@
 namespace FixedTermCertificateCheckDetail {
 
 constexpr int DepositProcess = 23;
-const QString InterestClasses = LoanArticleClasses::InterestList();
 
 Currency amount(Database& database, const QString& sql, const QVariantList& binds)
 {
@@ -38,9 +37,9 @@ bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
     const int process = StoredVoucherProcess(database, cbteId);
     if (process != DepositProcess)
         return false;
-    const QString lines = u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %1"_qs;
-    const Currency capital = amount(database, lines.arg(u"= %1"_qs.arg(LoanArticleClasses::Capital)), {cbteId});
-    const Currency interest = amount(database, lines.arg(u"IN (%1)"_qs.arg(InterestClasses)), {cbteId});
+    const QString lines = u"SELECT l.IMPORTE FROM CBTE_DET l WHERE l.CBTE_ID = ? AND %1"_qs;
+    const Currency capital = amount(database, lines.arg(LineIsPart(u"l"_qs, InstalmentPart::Capital)), {cbteId});
+    const Currency interest = amount(database, lines.arg(LineIsPart(u"l"_qs, InstalmentPart::Interest)), {cbteId});
     compare(u"Neto Gravado"_qs, footerRow(database, cbteId, -100), capital);
     compare(u"Total Intereses"_qs, footerRow(database, cbteId, 1), interest);
     compare(u"Total"_qs, footerRow(database, cbteId, 0), capital + interest);
@@ -49,7 +48,7 @@ bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
     const Currency schedule = amount(
         database,
         u"SELECT l.IMPORTE FROM CBTE_CBTE r JOIN CBTE_DET l ON l.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ? "
-        "AND r.CBTEREL_CLASIF_ID = 2 AND l.ART_CLASIF_ID IN (%1)"_qs.arg(InterestClasses),
+        "AND r.CBTEREL_CLASIF_ID = 2 AND %1"_qs.arg(LineIsPart(u"l"_qs, InstalmentPart::Interest)),
         {cbteId});
     compare(u"Intereses de sus vencimientos"_qs, schedule, interest);
     return true;

@@ -1,38 +1,54 @@
 #include "server/credit/InstalmentParts.h"
 
+#include "common/QntrAssert.h"
 #include "server/AmountSums.h"
 
-QString LoanArticleClasses::InterestList()
+bool LoanArticleClasses::IsInterest(qint64 articleClass)
 {
-    return u"%1, %2"_qs.arg(ServiceRate).arg(FixedTermStimulus);
+    return articleClass == ServiceRate || articleClass == FixedTermStimulus;
+}
+
+namespace InstalmentPartsDetail {
+
+QString partName(InstalmentPart part)
+{
+    switch (part) {
+    case InstalmentPart::Capital:
+        return u"CAPITAL"_qs;
+    case InstalmentPart::Interest:
+        return u"INTERES"_qs;
+    default:
+        return u"GASTOS"_qs;
+    }
+}
+
+} // namespace InstalmentPartsDetail
+
+QString InstalmentPartOfLine(const QString& line)
+{
+    using namespace LoanArticleClasses;
+    using namespace InstalmentPartsDetail;
+    return u"(CASE WHEN %1.ART_CLASIF_ID = %2 THEN '%3' WHEN %1.ART_CLASIF_ID IN (%4, %5) THEN '%6' ELSE '%7' END)"_qs
+        .arg(line, QString::number(Capital), partName(InstalmentPart::Capital), QString::number(ServiceRate),
+             QString::number(FixedTermStimulus), partName(InstalmentPart::Interest),
+             partName(InstalmentPart::Expenses));
+}
+
+QString LineIsPart(const QString& line, InstalmentPart part)
+{
+    QNTR_ASSERT(part != InstalmentPart::Taxes, "taxes are no part of a line");
+    return u"%1 = '%2'"_qs.arg(InstalmentPartOfLine(line), InstalmentPartsDetail::partName(part));
 }
 
 QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes)
 {
-    using namespace LoanArticleClasses;
     const QString lineTaxes = u"(SELECT COALESCE(%1, 0) FROM CBTE_DET_IMPTO t WHERE t.CBTEDET_ID = l.CBTEDET_ID)"_qs.arg(
         AmountSum(u"t.MONTO_IMPTO"_qs));
     const QString lineAmount = taxes == PartTaxes::Apart ? u"COALESCE(l.IMPORTE, 0) - "_qs + lineTaxes
                                                          : u"COALESCE(l.IMPORTE, 0)"_qs;
-    const QString interest = InterestList();
-    const auto ofClass = [&](const QString& test) {
-        return u"CASE WHEN l.ART_CLASIF_ID %1 THEN %2 ELSE 0 END"_qs.arg(test, lineAmount);
-    };
-    QString amount;
-    switch (part) {
-    case InstalmentPart::Capital:
-        amount = ofClass(u"= "_qs + QString::number(Capital));
-        break;
-    case InstalmentPart::Interest:
-        amount = ofClass(u"IN (%1)"_qs.arg(interest));
-        break;
-    case InstalmentPart::Expenses:
-        amount = ofClass(u"NOT IN (%1, %2)"_qs.arg(Capital).arg(interest));
-        break;
-    case InstalmentPart::Taxes:
-        amount = lineTaxes;
-        break;
-    }
+    const QString amount = part == InstalmentPart::Taxes
+                               ? lineTaxes
+                               : u"CASE WHEN %1 THEN %2 ELSE 0 END"_qs.arg(LineIsPart(u"l"_qs, part), lineAmount);
     return u"(SELECT %1 FROM CBTE_DET l WHERE l.CBTE_ID = %2)"_qs.arg(AmountSum(amount), voucher);
 }
 

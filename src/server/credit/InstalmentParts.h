@@ -9,11 +9,19 @@ namespace LoanArticleClasses {
 inline constexpr int Capital = 1;
 inline constexpr int ServiceRate = 2;
 inline constexpr int FixedTermStimulus = 8;
-// The interest classes as a list for SQL's IN.
-QString InterestList();
+// The service rate and the stimulus.
+bool IsInterest(qint64 articleClass);
 } // namespace LoanArticleClasses
 
 enum class InstalmentPart { Capital, Interest, Expenses, Taxes };
+
+// SQL naming the part a stored line (alias line) of a loan voucher is:
+// 'CAPITAL', 'INTERES' or 'GASTOS', by its article class.
+QString InstalmentPartOfLine(const QString& line);
+
+// SQL that holds for a stored line (alias line) of that part: capital,
+// interest or expenses.
+QString LineIsPart(const QString& line, InstalmentPart part);
 
 // Whether capital, interest and expenses carry their lines' taxes: apart,
 // the four parts add up to the voucher's amount; included, the first three

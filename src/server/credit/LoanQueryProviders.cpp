@@ -11,6 +11,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/credit/InstalmentParts.h"
+#include "server/credit/LoanInstalmentsOwe.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -22,13 +23,6 @@ namespace LoanQueryProvidersDetail {
 
 const QString LoanProcesses = u"5, 38, 46, 55"_qs;
 const QString Live = u"NOT IN (0, 9)"_qs;
-
-// What a loan's live instalments owe now.
-QString loanBalance(const QString& loan)
-{
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID WHERE R.CBTE_REL_ID = %2 "
-           "AND R.CBTEREL_CLASIF_ID = 2 AND I.CBTE_EST_ID %3)"_qs.arg(AmountSum(u"I.SALDO"_qs), loan, Live);
-}
 
 // What live vouchers issued after a date paid of each instalment, joined as
 // PA. The date is a join's parameter: the engine binds the marks of joins
@@ -84,7 +78,8 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
     ProviderBuilder builder(u"prCbteAEC", Tables::Cbtes(), u"C");
     builder.join(u"JOIN (SELECT X.CBTE_ID, X.FEC_EMISION, X.CBTE_EST_ID, XD.CBTECLASIF_ID, X.LN_CRED_ID, X.CONV_CLI_ID, "
                  "X.CONV_PROV_ID, %1 AS SALDO FROM CBTES X JOIN CBTE_DEF XD ON XD.CBTEDEF_ID = X.CBTEDEF_ID "
-                 "WHERE XD.PRC_ID IN (%2)) VW_CBTES ON VW_CBTES.CBTE_ID = C.CBTE_ID "_qs.arg(loanBalance(u"X.CBTE_ID"_qs),
+                 "WHERE XD.PRC_ID IN (%2)) VW_CBTES ON VW_CBTES.CBTE_ID = C.CBTE_ID "_qs.arg(
+                     u"COALESCE(%1, 0)"_qs.arg(LoanInstalmentsOwe(u"X.CBTE_ID"_qs)),
                                                                                        LoanProcesses)
                  + loanJoins(u"C"_qs))
         .take({u"CBTE_ID"});

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/ProviderDecl.h"
 #include "server/TableDecl.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -76,15 +77,19 @@ std::shared_ptr<const ProviderDecl> lineRates()
 
 // The instalments of each loan (vouchers of its set, relation 2), with what
 // is still owed from the given number on.
-constexpr const char16_t* Instalments =
-    u"JOIN (SELECT r.CBTE_REL_ID AS LOAN_ID, COUNT(*) AS CUOTAS, "
-    "SUM(CASE WHEN q.CBTE_NRO >= :CUOTA_NRO_INI AND q.SALDO > 0 THEN 1 ELSE 0 END) AS CUOTAS_UPD, "
-    "SUM(q.SALDO) AS SALDO FROM CBTE_CBTE r JOIN CBTES q ON q.CBTE_ID = r.CBTE_ID "
-    "WHERE r.CBTEREL_CLASIF_ID = 2 AND q.CBTE_EST_ID <> 0 GROUP BY r.CBTE_REL_ID) CUOTAS ON CUOTAS.LOAN_ID = CBTES.CBTE_ID "
-    "LEFT JOIN (SELECT r.CBTE_REL_ID AS LOAN_ID, SUM(d.SALDO) AS CAPITAL FROM CBTE_CBTE r "
-    "JOIN CBTES q ON q.CBTE_ID = r.CBTE_ID JOIN CBTE_DET d ON d.CBTE_ID = q.CBTE_ID AND d.ART_CLASIF_ID = 1 "
-    "WHERE r.CBTEREL_CLASIF_ID = 2 AND q.CBTE_EST_ID <> 0 AND q.CBTE_NRO >= :CUOTA_NRO_INI AND q.SALDO > 0 "
-    "GROUP BY r.CBTE_REL_ID) CAPITAL ON CAPITAL.LOAN_ID = CBTES.CBTE_ID ";
+QString instalments()
+{
+    return u"JOIN (SELECT r.CBTE_REL_ID AS LOAN_ID, COUNT(*) AS CUOTAS, "
+           "SUM(CASE WHEN q.CBTE_NRO >= :CUOTA_NRO_INI AND q.SALDO > 0 THEN 1 ELSE 0 END) AS CUOTAS_UPD, "
+           "SUM(q.SALDO) AS SALDO FROM CBTE_CBTE r JOIN CBTES q ON q.CBTE_ID = r.CBTE_ID "
+           "WHERE r.CBTEREL_CLASIF_ID = 2 AND q.CBTE_EST_ID <> 0 GROUP BY r.CBTE_REL_ID) CUOTAS "
+           "ON CUOTAS.LOAN_ID = CBTES.CBTE_ID "
+           "LEFT JOIN (SELECT r.CBTE_REL_ID AS LOAN_ID, SUM(d.SALDO) AS CAPITAL FROM CBTE_CBTE r "
+           "JOIN CBTES q ON q.CBTE_ID = r.CBTE_ID JOIN CBTE_DET d ON d.CBTE_ID = q.CBTE_ID AND %1 "
+           "WHERE r.CBTEREL_CLASIF_ID = 2 AND q.CBTE_EST_ID <> 0 AND q.CBTE_NRO >= :CUOTA_NRO_INI AND q.SALDO > 0 "
+           "GROUP BY r.CBTE_REL_ID) CAPITAL ON CAPITAL.LOAN_ID = CBTES.CBTE_ID "_qs.arg(
+               LineIsPart(u"d"_qs, InstalmentPart::Capital));
+}
 
 } // namespace LoanRateUpdateProvidersDetail
 
@@ -109,7 +114,7 @@ std::shared_ptr<const ProviderDecl> LoansForRateUpdateProvider()
               "ORDER BY d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1) "
               "LEFT JOIN (SELECT CBTE_ID, MAX(FECHA) AS FECHA FROM CRED_TASA_UPD GROUP BY CBTE_ID) AJUSTE "
               "ON AJUSTE.CBTE_ID = CBTES.CBTE_ID")
-        .join(Instalments)
+        .join(instalments())
         .take({u"CBTEDEF_ID", u"CBTE_ID"})
         .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTECLASIF_ID"})
         .take({u"CBTETIPO_ID"})

@@ -5,6 +5,7 @@
 #include "server/ProviderColumns.h"
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
+#include "server/credit/InstalmentParts.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -14,7 +15,6 @@
 
 namespace PaymentOrderProvidersDetail {
 
-constexpr int CapitalClass = 1;
 constexpr int RefinancedRelation = 4;
 
 // The voucher's business object and type as the trays filter them: the
@@ -146,8 +146,9 @@ qint64 resolvedOrder(ApplyRow& row)
 void checkAidFigures(Database& database, qint64 aid, Currency capital, Currency refinancing)
 {
     QList<Currency> lines;
-    database.select(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID = ? ORDER BY CBTEDET_ID"_qs,
-                    {aid, CapitalClass}, [&](const QSqlQuery& line) {
+    database.select(u"SELECT l.IMPORTE FROM CBTE_DET l WHERE l.CBTE_ID = ? AND %1 ORDER BY l.CBTEDET_ID"_qs.arg(
+                        LineIsPart(u"l"_qs, InstalmentPart::Capital)),
+                    {aid}, [&](const QSqlQuery& line) {
                         lines.append(StoredAmount(database, line.value(0), u"IMPORTE"_qs));
                     });
     if (!lines.contains(capital)) {

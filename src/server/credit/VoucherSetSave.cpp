@@ -330,8 +330,7 @@ void checkProviderTotal(const MainVoucher& main, const QList<SetVoucher>& vouche
             any = true;
         } else if (integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == InstalmentSetRelation) {
             for (const SetLine& line : voucher.lines) {
-                const qint64 kind = integer(line.values, u"ART_CLASIF_ID"_qs);
-                if (kind == LoanArticleClasses::ServiceRate || kind == LoanArticleClasses::FixedTermStimulus)
+                if (LoanArticleClasses::IsInterest(integer(line.values, u"ART_CLASIF_ID"_qs)))
                     interest += amount(line.values, u"IMPORTE"_qs);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "server/AmountSums.h"
 #include "server/credit/InstalmentParts.h"
+#include "server/credit/LoanInstalmentsOwe.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
@@ -16,13 +17,6 @@ namespace LoanReportProvidersDetail {
 QString isLoan(const QString& alias, const QString& definition)
 {
     return u"(%2.PRC_ID IN (5, 38, 46, 55) OR COALESCE(%1.CBTETIPO_ID, %2.CBTETIPO_ID) = 6)"_qs.arg(alias, definition);
-}
-
-// What the live instalments of a loan owe now; Null for a voucher without instalments.
-QString instalmentsOwe(const QString& loan)
-{
-    return u"(SELECT %1 FROM CBTE_CBTE r JOIN CBTES i ON i.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = %2 "
-           "AND r.CBTEREL_CLASIF_ID = 2 AND i.CBTE_EST_ID NOT IN (0, 9))"_qs.arg(AmountSum(u"i.SALDO"_qs), loan);
 }
 
 // What live receipts issued after the date paid of each voucher, joined as PA.
@@ -74,7 +68,7 @@ ProviderBuilder loans(QStringView name)
     counterpartyColumns(builder, u"VW_CBTES"_qs)
         // The agreement the member pays the loan through.
         .computed(u"CONV_PER_ID", u"VW_CBTES.CONV_CLI_ID", ftInteger)
-        .computed(u"SALDO", u"COALESCE(%1, 0)"_qs.arg(instalmentsOwe(u"VW_CBTES.CBTE_ID"_qs)), ftBCD)
+        .computed(u"SALDO", u"COALESCE(%1, 0)"_qs.arg(LoanInstalmentsOwe(u"VW_CBTES.CBTE_ID"_qs)), ftBCD)
         .format(u"IMPORTE", u"#,##0.00")
         .format(u"IMP_SOLICITADO", u"#,##0.00")
         .format(u"IMP_DOCUMENTADO", u"#,##0.00")
@@ -423,6 +417,8 @@ std::shared_ptr<const ProviderDecl> voucherLines()
     return ProviderBuilder(u"prCbteDetFull", Tables::CbteDet(), u"CBTEDET")
         .take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"PR_NETO", u"PR_FINAL",
                u"IMPORTE", u"SALDO", u"ART_CLASIF_ID"})
+        // A loan's capital, interest or expenses, as the credit rules read them.
+        .computed(u"PARTE", InstalmentPartOfLine(u"CBTEDET"_qs), ftString, 10)
         .where(u"(CAST(:CBTE_ID AS INTEGER) IS NULL OR CBTEDET.CBTE_ID = :CBTE_ID)")
         .param(u"CBTE_ID")
         .format(u"IMPORTE", u"#,##0.00")
@@ -457,7 +453,7 @@ std::shared_ptr<const ProviderDecl> LoanIssueReportProvider()
 {
     using namespace LoanReportProvidersDetail;
     static const std::shared_ptr<const ProviderDecl> provider = [] {
-        const QString owes = u"COALESCE(%1, VW_CBTES.SALDO)"_qs.arg(instalmentsOwe(u"VW_CBTES.CBTE_ID"_qs));
+        const QString owes = u"COALESCE(%1, VW_CBTES.SALDO)"_qs.arg(LoanInstalmentsOwe(u"VW_CBTES.CBTE_ID"_qs));
         const QString isInstalment = u"EXISTS (SELECT 1 FROM CBTE_CBTE r WHERE r.CBTE_ID = VW_CBTES.CBTE_ID AND "
                                      "r.CBTEREL_CLASIF_ID = 2)"_qs;
         ProviderBuilder builder(u"GetRepAECEmision", Tables::Cbtes(), u"VW_CBTES");

@@ -44,7 +44,8 @@ QString sentParam(const Variant& params, const QString& name)
 }
 
 // The demo's loans and two paid-in-full vouchers of definition 33 of one
-// member and day: 1,000 each, capital 800, interest 150 and stamp 50.
+// member and day: 1,000 each, capital 800, interest 150 (a service rate
+// and a stimulus, both interest by their class) and stamp 50.
 class MDRLoanReports : public MDRServer
 {
 protected:
@@ -82,8 +83,9 @@ protected:
              {client, QString::fromLatin1(day)});
         const int voucher = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
         exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) VALUES "
-             "(?, 5, '5', 'Capital', 1, 800, 1), (?, 8, '8', 'Interés', 1, 150, 2), (?, 60, '60', 'Sellado', 1, 50, 3)"_qs,
-             {voucher, voucher, voucher});
+             "(?, 5, '5', 'Capital', 1, 800, 1), (?, 8, '8', 'Interés', 1, 100, 2), "
+             "(?, 11, '11', 'Estímulo', 1, 50, 8), (?, 60, '60', 'Sellado', 1, 50, 3)"_qs,
+             {voucher, voucher, voucher, voucher});
         return voucher;
     }
 
