@@ -10,6 +10,7 @@
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/credit/InstalmentParts.h"
 #include "server/credit/LoanInstalmentsOwe.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -23,6 +24,10 @@ namespace LoanQueryProvidersDetail {
 
 const QString LoanProcesses = u"5, 38, 46, 55"_qs;
 const QString Live = u"NOT IN (0, 9)"_qs;
+
+// A loan owes only once it stands in the books: neither annulled nor
+// rejected, nor still waiting for its approval.
+QString loanOwes(const QString& loan) { return LedgerQueries::CountsInBooksCondition(loan); }
 
 // What live vouchers issued after a date paid of each instalment, joined as
 // PA. The date is a join's parameter: the engine binds the marks of joins
@@ -210,11 +215,11 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
         {u"TIPO_FINANCIACION", u"LN.SIS_CALCULO"_qs, ftString, 30},
     });
     return builder
-        .where(u"C.CBTE_EST_ID %1 AND Q.CBTE_EST_ID %1 AND D.PRC_ID IN (%2) AND D.BZO_ID = COALESCE(:BZO_ID, 1) "
+        .where(u"%4 AND Q.CBTE_EST_ID %1 AND D.PRC_ID IN (%2) AND D.BZO_ID = COALESCE(:BZO_ID, 1) "
                "AND COALESCE(:CBTETIPO_ID, D.CBTETIPO_ID) = D.CBTETIPO_ID "
                "AND Q.FEC_EMISION <= :FEC_CONS AND Q.FEC_VENC <= :HASTA "
                "AND (Q.FEC_VENC >= :DESDE OR Q.FEC_VENC < :FEC_CONS) "
-               "AND (COALESCE(:TODOS, 1) = 1 OR %3 > 0)"_qs.arg(Live, LoanProcesses, owedAt(u"Q"_qs)))
+               "AND (COALESCE(:TODOS, 1) = 1 OR %3 > 0)"_qs.arg(Live, LoanProcesses, owedAt(u"Q"_qs), loanOwes(u"C"_qs)))
         .param(u"FEC_CONS", ftDate)
         .param(u"BZO_ID", ftSmallint)
         .param(u"CBTETIPO_ID", ftSmallint)
@@ -293,9 +298,9 @@ Variant GetAecEstados(CallContext& context)
                     "JOIN CBTES MA ON MA.CBTE_ID = M.CBTE_APLIC_ID WHERE M.CBTE_CANCEL_ID = I.CBTE_ID AND "
                     "MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION <= ?) FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID "
                     "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID %4"
-                    "WHERE R.CBTEREL_CLASIF_ID = 2 AND D.PRC_ID IN (%2) AND C.CBTE_EST_ID %3 AND I.CBTE_EST_ID %3 "
+                    "WHERE R.CBTEREL_CLASIF_ID = 2 AND D.PRC_ID IN (%2) AND %5 AND I.CBTE_EST_ID %3 "
                     "AND I.FEC_EMISION <= ? ORDER BY R.CBTE_REL_ID, I.FEC_VENC, I.CBTE_ID"_qs.arg(
-                        owedAt(u"I"_qs), LoanProcesses, Live, paidAfterJoin(u"I"_qs, u"?"_qs)),
+                        owedAt(u"I"_qs), LoanProcesses, Live, paidAfterJoin(u"I"_qs, u"?"_qs), loanOwes(u"C"_qs)),
                     {day, day, day}, [&](const QSqlQuery& row) {
                         Instalment item;
                         item.due = dialect.fromSqlValue(row.value(1), ftDate, u"FEC_VENC"_qs).toDateTime();
@@ -330,7 +335,7 @@ Variant GetAecEstados(CallContext& context)
                     "C.IMPORTE, C.IMP_DOCUMENTADO, LN.SIS_CALCULO FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = "
                     "C.CBTEDEF_ID LEFT JOIN CLIENTES CL ON CL.CLI_ID = C.ID LEFT JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
                     "LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = C.LN_CRED_ID WHERE D.PRC_ID IN (%1) "
-                    "AND C.CBTE_EST_ID %2 AND C.FEC_EMISION <= ? ORDER BY C.CBTE_ID"_qs.arg(LoanProcesses, Live),
+                    "AND %2 AND C.FEC_EMISION <= ? ORDER BY C.CBTE_ID"_qs.arg(LoanProcesses, loanOwes(u"C"_qs)),
                     {day}, [&](const QSqlQuery& row) {
                         const auto found = instalments.find(row.value(0).toLongLong());
                         if (found == instalments.end())

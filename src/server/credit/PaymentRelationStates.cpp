@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/core/MenuActionRights.h"
+#include "server/credit/LoanDecision.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/vouchers/VoucherStateLog.h"
 
@@ -197,6 +198,8 @@ void PaymentRelationRule(ApplyRow& row)
             relatedId));
     }
     RecordVoucherState(row.database, relatedId, target, row.userId());
+    if (saving.process == PaymentProcesses::Approval)
+        CarryDecisionToInstalments(row.database, relatedId, related.state, target, row.userId());
     if (saving.process == PaymentProcesses::Cashier && related.type == PaymentOrderType)
         payOrderVouchers(row, relatedId);
 }

@@ -10,7 +10,8 @@ struct ApplyRow;
 // customer payment order or a cashier's payment moves the voucher it names
 // only as that process allows, reading the stored rows:
 // - an approval (process 50) decides on a voucher whose state is one of the
-//   process's pending states: approved (8, or 5 in force) or rejected (9);
+//   process's pending states: approved (8, or 5 in force) or rejected (9); a
+//   loan's instalments follow it;
 // - a payment order (51) pays an approved aid of its own client, which
 //   takes the order's own state, or 5 when the order pays nothing;
 // - the cashier (49) pays an order waiting to be paid (6), once: of two

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/Database.h"
+#include "server/credit/LoanDecision.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/credit/PaymentRelationStates.h"
 #include "server/vouchers/VoucherStateLog.h"
@@ -174,6 +175,7 @@ Variant setVoucherState(CallContext& context)
         if (changed == 0)
             throw Exception(u"El comprobante %1 no está pendiente de aprobación."_qs.arg(cbteId));
         RecordVoucherState(context.database, cbteId, Approved, userId);
+        CarryDecisionToInstalments(context.database, cbteId, stored.toInt(), Approved, userId);
     });
     return changed > 0;
 }

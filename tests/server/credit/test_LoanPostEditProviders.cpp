@@ -206,6 +206,33 @@ TEST_P(LoanPostEditTest, TheInstalmentBalancesAreThoseOfTheDate)
     EXPECT_EQ(owed(after, u"IMPUTFECHA", u"140"_qs), u"4000"_qs);
 }
 
+// A loan waiting for its approval, or rejected, charges nobody: neither
+// its arrears state nor its instalments' balances are listed; approved,
+// both are.
+TEST_P(LoanPostEditTest, ALoanOwesOnlyOnceApproved)
+{
+    const auto listed = [&] {
+        const TDateTime day = TDateTime::encodeDate(2026, 12, 1);
+        const Variant reply = callInSession(u"rdmMDQ"_qs, 4, {day, day, TDateTime::encodeDate(2050, 1, 1)});
+        const bool inStates = ColumnTexts(decodePacket(reply.toBytes()), u"CBTE_ID"_qs).contains(u"136"_qs);
+        VariantArray params;
+        for (const auto& [name, value] : {std::pair{u"FEC_CONS"_qs, day}, std::pair{u"DESDE"_qs, day},
+                                          std::pair{u"HASTA"_qs, TDateTime::encodeDate(2050, 1, 1)}})
+            params.append(Variant::arrayOf({name, value}));
+        ProviderEngine engine(db());
+        const DataPacket balances = decodePacket(
+            engine.getRecords(provider(u"rdmMDQ"_qs, u"prCuotasAECSaldos"_qs), -1, Variant(params), RequestEnvelope(Variant()))
+                .packet);
+        const bool inBalances = ColumnTexts(balances, u"CBTE_ID"_qs).contains(u"140"_qs);
+        return u"%1 %2"_qs.arg(inStates ? u"estados"_qs : u"-"_qs, inBalances ? u"saldos"_qs : u"-"_qs);
+    };
+    for (const auto& [state, expected] : {std::pair{7, u"- -"_qs}, std::pair{9, u"- -"_qs},
+                                          std::pair{8, u"estados saldos"_qs}}) {
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {state, Loan});
+        EXPECT_EQ(listed(), expected) << state;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LoanPostEditTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace LoanPostEditProvidersTests

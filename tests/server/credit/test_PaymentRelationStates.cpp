@@ -242,6 +242,55 @@ TEST_P(PaymentRelationStatesTest, ApprovingByCallNeedsTheDesk)
     EXPECT_EQ(approve(8), u"El comprobante %1 no está pendiente de aprobación."_qs.arg(aid));
 }
 
+// A loan's instalments keep the state the loan was issued in; deciding on
+// the loan decides on them: rejected, nobody owes them; approved, they stand
+// with it. An instalment already elsewhere, or another member's voucher
+// related to it, stays as it was.
+TEST_P(PaymentRelationStatesTest, ALoansInstalmentsFollowTheDecisionOnIt)
+{
+    const int approval = voucher(ApprovalDefinition, 1, 1);
+    const int other = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_ID <> ?"_qs, {m_member}).toInt();
+    const auto relateInstalment = [&](int instalment, int loan) {
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {instalment, loan});
+    };
+    const struct
+    {
+        const char* what;
+        int wanted;
+        bool byCall;
+    } cases[] = {
+        {"rejected by an approval voucher", 9, false},
+        {"approved by an approval voucher", 8, false},
+        {"in force by an approval voucher", 5, false},
+        {"approved by call", 8, true},
+    };
+    logInAs(u"admin"_qs, AdminPassword);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int loan = voucher(AidDefinition, 7, m_member);
+        const int first = voucher(AidDefinition, 7, m_member);
+        const int second = voucher(AidDefinition, 7, m_member);
+        const int annulled = voucher(AidDefinition, 0, m_member);
+        const int othersVoucher = voucher(AidDefinition, 7, other);
+        for (const int related : {first, second, annulled, othersVoucher})
+            relateInstalment(related, loan);
+        if (c.byCall)
+            callInSession(u"rdmMDC"_qs, 82, {loan, c.wanted, m_admin});
+        else
+            EXPECT_EQ(relate(approval, loan, c.wanted), QString());
+        EXPECT_EQ(stateOf(loan), c.wanted);
+        EXPECT_EQ(stateOf(first), c.wanted);
+        EXPECT_EQ(stateOf(second), c.wanted);
+        EXPECT_EQ(stateOf(annulled), 0);
+        EXPECT_EQ(stateOf(othersVoucher), 7);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
+                              {first, c.wanted})
+                      .toInt(),
+                  1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaymentRelationStatesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace PaymentRelationStatesTests
