@@ -11,6 +11,7 @@
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
 #include "server/articles/StockExistence.h"
+#include "server/credit/LoanDecision.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/purchases/PaymentOrderWithholdings.h"
@@ -192,8 +193,10 @@ private:
 
 // Everything that must go before the voucher can: the live vouchers whose
 // imputations pay it or are paid with it, those that moved its values on,
-// and those generated from it (later vouchers related to it).
-QByteArray blockingItems(Database& database, qint64 cbteId, int& count)
+// and those generated from it (later vouchers related to it). A voucher
+// rejected from state rejectedFrom takes along its own instalments still
+// in that state: they block nothing.
+QByteArray blockingItems(Database& database, qint64 cbteId, int& count, int rejectedFrom)
 {
     BlockingItems items(database, cbteId);
     items.addVouchers(u"c.CBTE_ID IN (SELECT i.CBTE_ID FROM CBTE_IMPUT i WHERE i.CBTE_CANCEL_ID = ? "
@@ -211,9 +214,17 @@ QByteArray blockingItems(Database& database, qint64 cbteId, int& count)
         items.addVouchers(u"c.CBTE_ID IN (SELECT l.CBTE_ID FROM CBTE_LIQ l WHERE l.CBTE_CANCEL_ID = ?) "
                           "AND d.PRC_ID IN (115, 117)"_qs,
                           1, SettledBy);
-    items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
-                      "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3)"_qs,
-                      2, GeneratedFrom);
+    if (rejectedFrom < 0)
+        items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
+                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3)"_qs,
+                          2, GeneratedFrom);
+    else
+        items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
+                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3) AND NOT (c.CBTE_EST_ID = %1 "
+                          "AND c.ID = (SELECT o.ID FROM CBTES o WHERE o.CBTE_ID = ?) AND c.CBTE_ID IN "
+                          "(SELECT w.CBTE_ID FROM CBTE_CBTE w WHERE w.CBTE_REL_ID = ? AND w.CBTEREL_CLASIF_ID = 2))"_qs.arg(
+                              rejectedFrom),
+                          4, GeneratedFrom);
     count = items.blockingCount();
     return items.encoded();
 }
@@ -352,14 +363,15 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         // An instalment's loan is locked before the instalment, as a payment locks them, and
         // owes what its live instalments owe once this one is closed.
         MoveOwnVoucherBalance(database, cbteId, [&] {
-            storedVoucher(database, cbteId);
+            const StoredVoucher stored = storedVoucher(database, cbteId);
+            const bool rejected = state == RejectedVoucherState;
             if (state == AnnulledVoucherState)
                 refuseBookedProviderVoucher(database, cbteId);
             // A definitive reconciliation's period keeps its movements.
             RefuseClosedPeriodMovements(database, cbteId);
             // Asked before anything changes: a refused annulment commits nothing.
             int blocking = 0;
-            const QByteArray items = blockingItems(database, cbteId, blocking);
+            const QByteArray items = blockingItems(database, cbteId, blocking, rejected ? stored.state : -1);
             if (blocking > 0) {
                 result = reply(true,
                                u"El comprobante no se puede anular: lo imputan %1 comprobante(s) vigente(s). "
@@ -385,6 +397,8 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             MarkLegalizationAnnulled(database, cbteId);
             AnnulPaymentOrderCertificates(database, cbteId, state, userId);
             RecordVoucherState(database, cbteId, state, userId);
+            if (rejected)
+                CarryDecisionToInstalments(database, cbteId, stored.state, state, userId);
             if (afterwards)
                 afterwards();
             result = reply(false, QString(), items);

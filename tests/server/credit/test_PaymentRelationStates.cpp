@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
+#include "server/vouchers/VoucherAnnulment.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -289,6 +290,29 @@ TEST_P(PaymentRelationStatesTest, ALoansInstalmentsFollowTheDecisionOnIt)
                       .toInt(),
                   1);
     }
+}
+
+// Rejecting a loan by itself rejects its instalments still waiting with it,
+// which no longer stop the rejection; one already in force still does.
+TEST_P(PaymentRelationStatesTest, ARejectedLoanTakesItsWaitingInstalmentsAlong)
+{
+    const auto loanWith = [&](int instalmentState) {
+        const int loan = voucher(AidDefinition, 7, m_member);
+        const int instalment = voucher(AidDefinition, instalmentState, m_member);
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {instalment, loan});
+        return std::pair{loan, instalment};
+    };
+    const auto [loan, waiting] = loanWith(7);
+    const Variant reply = RejectVoucher(db(), m_admin, loan, u"Sin ingresos"_qs, 0);
+    EXPECT_FALSE(reply[0].toBool()) << reply[1].toString().toStdString();
+    EXPECT_EQ(stateOf(loan), 9);
+    EXPECT_EQ(stateOf(waiting), 9);
+
+    const auto [blocked, inForce] = loanWith(5);
+    EXPECT_TRUE(RejectVoucher(db(), m_admin, blocked, u"Sin ingresos"_qs, 0)[0].toBool());
+    EXPECT_EQ(stateOf(blocked), 7);
+    EXPECT_EQ(stateOf(inForce), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaymentRelationStatesTest, testing::ValuesIn(TestBackends()), BackendName);
