@@ -150,21 +150,28 @@ void TGenRun::OpenPrcLog()
 void TGenRun::MakeAsiento(int CbteID, int PrcID, const QString& CbteDscr, const QString& CbteClasif,
                           const QString& Party)
 {
-    QString error;
+    const QString error = GenAsientoError(CbteID);
+    if (!error.isEmpty())
+        GetCbteService().AddPrcLogCbte(PrcID, 15, CbteID, CbteDscr, CbteClasif,
+                                       GenAsientoLogTitle(CbteDscr, CbteClasif, Party), error);
+}
+
+QString GenAsientoError(int CbteID)
+{
     try {
         TCblAsiInfo info;
         CblService().GenerateCbteAsientoInfo(CbteID, 0, info);
-        error = info.ErrorText;
+        return info.ErrorText;
     } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-        if (error.isEmpty())
-            error = QStringLiteral("Error en generación de asiento");
+        const QString error = QString::fromUtf8(failure.what());
+        return error.isEmpty() ? QStringLiteral("Error en generación de asiento") : error;
     }
-    if (error.isEmpty())
-        return;
-    const QString title = CbteDscr.isEmpty() ? QStringLiteral("Error en generación de asiento")
-                                             : QStringLiteral("%1 %2 (%3)").arg(CbteDscr, CbteClasif, Party);
-    GetCbteService().AddPrcLogCbte(PrcID, 15, CbteID, CbteDscr, CbteClasif, title, error);
+}
+
+QString GenAsientoLogTitle(const QString& CbteDscr, const QString& CbteClasif, const QString& Party)
+{
+    return CbteDscr.isEmpty() ? QStringLiteral("Error en generación de asiento")
+                              : QStringLiteral("%1 %2 (%3)").arg(CbteDscr, CbteClasif, Party);
 }
 
 void TGenRun::ApplyPrcLog()

@@ -95,6 +95,12 @@ private:
 // Only while handling Error.
 void GenLogRowFailure(TGenLog* Log, const QString& Prefix, const std::exception& Error);
 
+// A saved voucher's journal entry, made at once: the error text of a failed
+// one, empty when it was made.
+QString GenAsientoError(int CbteID);
+// The title of a failed entry's process-log row.
+QString GenAsientoLogTitle(const QString& CbteDscr, const QString& CbteClasif, const QString& Party);
+
 // A data module a generator needs beside the voucher module.
 template <class Module> Module& GenModule()
 {

@@ -9,7 +9,6 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
-#include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uGenRun.h"
@@ -173,22 +172,13 @@ void TCliCbteServProceso::memberAccount(int CliID, int& CtaID, int& CtaEstID) co
 void TCliCbteServProceso::makeAsiento(int CbteID, const QString& RzSoc)
 {
     using namespace CliCbteServProcesoUnit;
-    QString error;
-    try {
-        TCblAsiInfo info;
-        CblService().GenerateCbteAsientoInfo(CbteID, 0, info);
-        error = info.ErrorText;
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-    }
+    const QString error = GenAsientoError(CbteID);
     if (error.isEmpty())
         return;
-    const QString title = m_def->CbteDscr.isEmpty()
-                              ? QStringLiteral("Error en generación de asiento")
-                              : QStringLiteral("%1 %2 (%3)").arg(m_def->CbteDscr, m_def->CbteClasif, RzSoc);
     // The voucher is saved and counted whatever becomes of its entry.
     try {
-        GetCbteService().AddPrcLogServer(ServicesProcess, VoucherBzo, CbteID, title, error, false);
+        GetCbteService().AddPrcLogServer(ServicesProcess, VoucherBzo, CbteID,
+                                         GenAsientoLogTitle(m_def->CbteDscr, m_def->CbteClasif, RzSoc), error, false);
     } catch (const std::exception&) {
     }
 }

@@ -140,6 +140,20 @@ TEST_F(CliCbteServProcesoTest, ACurrentAccountRunSavesZeroAndASecondRunLogsTheVo
     EXPECT_EQ(vouchers(), 2);
 }
 
+// A journal entry the definition asks for and that cannot be made leaves the
+// voucher saved and counted, with a process-log row on the server naming it.
+TEST_F(CliCbteServProcesoTest, AJournalEntryFailureBecomesAProcessLogRow)
+{
+    exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT 6, BZOPROP_ID, ?, 'S' FROM BZO_PROPS WHERE "
+         "BZO_ID = 6 AND PROP_NAME IN ('GENERA_ASIENTO', 'GEN_ASI_ONLINE')"_qs,
+         {definition});
+    EXPECT_EQ(run(CurrentAccount)->Generados, 2);
+    const qint64 cbte = voucherOf(u"A000003"_qs);
+    EXPECT_EQ(scalar(u"SELECT PRC_ID || ' ' || BZO_ID || ' ' || LOG_DESCRIPCION FROM PRCLOGS WHERE ID = ?"_qs, {cbte})
+                  .toString(),
+              u"83 15 Factura de servicios Servicios (Socio 3)"_qs);
+}
+
 // A definition or a article that cannot be found stops the run before any row.
 TEST_F(CliCbteServProcesoTest, AMissingDefinitionOrConceptStopsTheRunBeforeAnyRow)
 {
