@@ -55,7 +55,7 @@ constexpr int ConditionNameLength = 24;
 
 constexpr int FeeProcess = 2;
 constexpr int FeeReportsProcess = 15;
-constexpr int CashCondition = 1;
+constexpr int CashPayment = 1;
 constexpr int AccountCondition = 2;
 constexpr int CashAccountType = 1;
 
@@ -500,7 +500,8 @@ void TdlgCliCuotas::showFees()
 
 void TdlgCliCuotas::condVtaChanged()
 {
-    frmCaja->SetReadOnly(cbCondVta->EditValue().toInt() != CliCuotasUnit::CashCondition);
+    // Every cash condition pays into the box the clerk chooses, not only "Contado".
+    frmCaja->SetReadOnly(GenFPagoID(cbCondVta->EditValue().toInt()) != CliCuotasUnit::CashPayment);
 }
 
 void TdlgCliCuotas::progress(int Position)
@@ -547,11 +548,8 @@ bool TdlgCliCuotas::generate()
     VariantArray ids;
     for (int id : members)
         ids.append(id);
-    TFBClientDataSet& conditions = *TCustomDM::Find<TMDL>()->List(QStringLiteral("tbCondVta"));
     const int condVta = cbCondVta->EditValue().toInt();
-    const int fPago =
-        conditions.Locate(QStringLiteral("COND_VTA_ID"), condVta) ? field(conditions, "F_PAGO_ID")->AsInteger() : -1;
-    MDC().GenerateCuotasSociales(frmCaja->CtaID(), fPago, condVta, Periodo(), TypedDate(edFecEmision->text()), Variant(ids));
+    MDC().GenerateCuotasSociales(frmCaja->CtaID(), GenFPagoID(condVta), condVta, Periodo(), TypedDate(edFecEmision->text()), Variant(ids));
     MsgInfo(QStringLiteral("Se procesaron %1 registros para generar cuotas sociales.\r\nConsulte el archivo log para "
                            "mas información")
                 .arg(members.size()));

@@ -319,6 +319,28 @@ TEST_F(CliCuotasTest, EscDuringARunStopsItAfterTheFeeInHand)
     EXPECT_EQ(boxTexts().value(1).left(15), u"Se procesaron 2"_qs);
 }
 
+// Any cash condition, not only "Contado", pays the fee into the cash box the
+// clerk chooses.
+TEST_F(CliCuotasTest, AnotherCashConditionPaysIntoTheChosenCashBox)
+{
+    exec(u"INSERT INTO COND_VTA (COND_VTA_ID, COND_VTA, F_PAGO_ID, DIAS) VALUES (4, 'Contado efectivo', 1, 0)"_qs);
+    const int cashBox = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 101"_qs).toInt();
+    run([&](TdlgCliCuotas& dialog) {
+        searchMembers(dialog);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs));
+        choosePeriod(dialog, 3, 2024);
+        dialog.cbCondVta->SetEditValue(4);
+        EXPECT_FALSE(dialog.frmCaja->ReadOnly());
+        dialog.frmCaja->SetCtaID(cashBox);
+        QTest::keyClick(&dialog, Qt::Key_F10);
+    });
+    EXPECT_EQ(scalar(u"SELECT c.COND_VTA_ID || ' ' || c.SALDO || ' ' || m.CTA_ID FROM CBTES c JOIN CTASMOV m ON "
+                     "m.CBTE_ID = c.CBTE_ID WHERE c.CBTE_ID = ?"_qs,
+                     {fee(u"A000001"_qs, 3)})
+                  .toString(),
+              u"4 0.0 %1"_qs.arg(cashBox));
+}
+
 // Answering No generates nothing and keeps the dialog and its selection;
 // without a selection F10 only warns; F4 on the last search field goes back
 // to the first.
