@@ -224,14 +224,14 @@ TdlgCliAECView::TdlgCliAECView(QWidget* owner)
         DrawCbteEstCell(schedule->Columns(), Row, Style, false, false);
     });
     WireGridMouse(*schedule, [this] { openedFrom(*tbCuotasAEC); });
-    GridTableView* paid = nullptr;
     tsCuotasPagas = AddDetailPage(QStringLiteral("Cuotas Pagas"), tbCbteImputCuotas, QStringLiteral("CbteImputCuotas"),
                                   {{"CBTE_CANCEL_CBTE_NRO", "Nro. Cuota"}, {"CBTE_CANCEL_FEC_VENC", "Fecha Venc."},
                                    {"CbteAplicDscr", "Pagada por"}, {"SALDO", "Saldo Anterior"},
                                    {"IMP_RGO", "Recargo"}, {"IMP_DTO", "Descuento"}, {"ImpSaldoCuota", "Saldo Final"},
                                    {"MONTO_IMPUT", "Monto Imp."}, {"DiasAtraso", "Días de Atraso"},
                                    {"FEC_EMISION", "Fecha Pago"}},
-                                  &paid);
+                                  &grdCbteImputCuotas);
+    GridTableView* paid = grdCbteImputCuotas;
     paid->DataController()->SetCellStyle([paid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawCbteEstCell(paid->Columns(), Row, Style, false, true);
     });
@@ -288,6 +288,7 @@ void TdlgCliAECView::pageShown(int Index)
     } else if (shown == tsCuotasPagas && !tbCbteImputCuotas->Active()) {
         setParam(*tbCbteImputCuotas, "CBTE_ID", CbteID);
         tbCbteImputCuotas->Open();
+        widenToFit(*this, *grdCbteImputCuotas);
     }
 }
 

@@ -29,6 +29,7 @@ public:
     TTabSheet* tsCuotasPagas = nullptr;
     TTabSheet* tsReverParent = nullptr;
     GridTableView* grdCuotasAEC = nullptr;
+    GridTableView* grdCbteImputCuotas = nullptr;
 
 protected:
     void FormCreate() override;

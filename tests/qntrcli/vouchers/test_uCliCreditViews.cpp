@@ -77,23 +77,26 @@ TEST_F(CliCreditViewsTest, AnAidsViewerFitsALaptopScreen)
     });
 }
 
-// The schedule's nine columns are wider than the viewer opens: showing them
-// widens it, within the screen, so that they fit without scrolling sideways
-// when the screen has the room (a 1366 wide one has).
-TEST_F(CliCreditViewsTest, TheAidsScheduleWidensItsViewerToFit)
+// The schedule's and the payments' columns are wider than the viewer opens:
+// showing either widens it, within the screen, so that they fit without
+// scrolling sideways when the screen has the room (a 1366 wide one has).
+TEST_F(CliCreditViewsTest, AnAidsListsWidenItsViewerToFit)
 {
-    view(aid, [&](TdlgCustomCbteView& viewer) {
-        auto& shown = as<TdlgCliAECView>(viewer);
-        const int opened = shown.width();
-        shown.pcCbteDet->SetActivePage(shown.tsLiquidacion);
-        QApplication::processEvents();
-        const GridTableView& schedule = *shown.grdCuotasAEC;
-        const QRect workArea = shown.screen()->availableGeometry();
-        EXPECT_GT(shown.width(), opened);
-        EXPECT_TRUE(workArea.contains(shown.frameGeometry()));
-        if (shown.frameGeometry().width() < workArea.width())
-            EXPECT_EQ(schedule.horizontalScrollBar()->maximum(), 0);
-    });
+    for (const bool schedule : {true, false}) {
+        SCOPED_TRACE(schedule ? "Liquidación" : "Cuotas Pagas");
+        view(aid, [&](TdlgCustomCbteView& viewer) {
+            auto& shown = as<TdlgCliAECView>(viewer);
+            const int opened = shown.width();
+            shown.pcCbteDet->SetActivePage(schedule ? shown.tsLiquidacion : shown.tsCuotasPagas);
+            QApplication::processEvents();
+            const GridTableView& list = schedule ? *shown.grdCuotasAEC : *shown.grdCbteImputCuotas;
+            const QRect workArea = shown.screen()->availableGeometry();
+            EXPECT_GT(shown.width(), opened);
+            EXPECT_TRUE(workArea.contains(shown.frameGeometry()));
+            if (shown.frameGeometry().width() < workArea.width())
+                EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        });
+    }
 }
 
 // The aid lists its schedule and its paid instalments: the final balance
