@@ -91,7 +91,8 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
     computedColumns(builder, {
         {u"BZO_ID", u"D.BZO_ID"_qs, ftSmallint},
         {u"FEC_EMISION", u"VW_CBTES.FEC_EMISION"_qs, ftDate},
-        {u"CBTETIPO_ID", u"D.CBTETIPO_ID"_qs, ftSmallint},
+        // The voucher's own type before its definition's: the viewer opens by it.
+        {u"CBTETIPO_ID", u"COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID)"_qs, ftSmallint},
         {u"COD_CBTE", u"CAST(D.CBTEDEF_ID AS VARCHAR(10))"_qs, ftString, 10},
         {u"CBTE_DSCR", u"D.CBTE_DSCR"_qs, ftString, 50},
         {u"CBTE_CLASIF", u"K.CBTE_CLASIF"_qs, ftString, 50},
@@ -176,7 +177,7 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
     computedColumns(builder, {{u"BZO_ID", u"QD.BZO_ID"_qs, ftSmallint}});
     builder.take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"});
     computedColumns(builder, {
-        {u"CBTETIPO_ID", u"QD.CBTETIPO_ID"_qs, ftSmallint},
+        {u"CBTETIPO_ID", u"COALESCE(Q.CBTETIPO_ID, QD.CBTETIPO_ID)"_qs, ftSmallint},
         {u"COD_CBTE", u"CAST(QD.CBTEDEF_ID AS VARCHAR(10))"_qs, ftString, 10},
         {u"CBTE_DSCR", u"QD.CBTE_DSCR"_qs, ftString, 50},
         {u"CBTE_CLASIF", u"K.CBTE_CLASIF"_qs, ftString, 50},
@@ -331,7 +332,7 @@ Variant GetAecEstados(CallContext& context)
     packet.levels.append(PacketLevel{RecordStore(fields), -1, -1, {}});
     RecordStore& store = packet.levels[0].store;
     database.select(u"SELECT C.CBTE_ID, C.FEC_EMISION, D.CBTE_DSCR, C.CBTE_PTOVTA, C.CBTE_NRO, C.CBTE_LETRA, "
-                    "C.CBTE_EST_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTEDEF_ID, CL.COD_CLI, P.RZ_SOC, LN.LN_DESCRIPCION, "
+                    "C.CBTE_EST_ID, D.BZO_ID, COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID), C.CBTEDEF_ID, CL.COD_CLI, P.RZ_SOC, LN.LN_DESCRIPCION, "
                     "C.IMPORTE, C.IMP_DOCUMENTADO, LN.SIS_CALCULO FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = "
                     "C.CBTEDEF_ID LEFT JOIN CLIENTES CL ON CL.CLI_ID = C.ID LEFT JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
                     "LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = C.LN_CRED_ID WHERE D.PRC_ID IN (%1) "

@@ -168,6 +168,9 @@ TEST_P(LoanPostEditTest, TheLoansOweTheirInstalments)
     const QStringList ids = ColumnTexts(loans, u"CBTE_ID"_qs);
     ASSERT_TRUE(ids.contains(u"136"_qs));
     EXPECT_EQ(ColumnTexts(loans, u"SALDO"_qs)[ids.indexOf(u"136"_qs)], u"30000"_qs);
+    // Its own type, an aid's, opens it in the aid's viewer; its definition says otherwise.
+    ASSERT_EQ(db().scalar(u"SELECT CBTETIPO_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {Loan}).toInt(), 6);
+    EXPECT_EQ(ColumnTexts(loans, u"CBTETIPO_ID"_qs)[ids.indexOf(u"136"_qs)], u"6"_qs);
 }
 
 // Loan 136's instalments at a date: one paid in part after the date owed it
