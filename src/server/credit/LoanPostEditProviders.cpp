@@ -228,6 +228,11 @@ std::shared_ptr<const ProviderDecl> LoanDataProvider()
         .computed(u"CANAL", u"CN.DESCRIPCION", ftString, 50)
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
+        .format(u"IMPORTE", u"#,##0.00")
+        .format(u"SALDO", u"#,##0.00")
+        .format(u"IMP_SOLICITADO", u"#,##0.00")
+        .format(u"IMP_DOCUMENTADO", u"#,##0.00")
+        .format(u"PORC_INTERES", u"#,##0.00")
         .readOnly()
         .build();
 }

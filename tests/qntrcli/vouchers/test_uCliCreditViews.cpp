@@ -77,6 +77,20 @@ TEST_F(CliCreditViewsTest, AnAidsViewerFitsALaptopScreen)
     });
 }
 
+// The loan's amounts read as amounts on its «Datos» page.
+TEST_F(CliCreditViewsTest, TheAidsDataShowItsAmountsFormatted)
+{
+    exec(u"UPDATE CBTES SET IMP_SOLICITADO = 60000, IMP_DOCUMENTADO = 60000 WHERE CBTE_ID = ?"_qs, {aid});
+    view(aid, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliAECView>(viewer);
+        QStringList amounts;
+        for (TDBTextEdit* field : shown.tsDatos->findChildren<TDBTextEdit*>())
+            if (field->DataBinding()->DataField().startsWith(u"IMP_"_qs))
+                amounts.append(field->text());
+        EXPECT_EQ(amounts, (QStringList{u"60.000,00"_qs, u"60.000,00"_qs}));
+    });
+}
+
 // The schedule's and the payments' columns are wider than the viewer opens:
 // showing either widens it, within the screen, so that they fit without
 // scrolling sideways when the screen has the room (a 1366 wide one has).
