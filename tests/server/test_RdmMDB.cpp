@@ -532,6 +532,68 @@ TEST_P(JournalEntryTest, AProvidersVouchersBookItsAccountOnTheLiabilitySide)
     EXPECT_EQ(lines(paid[0].toInt64()), (QStringList{u"2.1.02.001 121 0"_qs, u"1.1.01.001 0 121"_qs}));
 }
 
+// An order of 2,500.00 that withholds 262.50 of VAT and hands over the
+// other 2,237.50 in cash: the provider's account is debited by all it
+// settles, the cash and the withholding owed to the tax agency are
+// credited, and its line, which only names what the cash pays, books
+// nothing.
+TEST_P(JournalEntryTest, APaymentOrderBooksWhatItWithholdsAndNotItsLine)
+{
+    constexpr int ProviderPaymentOrder = 8201;
+    constexpr int VatWithholding = 2;
+    const qint64 order =
+        db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (?, 1, 1, '2026-08-12', 82, 10, 'X', ?, 0, 1)"_qs,
+                             {ProviderPaymentOrder, amount(u"2500")}, u"CBTE_ID"_qs)
+            .toLongLong();
+    db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
+              "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = 'ORDPAG'"_qs,
+              {order, amount(u"2237.5"), amount(u"2237.5")});
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant cash = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                               {amount(u"2237.5")}, u"VAL_ID"_qs);
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 2, 1, '2026-08-12', ?)"_qs,
+              {box, order, cash, amount(u"2237.5")});
+    db().exec(u"INSERT INTO CBTE_RETENCIONES (CBTE_ID, RET_ID, RET_TIPO_ID, BZO_ID, ID, IMPORTE_RET) "
+              "SELECT ?, RET_ID, RET_TIPO_ID, 2, 1, ? FROM RETENCIONES WHERE RET_ID = ?"_qs,
+              {order, amount(u"262.5"), VatWithholding});
+
+    const Variant booked = mdb(1, {order, 0, true});
+    ASSERT_EQ(booked[1].toString(), QString());
+    EXPECT_EQ(lines(booked[0].toInt64()),
+              (QStringList{u"2.1.02.001 2500 0"_qs, u"1.1.01.001 0 2237.5"_qs, u"2.1.01.002 0 262.5"_qs}));
+}
+
+// A receipt of 1,200.00 in cash paying an invoice of 1,000.00 late with a
+// surcharge of 200.00: the client's account is credited by what it owed,
+// the surcharge is earned on the account of the receipts' surcharge concept.
+TEST_P(JournalEntryTest, AReceiptEarnsTheSurchargeItChargesOnTheSurchargesAccount)
+{
+    const qint64 invoice = voucher(u"2026-08-10"_qs, u"1000", u"826.45", u"173.55");
+    const qint64 receipt =
+        db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (4, 1, 1, '2026-09-12', 3, 12, 'X', ?, 0, 1)"_qs,
+                             {amount(u"1200")}, u"CBTE_ID"_qs)
+            .toLongLong();
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant cash = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                               {amount(u"1200")}, u"VAL_ID"_qs);
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 1, 1, '2026-09-12', ?)"_qs,
+              {box, receipt, cash, amount(u"1200")});
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, IMP_RGO, BZO_ID, ID) "
+              "VALUES (?, ?, ?, ?, ?, 1, 1)"_qs,
+              {receipt, invoice, receipt, amount(u"1200"), amount(u"200")});
+
+    const Variant booked = mdb(1, {receipt, 0, true});
+    ASSERT_EQ(booked[1].toString(), QString());
+    EXPECT_EQ(lines(booked[0].toInt64()),
+              (QStringList{u"1.1.01.001 1200 0"_qs, u"1.1.02.001 0 1000"_qs, u"4.1.03.001 0 200"_qs}));
+}
+
 // Every refusal answers [0, its cause] and leaves the database as it was.
 TEST_P(JournalEntryTest, AnEntryTheServerCannotBuildIsRefusedNamingItsCause)
 {

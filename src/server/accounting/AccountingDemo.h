@@ -41,6 +41,11 @@ void InsertDemoArticleAccounts(Database& database);
 // The journal-entry generation (process 63) and the definition it offers
 // first, the invoice; what a database already configures stays.
 void InsertJournalEntryProcessDemo(Database& database);
+// Credit notes, provider invoices and payment orders book their entries as
+// they are saved, as invoices and receipts do; the income-tax withholding
+// books where the other withholdings do. Only what is still as shipped
+// changes.
+void BookNotesAndPaymentsOnline(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 

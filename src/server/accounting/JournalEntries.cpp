@@ -363,6 +363,85 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
     }
 }
 
+// The account of an article, refused naming it when it has none.
+int articleAccount(Database& database, qint64 article, const FiscalYear& year)
+{
+    const std::optional<Assignment> assignment = assignmentOf(database, ArticlesKind, article, year.planId);
+    if (!assignment) {
+        QString code, description;
+        database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
+                        [&](const QSqlQuery& row) {
+                            code = row.value(0).toString();
+                            description = row.value(1).toString();
+                        });
+        refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(code, description));
+    }
+    return assignment->account;
+}
+
+// The surcharges and interest a voucher charges on what it pays late were
+// never owed on the counterparty's account: they are earned as the voucher
+// collects them, on the account of the process's surcharge concept (the
+// due-date surcharge, else the compensatory or the punitive interest).
+// Answers what it booked there; nothing when the process has no such
+// concept, and the surcharge stays with the counterparty.
+Currency postSurcharges(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                        Postings& postings)
+{
+    Currency surcharges;
+    database.select(u"SELECT %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs.arg(
+                        amountColumn(database, u"IMP_RGO"_qs)),
+                    {voucher.id}, [&](const QSqlQuery& row) {
+                        if (const std::optional<Currency> surcharge = optionalAmount(database, row.value(0), u"IMP_RGO"_qs))
+                            surcharges += *surcharge;
+                    });
+    if (surcharges.isZero())
+        return {};
+    QVariant article;
+    for (const int surchargeClass : {10, 4, 5}) {
+        article = database.scalar(u"SELECT MIN(a.ART_ID) FROM CBTE_DEF d JOIN PRC_CPTOS p ON p.PRC_ID = d.PRC_ID "
+                                  "JOIN ARTICULOS a ON a.ART_ID = p.ART_ID WHERE d.CBTEDEF_ID = ? "
+                                  "AND a.ART_CLASIF_ID = ?"_qs,
+                                  {voucher.definition, surchargeClass});
+        if (!article.isNull())
+            break;
+    }
+    if (article.isNull())
+        return {};
+    postings.post(articleAccount(database, article.toLongLong(), year), surcharges * qint64(sideSign));
+    return surcharges;
+}
+
+// A provider's payment hands values over or withholds: its one line only
+// names what its values pay, and books nothing of its own.
+bool isProviderPayment(Database& database, const Voucher& voucher)
+{
+    if (!voucher.provider || voucher.sign >= 0)
+        return false;
+    return database.scalar(u"SELECT COUNT(*) FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, {voucher.id}).toInt() > 0
+           || database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CBTE_ID = ? AND CTAMOV_OPER_ID <> ? "
+                              "AND CTAMOV_EST_ID <> 0"_qs,
+                              {voucher.id, MovementIn})
+                      .toInt()
+                  > 0;
+}
+
+// What a payment withholds is owed to the tax agency: each withholding books
+// on its concept's account, on the side of what the payment hands over.
+void postWithholdings(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                      Postings& postings)
+{
+    const QList<QVariantList> withholdings =
+        rowsOf(database,
+               u"SELECT COALESCE(r.ART_ID, t.ART_ID), %1 FROM CBTE_RETENCIONES r "
+               "LEFT JOIN RETENCIONES t ON t.RET_ID = r.RET_ID WHERE r.CBTE_ID = ? "
+               "ORDER BY r.CBTE_RETENCION_ID"_qs.arg(amountColumn(database, u"r.IMPORTE_RET"_qs)),
+               {voucher.id});
+    for (const QVariantList& row : withholdings)
+        postings.post(articleAccount(database, row.at(0).toLongLong(), year),
+                      StoredAmount(database, row.at(1), u"IMPORTE_RET"_qs) * qint64(-sideSign));
+}
+
 // A value that came in is debited to its type's account, one that went out
 // credited; answers their total, positive for what came in.
 Currency postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
@@ -430,9 +509,14 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         refuse(u"El comprobante tiene deshabilitada la generación de asientos."_qs);
     const int sideSign = counterpartySide(voucher);
     const int balancing = definitionAccount(database, voucher, year);
-    postings.post(balancing, voucher.amount * qint64(sideSign));
-    postArticleLines(database, voucher, year, sideSign, postings);
-    postFooterTaxes(database, voucher, year, sideSign, postings);
+    const Currency surcharges = postSurcharges(database, voucher, year, sideSign, postings);
+    postings.post(balancing, (voucher.amount - surcharges) * qint64(sideSign));
+    if (isProviderPayment(database, voucher)) {
+        postWithholdings(database, voucher, year, sideSign, postings);
+    } else {
+        postArticleLines(database, voucher, year, sideSign, postings);
+        postFooterTaxes(database, voucher, year, sideSign, postings);
+    }
     const Currency paid = postValueLines(database, voucher, year, postings)
                           + postFavourApplied(database, voucher, year, postings);
     // What raises the counterparty's balance is paid at once by its values

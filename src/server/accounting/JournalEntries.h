@@ -32,7 +32,11 @@ struct EntryOutcome
 // voucher moved books on its type's account (kind 9), and each voucher in
 // favour it applies takes back, on that voucher's definition account, the
 // credit it left the counterparty; a voucher of sign 1 books their total
-// against its balancing line, being paid at once. An assignment
+// against its balancing line, being paid at once. The surcharges a voucher
+// charges on what it pays late book on the account of its process's
+// surcharge concept, not its counterparty's. A provider's payment that hands
+// values over or withholds books no line (its line names what the values
+// pay) and each withholding on its concept's account. An assignment
 // counts when its operation has no accrual and its account belongs to the
 // fiscal year's chart; of several, the lowest operation. A difference
 // between debit and credit up to the year's ROUND_ERROR_TOLER goes to its

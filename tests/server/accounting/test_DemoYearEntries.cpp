@@ -131,6 +131,30 @@ TEST_P(DemoYearEntriesTest, TheEntriesWizardOffersTheInvoice)
               u"Generación de asientos:1"_qs);
 }
 
+// Credit notes, provider invoices and payment orders book as they are
+// saved; a definition someone switched off stays off when the demo is
+// brought up to date again.
+TEST_P(DemoYearEntriesTest, NotesAndPaymentsBookAsTheyAreSaved)
+{
+    const auto flags = [&](int definition) {
+        return db().scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF v JOIN BZO_PROPS p ON p.BZOPROP_ID = v.BZOPROP_ID "
+                           "WHERE v.BZO_ID = 6 AND v.ID = ? AND v.VALOR = 'S' AND p.PROP_NAME IN "
+                           "('GENERA_ASIENTO', 'GEN_ASI_ONLINE')"_qs,
+                           {definition})
+            .toInt();
+    };
+    for (const int definition : {3, 116, 134, 8201})
+        EXPECT_EQ(flags(definition), 2) << definition;
+    EXPECT_EQ(db().scalar(u"SELECT c.CBL_DSCR FROM ARTICULOS a JOIN CBL_BZO b ON b.BZO_ID = 3 AND b.ID = a.ART_ID "
+                          "JOIN CBLS c ON c.CBL_ID = b.CBL_ID WHERE a.COD_ART = 'RGAN94'"_qs)
+                  .toString(),
+              u"Retenciones a depositar"_qs);
+
+    db().exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID = 3"_qs);
+    BookNotesAndPaymentsOnline(db());
+    EXPECT_EQ(flags(3), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace DemoYearEntriesTests
