@@ -147,6 +147,15 @@ void separateScaleBrackets(Database& database)
                   "AND p.RET_ESC_DET_ID <> RET_ESCALA_DET.RET_ESC_DET_ID AND p.IMP_HASTA = RET_ESCALA_DET.IMP_DESDE)"_qs);
 }
 
+// The demo's providers have withholdings assigned and its orders withhold:
+// the association is a withholding agent, so the order shows its
+// withholdings. A database set up since keeps its own choice.
+void actAsWithholdingAgent(Database& database)
+{
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = 'S' WHERE PARAM = 'AgenteRetEnabled' AND VALOR = 'N' "
+                  "AND EXISTS (SELECT 1 FROM PROV_RET)"_qs);
+}
+
 } // namespace PaymentOrderDemoDetail
 
 void AddPaymentOrderDemoMigrations(Migrations& migrations)
@@ -163,5 +172,6 @@ void AddPaymentOrderDemoMigrations(Migrations& migrations)
     MigrationStep withholdings;
     withholdings.version = 2;
     withholdings.code = insertWithholdings;
-    migrations.add(u"payment_order"_qs, {demo, withholdings, MigrationStep(3, {}, separateScaleBrackets)});
+    migrations.add(u"payment_order"_qs, {demo, withholdings, MigrationStep(3, {}, separateScaleBrackets),
+                                         MigrationStep(4, {}, actAsWithholdingAgent)});
 }

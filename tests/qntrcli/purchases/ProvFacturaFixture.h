@@ -87,6 +87,10 @@ protected:
         VoucherEngineFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // These are the windows' tests, not their entries': the accounting
+        // module is not made here, and the demo's first half is closed.
+        exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID IN (116, 134, 8201) AND BZOPROP_ID IN "
+             "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'GEN_ASI_ONLINE')"_qs);
         mda.reset(CreateDataModule<TMDA>(nullptr));
         mdp.reset(CreateDataModule<TMDP>(nullptr));
         mdu.reset(CreateDataModule<TMDU>(nullptr));

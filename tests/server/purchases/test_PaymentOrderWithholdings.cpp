@@ -138,6 +138,13 @@ TEST_P(PaymentOrderWithholdingsTest, AFooterThatDisagreesWritesNothing)
     EXPECT_EQ(certificates(), certificatesBefore);
 }
 
+// The demo withholds from the providers it assigns withholdings to, so its
+// orders show their withholdings.
+TEST_P(PaymentOrderWithholdingsTest, TheDemoAssociationIsAWithholdingAgent)
+{
+    EXPECT_EQ(db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'AgenteRetEnabled'"_qs).toString(), u"S"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PaymentOrderWithholdingsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace PaymentOrderWithholdingsTests
