@@ -6,6 +6,9 @@
 #include "qntrcli/core/uFrameOrderComboBox.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/GenerationFixture.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "report/uDBReport.h"
+#include "common/Variables.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/vouchers/GenVencConfig.h"
@@ -176,6 +179,39 @@ TEST_F(CliServiciosTest, AnotherCashConditionBillsIntoTheCashBox)
                      {definition})
                   .toString(),
               u"3 4 0.0 %1 300.0"_qs.arg(cashBox));
+}
+
+// A report of the process runs over the selected members with the dates,
+// the agreement and the order; without a report it does nothing, and
+// without a selection it warns.
+TEST_F(CliServiciosTest, TheChosenReportRunsOverTheSelectedMembers)
+{
+    std::unique_ptr<TMDR> mdr(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    mdr->ReportOutput = [](TDBReport&) {};
+    int listed = 0;
+    QHash<QString, Variant> variables;
+    mdr->OnRunSysReport = [&](int report, const TVariables& given) {
+        listed = report;
+        for (int i = 0; i < given.Count(); ++i)
+            variables.insert(given.GetItem(i).Name, given.GetItem(i).Value);
+    };
+    window->acPrintList->trigger();
+    ASSERT_GT(window->cbReportes->count(), 0);
+    window->cbReportes->setCurrentIndex(0);
+    const int report = window->cbReportes->EditValue().toInt();
+    window->acPrintList->trigger();
+    selectMembers();
+    window->edDesde->setText(u"01/03/2024"_qs);
+    window->edHasta->setText(u"31/03/2024"_qs);
+    window->acPrintList->trigger();
+    EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar al menos 1 registro."_qs});
+    EXPECT_EQ(listed, report);
+    EXPECT_EQ(variables.value(u"FEC_DESDE"_qs).toDateTime(), TDateTime::encodeDate(2024, 3, 1));
+    EXPECT_EQ(variables.value(u"FEC_HASTA"_qs).toDateTime(), TDateTime::encodeDate(2024, 3, 31));
+    EXPECT_EQ(variables.value(u"FIELD_ORDER"_qs).toString(), u"FEC_PAGO"_qs);
+    EXPECT_EQ(variables.value(u"CLIENTES"_qs).array().size(), 5);
+    EXPECT_TRUE(window->pnlGenerar->isEnabled());
 }
 
 // The member's issued vouchers open with the tab; an annulled one is listed
