@@ -120,7 +120,28 @@ int NarrowestDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, 
     return std::min(natural, std::max(phrase, CaptionWidth));
 }
 
-std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+int LeastDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth)
+{
+    using namespace GridColumnWidthUnit;
+    const int narrowest = NarrowestDefaultColumnWidth(Field, Cells, CaptionWidth);
+    // A short text (a code, a CUIT) is read whole or not at all.
+    const bool longText = IsStringFieldType(Field.DataType()) && FieldDisplayWidth(Field) > ShrunkDisplayWidth;
+    return longText ? std::min(narrowest, CaptionWidth) : narrowest;
+}
+
+namespace GridColumnWidthUnit {
+
+qint64 sum(const std::vector<int>& Widths)
+{
+    qint64 total = 0;
+    for (int width : Widths)
+        total += width;
+    return total;
+}
+
+// Each column from its natural width towards its narrowest, in proportion to
+// what it can give, until they fit or none can give more.
+std::vector<int> narrowInProportion(const std::vector<ColumnWidthRange>& Columns, int Room)
 {
     qint64 total = 0;
     qint64 slack = 0;
@@ -140,6 +161,40 @@ std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, i
         // Rounded up, so that the cuts together cover the excess.
         const qint64 cut = std::min(own, (own * excess + slack - 1) / slack);
         widths.push_back(column.natural - int(cut));
+    }
+    return widths;
+}
+
+} // namespace GridColumnWidthUnit
+
+std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+{
+    using namespace GridColumnWidthUnit;
+    std::vector<int> widths = narrowInProportion(Columns, Room);
+    if (sum(widths) <= Room)
+        return widths;
+    std::vector<ColumnWidthRange> squeezed;
+    squeezed.reserve(Columns.size());
+    for (size_t i = 0; i < Columns.size(); ++i)
+        squeezed.push_back({widths[i], std::min(widths[i], Columns[i].least > 0 ? Columns[i].least : Columns[i].narrowest)});
+    return narrowInProportion(squeezed, Room);
+}
+
+std::vector<int> ShareColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+{
+    std::vector<int> widths = FitColumnWidths(Columns, Room);
+    const qint64 total = GridColumnWidthUnit::sum(widths);
+    if (total <= 0 || Room <= 0)
+        return widths;
+    // Each column ends where its share of the room ends, so the rounding of
+    // one never pushes the last past the edge.
+    qint64 before = 0;
+    qint64 edge = 0;
+    for (int& width : widths) {
+        before += width;
+        const qint64 next = before * Room / total;
+        width = std::max(1, int(next - edge));
+        edge = next;
     }
     return widths;
 }

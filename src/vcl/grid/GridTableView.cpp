@@ -157,14 +157,25 @@ bool GridTableView::HeaderVisible() const { return !horizontalHeader()->isHidden
 
 void GridTableView::SetHeaderVisible(bool visible) { horizontalHeader()->setVisible(visible); }
 
+// Sharing the width, the grid sizes the columns and the clerk does not:
+// their sections are fixed, not stretched (a stretch gives all one width).
 bool GridTableView::ColumnAutoWidth() const
 {
-    return horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch && m_model->columnCount() > 0;
+    // A window may size one column by its contents; the rest still share.
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (horizontalHeader()->sectionResizeMode(c) == QHeaderView::Fixed)
+            return true;
+    return false;
 }
 
 void GridTableView::SetColumnAutoWidth(bool autoWidth)
 {
-    horizontalHeader()->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (m_model->columnCount() > 0 && ColumnAutoWidth() == autoWidth)
+        return;
+    horizontalHeader()->setSectionResizeMode(autoWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    // Off again, each column takes back its own width.
+    if (m_model->columnCount() > 0)
+        applyColumnLayout();
 }
 
 void GridTableView::SetCellAutoHeight(bool autoHeight)
@@ -236,40 +247,53 @@ void GridTableView::applyColumnLayout()
 
 void GridTableView::fitDefaultWidths()
 {
-    // Until the grid is shown its room is not known; columns that stretch
-    // over the grid fit it anyway.
-    if (!isVisible() || ColumnAutoWidth())
+    // Until the grid is shown its room is not known.
+    if (!isVisible())
         return;
+    const bool share = ColumnAutoWidth();
     std::vector<int> columns;
     std::vector<ColumnWidthRange> ranges;
     bool anyDefault = false;
+    // What columns sized by their contents take is not shared.
+    int sizedByContents = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
+        if (share && horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed) {
+            sizedByContents += columnWidth(c);
+            continue;
+        }
         const GridColumn& column = m_model->Columns()[c];
         const TField* field = m_model->FieldOf(c);
-        ColumnWidthRange range{columnWidth(c), columnWidth(c)};
+        // Shared widths are the view's only: a column's own stays its natural one.
+        const int own = share ? (column.width > 0 ? column.width : horizontalHeader()->defaultSectionSize())
+                              : columnWidth(c);
+        ColumnWidthRange range{own, own};
         if (column.defaultWidth && field) {
             const CellTextRoom cells{fontMetrics(), CellTextPadding(*this)};
             const int caption = CaptionWidth(*horizontalHeader(), c);
             range.natural = DefaultColumnWidth(*field, cells, caption);
             range.narrowest = NarrowestDefaultColumnWidth(*field, cells, caption);
+            range.least = LeastDefaultColumnWidth(*field, cells, caption);
             anyDefault = true;
         }
         columns.push_back(c);
         ranges.push_back(range);
     }
-    if (!anyDefault)
+    if (!anyDefault && !share)
         return;
     // Room for a vertical scroll bar is kept: it may come with the rows.
-    const int room = viewport()->width() - (verticalScrollBar()->isVisible()
-                                                ? 0
-                                                : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
-    const std::vector<int> widths = FitColumnWidths(ranges, room);
+    const int room = viewport()->width() - sizedByContents
+                     - (verticalScrollBar()->isVisible()
+                            ? 0
+                            : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const std::vector<int> widths = share ? ShareColumnWidths(ranges, room) : FitColumnWidths(ranges, room);
     const QScopedValueRollback applying(m_applyingLayout, true);
     for (size_t i = 0; i < columns.size(); ++i) {
         GridColumn& column = m_model->Column(columns[i]);
-        if (column.defaultWidth && column.width != widths[i]) {
+        if (share)
+            setColumnWidth(columns[i], widths[i]);
+        else if (column.defaultWidth && column.width != widths[i]) {
             column.width = widths[i];
             setColumnWidth(columns[i], widths[i]);
         }

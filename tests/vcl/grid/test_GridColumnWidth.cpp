@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <vector>
@@ -101,9 +102,32 @@ TEST(GridColumnWidth, ColumnsThatDoNotFitGiveWayInProportionDownToTheirNarrowest
         {"cut rounded up to fit", {{300, 100}, {300, 100}, {300, 100}}, 800, {266, 266, 266}},
         {"floors reached", {{100, 100}, {300, 120}, {200, 90}}, 100, {100, 120, 90}},
         {"nothing gives", {{100, 100}, {80, 80}}, 50, {100, 80}},
+        {"then texts down to their least", {{100, 100}, {300, 120, 60}, {200, 90, 80}}, 200, {100, 60, 80}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitColumnWidths(c.columns, c.room), c.widths) << c.what;
+}
+
+TEST(GridColumnWidth, SharedColumnsFillTheRoomInProportionToTheirOwnWidths)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ColumnWidthRange> columns;
+        int room;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"grown", {{100, 100}, {300, 120}}, 800, {200, 600}},
+        {"exact", {{100, 100}, {300, 120}}, 400, {100, 300}},
+        {"texts give way first", {{100, 100}, {300, 100}}, 300, {100, 200}},
+        {"then down to their least", {{100, 100}, {300, 100, 50}}, 150, {100, 50}},
+        {"then all narrow", {{100, 100}, {300, 100, 100}}, 100, {50, 50}},
+        {"rounding stays inside", {{100, 100}, {100, 100}, {100, 100}}, 200, {66, 67, 67}},
+        {"no room", {{100, 100}}, 0, {100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShareColumnWidths(c.columns, c.room), c.widths) << c.what;
 }
 
 // A journal's lines: long texts before the amounts.
@@ -156,6 +180,26 @@ TEST_F(GridColumnFitTest, TextsNarrowSoTheAmountsStayInSightAndWidenAgainWithRoo
     view.resize(800, 300);
     EXPECT_EQ(view.columnWidth(column("CBL_CODCTA")), 90);
     EXPECT_LE(rightEdge("IMP_HABER"), view.viewport()->width());
+}
+
+// Columns sharing the grid's width keep their proportions: the name wider
+// than the key, the grid filled and nothing to scroll sideways.
+TEST_F(GridColumnFitTest, SharedWidthsFollowTheColumnsOwnAndFillTheGrid)
+{
+    view.SetColumnAutoWidth(true);
+    view.resize(1300, 300);
+    view.show();
+    const int lastEdge = rightEdge("IMP_HABER");
+    EXPECT_LE(lastEdge, view.viewport()->width());
+    EXPECT_GE(lastEdge, view.viewport()->width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1);
+    EXPECT_GT(view.columnWidth(column("CBL_DSCR")), 2 * view.columnWidth(column("NRO_ASIENTO")));
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    view.resize(700, 300);
+    EXPECT_LE(rightEdge("IMP_HABER"), view.viewport()->width());
+
+    view.SetColumnAutoWidth(false);
+    view.resize(1600, 300);
+    EXPECT_LT(rightEdge("IMP_HABER"), view.viewport()->width() - 100) << "each column its own width again";
 }
 
 // A list of balances: a description, dates and six amounts, in a grid as
