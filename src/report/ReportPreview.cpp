@@ -2,6 +2,7 @@
 
 #include "report/Report.h"
 #include "report/ReportDesigner.h"
+#include "report/ReportExportFile.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreparer.h"
 #include "vcl/ExceptionHandler.h"
@@ -135,8 +136,7 @@ void TReportPreviewWindow::print()
 void TReportPreviewWindow::exportPdf()
 {
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar a PDF"),
-        (m_report.ReportName().isEmpty() ? QStringLiteral("reporte") : m_report.ReportName()) + QStringLiteral(".pdf"),
+        this, QStringLiteral("Exportar a PDF"), ProposedPdfFile(m_report.ReportName()),
         QStringLiteral("Documentos PDF (*.pdf)"));
     if (fileName.isEmpty())
         return;

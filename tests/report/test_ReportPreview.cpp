@@ -2,6 +2,7 @@
 
 #include "ReportFixture.h"
 #include "report/ReportDataLink.h"
+#include "report/ReportExportFile.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -75,3 +76,30 @@ TEST_F(ThreePages, ACallerThatAllowsEditingGetsTheEditButton)
 }
 
 } // namespace ReportPreviewTest
+
+namespace ReportPreviewExportTest {
+
+TEST(ProposedPdfFile, IsTheReportsNameInThePdfFolderAndNeverLeavesIt)
+{
+    struct Case
+    {
+        QString folder;
+        QString name;
+        QString expected;
+    };
+    const Case cases[]{
+        {QStringLiteral("/srv/qntr/PDF"), QStringLiteral("Recibo"), QStringLiteral("/srv/qntr/PDF/Recibo.pdf")},
+        {QStringLiteral("/srv/qntr/PDF"), QString(), QStringLiteral("/srv/qntr/PDF/reporte.pdf")},
+        {QStringLiteral("/srv/qntr/PDF"), QStringLiteral("../../etc/Cuotas: 1/2"),
+         QStringLiteral("/srv/qntr/PDF/_.._etc_Cuotas_ 1_2.pdf")},
+        {QString(), QStringLiteral("Recibo"), QStringLiteral("Recibo.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        SetReportExportFolder(c.folder);
+        EXPECT_EQ(ProposedPdfFile(c.name), c.expected);
+    }
+    SetReportExportFolder({});
+}
+
+} // namespace ReportPreviewExportTest

@@ -14,6 +14,7 @@
 #include "common/qnBitsMngr.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uParamSys.h"
+#include "report/ReportExportFile.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -96,6 +97,7 @@ void TMD::Loaded()
     TCustomDM::Loaded();
     m_serverDate = TDateTime();
     ConfigInfo() = ReadConfigInfo(TIniFile(m_settingsFileName));
+    SetReportExportFolder(ConfigInfo().PdfFolder());
     selectConnection();
     m_bkConn.SetConnected(false);
 }
