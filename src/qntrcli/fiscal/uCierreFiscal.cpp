@@ -15,7 +15,6 @@
 namespace CierreFiscalUnit {
 
 constexpr int PcNotRegistered = -1;
-constexpr int PcWithoutPrinter = -2;
 
 void runOnPrinter(TCierreFiscal Kind, int ImprFiscalID)
 {
@@ -42,12 +41,16 @@ void CierreFiscal(TCierreFiscal Kind)
     using namespace CierreFiscalUnit;
     const QString pc = UserSession().LoginInfo.ComputerName;
     const int id = GetCbteService().GetPcImprFiscalId(pc);
-    if (id > 0)
+    if (id > 0) {
         runOnPrinter(Kind, id);
-    else if (id == PcWithoutPrinter)
-        MsgInfo(u"No se encontró una Impresora Fiscal asociada a esta PC ["_qs + pc + u"]."_qs);
-    else if (id == PcNotRegistered)
+        // The closing's paper stays at the printer: the clerk at the desk is told it ran.
+        MsgInfo(u"Se realizó el Cierre "_qs + (Kind == TCierreFiscal::X ? u"X"_qs : u"Z"_qs) +
+                u" en la Impresora Fiscal de esta PC ["_qs + pc + u"]."_qs);
+    } else if (id == PcNotRegistered)
         MsgInfo(u"La PC ["_qs + pc + u"] no ha sido registrada en el sistema."_qs);
+    else
+        // No usable printer id, whatever the server answered, is no printer: never a silent closing.
+        MsgInfo(u"No se encontró una Impresora Fiscal asociada a esta PC ["_qs + pc + u"]."_qs);
 }
 
 void RegisterCierreFiscalActions()

@@ -44,6 +44,7 @@ protected:
         exec(u"INSERT INTO PCS (PC_NOMBRE, IMPR_FISCAL_ID) VALUES ('CAJA1', ?)"_qs, {hasarId});
         exec(u"INSERT INTO PCS (PC_NOMBRE, IMPR_FISCAL_ID) VALUES ('CAJA2', NULL)"_qs);
         exec(u"INSERT INTO PCS (PC_NOMBRE, IMPR_FISCAL_ID) VALUES ('CAJA3', ?)"_qs, {otherBrandId});
+        exec(u"INSERT INTO PCS (PC_NOMBRE, IMPR_FISCAL_ID) VALUES ('CAJA4', 0)"_qs);
     }
     void TearDown() override
     {
@@ -83,6 +84,7 @@ TEST_F(CierreFiscalTest, AComputerWithoutAPrinterIsToldSoAndNoPrinterIsTouched)
     const Case cases[]{
         {"CAJA9", u"La PC [CAJA9] no ha sido registrada en el sistema."_qs},
         {"CAJA2", u"No se encontró una Impresora Fiscal asociada a esta PC [CAJA2]."_qs},
+        {"CAJA4", u"No se encontró una Impresora Fiscal asociada a esta PC [CAJA4]."_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.computer);
@@ -104,7 +106,9 @@ TEST_F(CierreFiscalTest, TheComputersPrinterRunsTheClosingOnItsPortAndItsRowIsCl
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
     CierreFiscal(TCierreFiscal::Z);
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[0].text, u"Se realizó el Cierre X en la Impresora Fiscal de esta PC [caja1]."_qs);
+    EXPECT_EQ(boxes.boxes[1].text, u"Se realizó el Cierre Z en la Impresora Fiscal de esta PC [caja1]."_qs);
     EXPECT_EQ(journal(), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
 }
 
@@ -126,6 +130,7 @@ TEST_F(CierreFiscalTest, ADriverFailureReachesTheCallerAfterThePrinterRowIsClose
     } catch (const Exception& error) {
         EXPECT_EQ(error.message(), u"La impresora no responde."_qs);
     }
+    EXPECT_TRUE(boxes.boxes.isEmpty()); // a failed closing is never reported as done
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
 }
 
