@@ -133,6 +133,11 @@ void TCustomInputFile::ImportLine(const QString& Line)
 
 void TCustomInputFile::HandleLineError(const QString& Line, const Exception& E, bool& Continue)
 {
+    // A line refused before it was read never reached ImportLine's counts.
+    if (Reader->LineTooLong()) {
+        ++LineCount;
+        ++InvalidCount;
+    }
     Log << QStringLiteral("Ln %1. %2").arg(LineIndex()).arg(E.message());
     TCustomFileTXTImport::HandleLineError(Line, E, Continue);
 }

@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/files/TextFileLines.h"
 #include "qntrcli/files/qnFileReader.h"
 
 #include <QFile>
@@ -183,6 +184,8 @@ TEST_F(InputFileTest, HeadingLinesAreSkippedAndBadFilesRefused)
         {"Banco Nación\r\nA1;1.00;00\r\n", 1, u"COD_EXT"_qs, u"Registros procesados: 1 (Válidos: 1 - No válidos: 0)"_qs},
         {"A1;1.00;00\r\nA1;1.00;00\r\n", 2, u"COD_EXT"_qs, u"Registros procesados: 0 (Válidos: 0 - No válidos: 0)"_qs},
         {"A1;1.00;00\r\n", 7, u"COD_EXT"_qs, u"Registros procesados: 0 (Válidos: 0 - No válidos: 0)"_qs},
+        {"A1;1.00;00\r\n" + QByteArray(TextFileLines::MaxLineBytes + 1, '9') + "\r\n", 0, u"COD_EXT"_qs,
+         u"Registros procesados: 2 (Válidos: 1 - No válidos: 1)"_qs},
         {"", 0, u"COD_EXT"_qs, u"El archivo no contiene información."_qs},
         {"A1;1.00;00\r\n", 0, u"PSW"_qs, u"Error en la configuración de los campos de búsqueda."_qs},
     };
