@@ -4,6 +4,7 @@
 #include "midas/ClientDataSet.h"
 #include "midas/DataLink.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -40,11 +41,14 @@ TdlgArchPreview::TdlgArchPreview(QWidget* owner)
     edArchivo->setEnabled(false);
     tvPreview->SetDataSource(
         BoundControls::SourceOf(*this, QStringLiteral("dsArchPreview"), &ArchPreviewUnit::preview()));
+    GridColumn amount = Column("IMPORTE", QStringLiteral("Imputación"), true, TcxSummaryKind::skSum);
+    // The sum reads like the amounts above it.
+    amount.footerFormat = CurrencyDisplayFormat();
     tvPreview->SetColumns({
         Column("CODIGO", QStringLiteral("Código"), true, TcxSummaryKind::skCount),
         Column("CODIGO_ALTER", QStringLiteral("Cód. Alter.")),
         Column("RZ_SOC", QStringLiteral("Razón Social")),
-        Column("IMPORTE", QStringLiteral("Imputación"), true, TcxSummaryKind::skSum),
+        amount,
         Column("COD_RECH", QStringLiteral("Cód. Rechazo")),
         Column("VALIDO", QStringLiteral("Válido"), false),
     });

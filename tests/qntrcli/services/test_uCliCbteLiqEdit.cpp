@@ -284,7 +284,7 @@ namespace CliCbteLiqEditTests {
 // Two lines of one member add up in services and leave the last as the
 // exact amount; a line with another separator, one of no member and a
 // rejected one impute nothing, and the one of no member is counted. The
-// preview's total counts the valid rows only, its footer every row.
+// preview's total counts the valid rows only, its footer every row, formatted as the amounts.
 TEST_F(CliCbteLiqEditTest, AReturnedFileAddsEachMembersPayments)
 {
     withoutDigitalPayment();
@@ -304,6 +304,9 @@ TEST_F(CliCbteLiqEditTest, AReturnedFileAddsEachMembersPayments)
         EXPECT_EQ(preview.GetTotalImput(), money(50));
         EXPECT_EQ(preview.tvPreview->FooterSummaryValue(preview.tvPreview->ColumnByFieldName(u"IMPORTE"_qs)).toCurrency(),
                   money(75));
+        EXPECT_EQ(preview.tvPreview->FooterSummaryText(preview.tvPreview->ColumnByFieldName(u"IMPORTE"_qs)),
+                  u"$ 75,00"_qs)
+            << "the sum reads like its amounts";
         return true;
     });
     ASSERT_EQ(edit->LineErrors.size(), 1);
