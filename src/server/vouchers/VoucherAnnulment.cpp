@@ -374,8 +374,8 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             const QByteArray items = blockingItems(database, cbteId, blocking, rejected ? stored.state : -1);
             if (blocking > 0) {
                 result = reply(true,
-                               u"El comprobante no se puede anular: lo imputan %1 comprobante(s) vigente(s). "
-                               "Anúlelos antes."_qs.arg(blocking),
+                               u"El comprobante no se puede %1: lo imputan %2 comprobante(s) vigente(s). "
+                               "Anúlelos antes."_qs.arg(rejected ? u"rechazar"_qs : u"anular"_qs).arg(blocking),
                                items);
                 return;
             }

@@ -310,7 +310,10 @@ TEST_P(PaymentRelationStatesTest, ARejectedLoanTakesItsWaitingInstalmentsAlong)
     EXPECT_EQ(stateOf(waiting), 9);
 
     const auto [blocked, inForce] = loanWith(5);
-    EXPECT_TRUE(RejectVoucher(db(), m_admin, blocked, u"Sin ingresos"_qs, 0)[0].toBool());
+    const Variant refused = RejectVoucher(db(), m_admin, blocked, u"Sin ingresos"_qs, 0);
+    EXPECT_TRUE(refused[0].toBool());
+    EXPECT_EQ(refused[1].toString(),
+              u"El comprobante no se puede rechazar: lo imputan 1 comprobante(s) vigente(s). Anúlelos antes."_qs);
     EXPECT_EQ(stateOf(blocked), 7);
     EXPECT_EQ(stateOf(inForce), 5);
 }
