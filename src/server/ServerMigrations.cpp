@@ -19,6 +19,7 @@
 #include "server/credit/AidVariantsDemo.h"
 #include "server/credit/LoanAidDemo.h"
 #include "server/credit/InstalmentLinesDemo.h"
+#include "server/credit/LoanReportsDemo.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
@@ -201,6 +202,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanBalancesMigrations(migrations);
     // After every demo that makes loans and their instalments.
     AddInstalmentLinesDemoMigrations(migrations);
+    AddLoanReportsDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;
