@@ -140,7 +140,7 @@ TEST_P(RdmMDOTest, AnObjectsPropertiesComeByName)
                         + store.value(row, store.indexOf(u"VALOR"_qs)).toString());
         return rows;
     };
-    EXPECT_EQ(values(6, 4), (QStringList{u"COND_VTA_ID=1"_qs, u"GEN_ASI_ONLINE=S"_qs, u"GENERA_ASIENTO=S"_qs, u"IMPUT_DET=S"_qs, u"IMPUT_DTO_RGO=N"_qs,
+    EXPECT_EQ(values(6, 4), (QStringList{u"COND_VTA_ID=1"_qs, u"CTATIPO_DEF_ID=301"_qs, u"GEN_ASI_ONLINE=S"_qs, u"GENERA_ASIENTO=S"_qs, u"IMPUT_DET=S"_qs, u"IMPUT_DTO_RGO=N"_qs,
                                          u"IMPUT_PARCIAL=S"_qs, u"IMPUT_VENCIDO=N"_qs, u"TIENE_VALORES=S"_qs,
                                          u"USA_TALONARIO=S"_qs}));
     EXPECT_EQ(values(6, 999), QStringList());

@@ -156,6 +156,18 @@ void insertDemo(Database& database)
     configureReceipts(database);
 }
 
+// A receipt's account picker starts on the member's current account (301),
+// where what receipts pay is owed; a definition a clerk set stays.
+void preferCurrentAccounts(Database& database)
+{
+    for (const int definition : {4, 6, 7})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT p.BZO_ID, p.BZOPROP_ID, ?, "
+                      "'301' FROM BZO_PROPS p WHERE p.BZO_ID = ? AND p.PROP_NAME = 'CTATIPO_DEF_ID' AND NOT EXISTS "
+                      "(SELECT 1 FROM BZO_PROP_DEF d WHERE d.BZO_ID = p.BZO_ID AND d.BZOPROP_ID = p.BZOPROP_ID "
+                      "AND d.ID = ?)"_qs,
+                      {definition, BzoCbteDef, definition});
+}
+
 } // namespace ReceiptDemoDetail
 
 void AddReceiptDemoMigrations(Migrations& migrations)
@@ -163,5 +175,5 @@ void AddReceiptDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = ReceiptDemoDetail::insertDemo;
-    migrations.add(u"receipt_demo"_qs, {demo});
+    migrations.add(u"receipt_demo"_qs, {demo, MigrationStep(2, {}, ReceiptDemoDetail::preferCurrentAccounts)});
 }

@@ -8,6 +8,7 @@ class Migrations;
 // not credited yet; process 58 charges the refinanced amount with its own
 // concept, and group 3 offers a collection-expenses concept. The receipts
 // of processes 3, 35 and 58 generate their journal entry when saved, and the
-// direct-debit receipts' book prints them. Runs after the vouchers,
+// direct-debit receipts' book prints them; their account picker starts on
+// the current account. Runs after the vouchers,
 // treasury, accounting and voucher printing demos.
 void AddReceiptDemoMigrations(Migrations& migrations);
