@@ -34,6 +34,7 @@
 #include "server/fiscal/RiskMatricesSchema.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonsDemo.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/purchases/PurchasesSchema.h"
 #include "server/reports/MailOutbox.h"
@@ -203,6 +204,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // After every demo that makes loans and their instalments.
     AddInstalmentLinesDemoMigrations(migrations);
     AddLoanReportsDemoMigrations(migrations);
+    AddCompanyDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

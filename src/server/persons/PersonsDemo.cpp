@@ -1,6 +1,7 @@
 #include "server/persons/PersonsDemo.h"
 
 #include "server/Database.h"
+#include "server/Migrations.h"
 #include "server/persons/PersonsSchema.h"
 
 #include <QString>
@@ -214,4 +215,13 @@ void InsertPersonsDemo(Database& database)
     // The counters start after the demo's own codes.
     database.exec(u"UPDATE NUMERADORES SET ULTIMO = 1 WHERE NUMERADOR_ID IN (11, 12)"_qs);
     database.exec(u"INSERT INTO CLI_COD_NUMERADORES (PLAN_TAL_ID, CLI_TIPO_ID, ULTIMO) VALUES (2, 2, 2)"_qs);
+}
+
+void AddCompanyDemoMigrations(Migrations& migrations)
+{
+    migrations.add(u"demo_company"_qs, {MigrationStep(1, {}, [](Database& database) {
+                       database.exec(u"UPDATE SISTEMA SET NRO_IIBB = '2801234567' WHERE SISTEMA_ID = 1 AND "
+                                     "COALESCE(NRO_IIBB, '') = '' AND PER_ID = (SELECT PER_ID FROM PERSONAS "
+                                     "WHERE CUIT = '30710001118')"_qs);
+                   })});
 }

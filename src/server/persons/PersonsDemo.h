@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class Database;
+class Migrations;
 
 // The catalogs of persons and a few Argentine persons in every role: members
 // with their family, plan and state histories, a provider, a bank with two
@@ -19,3 +20,8 @@ void InsertClientVoucherDemo(Database& database);
 // A shop client (plan "Cliente", active since 2024-01-02) of person under
 // code, with its plan and state history; the client's id.
 QVariant InsertShopClientOf(Database& database, const QVariant& person, const QString& code);
+
+// Module "demo_company": the demo company's gross-income tax number, which
+// its printed vouchers show, where the company is still the demo's and has
+// none.
+void AddCompanyDemoMigrations(Migrations& migrations);
