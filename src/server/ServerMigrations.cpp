@@ -68,6 +68,7 @@
 #include "server/vouchers/LoanBalancesMigration.h"
 #include "server/purchases/PaymentOrderDemo.h"
 #include "server/purchases/ProviderVouchersDemo.h"
+#include "server/vouchers/SaleCounterpartyDemo.h"
 #include "server/vouchers/SaleVoucherBooksDemo.h"
 #include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -205,6 +206,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddInstalmentLinesDemoMigrations(migrations);
     AddLoanReportsDemoMigrations(migrations);
     AddCompanyDemoMigrations(migrations);
+    AddSaleCounterpartyDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -152,6 +152,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_076.xml", "a733e131a71914ff5974806cc05b5118f1e9fe6dbd255c416c500a182be8aad2"},
     {u"rep_sys_076.xml", "ca948dafaedb697e9e8a74d2a8effb0090573c9e108b93c05e7b52a3b3a5ebf9"},
     {u"rep_sys_077.xml", "17c4332c608496d0f4e7e07290cf42a818f446a805081d09c5c6bd40fb1d6470"},
+    {u"rep_sys_077.xml", "fc3cb749fc02374af6ece5176327337ca29951ebf393552cecc5e230c41878f7"},
     {u"rep_sys_078.xml", "1c65d3608d807e848ee7e7a220dbcb5dd215ec62862701ca577e9e65b4227e4b"},
     {u"rep_sys_078.xml", "30ff07509bd714cfb61fe43b14435c9bbed40be7eaf22c6a482cce748792e701"},
     {u"rep_sys_078.xml", "54a77cef45a58afbacc1c207fdfcc5e3392f6b56bd1ce133f847decb9b41a4fb"},
