@@ -4,6 +4,9 @@
 #include "ServerTestDatabase.h"
 #include "server/Migrations.h"
 
+#include <QMap>
+#include <QSqlQuery>
+
 namespace MenuDemoTests {
 
 using namespace AppServerTestSupport;
@@ -42,6 +45,24 @@ TEST_P(MenuDemoTest, TheReturnsCreditNotesHaveTheirKeyboardLetters)
     EXPECT_EQ(caption(u"acCliNotaCredDevol"_qs), u"Nota de crédito por &devolución"_qs);
     EXPECT_EQ(caption(u"acProvNotaCredDevol"_qs), u"NC por devolución"_qs);
     EXPECT_EQ(Migrations::currentVersion(db(), u"users"_qs), 4);
+}
+
+// Alt and a letter must reach one entry only: a letter shared inside one
+// menu opens the first of them and never the other.
+TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
+{
+    QMap<int, QMap<QChar, QString>> lettersByMenu;
+    db().select(u"SELECT PARENT_ID, CAPTION FROM MENU"_qs, {}, [&](const QSqlQuery& row) {
+        const QString caption = row.value(1).toString();
+        const qsizetype mark = caption.indexOf(u'&');
+        if (mark < 0 || mark + 1 >= caption.size())
+            return;
+        const QChar letter = caption.at(mark + 1).toLower();
+        QMap<QChar, QString>& letters = lettersByMenu[row.value(0).toInt()];
+        EXPECT_FALSE(letters.contains(letter)) << caption.toStdString() << " / " << letters.value(letter).toStdString();
+        letters.insert(letter, caption);
+    });
+    EXPECT_FALSE(lettersByMenu.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MenuDemoTest, testing::ValuesIn(TestBackends()), BackendName);
