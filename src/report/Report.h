@@ -42,6 +42,9 @@ public:
     // The report's own name: shown by the preview and the default name of an export.
     const QString& ReportName() const { return m_name; }
     void SetReportName(const QString& name) { m_name = name; }
+    // What the preview shows and proposes for an export: a voucher's template
+    // gets no name from its caller but carries its own ("Recibo").
+    QString ShownName() const { return m_name.isEmpty() ? m_template.name : m_name; }
 
     // A variable's value is an expression; a text is a quoted literal ('O''Brien').
     // Setting one the template does not declare adds it.

@@ -46,8 +46,8 @@ using namespace ReportPreview;
 
 TReportPreviewWindow::TReportPreviewWindow(TReport& report, QWidget* parent) : QDialog(parent), m_report(report)
 {
-    setWindowTitle(report.ReportName().isEmpty() ? QStringLiteral("Vista previa")
-                                                 : QStringLiteral("Vista previa - %1").arg(report.ReportName()));
+    setWindowTitle(report.ShownName().isEmpty() ? QStringLiteral("Vista previa")
+                                                : QStringLiteral("Vista previa - %1").arg(report.ShownName()));
     auto* layout = new QVBoxLayout(this);
     auto* toolBar = new QToolBar(this);
     layout->addWidget(toolBar);
@@ -136,7 +136,7 @@ void TReportPreviewWindow::print()
 void TReportPreviewWindow::exportPdf()
 {
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar a PDF"), ProposedPdfFile(m_report.ReportName()),
+        this, QStringLiteral("Exportar a PDF"), ProposedPdfFile(m_report.ShownName()),
         QStringLiteral("Documentos PDF (*.pdf)"));
     if (fileName.isEmpty())
         return;

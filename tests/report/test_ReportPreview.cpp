@@ -102,4 +102,13 @@ TEST(ProposedPdfFile, IsTheReportsNameInThePdfFolderAndNeverLeavesIt)
     SetReportExportFolder({});
 }
 
+TEST(ShownName, AVoucherTemplateIsShownByItsOwnNameUnlessTheCallerNamedTheReport)
+{
+    TReport report;
+    report.Template().name = QStringLiteral("Recibo");
+    EXPECT_EQ(TReportPreviewWindow(report).windowTitle(), QStringLiteral("Vista previa - Recibo"));
+    report.SetReportName(QStringLiteral("Estado de deuda"));
+    EXPECT_EQ(TReportPreviewWindow(report).windowTitle(), QStringLiteral("Vista previa - Estado de deuda"));
+}
+
 } // namespace ReportPreviewExportTest
