@@ -367,6 +367,9 @@ void TdlgCliRecibo::BeforeShow()
     memNota()->clear();
     m_fecEmision = fecEmision();
     ReceiptSupport::ShowAmount(edAPagar, Currency());
+    // The saved receipt's balance and total must not read as the new one's.
+    ReceiptSupport::ShowAmount(edSaldo, Currency(), true);
+    ReceiptSupport::ShowAmount(edTotal, Currency());
     ReceiptSupport::ShowAmount(edTotFavor, Currency());
     ReceiptSupport::CloseSaldos();
     if (IsDataModified())

@@ -332,6 +332,9 @@ TEST_F(ClientReceipt, AReceiptWithAConceptLineSaves)
     const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 4"_qs).toInt();
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 50.0);
     EXPECT_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0.0);
+    EXPECT_EQ(dialog->edTotal->text(), u"0,00"_qs) << "the next receipt starts from nothing";
+    EXPECT_EQ(dialog->edSaldo->text(), u"0,00"_qs);
+    EXPECT_EQ(dialog->edAPagar->text(), u"0,00"_qs);
 }
 
 // What OK refuses, by process; the refused receipt keeps its imputations,
