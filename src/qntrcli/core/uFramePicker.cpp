@@ -109,9 +109,11 @@ void TfrmPicker::LookUpTypedCode()
 
 void TfrmPicker::codeEnter()
 {
+    const QWidget* focused = window()->focusWidget();
     LookUpTypedCode();
-    // Otherwise the key stays with the box, and so does the focus.
-    if (m_codeEdit->text().trimmed().isEmpty() || Chosen())
+    // Otherwise the key stays with the box, and so does the focus; a host
+    // that sent the focus on from its change handler keeps it there.
+    if ((m_codeEdit->text().trimmed().isEmpty() || Chosen()) && window()->focusWidget() == focused)
         moveFocusOn();
 }
 

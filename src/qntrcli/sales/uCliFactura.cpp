@@ -193,17 +193,18 @@ void TdlgCliFactura::createLines()
     dsCbteDet = SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsArticulos);
     tvCbteDet->SetDataSource(dsCbteDet);
+    // The footer adds up amounts only: unit prices summed make no figure.
     const TcxSummaryKind sum = TcxSummaryKind::skSum;
     tvCbteDet->SetColumns({
         column("COD_ART"), column("DESCRIPCION"), column("CANT"),
-        column("PR_NETO", QStringLiteral("Precio Neto"), true, sum),
-        column("PR_FINAL", QStringLiteral("Precio Final"), true, sum),
+        column("PR_NETO", QStringLiteral("Precio Neto")),
+        column("PR_FINAL", QStringLiteral("Precio Final")),
         column("PORC_DTO_RGO", QStringLiteral("Porc. Dto/Rgo")),
         column("IMP_DTO_RGO", QStringLiteral("Imp. Dto/Rgo"), true, sum),
-        column("PR_NETO_DR", QStringLiteral("Precio Unit. Neto"), true, sum),
-        column("PR_FINAL_DR", QStringLiteral("Precio Unit. Final"), true, sum),
+        column("PR_NETO_DR", QStringLiteral("Precio Unit. Neto")),
+        column("PR_FINAL_DR", QStringLiteral("Precio Unit. Final")),
         column("IMPORTE", QString(), true, sum),
-        column("PR_NETO_DET_DR", QString(), false, sum), column("PR_FINAL_DET_DR", QString(), false, sum),
+        column("PR_NETO_DET_DR", QString(), false), column("PR_FINAL_DET_DR", QString(), false),
         column("PR_NETO_TOTAL", QString(), false, sum), column("PR_FINAL_TOTAL", QString(), false, sum),
         column("PR_NETO_DR_TOTAL", QString(), false, sum), column("PR_FINAL_DR_TOTAL", QString(), false, sum),
         column("PR_NETO_DET_DR_TOTAL", QString(), false, sum), column("PR_FINAL_DET_DR_TOTAL", QString(), false, sum),
@@ -544,6 +545,8 @@ void TdlgCliFactura::BeforeShow()
     frmBzoInfo->Clear();
 
     if (smartBar()) {
+        // No lines before a client: the bar opens once one is picked.
+        frmSmartSearch->SetReadOnly(true);
         TSmartSearchRecord& record = frmSmartSearch->Record();
         record.ID = -1;
         record.MetCalcID = GetMetCalcId();
@@ -609,6 +612,9 @@ void TdlgCliFactura::ClienteChange()
     if (smartBar()) {
         frmSmartSearch->SetReadOnly(false);
         frmSmartSearch->Record().ID = frmCliente->CliID();
+        // The clerk's next keys are the first line's; a search's own client keeps the search's focus.
+        if (!FCliChanging)
+            FormActivate();
     }
 }
 

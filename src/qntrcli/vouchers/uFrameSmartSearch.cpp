@@ -56,6 +56,9 @@ TfrmSmartSearchBar::TfrmSmartSearchBar(QWidget* parent)
     layout->addWidget(cbTipoFiltro);
     layout->addWidget(edArtCant);
     layout->addWidget(edSearch, 1);
+    // Enter in the quantity goes on to the code: the chain follows the bar, not the order of making.
+    setTabOrder(cbTipoFiltro, edArtCant);
+    setTabOrder(edArtCant, edSearch);
 
     acNextItemCombo->SetShortCut(QKeySequence(Qt::Key_F5));
     acNextItemCombo->SetOnExecute([this](TAction&) { nextItemCombo(); });

@@ -445,6 +445,24 @@ TEST_F(CliFacturaFixture, TheFooterOfAnItemisedInvoiceShowsNetAndTaxes)
     });
 }
 
+// Two lines of different prices: the footer adds up their amounts, never
+// their unit prices.
+TEST_F(CliFacturaFixture, TheLinesFooterSumsAmountsNotUnitPrices)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        addLine(shown, Mate, "500");
+        GridTableView& grid = *shown.tvCbteDet;
+        QStringList summed;
+        for (int column = 0; column < grid.model()->columnCount(); ++column)
+            if (!grid.isColumnHidden(column) && !grid.FooterSummaryValue(column).isEmptyOrNull())
+                summed.append(grid.Columns().at(column).fieldName);
+        EXPECT_EQ(summed, (QStringList{u"IMP_DTO_RGO"_qs, u"IMPORTE"_qs}));
+        EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"IMPORTE"_qs)).toCurrency(), money("1815"));
+    });
+}
+
 TEST_F(CliFacturaFixture, CashStaysDisabledWhileTheLinesComeToNothing)
 {
     run(39, [&](OpenFactura& shown) {
@@ -637,6 +655,36 @@ TEST_F(CliFacturaFixture, TheSmartBarAddsTheArticleTypedWhenEnterIsPressed)
         }
         EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"ART_ID"_qs)->AsInteger(), Mate);
         EXPECT_GT(amount(shown.DataSet(), "IMPORTE"), Currency()) << "the lines are priced and added up";
+    });
+}
+
+// Keyboard only: the invoice opens on the client's code; Enter on it takes
+// the client and moves on to the bar's quantity, Enter there to the code, and
+// Enter on the code adds the line with that quantity and waits for the next.
+TEST_F(CliFacturaFixture, TheKeyboardGoesFromClientToQuantityToCode)
+{
+    run(39, [&](OpenFactura& shown) {
+        ASSERT_TRUE(shown.UsaSmartBar());
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        TfrmSmartSearchBar& bar = *shown.frmSmartSearch;
+        QWidget* code = shown.frmCliente->edCodCli();
+        EXPECT_EQ(shown.focusWidget(), code);
+        EXPECT_FALSE(bar.edArtCant->isEnabled()) << "no lines before a client";
+
+        QTest::keyClicks(code, u"000001"_qs);
+        QTest::keyClick(code, Qt::Key_Return);
+        ASSERT_EQ(shown.frmCliente->CliID(), shop);
+        EXPECT_EQ(shown.focusWidget(), bar.edArtCant);
+
+        QTest::keyClicks(bar.edArtCant, u"2"_qs);
+        QTest::keyClick(bar.edArtCant, Qt::Key_Return);
+        EXPECT_EQ(shown.focusWidget(), bar.edSearch);
+        QTest::keyClicks(bar.edSearch, u"MATE01"_qs);
+        QTest::keyClick(bar.edSearch, Qt::Key_Return);
+        ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"CANT"_qs)->AsCurrency(), money("2"));
+        EXPECT_EQ(shown.focusWidget(), bar.edSearch) << "ready for the next code";
     });
 }
 
