@@ -7,6 +7,11 @@ void RaiseCliError(const QString& Msg)
     throw ECliError(Msg);
 }
 
+void RaiseCliFieldError(const QString& FieldName, const QString& Msg)
+{
+    throw ECliFieldError(FieldName, Msg);
+}
+
 void RaiseCliErrorFmt(const QString& Fmt, const VariantArray& Args)
 {
     throw ECliError(Format(Fmt, Args));

@@ -3,7 +3,9 @@
 #include "qntrcli/core/uDBDialogs.h"
 
 #include "vcl/CustomEdit.h"
+#include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "vcl/ExceptionHandler.h"
 #include "midas/FBSnap.h"
 #include "vcl/FieldDataLink.h"
@@ -155,6 +157,7 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
             }
         } catch (...) {
             AfterSave();
+            focusRefusedField(std::current_exception());
             throw;
         }
         AfterSave();
@@ -199,6 +202,27 @@ void TDataBaseDialog::writePendingEdits()
         if (binding && binding->Modified() && binding->DataSet()
             && (binding->DataSet()->State() == dsEdit || binding->DataSet()->State() == dsInsert))
             binding->UpdateRecord();
+    }
+}
+
+void TDataBaseDialog::focusRefusedField(const std::exception_ptr& Refusal)
+{
+    QString fieldName;
+    try {
+        std::rethrow_exception(Refusal);
+    } catch (const ECliFieldError& refused) {
+        fieldName = refused.FieldName();
+    } catch (...) {
+        return;
+    }
+    for (QObject* component : Components()) {
+        auto* edit = dynamic_cast<TCustomEdit*>(component);
+        TFieldDataLink* binding = edit ? edit->DataBinding() : nullptr;
+        if (binding && binding->DataSet() == m_dataSet
+            && binding->DataField().compare(fieldName, Qt::CaseInsensitive) == 0) {
+            TrySetFocus(qobject_cast<QWidget*>(component));
+            return;
+        }
     }
 }
 

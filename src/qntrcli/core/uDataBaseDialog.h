@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <exception>
+
 class TFieldDataLink;
 
 // Modes of a record dialog, the first execute parameter.
@@ -64,6 +66,8 @@ private:
     bool closeQuery(int ModalResult);
     void backToEdit();
     void writePendingEdits();
+    // A refusal naming a field of the dialog's record puts the focus in its editor.
+    void focusRefusedField(const std::exception_ptr& Refusal);
     void setDataSetReadOnly(bool readOnly);
     // The field bindings of the dialog's editors on its dataset.
     QList<TFieldDataLink*> dataSetBindings() const;

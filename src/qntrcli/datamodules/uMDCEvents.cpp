@@ -358,31 +358,32 @@ void TMDC::wireValueEvents()
     };
 
     tbFPValores->BeforePost = [](TClientDataSet& value) {
-        const auto require = [](bool missing, const char16_t* message) {
+        // Each refusal names its field: the value's dialog takes the clerk there.
+        const auto require = [](bool missing, const char16_t* fieldName, const char16_t* message) {
             if (missing)
-                RaiseCliError(QString::fromUtf16(message));
+                RaiseCliFieldError(QString::fromUtf16(fieldName), QString::fromUtf16(message));
         };
         const auto empty = [&value](const char16_t* name) {
             const TField* f = field(value, name);
             return f->IsNull() || f->AsString().trimmed().isEmpty();
         };
-        require(amount(value, u"IMPORTE") <= Currency(), u"El importe ingresado no es válido.");
-        require(integer(value, u"CTA_ID") < 1, u"Debe ingresar la cuenta.");
+        require(amount(value, u"IMPORTE") <= Currency(), u"IMPORTE", u"El importe ingresado no es válido.");
+        require(integer(value, u"CTA_ID") < 1, u"CTA_ID", u"Debe ingresar la cuenta.");
         // Values already stored (taken from an account) post as they come.
         if (integer(value, u"VAL_ID") > 0)
             return;
         switch (integer(value, u"VAL_TIPO_ID")) {
         case 2: {
-            require(empty(u"FEC_EMISION"), u"Debe ingresar la fecha de emisión.");
-            require(empty(u"FEC_CD"), u"Debe ingresar la fecha de vencimiento");
-            require(integer(value, u"BCO_ID") < 1, u"Debe ingresar el banco.");
-            require(empty(u"BCO_NRO_SUC"), u"Debe ingresar Nº de sucursal del banco.");
-            require(empty(u"CP"), u"Debe ingresar la plaza (código postal).");
-            require(empty(u"NRO_CHQ"), u"Debe ingresar el Nº de cheque.");
-            require(empty(u"BCO_NRO_CTA"), u"Debe ingresar el Nº de cuenta.");
+            require(empty(u"FEC_EMISION"), u"FEC_EMISION", u"Debe ingresar la fecha de emisión.");
+            require(empty(u"FEC_CD"), u"FEC_CD", u"Debe ingresar la fecha de vencimiento");
+            require(integer(value, u"BCO_ID") < 1, u"BCO_ID", u"Debe ingresar el banco.");
+            require(empty(u"BCO_NRO_SUC"), u"BCO_NRO_SUC", u"Debe ingresar Nº de sucursal del banco.");
+            require(empty(u"CP"), u"CP", u"Debe ingresar la plaza (código postal).");
+            require(empty(u"NRO_CHQ"), u"NRO_CHQ", u"Debe ingresar el Nº de cheque.");
+            require(empty(u"BCO_NRO_CTA"), u"BCO_NRO_CTA", u"Debe ingresar el Nº de cuenta.");
             const TDateTime issued = field(value, u"FEC_EMISION")->AsDateTime().datePart();
             const TDateTime due = field(value, u"FEC_CD")->AsDateTime().datePart();
-            require(issued > due, u"La fecha de cobro debe ser mayor o igual que la fecha de emisión.");
+            require(issued > due, u"FEC_CD", u"La fecha de cobro debe ser mayor o igual que la fecha de emisión.");
             const int hours = integer(value, u"HS_CLERING");
             // Whole days of clearing, to the nearest; any clearing at all takes one.
             const int clearingDays = hours >= 24 ? (hours + 12) / 24 : hours >= 1 ? 1 : 0;
@@ -402,19 +403,19 @@ void TMDC::wireValueEvents()
             break;
         }
         case 4:
-            require(integer(value, u"TRJ_ID") < 1, u"Debe seleccionar una tarjeta.");
-            require(empty(u"NRO_TRJ"), u"Debe ingresar el Nº de tarjeta.");
-            require(integer(value, u"CANT_CUOTAS") < 1, u"Debe ingresar el Nº de cuotas.");
-            require(empty(u"LOTE"), u"Debe ingresar el lote.");
-            require(empty(u"CUPON"), u"Debe ingresar el cupón.");
-            require(amount(value, u"IMP_TRJ") <= Currency(), u"El importe ingresado no es válido.");
+            require(integer(value, u"TRJ_ID") < 1, u"TRJ_ID", u"Debe seleccionar una tarjeta.");
+            require(empty(u"NRO_TRJ"), u"NRO_TRJ", u"Debe ingresar el Nº de tarjeta.");
+            require(integer(value, u"CANT_CUOTAS") < 1, u"CANT_CUOTAS", u"Debe ingresar el Nº de cuotas.");
+            require(empty(u"LOTE"), u"LOTE", u"Debe ingresar el lote.");
+            require(empty(u"CUPON"), u"CUPON", u"Debe ingresar el cupón.");
+            require(amount(value, u"IMP_TRJ") <= Currency(), u"IMP_TRJ", u"El importe ingresado no es válido.");
             break;
         case 9:
-            require(empty(u"FECHA"), u"Debe ingresar la fecha de retención.");
-            require(amount(value, u"BASE_IMPONIBLE") <= Currency(), u"Debe ingresar la base imponible.");
-            require(integer(value, u"IMPTO_TIPO_OPER_ID") < 1, u"Debe ingresar el tipo de operación.");
-            require(amount(value, u"ALICUOTA") <= Currency(), u"Debe ingresar la alicuota.");
-            require(amount(value, u"IMPORTE") <= Currency(), u"El importe ingresado no es válido.");
+            require(empty(u"FECHA"), u"FECHA", u"Debe ingresar la fecha de retención.");
+            require(amount(value, u"BASE_IMPONIBLE") <= Currency(), u"BASE_IMPONIBLE", u"Debe ingresar la base imponible.");
+            require(integer(value, u"IMPTO_TIPO_OPER_ID") < 1, u"IMPTO_TIPO_OPER_ID", u"Debe ingresar el tipo de operación.");
+            require(amount(value, u"ALICUOTA") <= Currency(), u"ALICUOTA", u"Debe ingresar la alicuota.");
+            require(amount(value, u"IMPORTE") <= Currency(), u"IMPORTE", u"El importe ingresado no es válido.");
             break;
         default:
             break;

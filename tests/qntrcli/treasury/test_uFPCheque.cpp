@@ -48,7 +48,11 @@ TEST_F(FPChequeTest, AReceivedChequeNeedsItsDataAndIsCreditedAfterClearing)
                                  ok();
                                  dialog.frmBanco->SetBcoID(bank);
                                  EXPECT_EQ(value.FieldByName(u"BCO_NRO_SUC"_qs)->AsString(), branch);
-                                 value.FieldByName(u"CP"_qs)->SetAsString(u"2000"_qs);
+                                 // The refusal puts the clerk in the box it names, wherever the focus was.
+                                 dialog.edLibrador->setFocus();
+                                 ok();
+                                 EXPECT_EQ(dialog.focusWidget(), dialog.edCP);
+                                 typeInto(dialog.edCP, u"2000"_qs);
                                  ok();
                                  typeInto(dialog.edNroChq, u"12345678"_qs);
                                  ok();
@@ -56,7 +60,8 @@ TEST_F(FPChequeTest, AReceivedChequeNeedsItsDataAndIsCreditedAfterClearing)
                                  typeInto(dialog.edHsClering, u"48"_qs);
                                  ok();
                              });
-    EXPECT_EQ(refusals, (QStringList{u"Debe ingresar el banco."_qs, u"Debe ingresar el Nº de cheque."_qs,
+    EXPECT_EQ(refusals, (QStringList{u"Debe ingresar el banco."_qs, u"Debe ingresar la plaza (código postal)."_qs,
+                                     u"Debe ingresar el Nº de cheque."_qs,
                                      u"Debe ingresar el Nº de cuenta."_qs, QString()}));
     TFBClientDataSet& value = *mdc->tbFPValores;
     ASSERT_EQ(value.RecordCount(), 1);
