@@ -7,6 +7,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/sales/CbteValoresActions.h"
@@ -144,6 +145,14 @@ void TCbteReturnsNote::UpdateValoresReadOnly()
 {
     if (frmValores)
         frmValores->SetReadOnly(!m_dialog.TieneValores());
+}
+
+void TCbteReturnsNote::ItemiseTaxes()
+{
+    TMDC& mdc = MDC();
+    const int cantDec = m_dialog.GetCantDec();
+    TCbteReturnLines::PriceLines(mdc, cantDec);
+    CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, cantDec, false, false, false);
 }
 
 bool TCbteReturnsNote::owed() const { return m_dialog.GetCondVtaId() == CbteReturnsNoteUnit::CuentaCorriente; }

@@ -66,6 +66,9 @@ public:
     QList<int> BuildNote(int Sign);
     // Its balance as the condition says, its footer and its relation to CbteOrigID.
     void Settle(int CbteOrigID);
+    // A sale's note: its lines priced by the server with their taxes and its
+    // footer rebuilt from them, so it shows net and VAT as the invoice it returns.
+    void ItemiseTaxes();
 
 private:
     bool owed() const;

@@ -6,7 +6,9 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
@@ -53,6 +55,9 @@ const char* const CopiedFields[] = {"ART_ID",       "COD_ART",         "DESCRIPC
                                     "PR_LST_NETO",  "PR_LST_FINAL",    "PR_NETO",         "PR_FINAL",
                                     "PORC_DTO_RGO", "IMP_DTO_RGO",     "PR_NETO_DET_DR",  "PR_FINAL_DET_DR",
                                     "PR_NETO_DR",   "PR_FINAL_DR"};
+
+constexpr int SaleBzoID = 1;
+constexpr int FinalPrices = 2;
 
 TField* fieldOf(const TClientDataSet& row, const char* name) { return row.FieldByName(QString::fromLatin1(name)); }
 
@@ -222,6 +227,10 @@ void TCbteReturnLines::WriteTotal(TFBClientDataSet& Cbte, TFBClientDataSet& Foot
     fieldOf(Footer, "MONTO_IMPTO")->SetAsCurrency(Currency());
     fieldOf(Footer, "IMPORTE")->SetAsCurrency(total);
     Footer.Post();
+    // Posting the footer posted the header too: the client picked next must
+    // still find it open to itemise VAT or not.
+    if (!Cbte.IsEditing())
+        Cbte.Edit();
 }
 
 QList<int> TCbteReturnLines::BuildLines(TFBClientDataSet& Lines, TFBClientDataSet& Moves, bool Owed, int DepID,
@@ -272,6 +281,28 @@ QList<int> TCbteReturnLines::BuildLines(TFBClientDataSet& Lines, TFBClientDataSe
         }
     }
     return made;
+}
+
+void TCbteReturnLines::PriceLines(TMDC& MDC, int CantDec)
+{
+    using namespace CbteReturnLinesUnit;
+    TFBClientDataSet& lines = *MDC.tbCbteDet;
+    QList<const char*> kept(std::begin(CopiedFields), std::end(CopiedFields));
+    kept << "IMPORTE" << "SALDO";
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        QList<Variant> values;
+        for (const char* name : kept)
+            values.append(fieldOf(lines, name)->Value());
+        // Priced from the unit final price the note credits, without discounts
+        // of its own: the server splits it into net and taxes.
+        CalcCbteDetLinea(MDC, lines, *MDC.tbCbteDetImpto, SaleBzoID, fieldOf(lines, "ART_ID")->AsInteger(),
+                         fieldOf(lines, "DEP_ID")->AsInteger(), -1, -1, fieldOf(lines, "CANT")->AsFloat(), CantDec,
+                         FinalPrices, fieldOf(lines, "PR_FINAL_DR")->AsCurrency(), Currency(), Currency(),
+                         Currency::fromInt(1), false);
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            fieldOf(lines, kept[i])->SetValue(values[i]);
+        lines.Post();
+    }
 }
 
 void TCbteReturnLines::Relate(TFBClientDataSet& Relations, int CbteOrigID)

@@ -16,6 +16,7 @@ class TClientDataSet;
 class TDataSource;
 class TFBClientDataSet;
 class TForm;
+class TMDC;
 
 // The lines of a voucher whose goods go back, each with the quantity the
 // clerk returns (tbCbteCancelDet, in memory), and what a returns note makes
@@ -60,6 +61,11 @@ public:
     // order of the lines made.
     QList<int> BuildLines(TFBClientDataSet& Lines, TFBClientDataSet& Moves, bool Owed, int DepID,
                           const Variant& FecMov, int Sign);
+
+    // Has the server price every line of the voucher again at its final unit
+    // price, so that each carries its taxes as the returned voucher's lines
+    // do; a line keeps the returned row's prices, its amount and its balance.
+    static void PriceLines(TMDC& MDC, int CantDec);
 
     // The note's one relation: it cancels voucher CbteOrigID.
     static void Relate(TFBClientDataSet& Relations, int CbteOrigID);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +200,28 @@ TEST_F(CliNCredDevolucionFixture, ANoteThatReturnsNothingOrHasNoInvoiceIsRefused
     });
 }
 
+// Three mates of the invoice at a final 3,3333 come back as a note of 10,00
+// that reads as the invoice does: its net and its 21 % VAT.
+TEST_F(CliNCredDevolucionFixture, TheNoteOfAnItemisedInvoiceShowsNetAndVat)
+{
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        EXPECT_EQ(returnQuantity(shown, Mate, "3"), QString());
+        pressOk(shown);
+    });
+    const int note = lastCbteID();
+    QMap<QString, double> footer;
+    for (const QString& row : scalar(u"SELECT group_concat(TEXTO || '=' || CASE WHEN NRO_ORDEN < 100 THEN "
+                                     "BASE_IMPONIBLE ELSE MONTO_IMPTO END, ';') FROM CBTE_PIE WHERE CBTE_ID = ?"_qs,
+                                     {note})
+                                  .toString()
+                                  .split(u';'))
+        footer.insert(row.section(u'=', 0, 0), row.section(u'=', 1).toDouble());
+    EXPECT_EQ(footer, (QMap<QString, double>{{u"Subtotal"_qs, 8.26}, {u"Subtotal c/ Bonif."_qs, 8.26},
+                                             {u"IVA 21%"_qs, 1.74}}));
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 10);
+}
+
 // Saved on current account: a line per returned article owing its amount,
 // the goods back in the deposit (a serial article one by one), the note
 // related to the invoice; the invoice cannot give the same goods twice.
@@ -223,6 +246,22 @@ TEST_F(CliNCredDevolucionFixture, ASavedNoteReturnsTheGoodsAndTheInvoiceKeepsCou
     EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 235);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO = IMPORTE"_qs, {note}).toInt(), 3);
     EXPECT_EQ(scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {note}).toInt(), invoice);
+    // Returned to a client that itemises VAT, the note itemises it as the invoice: each line its tax rows,
+    // the footer its net and its VAT instead of one total.
+    EXPECT_EQ(scalar(u"SELECT DISCRIMINA_IVA FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toString(), u"S"_qs);
+    EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT i.CBTEDET_ID) FROM CBTE_DET_IMPTO i JOIN CBTE_DET l "
+                     "ON l.CBTEDET_ID = i.CBTEDET_ID WHERE l.CBTE_ID = ?"_qs,
+                     {note})
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ? AND TEXTO = 'Total a Pagar'"_qs, {note}).toInt(),
+              0);
+    EXPECT_NEAR(scalar(u"SELECT SUM(CASE WHEN NRO_ORDEN = -100 THEN BASE_IMPONIBLE ELSE MONTO_IMPTO END) FROM CBTE_PIE "
+                       "WHERE CBTE_ID = ? AND (NRO_ORDEN = -100 OR NRO_ORDEN BETWEEN 100 AND 199)"_qs,
+                       {note})
+                    .toDouble(),
+                235, 1e-9)
+        << "net and taxes make the note's amount";
     EXPECT_DOUBLE_EQ(stock(Mate, DepositoCentral), mates + 3);
     QList<double> moved;
     for (const int article : {Celular, Yerba})
