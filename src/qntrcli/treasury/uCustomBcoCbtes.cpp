@@ -4,6 +4,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsDates.h"
@@ -63,9 +64,7 @@ void TwndCustomBcoCbtes::FormCreate()
     fields->addRow(chkAnulados);
     FitNavBarTo(*chkAnulados);
     query->AddLink(acConsultar);
-    // The group's links take no focus: a date typed and Enter run the query.
-    for (TDateEdit* date : {edDesde, edHasta})
-        connect(date, &QLineEdit::returnPressed, this, [this] { acConsultar->Execute(); });
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     tools->AddLink(acAnularCbte);
     const QString today = DateToStr(::UserSession().GetWorkDate());

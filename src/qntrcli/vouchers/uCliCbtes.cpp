@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
@@ -421,6 +422,7 @@ void TwndCliCbtes::FormCreate()
     edHasta->setText(today);
     chkAnulados->setChecked(false);
     acCustomSearch()->SetShortCut(QKeySequence(Qt::Key_F3));
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     // The annulled box's caption is the panel's widest line.
     FitNavBarTo(*chkAnulados);
 }

@@ -151,7 +151,8 @@ TEST_F(CliCbtesTest, TheConsultTakesTheRangeAndLeavesAnnulledVouchersOut)
     window->edDesde->clear();
     window->edHasta->clear();
     window->chkAnulados->setChecked(true);
-    window->Consultar();
+    // Enter in a date lists them, as the panel's button does.
+    QTest::keyClick(window->edHasta, Qt::Key_Return);
     const QList<int> everything = listed(*window);
     EXPECT_TRUE(everything.contains(annulled));
     EXPECT_TRUE(everything.contains(old));
