@@ -6,6 +6,7 @@
 #include "server/credit/LoanAidSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/ChequeOfValueColumns.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -179,15 +180,12 @@ std::shared_ptr<const ProviderDecl> paymentsOnAccount()
 // The values a voucher moved (its cheque, its cash), by CBTE_ID.
 std::shared_ptr<const ProviderDecl> loanValues()
 {
-    return ProviderBuilder(u"prValAECPI", Tables::CtasMov(), u"M")
-        .take({u"CTA_MOV_ID", u"CBTE_ID", u"VAL_ID", u"CTAMOV_OPER_ID", u"FEC_MOV", u"IMPORTE"})
-        .join(u"JOIN VALORES V ON V.VAL_ID = M.VAL_ID LEFT JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID "
-              "LEFT JOIN VAL_CHEQUES CH ON CH.VAL_ID = M.VAL_ID LEFT JOIN BANCOS B ON B.BCO_ID = CH.BCO_ID "
-              "LEFT JOIN PERSONAS BP ON BP.PER_ID = B.PER_ID")
+    ProviderBuilder provider(u"prValAECPI", Tables::CtasMov(), u"M");
+    provider.take({u"CTA_MOV_ID", u"CBTE_ID", u"VAL_ID", u"CTAMOV_OPER_ID", u"FEC_MOV", u"IMPORTE"})
+        .join(u"JOIN VALORES V ON V.VAL_ID = M.VAL_ID LEFT JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID")
         .computed(u"VAL_TIPO_ID", u"V.VAL_TIPO_ID", ftSmallint)
-        .computed(u"VAL_TIPO", u"VT.VAL_TIPO", ftString, 50)
-        .computed(u"NRO_CHQ", u"CH.NRO_CHQ", ftString, 10)
-        .computed(u"BANCO", u"BP.RZ_SOC", ftString, 170)
+        .computed(u"VAL_TIPO", u"VT.VAL_TIPO", ftString, 50);
+    return ShowChequeOfValue(provider, u"M.VAL_ID")
         .computed(u"FEC_CD", u"CH.FEC_CD", ftDate)
         .computed(u"BENEF_CHQ", u"CH.BENEF_CHQ", ftString, 170)
         .where(u"M.CTAMOV_EST_ID <> 0 AND M.CBTE_ID IS NOT NULL "

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/core/UserAssignmentsSchema.h"
+#include "server/reports/ChequeOfValueColumns.h"
 #include "server/reports/MailOutbox.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -55,7 +56,7 @@ ProviderBuilder valueRows(QStringView name)
         .computed(u"VALOR", u"T.VAL_TIPO", ftString, 50)
         .computed(u"CUENTA", u"CTA.CUENTA", ftString, 90)
         .readOnly();
-    return builder;
+    return ShowChequeOfValue(builder, u"CTASMOVOPER.VAL_ID");
 }
 
 std::shared_ptr<const ProviderDecl> values()

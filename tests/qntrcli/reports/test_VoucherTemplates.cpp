@@ -97,6 +97,23 @@ protected:
         return id;
     }
 
+    // A value of kind valueType the voucher moved in direction (1 in, 2 out).
+    QVariant insertValue(int voucher, int valueType, double amount, int direction)
+    {
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs, {valueType, amount});
+        const QVariant value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs);
+        exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+             "SELECT MIN(CTA_ID), ?, ?, ?, '2024-03-05', ? FROM CUENTAS"_qs,
+             {voucher, value, direction, amount});
+        return value;
+    }
+    // The value is a cheque of the demo's bank.
+    void insertCheque(const QVariant& value, const QString& number)
+    {
+        exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, BCO_ID) SELECT ?, ?, MIN(BCO_ID) FROM BANCOS"_qs,
+             {value, number});
+    }
+
     // What every printed invoice and note carries, whatever its letter.
     void expectIssuerAndCustomer(const QString& printed) const
     {
@@ -309,6 +326,25 @@ TEST_F(VoucherTemplates, AReceiptListsWhatItPaysAndTheValuesApart)
     }
 }
 
+// A cheque prints its bank and number beside its kind, cut nowhere; cash
+// prints nothing there.
+TEST_F(VoucherTemplates, AReceiptPrintsEachChequesBankAndNumber)
+{
+    assignBook(3, 4);
+    const int receipt = insertBare(3, 4, u"X"_qs, 42, false, u"1500"_qs);
+    insertValue(receipt, 1, 500, 1);
+    insertCheque(insertValue(receipt, 2, 1000, 1), u"00123456"_qs);
+
+    mdr->PrintCbteSysReport(24, receipt, 4, 0);
+    ASSERT_FALSE(text.isEmpty());
+    const QString cheque = line(text, u"Cheque de terceros"_qs);
+    EXPECT_TRUE(cheque.contains(u"Cheque de terceros Banco de la Nación Argentina Nº 00123456"_qs))
+        << text.toStdString();
+    EXPECT_TRUE(cheque.endsWith(u"1.000,00"_qs)) << text.toStdString();
+    EXPECT_FALSE(line(text, u"Efectivo"_qs).contains(u"Nº"_qs)) << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // Paid 20,570.00 in cash and 4,641.00 with two credit notes in favour: each
 // credit note prints under the values as the debts print above them, so the
 // values and the favours add up to the total, and none reads as a payment.
@@ -482,6 +518,8 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
     exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 100)"_qs,
          {order, order, scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs)});
 
+    insertCheque(insertValue(order, 3, 262.5, 2), u"00990001"_qs);
+
     // Whatever the book calls its payment orders, the title reads whole.
     const QStringList titles{u"Orden de pago"_qs, u"Orden de pago a proveedor"_qs, u"Orden de pago a cliente"_qs};
     for (const QString& title : titles) {
@@ -497,7 +535,7 @@ TEST_F(VoucherTemplates, APaymentOrderPrintsWhatItPaysAndWithholds)
     for (const QString& expected :
          {u"ORDEN DE PAGO Nº 0001-00003401"_qs, u"Páguese a: Distribuidora del Sur S.A. C.U.I.T.: 30-71234567-1"_qs,
           u"La suma de pesos dos mil quinientos"_qs, u"Pago de "_qs, u"A 0004-00001234 del 02/11/2026 2.762,50"_qs,
-          u"Valores entregados Efectivo"_qs, u"Retenciones practicadas RIVA01 - Retención de IVA - RG 2854"_qs,
+          u"Valores entregados Efectivo"_qs, u"Cheque propio Banco de la Nación Argentina Nº 00990001"_qs, u"Retenciones practicadas RIVA01 - Retención de IVA - RG 2854"_qs,
           u"Constancia Nº 0001-00090001 262,50"_qs, u"Total pagado $ 2.500,00"_qs, u"Autorizó"_qs,
           u"Recibí conforme"_qs})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
