@@ -13,6 +13,7 @@
 #include "server/accounting/LedgerQueries.h"
 #include "server/credit/InstalmentParts.h"
 #include "server/credit/LoanInstalmentsOwe.h"
+#include "server/credit/LoanProcesses.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@
 
 namespace LoanQueryProvidersDetail {
 
-const QString LoanProcesses = u"5, 38, 46, 55"_qs;
+const QString LoanProcesses = LoanProcessList();
 const QString Live = u"NOT IN (0, 9)"_qs;
 
 // A loan owes only once it stands in the books: neither annulled nor

@@ -7,7 +7,7 @@
 class ServerModule;
 
 // The loans query of rdmMDQ. A loan is a voucher of the economic-aid
-// processes (5, 38, 46, 55); its instalments are the vouchers related to it
+// processes (LoanProcessList); its instalments are the vouchers related to it
 // by class 2, and its balance is theirs.
 //
 // "prCbteAEC": the loans with their line, agreements, client and balance;

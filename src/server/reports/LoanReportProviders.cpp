@@ -4,6 +4,7 @@
 #include "server/credit/InstalmentParts.h"
 #include "server/credit/LoanInstalmentsOwe.h"
 #include "server/credit/LoanAidSchema.h"
+#include "server/credit/LoanProcesses.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/reports/ChequeOfValueColumns.h"
@@ -17,7 +18,7 @@ namespace LoanReportProvidersDetail {
 // A loan voucher under alias, its definition under definition.
 QString isLoan(const QString& alias, const QString& definition)
 {
-    return u"(%2.PRC_ID IN (5, 38, 46, 55) OR COALESCE(%1.CBTETIPO_ID, %2.CBTETIPO_ID) = 6)"_qs.arg(alias, definition);
+    return u"(%2.PRC_ID IN (%3) OR COALESCE(%1.CBTETIPO_ID, %2.CBTETIPO_ID) = 6)"_qs.arg(alias, definition, LoanProcessList());
 }
 
 // What live receipts issued after the date paid of each voucher, joined as PA.

@@ -8,7 +8,7 @@
 
 // The report module's datasets of loans, their instalments, payments and
 // balances, and of the monthly settlements of agreements. A loan is a
-// voucher of the economic-aid processes (5, 38, 46, 55) or of type 6; its
+// voucher of the loan processes (LoanProcessList) or of type 6; its
 // instalments are related to it by class 2. Columns carry the qualified
 // names the report routines filter and order by ("VW_CBTES.", "CANCEL.",
 // "CONV.", "R.", "REC.", "CBTE_CBTE.", "CBTE_LIQ.", "CBTEDET.").

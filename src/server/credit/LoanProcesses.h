@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The processes that issue loans (the economic aids and their variants), as
+// a list for an SQL IN.
+inline QString LoanProcessList() { return QStringLiteral("5, 38, 46, 55"); }
