@@ -78,6 +78,7 @@
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/vouchers/VatRowsDemo.h"
 #include "server/credit/LoanAmountsDemo.h"
+#include "server/credit/LoanDecisionBackfill.h"
 #include "server/core/PayrollMembersDemo.h"
 #include "server/persons/MemberAccountsDemo.h"
 #include "server/accounting/AccountingVouchers.h"
@@ -207,6 +208,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanReportsDemoMigrations(migrations);
     AddCompanyDemoMigrations(migrations);
     AddSaleCounterpartyDemoMigrations(migrations);
+    // After every demo that decides loans.
+    AddLoanDecisionBackfillMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;
