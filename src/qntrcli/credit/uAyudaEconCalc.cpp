@@ -62,7 +62,7 @@ void TAyudaEconCalc::GenerarCuotas(const TLineaCredito& Linea, const TAyudaEconP
     calculator.PorcImptosInteres = PorcImptosInteres;
     calculator.CapitalDocumentado = documented;
     calculator.CantDec = Plan.Decimales;
-    calculator.CoefCapital = CoefCapital(documented, Plan.Capital, Plan.Decimales);
+    calculator.CoefCapital = CoefCapital(documented, Plan.Capital);
     calculator.RedondeoCuota = Linea.RedondeoCuota;
     calculator.CuotasIguales = Linea.CuotasIguales;
     calculator.Calculate();
@@ -74,11 +74,13 @@ void TAyudaEconCalc::AplicarInteres(int Decimales)
     Conceptos.Recalc(Currency::fromInt(-1), Currency::fromInt(-1), Currency::fromInt(-1));
 }
 
-double TAyudaEconCalc::CoefCapital(Currency Documentado, Currency Capital, int Decimales)
+double TAyudaEconCalc::CoefCapital(Currency Documentado, Currency Capital)
 {
     if (Capital <= Currency() || Documentado <= Capital)
         return 1.0;
-    return RoundDecimals(Decimales, Documentado / Capital).toDouble();
+    // Unrounded: a rounded one made the real capital of the rows add up to
+    // another amount than the one requested, which the last instalment took.
+    return Documentado.toDouble() / Capital.toDouble();
 }
 
 Currency TAyudaEconCalc::InteresPlan(int Decimales)

@@ -38,9 +38,9 @@ public:
 
     Currency CapitalDocumentado(Currency Capital) const { return Capital + CptosFinanciados; }
 
-    // documented / capital rounded to the decimals when the documented
-    // capital exceeds the capital, else 1.
-    static double CoefCapital(Currency Documentado, Currency Capital, int Decimales);
+    // documented / capital when the documented capital exceeds the capital,
+    // else 1.
+    static double CoefCapital(Currency Documentado, Currency Capital);
     // The plan's interest rounded to the decimals, never below 0; 0 without a plan.
     static Currency InteresPlan(int Decimales);
     // The plan's instalments over their count; 0 without a plan or a count.

@@ -22,11 +22,15 @@ constexpr int EveryInstalmentClass = 16;
 
 using namespace CreditFields;
 
+using ConceptShares = TCbteAux::ConceptShares;
+
 // One line of the voucher being generated, with a tax row per tax of its
 // concept; PR_FINAL is PR_NETO and those taxes. Returns the line's IMPORTE:
 // PR_FINAL unrounded for a concept's own voucher, at two decimals in an
-// instalment.
-Currency addLine(TClientDataSet& Concept, TClientDataSet& ConceptTaxes, Currency Neto, int Decimals, bool RoundTo2)
+// instalment. With shares, the line's taxes add to them; with Remainder too,
+// each tax is what the concept's own left over, as the net is.
+Currency addLine(TClientDataSet& Concept, TClientDataSet& ConceptTaxes, Currency Neto, int Decimals, bool RoundTo2,
+                 ConceptShares* Shares = nullptr, bool Remainder = false)
 {
     TMDC& mdc = MDC();
     TClientDataSet& lines = *mdc.tbCbteAuxDet;
@@ -45,7 +49,13 @@ Currency addLine(TClientDataSet& Concept, TClientDataSet& ConceptTaxes, Currency
             linkToMaster(taxes, u"CBTEDET_ID");
             copy(ConceptTaxes, taxes, {u"IMPTO_ID", u"ALICUOTA", u"IMPUESTO"});
             field(taxes, u"BASE_IMPONIBLE")->SetAsCurrency(Neto);
-            const Currency tax = RoundDecimals(Decimals, PercentOf(amount(ConceptTaxes, u"ALICUOTA"), Neto));
+            Currency tax = RoundDecimals(Decimals, PercentOf(amount(ConceptTaxes, u"ALICUOTA"), Neto));
+            if (Shares) {
+                Currency& taken = Shares->taxes[ConceptTaxes.RecNo()];
+                if (Remainder)
+                    tax = qMax(Currency(), amount(ConceptTaxes, u"MONTO_IMPTO") - taken);
+                taken += tax;
+            }
             field(taxes, u"MONTO_IMPTO")->SetAsCurrency(tax);
             taxes.Post();
             taxTotal += tax;
@@ -117,6 +127,7 @@ void TCbteAux::generate(bool custom)
             OnEnd();
     });
     m_sumDet.clear();
+    m_shares.clear();
     addMainVouchers();
     addInstalmentVouchers(custom);
     if (ControlSumDet)
@@ -218,6 +229,9 @@ void TCbteAux::addInstalmentVouchers(bool custom)
     const ControlsOff planOff(plan);
     const Currency requested = amount(*Cbte, u"IMP_SOLICITADO");
     for (plan.First(); !plan.Eof(); plan.Next()) {
+        // The last instalment takes what rounding left of each concept, net
+        // and taxes alike, as the schedule's last row does.
+        const bool last = ControlSumDet && integer(plan, u"NRO_CUOTA") == n;
         header.Append();
         field(header, u"CBTEDEF_ID")->SetAsInteger(CDefCuotaID);
         field(header, u"ENT_ID")->SetAsInteger(EntID);
@@ -256,20 +270,26 @@ void TCbteAux::addInstalmentVouchers(bool custom)
                     neto = amount(plan, u"IMP_GASTO");
                 else
                     neto = RoundDecimals(Decimales, conceptNeto / qMax(n, 1));
-                if (neto <= Currency() && (custom || artClass != EveryInstalmentClass))
+                if (!last && neto <= Currency() && (custom || artClass != EveryInstalmentClass))
                     continue;
             } else if (action == 2) {
                 if (!CptosFinanciados.isZero() && !requested.isZero()) {
-                    const Currency share =
-                        RoundDecimals(Decimales, amount(plan, u"IMP_CAP_REAL") * Currency::fromInt(100) / requested);
-                    neto = RoundDecimals(Decimales, conceptNeto * share / 100);
+                    // Unrounded share: capital and financed concepts together make
+                    // the plan's documented capital of the instalment.
+                    neto = RoundDecimals(Decimales, conceptNeto * amount(plan, u"IMP_CAP_REAL") / requested);
                 } else {
                     neto = RoundDecimals(Decimales, conceptNeto / qMax(n, 1));
                 }
             } else {
                 continue;
             }
-            const Currency importe = addLine(*Conceptos, *Impuestos, neto, Decimales, true);
+            ConceptShares& shares = m_shares[Conceptos->RecNo()];
+            if (last)
+                neto = qMax(Currency(), conceptNeto - shares.net);
+            if (last && neto <= Currency() && action == 1 && (custom || artClass != EveryInstalmentClass))
+                continue;
+            shares.net += neto;
+            const Currency importe = addLine(*Conceptos, *Impuestos, neto, Decimales, true, &shares, last);
             running += importe;
             if (ControlSumDet)
                 m_sumDet[Conceptos->RecNo()] += importe;
@@ -294,25 +314,6 @@ void TCbteAux::addInstalmentVouchers(bool custom)
         }
         AddCbteAuxSubtotal(Decimales);
 
-        // The last instalment absorbs what rounding left over, so that each
-        // concept's instalment lines add up to the concept's amount.
-        if (ControlSumDet && integer(header, u"CBTE_NRO") == n) {
-            running = Currency();
-            TClientDataSet& lines = *mdc.tbCbteAuxDet;
-            for (lines.First(); !lines.Eof(); lines.Next()) {
-                if (Conceptos->Locate(u"ART_ID"_qs, field(lines, u"ART_ID")->Value())) {
-                    const Currency excess =
-                        RoundDecimals(2, m_sumDet.value(Conceptos->RecNo()) - amount(*Conceptos, u"IMPORTE"));
-                    if (!excess.isZero()) {
-                        lines.Edit();
-                        field(lines, u"IMPORTE")
-                            ->SetAsCurrency(qMax(Currency(), RoundDecimals(2, amount(lines, u"IMPORTE") - excess)));
-                        lines.Post();
-                    }
-                }
-                running += amount(lines, u"IMPORTE");
-            }
-        }
         header.Edit();
         field(header, u"IMPORTE")->SetAsCurrency(running);
         field(header, u"SALDO")->SetAsCurrency(running);

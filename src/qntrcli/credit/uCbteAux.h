@@ -52,12 +52,22 @@ public:
     std::function<void()> OnCbteCuota;
     std::function<void()> OnEnd;
 
+    // What a concept's instalment lines took so far: their net and each of
+    // their taxes (by the concept's tax row).
+    struct ConceptShares
+    {
+        Currency net;
+        QHash<int, Currency> taxes;
+    };
+
 private:
     void generate(bool custom);
     void addMainVouchers();
     void addInstalmentVouchers(bool custom);
     void writeSumDet();
 
-    // What each concept line (by its RecNo) took in the instalments so far.
+    // What each concept line (by its RecNo) took in the instalments so far:
+    // its amounts, and its nets and taxes.
     QHash<int, Currency> m_sumDet;
+    QHash<int, ConceptShares> m_shares;
 };

@@ -760,7 +760,7 @@ Currency TdlgCliCbteAyudaEcon::GetCapitalDocumentado() const
 double TdlgCliCbteAyudaEcon::GetCoefCapital() const
 {
     using namespace CliCbteAyudaEconUnit;
-    return TAyudaEconCalc::CoefCapital(GetCapitalDocumentado(), GetCapital(), GetCantDec());
+    return TAyudaEconCalc::CoefCapital(GetCapitalDocumentado(), GetCapital());
 }
 
 Currency TdlgCliCbteAyudaEcon::GetInteres() const

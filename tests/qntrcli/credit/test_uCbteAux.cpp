@@ -1,5 +1,6 @@
 #include "CreditVouchersFixture.h"
 #include "common/Exceptions.h"
+#include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/credit/uCbteConceptos.h"
@@ -276,6 +277,60 @@ TEST_F(CbteAuxTest, InstalmentLinesAddUpToEachConcept)
     EXPECT_EQ(set.FieldByName(u"IMPORTE"_qs)->AsCurrency(), amount(u"1209.64"));
     EXPECT_EQ(set.FieldByName(u"SALDO"_qs)->AsCurrency(), amount(u"1209.64"));
     EXPECT_EQ(set.FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2025, 6, 10));
+}
+
+// Interest of 30.03, 30.03 and 30.04 taxed 21 %: the concept's tax is 18.92
+// while each instalment's rounds to 6.31. The last instalment takes what is
+// left of net and tax alike, so every line is still its net and taxes, its
+// price is its amount, and the lines add up to the concept.
+TEST_F(CbteAuxTest, TheLastInstalmentTakesTheRemaindersInEveryColumn)
+{
+    load(amount(u"90.10"));
+    plan(3);
+    TFBClientDataSet& rows = *mdc->tbAyudasDet;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const bool last = rows.FieldByName(u"NRO_CUOTA"_qs)->AsInteger() == 3;
+        rows.Edit();
+        rows.FieldByName(u"IMP_INT"_qs)->SetAsCurrency(amount(last ? u"30.04" : u"30.03"));
+        rows.Post();
+    }
+    TCbteAux aux = generator();
+    aux.Execute();
+
+    const int interest = article(u"TASASERV"_qs);
+    EXPECT_THAT(linesOf(interest), testing::ElementsAre(amount(u"36.34"), amount(u"36.34"), amount(u"36.34")));
+    TFBClientDataSet& set = *mdc->tbCbteAux;
+    TFBClientDataSet& lines = *mdc->tbCbteAuxDet;
+    TFBClientDataSet& taxes = *mdc->tbCbteAuxDetImpto;
+    Currency total;
+    for (set.First(); !set.Eof(); set.Next()) {
+        Currency voucher;
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            const QString where = u"cuota %1, artículo %2"_qs.arg(set.FieldByName(u"CBTE_NRO"_qs)->AsInteger())
+                                      .arg(lines.FieldByName(u"ART_ID"_qs)->AsInteger());
+            Currency lineTaxes;
+            for (taxes.First(); !taxes.Eof(); taxes.Next())
+                lineTaxes += taxes.FieldByName(u"MONTO_IMPTO"_qs)->AsCurrency();
+            const Currency final = lines.FieldByName(u"PR_FINAL"_qs)->AsCurrency();
+            EXPECT_EQ(final, lines.FieldByName(u"IMPORTE"_qs)->AsCurrency()) << where.toStdString();
+            EXPECT_EQ(lines.FieldByName(u"PR_NETO"_qs)->AsCurrency() + lineTaxes, final) << where.toStdString();
+            if (lines.FieldByName(u"ART_ID"_qs)->AsInteger() == interest)
+                total += final;
+            voucher += lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+        }
+        EXPECT_EQ(set.FieldByName(u"IMPORTE"_qs)->AsCurrency(), voucher);
+    }
+    EXPECT_EQ(total, amount(u"109.02"));
+}
+
+// A documented capital of 104 342.34 for 100 000 requested: the plan's real
+// capital is the documented one over the exact ratio, or its rows would add
+// up to another capital than the one lent.
+TEST(AyudaEconCalc, TheCapitalCoefficientIsTheExactRatio)
+{
+    EXPECT_DOUBLE_EQ(TAyudaEconCalc::CoefCapital(Currency::parse(u"104342.34"), Currency::fromInt(100000)),
+                     1.0434234);
+    EXPECT_DOUBLE_EQ(TAyudaEconCalc::CoefCapital(Currency::fromInt(100), Currency::fromInt(100)), 1.0);
 }
 
 TEST_F(CbteAuxTest, AConceptIssuedOnItsOwnGetsAVoucherWithItsTaxesAndFooter)
