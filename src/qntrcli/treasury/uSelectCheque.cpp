@@ -120,7 +120,10 @@ void TdlgSelectCheque::BeforeShow()
 
 void TdlgSelectCheque::BeforeSearch()
 {
-    tbChqByEst->ClearConditions();
+    // The clerk's search text is already a condition: clearing here would list
+    // every cheque of the account whatever was typed.
+    if (cbSearch()->currentIndex() < 0)
+        tbChqByEst->ClearConditions();
     tbChqByEst->Params().ParamByName(QStringLiteral("VAL_EST_ID")).SetAsInteger(m_valEstID);
     tbChqByEst->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_prcID);
     tbChqByEst->AddCondition(QStringLiteral("CTASMOV.CTA_ID"), frmCuenta->CtaID(), coEqual, true);

@@ -152,4 +152,43 @@ TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
     EXPECT_EQ(mdc->tbFPValores->FieldByName(u"VAL_ID"_qs)->AsInteger(), cheque);
 }
 
+// Among the box's cheques the clerk types a number, or picks the bank and
+// types its name, and Enter lists only those; each search keeps to the box.
+TEST_F(SelectChequeTest, TheClerkFindsAChequeByNumberOrBank)
+{
+    chequeInBox(userBox, u"4501"_qs, u"100"_qs);
+    const int wanted = chequeInBox(userBox, u"4602"_qs, u"200"_qs);
+    chequeInBox(userBox, u"4603"_qs, u"300"_qs);
+    exec(u"UPDATE VAL_CHEQUES SET BCO_ID = NULL WHERE NRO_CHQ = '4603'"_qs);
+    frame->OpenData(DepositProcess);
+    selectType(2);
+    EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
+        QStringList fields;
+        for (int index = 0; index < picker.cbSearch()->count(); ++index)
+            fields.append(picker.cbSearch()->itemText(index));
+        EXPECT_EQ(fields, (QStringList{u"Nº Cheque"_qs, u"Cód. Banco"_qs, u"Banco"_qs, u"Beneficiario"_qs}));
+        const auto found = [&] {
+            QStringList numbers;
+            for (picker.tbChqByEst->First(); !picker.tbChqByEst->Eof(); picker.tbChqByEst->Next())
+                numbers.append(picker.tbChqByEst->FieldByName(u"NRO_CHQ"_qs)->AsString());
+            return numbers;
+        };
+
+        picker.cbSearch()->setCurrentIndex(2);
+        QTest::keyClicks(picker.edSearch(), u"Banco de la Naci"_qs);
+        QTest::keyClick(picker.edSearch(), Qt::Key_Return);
+        EXPECT_EQ(found(), (QStringList{u"4501"_qs, u"4602"_qs}));
+
+        picker.cbSearch()->setCurrentIndex(0);
+        picker.edSearch()->clear();
+        QTest::keyClicks(picker.edSearch(), u"4602"_qs);
+        QTest::keyClick(picker.edSearch(), Qt::Key_Return);
+        ASSERT_EQ(found(), QStringList{u"4602"_qs});
+        EXPECT_EQ(picker.tbChqByEst->FieldByName(u"CTA_ID"_qs)->AsInteger(), userBox);
+        picker.acAceptar->Execute();
+    }));
+    ASSERT_EQ(mdc->tbFPValores->RecordCount(), 1);
+    EXPECT_EQ(mdc->tbFPValores->FieldByName(u"VAL_ID"_qs)->AsInteger(), wanted);
+}
+
 } // namespace SelectChequeTest

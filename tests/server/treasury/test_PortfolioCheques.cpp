@@ -117,15 +117,17 @@ protected:
     }
 
     // The box's cheques in portfolio that the test put there, beside the
-    // demo's own.
-    QStringList chequesInPortfolio()
+    // demo's own; with a search, those it finds.
+    QStringList chequesInPortfolio(const Variant& search = Variant())
     {
         ProviderEngine engine(db());
         const auto provider = ChequesByStateProvider();
         const VariantArray params{Variant::arrayOf({u"VAL_EST_ID"_qs, InPortfolio}), Variant::arrayOf({u"PRC_ID"_qs, 30})};
-        const Variant conditions(VariantArray{Condition(u"CTA_ID"_qs, m_box, 1)});
+        VariantArray conditions{Condition(u"CTA_ID"_qs, m_box, 1)};
+        if (!search.isEmptyOrNull())
+            conditions.append(search);
         QStringList numbers = ColumnTexts(decodePacket(engine.getRecords(*provider, -1, Variant(params),
-                                                                         RequestEnvelope(Variant(), conditions, Variant()))
+                                                                         RequestEnvelope(Variant(), Variant(conditions), Variant()))
                                                            .packet),
                                           u"NRO_CHQ"_qs);
         numbers.removeIf([&](const QString& number) { return m_demoCheques.contains(number); });
@@ -188,6 +190,48 @@ TEST_P(PortfolioChequesTest, ATakenChequeIsMovedNotStoredAgainAndOnlyFromWhereIt
     db().exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID = ?"_qs, {InPortfolio, cheque});
     EXPECT_EQ(take(db(), DepositDefinition, {picked(cheque, u"1001"_qs)}),
               u"El cheque Nº 1001 ya no está disponible: otro comprobante lo tomó."_qs);
+}
+
+// The clerk finds a cheque among the box's by its number, its bank's code or
+// its bank's name; the text is only ever a value compared, never SQL.
+TEST_P(PortfolioChequesTest, ThePickerSearchesByNumberAndBank)
+{
+    EXPECT_EQ(ProviderEngine::getParams(*ChequesByStateProvider()),
+              Variant::arrayOf({Variant::arrayOf({u"Nº Cheque"_qs, u"NRO_CHQ"_qs, u""_qs}),
+                                Variant::arrayOf({u"Cód. Banco"_qs, u"COD_BCO"_qs, u""_qs}),
+                                Variant::arrayOf({u"Banco"_qs, u"RZ_SOC"_qs, u""_qs}),
+                                Variant::arrayOf({u"Beneficiario"_qs, u"BENEF_CHQ"_qs, u""_qs})}));
+
+    const QVariant galicia =
+        db().insertReturning(u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, PAIS_ID, LOC_NAC_ID) "
+                             "VALUES ('Banco de Galicia y Buenos Aires', '30500001735', 1, 2, 1, 1)"_qs,
+                             {}, u"PER_ID"_qs);
+    const QVariant galiciaBank = db().insertReturning(
+        u"INSERT INTO BANCOS (PER_ID, COD_BCO, NRO_SUC, SUCURSAL, LOC_ID) VALUES (?, '007', '0001', 'Centro', 1)"_qs,
+        {galicia}, u"BCO_ID"_qs);
+    receive(ReceiptDefinition, u"7001"_qs);
+    for (const QString& number : {u"7002"_qs, u"8001"_qs})
+        db().exec(u"UPDATE VAL_CHEQUES SET BCO_ID = ? WHERE VAL_ID = ?"_qs,
+                  {galiciaBank, receive(ReceiptDefinition, number)});
+
+    const struct
+    {
+        const char* field;
+        const char* text;
+        int op;
+        QStringList found;
+    } searches[] = {
+        {"NRO_CHQ", "70", 7, {u"7001"_qs, u"7002"_qs}},
+        {"COD_BCO", "011", 1, {u"7001"_qs}},
+        {"RZ_SOC", "galicia", 9, {u"7002"_qs, u"8001"_qs}},
+        {"RZ_SOC", "nación", 9, {u"7001"_qs}},
+        {"NRO_CHQ", "7' OR 1=1", 7, {}},
+    };
+    for (const auto& c : searches) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chequesInPortfolio(Condition(QString::fromLatin1(c.field), QString::fromUtf8(c.text), c.op)),
+                  c.found);
+    }
 }
 
 // Two clerks depositing the same cheque at once: one saves, the other is
