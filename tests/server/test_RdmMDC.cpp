@@ -14,6 +14,7 @@
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
+#include "server/vouchers/VoucherSaveKey.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -1026,6 +1027,33 @@ TEST_P(RdmMDCTest, ASaveSentAgainUnderItsKeyIsAnsweredWithTheVoucherAlreadySaved
     });
     EXPECT_EQ(answered.load(), 2);
     EXPECT_EQ(count(u"CBTES"_qs), vouchers + 2);
+
+    // A dialog asking while the save of its key is still running waits for
+    // it, and is told of the voucher it saved.
+    if (!db().dialect().isPostgres())
+        return;
+    Database saving(db().settings());
+    Variant told;
+    std::unique_ptr<QThread> asking;
+    saving.writeTransaction([&] {
+        LockVoucherSaveKey(saving, u"clave-4"_qs);
+        saving.exec(u"UPDATE CBTES SET CLAVE_GRAB = 'clave-4' WHERE CLAVE_GRAB = 'clave-1'"_qs);
+        asking.reset(QThread::create([&] {
+            Database own(db().settings());
+            VariantArray arguments{m_sessionId, u"clave-4"_qs};
+            CallContext context{own, m_session, *m_modules, arguments};
+            told = m_modules->find(u"rdmMDC"_qs).call(186, context);
+        }));
+        asking->start();
+        const QString waiting = u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_qs;
+        while (!asking->isFinished() && db().scalar(waiting).toInt() == 0)
+            QThread::yieldCurrentThread();
+        EXPECT_FALSE(asking->isFinished()) << "the question was answered before the save ended";
+    });
+    asking->wait();
+    ASSERT_TRUE(told.isArray());
+    EXPECT_EQ(told[0], changedValue(first, 0, 0, u"CBTE_ID"_qs));
 }
 
 // Counts the conflicts PostgreSQL broke by failing a transaction.

@@ -22,6 +22,12 @@ QString sentKey(const DataPacket& delta, const WrittenRow& row)
 
 } // namespace VoucherSaveKeyDetail
 
+void LockVoucherSaveKey(Database& database, const QString& key)
+{
+    if (database.dialect().isPostgres())
+        database.scalar(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
+}
+
 bool AnswerRepeatedSave(ApplyCompanions& companions)
 {
     using namespace VoucherSaveKeyDetail;
@@ -34,8 +40,7 @@ bool AnswerRepeatedSave(ApplyCompanions& companions)
         return false;
     // The first save of this key may still be running on the connection that
     // was lost: this one waits for it to end, then sees what it left.
-    if (database.dialect().isPostgres())
-        database.scalar(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
+    LockVoucherSaveKey(database, key);
     AppliedRowValues answer{0, int(headers.front().row), {}};
     database.select(u"SELECT CBTE_ID, CBTE_EST_ID, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA FROM CBTES WHERE CLAVE_GRAB = ?"_qs,
                     {key}, [&](const QSqlQuery& row) {
@@ -59,6 +64,9 @@ void AddVoucherSaveKeyCalls(ServerModule& module)
         const QString key = sent.isEmptyOrNull() ? QString() : sent.toString().trimmed();
         if (key.isEmpty())
             throw Exception(u"Falta la clave de grabación del comprobante."_qs);
+        // A save of the key still running is waited for, or the clerk would
+        // be told it was not saved right before it commits.
+        LockVoucherSaveKey(context.database, key);
         const QVariant cbteId =
             context.database.scalar(u"SELECT CBTE_ID FROM CBTES WHERE CLAVE_GRAB = ?"_qs, {key});
         if (!cbteId.isValid() || cbteId.isNull())

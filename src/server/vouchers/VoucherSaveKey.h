@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+class Database;
 class ServerModule;
 struct ApplyCompanions;
 
@@ -10,6 +13,10 @@ struct ApplyCompanions;
 // the first save's did, and nothing is written again. Returns whether it
 // answered. Two saves of one key at once are taken one after the other.
 bool AnswerRepeatedSave(ApplyCompanions& companions);
+
+// On PostgreSQL, what a save of a key holds until its transaction ends;
+// taken outside a transaction it only waits for such a save to end.
+void LockVoucherSaveKey(Database& database, const QString& key);
 
 // rdmMDC 186 GetCbteGrabado (key): the voucher saved under a save key, as
 // [CBTE_ID, its description ("Factura 0003-00000012-A")], or Null when none
