@@ -83,6 +83,11 @@ AppServerHandler::AppServerHandler(std::shared_ptr<const ServerModules> modules,
 
 AppServerHandler::~AppServerHandler() = default;
 
+QString AppServerHandler::sessionUserName() const
+{
+    return m_session.isOpen() ? m_session.require(QString()).userName : QString();
+}
+
 Reply AppServerHandler::handle(const Request& request)
 {
     using namespace AppServerHandlerDetail;

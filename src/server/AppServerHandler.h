@@ -26,6 +26,7 @@ public:
 
     Reply handle(const Request& request) override;
     bool hasSession() const override { return m_session.isOpen(); }
+    QString sessionUserName() const override;
 
 private:
     Reply login(const ServerModule& module, const Request& request);

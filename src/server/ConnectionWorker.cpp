@@ -29,6 +29,13 @@ QString describePeer(const QHostAddress& address, quint16 port)
     return address.toString() + QLatin1Char(':') + QString::number(port);
 }
 
+// " (usuario ana)" once someone logged in on the connection.
+QString userOfLog(const RequestHandler& handler)
+{
+    const QString user = handler.sessionUserName();
+    return user.isEmpty() ? QString() : QStringLiteral(" (usuario %1)").arg(user);
+}
+
 } // namespace ConnectionWorkerUnit
 
 ConnectionLimits ConnectionLimits::messageOnly(int messageTimeoutMs)
@@ -219,9 +226,10 @@ void ConnectionWorker::serve(const FrameMessage& message)
         internalDetail = QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.what()));
     }
     if (!reply.ok)
-        ServerLog(QStringLiteral("Conexión %1: %2 falló: %3%4")
+        ServerLog(QStringLiteral("Conexión %1%2: %3 falló: %4%5")
                       .arg(m_info.id)
-                      .arg(request.module.isEmpty() ? QStringLiteral("pedido") : request.describe(),
+                      .arg(userOfLog(*m_handler),
+                           request.module.isEmpty() ? QStringLiteral("pedido") : request.describe(),
                            reply.errorMessage, internalDetail));
     send(message.id, reply);
     afterRequest();

@@ -40,6 +40,9 @@ public:
     // a session past the login limit is closed. Handlers that know no
     // sessions count as logged in.
     virtual bool hasSession() const { return true; }
+    // The logged-in user's name, so the log ties the connection's requests
+    // to who made them; empty without a session.
+    virtual QString sessionUserName() const { return QString(); }
 };
 
 // Called from several worker threads at once.

@@ -32,7 +32,7 @@ inline void EnsureCoreApplication()
 }
 
 // Methods of module "echo": "echo" returns its arguments; "twice" doubles
-// argument 0 in place; "fail" refuses in Spanish; "sleep" waits argument 0 ms;
+// argument 0 in place; "login" makes argument 0 the session's user; "fail" refuses in Spanish; "sleep" waits argument 0 ms;
 // "crash" throws a non-Exception.
 class EchoHandler : public RequestHandler
 {
@@ -58,6 +58,9 @@ public:
         } else if (method == QLatin1String("sleep")) {
             std::this_thread::sleep_for(std::chrono::milliseconds(request.arguments.at(0).toInt()));
             reply.result = true;
+        } else if (method == QLatin1String("login")) {
+            m_user = request.arguments.at(0).toString();
+            reply.result = true;
         } else if (method == QLatin1String("fail")) {
             throw Exception(QStringLiteral("El proveedor no existe."));
         } else if (method == QLatin1String("crash")) {
@@ -67,6 +70,10 @@ public:
         }
         return reply;
     }
+    QString sessionUserName() const override { return m_user; }
+
+private:
+    QString m_user;
 };
 
 inline RequestHandlerFactory echoFactory()

@@ -79,7 +79,9 @@ TEST_P(AppServerHandlerTest, ASessionIdOfAnotherConnectionIsRefused)
     const QString notOurs = u"La sesión indicada no es la de esta conexión. Inicie sesión nuevamente."_qs;
     EXPECT_EQ(refusal(*second, u"rdmMain"_qs, 3, {firstId}), noSession);
 
+    EXPECT_EQ(second->sessionUserName(), QString());
     login(*second, u"cajero"_qs, ClerkPassword);
+    EXPECT_EQ(second->sessionUserName(), u"cajero"_qs) << "the log names who the connection's requests are from";
     EXPECT_EQ(refusal(*second, u"rdmMain"_qs, 3, {firstId}), notOurs);
     EXPECT_EQ(refusal(*second, u"rdmTest"_qs, ProviderMethod::GetRecords,
                       {u"prClientes"_qs, 5, 0, 0, QString(), Variant(), SessionEnvelope(firstId)}),

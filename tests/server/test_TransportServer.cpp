@@ -65,9 +65,15 @@ TEST(TransportServer, RequestsAreAnsweredAndFailuresLoggedWithoutTheirArguments)
     EXPECT_EQ(crashed.errorMessage, QStringLiteral("Error interno del servidor de aplicaciones."));
     // A failed request keeps the connection.
     EXPECT_TRUE(client.call(echoRequest(QStringLiteral("echo"))).ok);
+    ASSERT_TRUE(client.call(echoRequest(QStringLiteral("login"), {QStringLiteral("ana")})).ok);
+    EXPECT_FALSE(client.call(echoRequest(QStringLiteral("fail"), arguments)).ok);
 
     const QStringList lines = log.lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("echo.fail falló: El proveedor no existe.")).size() == 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("echo.fail falló: El proveedor no existe.")).size(), 2)
+        << lines.join('\n').toStdString();
+    // Once someone logged in, the line names who made the request.
+    EXPECT_EQ(lines.filter(QStringLiteral(" (usuario ana): echo.fail falló: El proveedor no existe.")).size(), 1)
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("echo.crash falló: Error interno del servidor de aplicaciones. (boom)")).size() == 1);
     EXPECT_TRUE(lines.filter(QStringLiteral("secreto123")).isEmpty());
     EXPECT_TRUE(lines.filter(QStringLiteral("abierta")).size() == 1);
