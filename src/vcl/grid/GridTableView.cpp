@@ -313,7 +313,8 @@ void GridTableView::fitColumnsToRows()
     for (const QString& name : std::as_const(m_fitToRows)) {
         const int column = ColumnByFieldName(name);
         if (column >= 0 && !isColumnHidden(column) && m_model->Columns().at(column).defaultWidth)
-            ApplyBestFit(column);
+            // A row may turn bold later (imputed, chosen) and must still show whole.
+            bestFit(column, true);
     }
 }
 
@@ -337,7 +338,24 @@ int GridTableView::textWidth(const QModelIndex& index) const
     return itemDelegate()->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
 }
 
+int GridTableView::boldExtraWidth(const QModelIndex& index) const
+{
+    const QVariant own = index.data(Qt::FontRole);
+    const QFont font = own.isValid() ? qvariant_cast<QFont>(own) : this->font();
+    if (font.bold())
+        return 0;
+    QFont bold = font;
+    bold.setBold(true);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return std::max(0, QFontMetrics(bold).horizontalAdvance(text) - QFontMetrics(font).horizontalAdvance(text));
+}
+
 void GridTableView::ApplyBestFit(int column)
+{
+    bestFit(column, false);
+}
+
+void GridTableView::bestFit(int column, bool roomForBold)
 {
     if (column < 0 || column >= m_model->columnCount())
         return;
@@ -356,8 +374,10 @@ void GridTableView::ApplyBestFit(int column)
     }
     for (int row : sample) {
         // A group row's text spans the grid: it says nothing of the column.
-        if (m_model->PositionOfRow(row) >= 0)
-            width = std::max(width, textWidth(m_model->index(row, column)));
+        if (m_model->PositionOfRow(row) >= 0) {
+            const QModelIndex cell = m_model->index(row, column);
+            width = std::max(width, textWidth(cell) + (roomForBold ? boldExtraWidth(cell) : 0));
+        }
     }
     m_model->Column(column).width = width;
     m_model->Column(column).defaultWidth = false;

@@ -242,6 +242,9 @@ private:
     void headerClicked(int section);
     void rowMarkClicked(int row);
     int textWidth(const QModelIndex& index) const;
+    // What the cell's text would widen by if its row turned bold.
+    int boldExtraWidth(const QModelIndex& index) const;
+    void bestFit(int column, bool roomForBold);
     // Down on the last row; true when it was the grid's to take.
     bool appendOnDown();
     // Esc over a row being inserted or edited cancels it; true when it did.

@@ -69,10 +69,15 @@ TEST_F(GridColumnWidthTest, AWidthTheUserSetSurvivesARefresh)
 }
 
 // Columns named to fit their rows take their texts' width when rows are
-// listed; one the clerk sized keeps its width.
+// listed, with room for a row that turns bold later; one the clerk sized
+// keeps its width.
 TEST_F(GridColumnWidthTest, NamedColumnsTakeTheirTextsWidthWhenRowsAreListed)
 {
-    const QString note(150, u'0');
+    const QString note = u"Factura B 0003-00000012 "_qs.repeated(5);
+    QFont bold = view.font();
+    bold.setBold(true);
+    const int boldWidth = QFontMetrics(bold).horizontalAdvance(note);
+    ASSERT_GT(boldWidth, textWidth(note));
     table.Edit();
     field("NOTA")->SetAsString(note);
     table.Post();
@@ -82,7 +87,7 @@ TEST_F(GridColumnWidthTest, NamedColumnsTakeTheirTextsWidthWhenRowsAreListed)
     view.horizontalHeader()->resizeSection(view.DataController()->ColumnOfField(u"NOMBRE"_qs), 77);
     EXPECT_LT(widthOf("NOTA"), textWidth(note)) << "no rows yet";
     table.SetData(rows);
-    EXPECT_GE(widthOf("NOTA"), textWidth(note));
+    EXPECT_GE(widthOf("NOTA"), boldWidth);
     EXPECT_EQ(widthOf("NOMBRE"), 77);
 }
 
