@@ -714,8 +714,10 @@ QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, 
         // later will do.
         if (!error.isRetryableConflict() && !ProviderEngineDetail::isSqliteBusy(m_database, error))
             throw;
+        // SQLite's one writer may be saving anything: only a conflict on
+        // rows the save locked says what it collided on.
         for (const DatasetDelta& delta : deltas)
-            if (delta.provider && !delta.provider->conflictRefusal.isEmpty())
+            if (error.isRetryableConflict() && delta.provider && !delta.provider->conflictRefusal.isEmpty())
                 throw EProviderError(delta.provider->conflictRefusal);
         throw EProviderError(u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
     }
