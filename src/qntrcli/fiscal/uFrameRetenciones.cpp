@@ -133,6 +133,8 @@ TfrmRetenciones::TfrmRetenciones(QWidget* parent) : TFrame(parent)
     TMDC& data = mdc();
     m_dsCbteRet = CreateComponent<TDataSource>(QStringLiteral("dsCbteRet"));
     m_dsCbteRet->SetDataSet(data.tbCbteRet);
+    // The base keeps four decimals for the rate, but reads as an amount.
+    data.tbCbteRet->FieldByName(QStringLiteral("BASE_IMPONIBLE"))->SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_dsCbteRetDet = CreateComponent<TDataSource>(QStringLiteral("dsCbteRetDet"));
     m_dsCbteRetDet->SetDataSet(data.tbCbteRetDet);
     auto* rows = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -179,14 +180,17 @@ TEST_F(FrameRetencionesTest, TheAmountComesFromTheScaleTheRateOrTheFunction)
         const char* computed;
         const char* withheld;
         const char* taxable;
+        const char* taxableShown; // as an amount in the grid
     } cases[] = {
-        {"bracket of 100 + 10% over 1000 on 1500", 3, "S", 1, "0", "0", 0, "150", "150", "1500"},
-        {"no bracket", 4, "S", 1, "0", "0", 0, "0", "0", "1500"},
-        {"rate 10% on the net", 5, "N", 1, "10", "0", 0, "150", "150", "1500"},
-        {"below the minimum", 5, "N", 1, "10", "200", 0, "150", "0", "1500"},
-        {"rate on the imputed amount", 5, "N", 2, "10", "0", 0, "100", "100", "1000"},
-        {"stored function", 5, "N", 1, "10", "0", function, "77", "77", "0"},
+        {"bracket of 100 + 10% over 1000 on 1500", 3, "S", 1, "0", "0", 0, "150", "150", "1500", "1.500,00"},
+        {"no bracket", 4, "S", 1, "0", "0", 0, "0", "0", "1500", "1.500,00"},
+        {"rate 10% on the net", 5, "N", 1, "10", "0", 0, "150", "150", "1500", "1.500,00"},
+        {"below the minimum", 5, "N", 1, "10", "200", 0, "150", "0", "1500", "1.500,00"},
+        {"rate on the imputed amount", 5, "N", 2, "10", "0", 0, "100", "100", "1000", "1.000,00"},
+        {"stored function", 5, "N", 1, "10", "0", function, "77", "77", "0", "0,00"},
     };
+    GridTableView& grid = *frame->tvRetenciones;
+    const int taxableColumn = grid.ColumnByFieldName(u"BASE_IMPONIBLE"_qs);
     for (const auto& test : cases) {
         frame->EmptyRetDataSets();
         shape({{"RET_TIPO_ID", test.type}, {"USA_ESCALA", QString::fromLatin1(test.scale)}, {"BASE_CALC_ID", test.base},
@@ -197,6 +201,8 @@ TEST_F(FrameRetencionesTest, TheAmountComesFromTheScaleTheRateOrTheFunction)
         EXPECT_EQ(rowAmount("IMPORTE_CALC"), money(test.computed)) << test.name;
         EXPECT_EQ(rowAmount("IMPORTE_RET"), money(test.withheld)) << test.name;
         EXPECT_EQ(rowAmount("BASE_IMPONIBLE"), money(test.taxable)) << test.name;
+        EXPECT_EQ(grid.model()->index(0, taxableColumn).data().toString(), QString::fromUtf8(test.taxableShown))
+            << test.name;
         EXPECT_EQ(rowInteger("CBTE_ORG_ID"), 9001) << test.name;
     }
 }
