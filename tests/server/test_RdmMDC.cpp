@@ -1003,6 +1003,22 @@ TEST_P(RdmMDCTest, ASaveSentAgainUnderItsKeyIsAnsweredWithTheVoucherAlreadySaved
         delta.packet.levels[0].store.setValue(0, delta.packet.levels[0].store.indexOf(u"CLAVE_GRAB"), key);
         return delta;
     };
+    // Receipts and payment orders save through their own provider.
+    const ApplyResult receipt = [&] {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"5")}, 0, u"prRecibo"_qs);
+        delta.packet.levels[0].store.setValue(0, delta.packet.levels[0].store.indexOf(u"CLAVE_GRAB"), u"clave-r"_qs);
+        const int before = count(u"CBTES"_qs);
+        const ApplyResult saved = apply(delta, receiptEnvelope(money(u"5")), nullptr, 0, u"prRecibo"_qs);
+        EXPECT_EQ(firstError(saved), QString());
+        const ApplyResult again = apply(delta, receiptEnvelope(money(u"5")), nullptr, 0, u"prRecibo"_qs);
+        EXPECT_EQ(firstError(again), QString());
+        EXPECT_EQ(changedValue(again, 0, 0, u"CBTE_ID"_qs), changedValue(saved, 0, 0, u"CBTE_ID"_qs));
+        EXPECT_EQ(changedValue(again, 0, 0, u"CBTE_NRO"_qs), changedValue(saved, 0, 0, u"CBTE_NRO"_qs));
+        EXPECT_EQ(count(u"CBTES"_qs), before + 1);
+        return saved;
+    }();
+    EXPECT_GT(changedValue(receipt, 0, 0, u"CBTE_ID"_qs).toInt(), 0);
+
     const int vouchers = count(u"CBTES"_qs);
     const ApplyResult first = apply(keyed(u"clave-1"_qs), Variant(emptyEnvelope()));
     ASSERT_EQ(firstError(first), QString());

@@ -355,7 +355,7 @@ void TMDC::declareFields()
             u"FEC_VENC d =Fec. Venc.; CBTE_PTOVTA s =Pto. Vta.; CBTE_NRO i =Número; CBTE_LETRA t1 =Letra;"
             u"IMPORTE M =Importe; SALDO M =Saldo; TAL_ID s =Talonario; COND_VTA_ID s; F_PAGO_ID s j;"
             u"PERSONAL_ID i =Personal; USR_ID s =Usuario; NOTA m =Nota; qrRecPie n; qrRecImput n; qrRecDet n;"
-            u"IMP_DOCUMENTADO M; IMP_SOLICITADO M; DISCRIMINA_IVA t1"_qs,
+            u"IMP_DOCUMENTADO M; IMP_SOLICITADO M; DISCRIMINA_IVA t1; CLAVE_GRAB t40"_qs,
             all);
     declare(*tbRecPie, pieFields, all);
     const QString imputFields =

@@ -5,6 +5,7 @@
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
+#include "server/RdmMDC.h"
 
 #include <gtest/gtest.h>
 
@@ -1341,6 +1342,30 @@ TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
         }
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// A voucher saved without its key is saved a second time when its reply was
+// lost and the clerk saves again.
+TEST_F(MDCFixture, EveryDatasetWhoseProviderTakesASaveKeySendsIt)
+{
+    const RdmMDC server;
+    QStringList missing;
+    for (const TMDCDataSetDecl& decl : MDCDataSets()) {
+        const QString provider = QString::fromUtf16(decl.provider);
+        if (provider.isEmpty() || !server.providers().contains(provider))
+            continue;
+        // Providers that issue vouchers answer a repeated save before applying.
+        const ProviderDecl& issuing = server.providers().find(provider);
+        const bool takesKey = issuing.beforeApply
+                              && std::any_of(issuing.columns.begin(), issuing.columns.end(),
+                                             [](const ProviderColumn& column) {
+                                                 return column.name == u"CLAVE_GRAB" && !column.table.isEmpty()
+                                                        && column.inUpdate;
+                                             });
+        if (takesKey && !mdc->DataSet(QString::fromUtf16(decl.name))->FindField(u"CLAVE_GRAB"_qs))
+            missing.append(QString::fromUtf16(decl.name));
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_qs).toStdString();
 }
 
 } // namespace MDCTest
