@@ -3,6 +3,7 @@
 #include "midas/BlockingSocket.h"
 #include "midas/ConnectionErrors.h"
 #include "midas/RemoteAppServer.h"
+#include "packet/NoSessionRefusal.h"
 #include "packet/SocketWrite.h"
 
 
@@ -59,6 +60,7 @@ void RemoteConnection::Close()
 {
     refuseNestedCall();
     dropDevice();
+    m_broken = false;
 }
 
 void RemoteConnection::refuseNestedCall() const
@@ -70,21 +72,36 @@ void RemoteConnection::refuseNestedCall() const
 
 void RemoteConnection::openIfNeeded()
 {
+    using namespace RemoteConnectionUnit;
     if (m_device)
         return;
-    m_device = connectDevice(QDeadlineTimer(m_connectTimeoutMs));
-    m_decoder.emplace(MaxReplySize);
-    m_nextMessageId = 1;
-    Reply welcome;
+    const bool reopening = m_broken;
     try {
-        welcome = exchange(0, encodeHello(Hello{ProtocolVersion, m_compression}));
-    } catch (const EConnectionLost&) {
-        throw EConnectionError(QStringLiteral("El servidor de aplicaciones cerró la conexión sin atenderla."));
+        m_device = connectDevice(QDeadlineTimer(m_connectTimeoutMs));
+        m_decoder.emplace(MaxReplySize);
+        m_nextMessageId = 1;
+        Reply welcome;
+        try {
+            welcome = exchange(0, encodeHello(Hello{ProtocolVersion, m_compression}));
+        } catch (const EConnectionLost&) {
+            throw EConnectionError(QStringLiteral("El servidor de aplicaciones cerró la conexión sin atenderla."));
+        }
+        if (!welcome.ok) {
+            dropDevice();
+            throw EConnectionError(welcome.errorMessage);
+        }
+    } catch (const EConnectionError& failure) {
+        // Opening again a connection that broke: whatever stops it, the
+        // session went with the old one.
+        m_broken = reopening;
+        if (!reopening)
+            throw;
+        QString message = failure.message();
+        if (!message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        throw EConnectionLost(message + QLatin1Char(' ') + SessionEndedText);
     }
-    if (!welcome.ok) {
-        dropDevice();
-        throw EConnectionError(welcome.errorMessage);
-    }
+    m_broken = false;
 }
 
 void RemoteConnection::dropDevice()
@@ -104,13 +121,15 @@ Variant RemoteConnection::Execute(const QString& module, const Variant& method, 
     CallInFlight inFlight(m_callInFlight);
     openIfNeeded();
     const Reply reply = exchange(m_nextMessageId++, encodeRequest(Request{module, method, arguments}));
-    if (!reply.ok)
+    if (!reply.ok) {
+        // The session is gone on the server although the connection is up.
+        if (reply.errorMessage.endsWith(NoSessionRefusal))
+            throw EConnectionLost(reply.errorMessage);
         throw EAppServerError(reply.errorMessage);
+    }
     for (const auto& [index, value] : reply.changedArguments) {
-        if (index >= arguments.size()) {
-            dropDevice();
-            throw EConnectionError(QStringLiteral("La respuesta del servidor no tiene la forma esperada."));
-        }
+        if (index >= arguments.size())
+            breakConnection(QStringLiteral("La respuesta del servidor no tiene la forma esperada."));
         arguments[index] = value;
     }
     return reply.result;
@@ -121,16 +140,13 @@ Reply RemoteConnection::exchange(quint32 messageId, const QByteArray& message)
     const QDeadlineTimer deadline(m_replyTimeoutMs);
     send(messageId, message, deadline);
     FrameMessage received = receive(deadline);
-    if (received.id != messageId) {
-        dropDevice();
-        throw EConnectionError(QStringLiteral("El servidor de aplicaciones respondió a otro pedido."));
-    }
+    if (received.id != messageId)
+        breakConnection(QStringLiteral("El servidor de aplicaciones respondió a otro pedido."));
     try {
         // A large packet keeps the message's memory rather than a copy of it.
         return decodeReply(std::move(received.data));
     } catch (const EPacketError& error) {
-        dropDevice();
-        throw EConnectionError(error.message());
+        breakConnection(error.message());
     }
 }
 
@@ -203,10 +219,19 @@ bool RemoteConnection::receiveSome(QDeadlineTimer deadline)
     return got >= 0;
 }
 
+void RemoteConnection::breakConnection(const QString& reason)
+{
+    using namespace RemoteConnectionUnit;
+    dropDevice();
+    m_broken = true;
+    throw EConnectionLost(reason + QLatin1Char(' ') + SessionEndedText);
+}
+
 void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QString& reason)
 {
     using namespace RemoteConnectionUnit;
     dropDevice();
+    m_broken = true;
     QString message;
     if (!reason.isEmpty())
         message = reason + QLatin1Char(' ');

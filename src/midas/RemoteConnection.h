@@ -52,7 +52,9 @@ public:
 
     // One request to a server module; connects first when needed. Arguments
     // the server changed come back in arguments. The server's refusal raises
-    // EAppServerError with its message; a lost connection EConnectionLost.
+    // EAppServerError with its message; a lost connection, a reply that breaks
+    // the protocol, a connection that cannot be opened again after one of
+    // those, or a server that does not know the session, EConnectionLost.
     Variant Execute(const QString& module, const Variant& method, VariantArray& arguments);
 
     // The main module ("rdmMain"), and any module by name. The proxies live as
@@ -79,6 +81,8 @@ private:
     bool receiveSome(QDeadlineTimer deadline);
     Reply exchange(quint32 messageId, const QByteArray& message);
     [[noreturn]] void connectionLost(const QDeadlineTimer& deadline, const QString& reason = QString());
+    // The stream no longer follows the protocol: it is closed, with the session.
+    [[noreturn]] void breakConnection(const QString& reason);
 
     QString m_serverName;
     bool m_compression = false;
@@ -91,5 +95,8 @@ private:
     QByteArray m_arriving;
     quint32 m_nextMessageId = 1;
     bool m_callInFlight = false;
+    // The last stream ended by a failure rather than by Close(): the server
+    // dropped the session with it.
+    bool m_broken = false;
     std::map<QString, std::unique_ptr<RemoteAppServer>> m_servers;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/qnBitsMngr.h"
+#include "packet/NoSessionRefusal.h"
 #include "server/services/RentalSettlementRules.h"
 
 #include <sodium.h>
@@ -41,7 +42,7 @@ void ConnectionSession::close()
 const SessionUser& ConnectionSession::require(const QString& sessionId) const
 {
     if (!isOpen())
-        throw Exception(QStringLiteral("No hay una sesión abierta en esta conexión. Inicie sesión nuevamente."));
+        throw Exception(NoSessionRefusal);
     if (!sessionId.isEmpty() && !SessionDetail::sameId(sessionId, m_id))
         throw Exception(QStringLiteral("La sesión indicada no es la de esta conexión. Inicie sesión nuevamente."));
     return m_user;

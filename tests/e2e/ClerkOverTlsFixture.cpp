@@ -91,7 +91,7 @@ void ClerkOverTlsFixture::SetUp()
                                                     QntrsvrProcess::DemoPasswords{},
                                                     m_root.filePath(QStringLiteral("qntrsvr.ini")));
         ASSERT_NE(m_server->port(), 0) << m_server->errors().toStdString();
-        clientSettings = writeClientSettings(m_server->port(), s_tls->certificate);
+        clientSettings = writeClientSettings(portForClient(m_server->port()), s_tls->certificate);
     }
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_root.filePath(QStringLiteral("bin")));

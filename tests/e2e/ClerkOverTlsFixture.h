@@ -57,6 +57,9 @@ protected:
     virtual void adjustDemo(Database& /*database*/) const {}
     // The demo administrator instead of the clerk, for a walk over every menu entry.
     virtual bool logsInAsAdmin() const { return false; }
+    // The port the client connects to: the server's, unless a scenario puts
+    // something between them.
+    virtual int portForClient(int serverPort) { return serverPort; }
 
     // A second clerk working at the same time: runs the disabled test named
     // (Suite.DISABLED_Name) of this program in a process of its own, whose

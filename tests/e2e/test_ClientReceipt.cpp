@@ -1,13 +1,19 @@
 #include "ClientInvoiceFixture.h"
+#include "DroppingRelay.h"
 
 #include "qntrcli/core/uBaseDialog.h"
+#include "qntrcli/core/uLogin.h"
+#include "qntrcli/core/uMD.h"
+#include "midas/RemoteConnection.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "report/ReportPreview.h"
+#include "server/CoreSchema.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
@@ -298,6 +304,155 @@ TEST_F(ClientReceiptRoad, ACashReceiptPaysAnIssuedInvoiceBooksItAndPrints)
         return;
     messageBoxes().boxes.clear();
     payWholeInCashAndCheck(invoice);
+}
+
+// The clerk's receipt loses its connection in the middle of its save: the
+// client reaches the server through a relay that can cut it.
+class ReceiptWithoutReply : public ClientReceiptRoad
+{
+protected:
+    int portForClient(int serverPort) override
+    {
+        m_relay = std::make_unique<DroppingRelay>(quint16(serverPort));
+        return m_relay->port();
+    }
+
+    DroppingRelay& relay() { return *m_relay; }
+
+    static bool isLogin(QWidget* widget) { return qobject_cast<TdlgLogin*>(widget) != nullptr; }
+
+    // The receipt is confirmed and loses its session; the clerk is told, logs in
+    // again over the receipt, and is told what became of it.
+    void saveLosingTheSession(TdlgCliRecibo& dialog)
+    {
+        messageBoxes().boxes.clear();
+        driveModal(
+            [&] {
+                // As the application's loop does with what escapes a key's handler.
+                try {
+                    dialog.acOk()->Execute();
+                } catch (...) {
+                    HandleException(std::current_exception());
+                }
+                waitUntil([&] { return mainWindow().SessionOpen() && !outcome().isEmpty(); });
+            },
+            isLogin,
+            [&](QWidget* widget) {
+                relay().serverIsBack();
+                auto* login = static_cast<TdlgLogin*>(widget);
+                typeInto(login->edUsrName(), QString::fromUtf16(DemoClerkUser));
+                typeInto(login->edUsrPsw(), QntrsvrProcess::ClerkPassword);
+                login->acOk()->Execute();
+            });
+    }
+
+    // What the clerk was told when the session was lost.
+    QString loss()
+    {
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            if (box.type == TMsgDlgType::mtError)
+                return box.text;
+        return {};
+    }
+
+    // What the receipt said once the session was back.
+    QString outcome()
+    {
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            if (box.text.startsWith(u"El comprobante"_qs))
+                return box.text;
+        return {};
+    }
+
+    // The receipt keeps what the clerk entered.
+    void expectKept(TdlgCliRecibo& dialog, const Saved& invoice, const Variant& issued)
+    {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(MDC().tbRecibo->FieldByName(u"FEC_EMISION"_qs)->Value(), issued);
+        EXPECT_EQ(dialog.GetTotalImput(), invoice.importe);
+        EXPECT_EQ(dialog.GetFPValoresTotal(), invoice.importe);
+    }
+
+    // Confirmed once more: the receipt is printed and the series goes on.
+    void saveAgain(TdlgCliRecibo& dialog)
+    {
+        messageBoxes().boxes.clear();
+        driveModal([&] { dialog.acOk()->Execute(); }, isPreview, [](QWidget* shown) { shown->close(); });
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+        if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+            close->Execute();
+    }
+
+private:
+    std::unique_ptr<DroppingRelay> m_relay;
+};
+
+// The server saved the receipt and went away before its answer arrived: the
+// clerk logs in again over the receipt, is told it was saved, and saving
+// once more issues no second receipt.
+TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLoginAndIsNeverSavedTwice)
+{
+    const Saved invoice = seededInvoice();
+    const int lastBefore = lastVoucher();
+    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+        ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+        const Variant issued = MDC().tbRecibo->FieldByName(u"FEC_EMISION"_qs)->Value();
+
+        const TClientDataSet::RemoteEvent envelope = MDC().tbRecibo->BeforeApplyUpdates;
+        MDC().tbRecibo->BeforeApplyUpdates = [&](TClientDataSet& receipts, Variant& ownerData) {
+            if (envelope)
+                envelope(receipts, ownerData);
+            relay().dropNextReply();
+        };
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheSession(dialog));
+        MDC().tbRecibo->BeforeApplyUpdates = envelope;
+        ASSERT_TRUE(relay().replyDropped());
+        EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
+
+        const QList<int> saved = receiptsAfter(lastBefore);
+        ASSERT_EQ(saved.size(), 1);
+        const int number = scalarInt(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved.first()});
+        EXPECT_TRUE(outcome().contains(u"-%1"_qs.arg(number, 8, 10, QChar(u'0')))) << outcome().toStdString();
+        EXPECT_TRUE(outcome().endsWith(u" se grabó."_qs)) << outcome().toStdString();
+        expectKept(dialog, invoice, issued);
+
+        saveAgain(dialog);
+    });
+    const QList<int> receipts = receiptsAfter(lastBefore);
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipts.first()}), 1)
+        << "the receipt is booked once";
+}
+
+// The server no longer knows the clerk's session when the receipt is saved:
+// the clerk logs in again over it, is told it was not saved, and saves it.
+TEST_F(ReceiptWithoutReply, AReceiptTheServerHasNoSessionForIsToldNotSavedAfterTheLoginAndSavesOnce)
+{
+    const Saved invoice = seededInvoice();
+    const int lastBefore = lastVoucher();
+    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+        ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+        const Variant issued = MDC().tbRecibo->FieldByName(u"FEC_EMISION"_qs)->Value();
+
+        // The connection opens again under the client without its session,
+        // as after a server that started again.
+        MD().SharedConnectionParent()->Close();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheSession(dialog));
+        EXPECT_EQ(loss(), u"No hay una sesión abierta en esta conexión. Inicie sesión nuevamente."_qs);
+        EXPECT_EQ(outcome(), u"El comprobante no se grabó: puede grabarlo de nuevo."_qs);
+        EXPECT_TRUE(receiptsAfter(lastBefore).isEmpty());
+        expectKept(dialog, invoice, issued);
+
+        saveAgain(dialog);
+    });
+    EXPECT_EQ(receiptsAfter(lastBefore).size(), 1);
+    EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
 }
 
 } // namespace ClientReceiptTest

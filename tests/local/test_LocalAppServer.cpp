@@ -41,6 +41,9 @@ protected:
             request();
         } catch (const EAppServerError& error) {
             return error.message();
+        } catch (const EConnectionLost& error) {
+            // A connection without the session.
+            return error.message();
         }
         return u"(sin error)"_qs;
     }

@@ -22,6 +22,9 @@ TEST(Qntrsvr, AnswersTheServerDateAndStopsCleanlyOnSigterm)
     const TDateTime serverDate = connection.GetServer().Call(15, none).toDateTime();
     EXPECT_TRUE(serverDate == before || serverDate == TDateTime::today());
     EXPECT_THROW(connection.GetServer().Call(1, none), EAppServerError);
+    // A call that needs the session the connection does not have.
+    VariantArray noSession{QString()};
+    EXPECT_THROW(connection.GetServer().Call(3, noSession), EConnectionLost);
 
     // A connected client does not keep the server from stopping.
     EXPECT_TRUE(server.stop());

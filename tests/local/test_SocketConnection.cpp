@@ -273,3 +273,33 @@ TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError
         }
     }
 }
+
+// Opening again a connection that dropped, and finding the server gone, is
+// the lost session once more, never a plain failure to connect.
+TEST_F(SocketConnectionSuite, ADroppedConnectionThatCannotBeOpenedAgainStillEndsTheSession)
+{
+    std::unique_ptr<SocketConnection> connection;
+    quint16 port = 0;
+    {
+        BrokenServer server(BrokenServer::DropsMidRequest);
+        port = server.port();
+        connection = connectionTo(port);
+        connection->Open();
+        EXPECT_THROW(echo(*connection, 1), EConnectionLost);
+    }
+    try {
+        connection->Open();
+        ADD_FAILURE() << "the connection opened";
+    } catch (const EConnectionLost& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("No se pudo conectar con el servidor de aplicaciones en 127.0.0.1:%1: el servidor "
+                                 "rechazó la conexión. La sesión terminó: ingrese nuevamente al sistema.")
+                      .arg(port));
+    }
+    // Closed by the client, it connects afresh: a refusal is a plain one.
+    connection->Close();
+    EXPECT_EQ(errorOf([&] { connection->Open(); }),
+              QStringLiteral("No se pudo conectar con el servidor de aplicaciones en 127.0.0.1:%1: el servidor "
+                             "rechazó la conexión")
+                  .arg(port));
+}

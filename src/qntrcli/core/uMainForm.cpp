@@ -296,6 +296,8 @@ bool TwndMainForm::CloseSession(bool CloseChildren)
     m_sessionOpen = false;
     try {
         MD().Logout();
+    } catch (const EConnectionLost&) {
+        // The server no longer holds the session: nothing is left to end.
     } catch (const EConnectionError& failure) {
         MsgError(QStringLiteral("Se produjo un error al desconectarse del servidor.\n\r") + failure.message());
     } catch (const EAppServerError& failure) {

@@ -477,6 +477,16 @@ void TdlgCustomCbte::ResumenText(QString& Text)
 
 void TdlgCustomCbte::acOkExecute()
 {
+    try {
+        confirmAndSave();
+    } catch (const EConnectionLost&) {
+        rememberSaveInDoubt();
+        throw;
+    }
+}
+
+void TdlgCustomCbte::confirmAndSave()
+{
     CheckBeforeConfirm();
     // The condition is the clerk's choice on this dialog: a voucher without
     // one is refused before he is asked to confirm its issue.
@@ -716,10 +726,7 @@ void TdlgCustomCbte::ApplyData(bool& Handled)
     try {
         TDataBaseDialog::ApplyData(Handled);
     } catch (const EConnectionLost&) {
-        // Whether the server saved it before the connection dropped is only
-        // known once the clerk logs in again (SessionRenewed).
-        if (TField* key = DataSet()->FindField(QStringLiteral("CLAVE_GRAB")))
-            m_saveInDoubt = key->AsString();
+        rememberSaveInDoubt();
         throw;
     }
     if (SolicitarCAE())
@@ -727,12 +734,35 @@ void TdlgCustomCbte::ApplyData(bool& Handled)
     GenAsiento();
 }
 
+void TdlgCustomCbte::AfterSave()
+{
+    TDataBaseDialog::AfterSave();
+    // Wherever in the save the session was lost, checks included.
+    if (const std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EConnectionLost&) {
+            rememberSaveInDoubt();
+        } catch (...) {
+        }
+    }
+}
+
+void TdlgCustomCbte::rememberSaveInDoubt()
+{
+    // Whether the server saved it before the session was lost is only known
+    // once the clerk logs in again (SessionRenewed). Without a key yet, the
+    // voucher never left for the server.
+    const TField* key = DataSet()->FindField(QStringLiteral("CLAVE_GRAB"));
+    m_saveInDoubt = key ? key->AsString() : QString();
+}
+
 void TdlgCustomCbte::SessionRenewed()
 {
-    if (m_saveInDoubt.isEmpty())
+    if (!m_saveInDoubt)
         return;
-    const QString key = std::exchange(m_saveInDoubt, QString());
-    const Variant saved = MDC().GetCbteGrabado(key);
+    const QString key = *std::exchange(m_saveInDoubt, std::nullopt);
+    const Variant saved = key.isEmpty() ? Variant::null() : MDC().GetCbteGrabado(key);
     if (saved.isArray() && saved.count() > 1)
         MsgInfo(QStringLiteral("El comprobante %1 se grabó.").arg(saved[1].toString()));
     else

@@ -6,6 +6,7 @@
 #include "qntrcli/core/uDataBaseDialog.h"
 
 #include <memory>
+#include <optional>
 
 class TAction;
 class TButton;
@@ -135,6 +136,7 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
+    void AfterSave() override;
 
     virtual void CheckPagoTotal(bool Skip);
     virtual void CheckFormaPago();
@@ -166,9 +168,12 @@ private:
     void loadCbteDef();
     bool isClientConfigDef() const;
     TField* field(const QString& Name) const;
+    void confirmAndSave();
+    void rememberSaveInDoubt();
 
-    // The key of the save the lost connection left in doubt; empty when none.
-    QString m_saveInDoubt;
+    // The key of the save the lost session left in doubt (empty when it was
+    // lost before the key was made); none when no save was in doubt.
+    std::optional<QString> m_saveInDoubt;
     Currency m_cbteImporte;
     int m_sistemaIvaClasif = -1;
     TPageControl* m_pcCbteFooter = nullptr;

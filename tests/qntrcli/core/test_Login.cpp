@@ -200,7 +200,7 @@ TEST_F(LoginFixture, LogoutEndsTheSessionOnTheServer)
     try {
         module.CallGetParamsSys(sid);
         ADD_FAILURE() << "la sesión siguió abierta";
-    } catch (const EAppServerError& error) {
+    } catch (const EConnectionLost& error) {
         EXPECT_TRUE(error.message().contains(u"No hay una sesión abierta"_qs)) << error.message().toStdString();
     }
 

@@ -124,10 +124,12 @@ TEST_F(LockSessionTest, TheWaysOutOtherThanUnlocking)
 TEST_F(LockSessionTest, AServerFailureIsShownAndTheDialogStaysLocked)
 {
     const int result = runLock([&](TdlgLockSession& dialog) {
-        // The session ended on the server meanwhile.
-        md->Logout();
+        // The server refuses the unlock.
+        const QString sid = UserSession().SID;
+        UserSession().SID = u"0"_qs;
         typeInto(dialog.edUsrPsw(), AdminPassword);
         dialog.acOk()->Execute();
+        UserSession().SID = sid;
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.edUsrPsw()->isEnabled());
         EXPECT_EQ(dialog.focusWidget(), dialog.edUsrPsw());

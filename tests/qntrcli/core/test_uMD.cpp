@@ -155,7 +155,7 @@ TEST_F(MDFixture, LocalServesTheApplicationServerInProcess)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->ModuleName(), u"rdmMDC"_qs);
     md->CallLogout(sid);
-    EXPECT_THROW(md->CallGetParamsSys(sid), EAppServerError);
+    EXPECT_THROW(md->CallGetParamsSys(sid), EConnectionLost);
 }
 
 TEST_F(MDFixture, LocalRefusesAMissingDatabaseWithoutCreatingIt)

@@ -631,8 +631,16 @@ TEST_F(MainWindow, ALayoutThatCannotBeSavedIsReportedAndTheSessionStillCloses)
 TEST_F(MainWindow, ALogoutTheServerCannotTakeIsReportedAndClosingGoesOn)
 {
     logIn(Admin, AdminPassword);
-    // The connection drops: the session on the server is gone with it.
+    // The connection drops: the session on the server is gone with it, and
+    // there is nothing left to log out of.
     md->SharedConnectionParent()->Close();
+    window->CloseSession(true);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.first().text.toStdString();
+    EXPECT_FALSE(window->SessionOpen());
+    ASSERT_NO_FATAL_FAILURE(logIn(Admin, AdminPassword));
+
+    // The server refuses the logout of a session it holds.
+    UserSession().SID = u"0"_qs;
     window->CloseSession(true);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].caption, u"Error"_qs);
