@@ -15,6 +15,7 @@
 #include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/accounting/uCblAsientoWzd.h"
 #include "qntrcli/accounting/uCblMayorView.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
@@ -187,6 +188,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     fields->addRow(QStringLiteral("Estado :"), cbEstado);
     fields->addRow(QStringLiteral("Agrup. :"), cbAgrup);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {frEjercicio->edDesde, frEjercicio->edHasta});
     query->AddLink(acAsientoAuto);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));

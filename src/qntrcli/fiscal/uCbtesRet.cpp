@@ -1,4 +1,5 @@
 #include "qntrcli/core/PeriodEdits.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/fiscal/uCbtesRet.h"
 
 #include "common/Conversions.h"
@@ -103,6 +104,7 @@ TwndCbtesRet::TwndCbtesRet(QWidget* owner)
     queryFields->addRow(QStringLiteral("Hasta :"), edHasta);
     queryFields->addRow(chkAnulados);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     TNavBarGroup* files = nbNavBar()->AddGroup(QStringLiteral("Archivos"));
     InsertComponent(files, QStringLiteral("nbArchivos"));
     QFormLayout* fileFields = AddNavGroupFields(files);

@@ -1,4 +1,5 @@
 #include "qntrcli/core/PeriodEdits.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/fiscal/uCliUifMatrices.h"
 
 #include "common/Conversions.h"
@@ -134,6 +135,7 @@ void TwndCliUifMatrices::addNavGroups()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     query->AddLink(acConsulta);
+    RunQueryOnEnter(*acConsulta, {edDesde, edHasta});
 }
 
 void TwndCliUifMatrices::FormCreate()

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/stock/uCustomArtStock.h"
 
 #include "common/Conversions.h"
@@ -69,6 +70,7 @@ void TwndCustomArtStock::FormCreate()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     AddCaptionedColumns(*grdBrowser(), {{"COD_ART", "Código"},
                                         {"DESCRIPCION", "Artículo"},
                                         {"FAMILIA", "Familia"},

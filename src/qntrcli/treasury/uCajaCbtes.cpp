@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/treasury/uCajaCbtes.h"
 
 #include "common/Conversions.h"
@@ -119,6 +120,7 @@ void TwndCajaCbtes::FormCreate()
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     for (TAction* action : {acAnular, acPrint, acGenCblAsiento, acDelAsiento})
         tools->AddLink(action);

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/treasury/uCajero.h"
 
 #include "common/CliError.h"
@@ -279,6 +280,7 @@ TwndCajero::TwndCajero(QWidget* owner)
     queryFields->addRow(chkIncAnulados);
     queryFields->addRow(chkSoloExportados);
     consulta->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     Archivo = new TTransferFileGroup(*this);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         chkIncAnulados->setEnabled(pcData()->currentWidget() != tsData());

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/treasury/uValTrfs.h"
 
 #include "common/Conversions.h"
@@ -87,6 +88,7 @@ void TwndValTrfs::FormCreate()
     fields->addRow(chkAnulados);
     fields->addRow(chkSoloExportados);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     Archivo = new TTransferFileGroup(*this);
     // The transfers just written now carry their export date.
     Archivo->OnGenerated = [this] {

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/treasury/uValores.h"
 
 #include "common/Conversions.h"
@@ -107,6 +108,7 @@ void TwndValores::FormCreate()
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
 
     cbReportes = new TLookupComboBox(this);
     cbReportes->setObjectName(QStringLiteral("cbReportes"));

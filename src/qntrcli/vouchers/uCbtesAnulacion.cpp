@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 
 #include "common/Conversions.h"
@@ -144,6 +145,7 @@ TwndCbtesAnulacion::TwndCbtesAnulacion(QWidget* owner)
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
 }
 
 void TwndCbtesAnulacion::FormCreate()

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 
 #include "common/CliError.h"
@@ -197,6 +198,7 @@ void TwndCbtesLib::addQueryControls()
     fields->addRow(chkAnulados);
     FitNavBarTo(*chkAnulados);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
 }
 
 void TwndCbtesLib::addListingControls()

@@ -1,3 +1,4 @@
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/vouchers/uCliCbtesCAE.h"
 
 #include "common/Conversions.h"
@@ -203,6 +204,7 @@ void TwndCliCbtesCAE::buildActions()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     query->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
 }
 
 void TwndCliCbtesCAE::FormCreate()

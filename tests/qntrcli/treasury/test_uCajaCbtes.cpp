@@ -6,6 +6,8 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/TextEdits.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace CajaCbtesTests {
@@ -44,7 +46,8 @@ protected:
         window.edDesde->setText(u"01/09/2026"_qs);
         window.edHasta->setText(u"30/09/2026"_qs);
         window.chkAnulados->setChecked(annulledToo);
-        window.acConsultar->Execute();
+        // Enter in a date lists them, as the panel's button does.
+        QTest::keyClick(window.edHasta, Qt::Key_Return);
         QList<int> ids;
         for (window.tbCbtes->First(); !window.tbCbtes->Eof(); window.tbCbtes->Next())
             ids.append(window.RowInt("CBTE_ID"));
