@@ -20,6 +20,7 @@
 #include "server/credit/LoanAidDemo.h"
 #include "server/credit/InstalmentLinesDemo.h"
 #include "server/credit/LoanReportsDemo.h"
+#include "server/credit/LoanRequestBookDemo.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
@@ -210,6 +211,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddSaleCounterpartyDemoMigrations(migrations);
     // After every demo that decides loans.
     AddLoanDecisionBackfillMigrations(migrations);
+    // After the loan demo's request definition and the books' print options.
+    AddLoanRequestBookDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -208,6 +208,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_111.xml", "ffd11eaa6e1aa573d19db01e78d1080e9ba55004e50060798fcb7fa48f3ebb8a"},
     {u"rep_sys_112.xml", "f1665d2eb2019c5b8e9fca999dc4a32f35e7868ee465a83073a1c65b0cc483bb"},
     {u"rep_sys_114.xml", "6ff09efe0c8979f58046a7e59a3c0506f3f84aed41e458115427f30b1159647d"},
+    {u"rep_sys_116.xml", "17b4d5531d99956f155885c8e5fdbe9ddb8a834abd63fb7d1f4dd60998148c3e"},
     {u"rep_sys_140.xml", "e1f1c964664f626be0cb5acf59accf594e2c1f28c6b6764abc418b67df910400"},
     {u"rep_sys_141.xml", "d26102f23459085f250804c47579a438c48152eca458200522a88a9f068ee245"},
 };

@@ -1,0 +1,83 @@
+#include "server/credit/LoanRequestBookDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/reports/ReportDemoTemplates.h"
+#include "server/treasury/TreasuryDemoRows.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace LoanRequestBookDemoDetail {
+
+constexpr int RequestDefinition = 110;
+constexpr int RequestReport = 116;
+constexpr int RequestPointOfSale = 147;
+constexpr int Preview = 4;
+constexpr int NoMail = 1;
+
+int count(Database& database, const QString& sql, const QVariantList& binds)
+{
+    return database.scalar(sql, binds).toInt();
+}
+
+// The book's letter is the one the dialog looks its book up by: the only
+// letter of the definition's type, so a type without one gets "X".
+QString requestLetter(Database& database, const QVariant& type)
+{
+    if (count(database, u"SELECT COUNT(*) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?"_qs, {type}) == 0)
+        database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) VALUES (?, 'X')"_qs, {type});
+    return database.scalar(u"SELECT MIN(CBTE_LETRA) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?"_qs, {type})
+        .toString();
+}
+
+QVariant requestBook(Database& database, const QVariant& type)
+{
+    const QVariant existing =
+        database.scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?"_qs, {RequestDefinition});
+    if (!existing.isNull() && existing.isValid())
+        return existing;
+    const QVariant book = database.insertReturning(
+        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Solicitud de préstamo - Punto de venta 147', ?, ?, ?, 'S', 1, "
+        "0, 2, 1)"_qs,
+        {RequestPointOfSale, requestLetter(database, type), type}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, RequestDefinition});
+    return book;
+}
+
+void insertDemo(Database& database)
+{
+    const QVariant type =
+        database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {RequestDefinition});
+    if (!type.isValid() || type.isNull())
+        return;
+    const QVariant book = requestBook(database, type);
+    if (count(database, u"SELECT COUNT(*) FROM BZO_PROP_DEF d JOIN BZO_PROPS p ON p.BZOPROP_ID = d.BZOPROP_ID "
+                        "WHERE d.BZO_ID = ? AND d.ID = ? AND p.PROP_NAME = 'USA_TALONARIO'"_qs,
+              {BzoCbteDef, RequestDefinition})
+        == 0)
+        InsertDefinitionProperty(database, RequestDefinition, u"USA_TALONARIO"_qs, u"S"_qs);
+    // Every computer and user that has no request book yet gets this one.
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, "
+                  "?, 'S' FROM PCS p CROSS JOIN USUARIOS u WHERE NOT EXISTS (SELECT 1 FROM PC_USR_TAL x "
+                  "WHERE x.PC_ID = p.PC_ID AND x.USR_ID = u.USR_ID AND x.CBTEDEF_ID = ?)"_qs,
+                  {book, RequestDefinition, RequestDefinition});
+    if (count(database, u"SELECT COUNT(*) FROM REP_SYS_TPL WHERE REP_SYS_ID = ?"_qs, {RequestReport}) == 0)
+        InsertDemoReportTemplate(database, RequestReport, u"Solicitud de préstamo"_qs,
+                                 u"La solicitud con su línea, importe y cuotas simuladas."_qs);
+    // Only assignments of the book that print nothing yet.
+    database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
+                  "MAIL_OPC_ID) SELECT ?, a.PC_USR_TAL_ID, 1, ?, 1, ? FROM PC_USR_TAL a WHERE a.TAL_ID = ? "
+                  "AND a.CBTEDEF_ID = ? AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS s "
+                  "WHERE s.PC_USR_TAL_ID = a.PC_USR_TAL_ID)"_qs,
+                  {RequestReport, Preview, NoMail, book, RequestDefinition});
+}
+
+} // namespace LoanRequestBookDemoDetail
+
+void AddLoanRequestBookDemoMigrations(Migrations& migrations)
+{
+    migrations.add(u"loan_request_book_demo"_qs, {MigrationStep(1, {}, LoanRequestBookDemoDetail::insertDemo)});
+}
