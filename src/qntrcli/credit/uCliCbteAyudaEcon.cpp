@@ -989,6 +989,7 @@ void TdlgCliCbteAyudaEcon::BeforeSave()
 
 void TdlgCliCbteAyudaEcon::AfterSave()
 {
+    TdlgCustomCbteCli::AfterSave();
     using namespace CliCbteAyudaEconUnit;
     pnlCbteHeader->setEnabled(true);
     pcAyuda->setEnabled(true);

@@ -561,6 +561,7 @@ void TdlgCliSolicPrestamo::BeforeSave()
 
 void TdlgCliSolicPrestamo::AfterSave()
 {
+    TdlgCustomCbteCli::AfterSave();
     pnlCbteHeader->setEnabled(true);
     pcSolic->setEnabled(true);
 }
