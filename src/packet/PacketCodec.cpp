@@ -1,5 +1,6 @@
 #include "packet/PacketCodec.h"
 
+#include "packet/FieldNameKey.h"
 #include "packet/PacketCells.h"
 #include "packet/WireFormat.h"
 
@@ -96,17 +97,27 @@ QString corruptMessage() { return QStringLiteral("El paquete de datos está dañ
 }
 
 // Whether a field's name repeats an earlier one's, without regard to case.
-// A packet's few fields compare pairwise; many go through a set.
+// A packet's fields compare pairwise, on their names' keys first; very many
+// go through a set.
 class RepeatedNames
 {
 public:
-    explicit RepeatedNames(const FieldDescs& fields) : m_fields(fields) {}
+    explicit RepeatedNames(const FieldDescs& fields) : m_fields(fields)
+    {
+        if (m_fields.size() > PairwiseFields)
+            return;
+        m_keys.reserve(size_t(m_fields.size()));
+        for (const FieldDesc& field : m_fields)
+            m_keys.push_back(FieldNameKey(field.name));
+    }
     bool repeats(int field)
     {
         const QString& name = m_fields[field].name;
         if (m_fields.size() <= PairwiseFields) {
+            const quint32 key = m_keys[size_t(field)];
             for (int earlier = 0; earlier < field; ++earlier) {
-                if (QString::compare(m_fields[earlier].name, name, Qt::CaseInsensitive) == 0)
+                if (MayBeSameFieldName(m_keys[size_t(earlier)], key)
+                    && QString::compare(m_fields[earlier].name, name, Qt::CaseInsensitive) == 0)
                     return true;
             }
             return false;
@@ -119,8 +130,9 @@ public:
     }
 
 private:
-    static constexpr qsizetype PairwiseFields = 16;
+    static constexpr qsizetype PairwiseFields = 256;
     const FieldDescs& m_fields;
+    std::vector<quint32> m_keys;
     QSet<QString> m_names;
 };
 

@@ -1,6 +1,7 @@
 #include "packet/RecordStore.h"
 
 #include "common/Exceptions.h"
+#include "packet/FieldNameKey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,14 +93,18 @@ RecordStore::RecordStore(FieldDescs fields)
     , m_rowWords(m_slotOffset + size_t(m_fieldCount))
 {
     m_arenaField.resize(size_t(m_fieldCount));
-    for (int i = 0; i < m_fieldCount; ++i)
+    m_nameKeys.resize(size_t(m_fieldCount));
+    for (int i = 0; i < m_fieldCount; ++i) {
         m_arenaField[size_t(i)] = usesArena(m_fields[i].type);
+        m_nameKeys[size_t(i)] = FieldNameKey(m_fields[i].name);
+    }
 }
 
 int RecordStore::indexOf(QStringView name) const
 {
+    const quint32 key = FieldNameKey(name);
     for (int i = 0; i < m_fieldCount; ++i) {
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (MayBeSameFieldName(m_nameKeys[size_t(i)], key) && m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

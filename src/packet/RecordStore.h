@@ -119,6 +119,7 @@ private:
     std::vector<quint64> m_cells;
     std::vector<RowId> m_parents;
     std::vector<bool> m_arenaField;
+    std::vector<quint32> m_nameKeys; // FieldNameKey of each field's name
     std::string m_arena;
     std::vector<std::string> m_large; // cells too long for the 24-bit length of a slot
 };

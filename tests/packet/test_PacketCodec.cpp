@@ -212,6 +212,12 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
     for (int f = 0; f < 39; ++f)
         manyFields.field(QStringLiteral("Campo%1").arg(f), ftInteger);
     manyFields.field(QStringLiteral("CAMPO0"), ftInteger).rows(0);
+    // Very many, and a repeat that only folding shows (the Kelvin sign is "k").
+    PacketCodecTest::RawPacket veryManyFields(1);
+    veryManyFields.level(-1, -1, 302);
+    for (int f = 0; f < 300; ++f)
+        veryManyFields.field(QStringLiteral("Campo%1").arg(f), ftInteger);
+    veryManyFields.field(QStringLiteral("k"), ftInteger).field(QStringLiteral("\u212A"), ftInteger).rows(0);
 
     const struct
     {
@@ -237,6 +243,9 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
         {PacketCodecTest::RawPacket(1).level(-1, -1, 2).field("Año", ftInteger).field("AÑO", ftString).rows(0).bytes,
          shape + QStringLiteral("el campo 'AÑO' está repetido.")},
         {manyFields.bytes, shape + QStringLiteral("el campo 'CAMPO0' está repetido.")},
+        {veryManyFields.bytes, shape + QStringLiteral("el campo '\u212A' está repetido.")},
+        {PacketCodecTest::RawPacket(1).level(-1, -1, 2).field("k", ftInteger).field(QStringLiteral("\u212A"), ftString).rows(0).bytes,
+         shape + QStringLiteral("el campo '\u212A' está repetido.")},
         {PacketCodecTest::RawPacket(1).level(0, 0, 1).field("N", ftInteger).rows(0).bytes, shape + QStringLiteral("el nivel principal no puede tener padre.")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("D", ftDataSet, 1).rows(0).bytes,
          shape + QStringLiteral("el campo 'D' no corresponde a un nivel anidado válido.")},

@@ -226,6 +226,25 @@ TEST(RecordStore, FieldNamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(store.indexOf(u"OTRO"), -1);
 }
 
+// Names outside ASCII fold too, and a folding may make one of them equal to
+// an ASCII name (the Kelvin sign folds to "k"); the first of equal names wins.
+TEST(RecordStore, FieldNamesOutsideAsciiAreFoundAsTheyFold)
+{
+    RecordStore store({field("CLI_ID", ftInteger), field(QStringLiteral("Año"), ftInteger),
+                       field(QStringLiteral("\u212A"), ftInteger), field("k", ftInteger), field("cli_id", ftInteger)});
+    const struct
+    {
+        QString name;
+        int index;
+    } cases[] = {
+        {QStringLiteral("AÑO"), 1}, {QStringLiteral("año"), 1}, {QStringLiteral("ANO"), -1},
+        {QStringLiteral("K"), 2},   {QStringLiteral("k"), 2},   {QStringLiteral("\u212A"), 2},
+        {QStringLiteral("Cli_Id"), 0}, {QStringLiteral("CLI_I"), -1}, {QString(), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store.indexOf(c.name), c.index) << c.name.toStdString();
+}
+
 // Null bits, slots and the owner's row word share one record per row: with one
 // and with several null words, values copied between rows leave each row's
 // word alone and every cell reads back as written.
