@@ -164,9 +164,11 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
     const ApplyResult result =
-        engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
-                            ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName,
-                                         m_session.id()});
+        engine
+            .applyMany({DatasetDelta{&provider, &delta, true}}, args[ApplyUpdatesArg::MaxErrors].toInt(),
+                       ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName,
+                                    m_session.id()})
+            .front();
     // Who and where, never the rows' values.
     if (!result.errors.isEmpty())
         ServerLog(u"Cambios rechazados: usuario %1, %2.%3."_qs.arg(user.userName, module.name(), provider.name));

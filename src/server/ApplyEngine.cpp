@@ -32,12 +32,26 @@ bool isWritten(const ProviderDecl& provider, const ProviderColumn& column)
         && column.table.compare(provider.updateTable, Qt::CaseInsensitive) == 0;
 }
 
+// A name SQL takes as it stands: letters, digits and "_", not first a digit.
+// Asked for every row a rule fills, so without a pattern.
+bool isPlainIdentifier(QStringView name)
+{
+    if (name.isEmpty() || name.front().isDigit())
+        return false;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (!((unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')
+              || unit == u'_'))
+            return false;
+    }
+    return true;
+}
+
 // The column a select expression names: "c.CLI_ID" writes CLI_ID.
 QString physicalColumn(const ProviderDecl& provider, const ProviderColumn& column)
 {
-    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
     const QString name = column.expression.mid(column.expression.lastIndexOf(u'.') + 1).trimmed();
-    if (!identifier.match(name).hasMatch())
+    if (!isPlainIdentifier(name))
         throw EProviderError(u"La columna \"%1\" de %2 no se puede guardar."_qs.arg(column.name, provider.name));
     return name;
 }
@@ -145,9 +159,9 @@ Constraint constraintKind(const EStorageError& error)
 using namespace ApplyEngineDetail;
 
 ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
-                         TemporaryKeys& temporaryKeys, const ApplyRequest& request)
+                         TemporaryKeys& temporaryKeys, const ApplyRequest& request, bool decoded)
     : m_database(database), m_provider(provider), m_delta(delta), m_maxErrors(maxErrors),
-      m_temporaryKeys(temporaryKeys), m_request(request)
+      m_temporaryKeys(temporaryKeys), m_request(request), m_decoded(decoded)
 {
 }
 
@@ -157,7 +171,8 @@ ApplyResult ApplyEngine::apply()
         throw EProviderError(u"Estos datos son sólo de consulta: no admiten cambios."_qs);
     if (!m_delta.isDelta || m_delta.levels.isEmpty())
         throw EProviderError(u"Los cambios enviados no son un paquete de cambios."_qs);
-    checkPacket(m_delta);
+    if (!m_decoded)
+        checkPacket(m_delta);
     prepareLevels();
     if (m_provider.beforeApply && !runBeforeApply())
         return m_outcome;
@@ -252,7 +267,7 @@ void ApplyEngine::prepareLevels()
         level.compared.reserve(level.columns->compared.size());
         for (const ApplyColumns::Compared& compared : level.columns->compared)
             level.compared.push_back({compared.column, false, compared.equal, compared.isNull});
-        m_levels.append(level);
+        m_levels.append(std::move(level));
     }
     const auto markLinks = [this](int level, const std::vector<int>& columns) {
         for (Level::Compared& compared : m_levels[level].compared)
@@ -549,13 +564,12 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         if (column >= 0)
             values[size_t(column)] = it.value();
     }
-    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
     QSet<QString>& checked = m_levels[level].checkedServerColumns;
     for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it) {
         if (checked.contains(it.key()))
             continue;
         const int column = columnNamed(level, it.key());
-        QNTR_ASSERT(identifier.match(it.key()).hasMatch() && (column < 0 || !isWritten(provider, provider.columns[column])),
+        QNTR_ASSERT(isPlainIdentifier(it.key()) && (column < 0 || !isWritten(provider, provider.columns[column])),
                     u"a server column is a plain column the provider does not write"_qs);
         checked.insert(it.key());
     }

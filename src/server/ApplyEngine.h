@@ -36,8 +36,9 @@ struct ApplyColumns;
 class ApplyEngine
 {
 public:
+    // decoded: delta is as decodePacket checked it.
     ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
-                TemporaryKeys& temporaryKeys, const ApplyRequest& request);
+                TemporaryKeys& temporaryKeys, const ApplyRequest& request, bool decoded = false);
     // Raises EProviderError for a delta that does not fit the provider, and
     // lets a retryable conflict of the database through.
     ApplyResult apply();
@@ -138,6 +139,7 @@ private:
     int m_maxErrors;
     TemporaryKeys& m_temporaryKeys;
     const ApplyRequest& m_request;
+    bool m_decoded;
     QList<Level> m_levels;
     ApplyResult m_outcome;
     bool m_databaseFailed = false;

@@ -59,6 +59,7 @@ Variant ApplyUpdatesMulti(CallContext& context)
                                                                             &context.database);
         packets[i] = deltaOf(deltas[i], i);
         datasets[i].delta = &packets[i];
+        datasets[i].decoded = true;
     }
 
     ProviderEngine engine(context.database);

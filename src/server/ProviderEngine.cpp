@@ -737,7 +737,8 @@ QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& delt
                 continue;
             if (!deltas[i].provider)
                 throw EProviderError(u"Falta el proveedor del conjunto de datos %1."_qs.arg(i + 1));
-            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors, temporaryKeys, request);
+            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors, temporaryKeys, request,
+                               deltas[i].decoded);
             outcomes[i] = engine.apply();
             failed = !outcomes[i].errors.isEmpty();
         }

@@ -27,6 +27,10 @@ struct DatasetDelta
 {
     const ProviderDecl* provider = nullptr;
     const DataPacket* delta = nullptr;
+    // Decoded from the wire, which checked its whole shape, and unchanged
+    // since: the apply need not check it again. A delta the server built is
+    // always checked.
+    bool decoded = false;
 };
 
 // The read and write paths of the declared providers over one connection.
