@@ -1,5 +1,6 @@
 #include "server/ApplyEngine.h"
 
+#include "server/ApplyReads.h"
 #include "server/Database.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderError.h"
@@ -715,6 +716,7 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     QVariantList binds;
     const QString where = keyWhere(level, values, binds);
     try {
+        ApplyReads::forget(m_database, m_levels[level].provider->updateTable);
         const int affected = m_database.exec(
             u"DELETE FROM %1 WHERE %2"_qs.arg(m_levels[level].provider->updateTable, where), binds);
         if (affected == 0)
@@ -817,6 +819,7 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     const QString& sql = insertSql(level, written, extraNames);
     QList<QPair<QString, Variant>> keys;
     try {
+        ApplyReads::forget(m_database, provider.updateTable);
         if (generatedColumn >= 0) {
             const ProviderColumn& key = provider.columns[generatedColumn];
             // The database gives the key inside this transaction.
@@ -896,6 +899,7 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool 
         for (const QVariant& checked : checkedBinds)
             binds.append(checked);
         try {
+            ApplyReads::forget(m_database, provider.updateTable);
             const int affected = m_database.exec(updateSql(level, changed, serverColumns, checkedShape), binds);
             // Missed: the stored row tells whether it is gone, changed, or
             // holds what the client read in another form.

@@ -1,6 +1,7 @@
 #include "server/ProviderEngine.h"
 
 #include "server/ApplyEngine.h"
+#include "server/ApplyReads.h"
 #include "server/ComputedRowsProvider.h"
 #include "server/Database.h"
 #include "common/DateTime.h"
@@ -728,8 +729,9 @@ QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& delt
 {
     QList<ApplyResult> outcomes;
     m_database.writeTransaction([&] {
-        // A retried transaction starts its outcomes again.
+        // A retried transaction starts its outcomes and its reads again.
         outcomes = QList<ApplyResult>(deltas.size());
+        const ApplyReads reads(m_database);
         TemporaryKeys temporaryKeys;
         bool failed = false;
         for (int i = 0; i < deltas.size() && !failed; ++i) {

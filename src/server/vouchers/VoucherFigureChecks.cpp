@@ -10,6 +10,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/VoucherDeltaRows.h"
+#include "server/vouchers/VoucherSaveDefinition.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QSet>
@@ -165,8 +166,7 @@ void checkCounterparty(NamedRows& rows, const Variant& definition, const Variant
 {
     if (definition.isEmptyOrNull() || id.isEmptyOrNull())
         return;
-    const int bzoId =
-        rows.database.scalar(u"SELECT BZO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition.toInt64()}).toInt();
+    const int bzoId = VoucherSaveDefinition::of(rows.database, definition.toInt64()).bzoId;
     if (bzoId == BusinessObject::Client)
         checkExists(rows, id, Tables::Clientes(), u"El cliente"_qs, headerPlace());
     else if (bzoId == BusinessObject::Provider)
@@ -220,14 +220,10 @@ bool setsExistence(Database& database, const DataPacket& delta)
 {
     for (const WrittenRow& row : WrittenDeltaRows(delta, 0)) {
         const Variant definition = WrittenDeltaValue(delta, 0, row, u"CBTEDEF_ID");
-        if (definition.isNumeric())
-            return database
-                       .scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID IN (%1, %2)"_qs.arg(
-                                   InitialStockProcess)
-                                   .arg(StockAdjustmentProcess),
-                               {definition.toInt()})
-                       .toInt()
-                   > 0;
+        if (definition.isNumeric()) {
+            const int process = VoucherSaveDefinition::of(database, definition.toInt()).process;
+            return process == InitialStockProcess || process == StockAdjustmentProcess;
+        }
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
+#include "server/ApplyReads.h"
 #include "server/Database.h"
 #include "server/vouchers/SettlementRows.h"
 #include "server/treasury/LineMovements.h"
@@ -27,6 +28,7 @@
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSaveChecks.h"
+#include "server/vouchers/VoucherSaveDefinition.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/services/RentalSettlementRules.h"
@@ -59,13 +61,21 @@ TDateTime issueDate(const ApplyRow& row)
     return date.toDateTime();
 }
 
+// A book's settings, read once per apply: the rules number from its counters,
+// which VoucherBook leaves out.
+VoucherBook bookOf(Database& database, int talId)
+{
+    return ApplyReads::once<VoucherBook>(database, u"TALONARIOS"_qs, u"numbering"_qs, talId,
+                                         [&] { return VoucherBook::load(database, talId); });
+}
+
 // Numbers a new voucher from its book, or checks the number a clerk typed.
 void numberNewVoucher(ApplyRow& row)
 {
     const int talId = int(keyValue(row.current(u"TAL_ID"_qs)));
     if (talId <= 0)
         return;
-    const VoucherBook book = VoucherBook::load(row.database, talId);
+    const VoucherBook book = bookOf(row.database, talId);
     const TDateTime issued = issueDate(row);
     const int period = NumberingPeriod(book.resetBy, issued);
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
@@ -97,7 +107,7 @@ void renumberStoredVoucher(ApplyRow& row)
                                || changed(row, u"CBTE_PTOVTA"_qs) || changed(row, u"CBTE_LETRA"_qs);
     if (talId <= 0 || (!numberChanged && !changed(row, u"FEC_EMISION"_qs)))
         return;
-    const VoucherBook book = VoucherBook::load(row.database, talId);
+    const VoucherBook book = bookOf(row.database, talId);
     if (book.automatic && numberChanged)
         throw Exception(u"El número de un comprobante de un talonario automático no se puede modificar."_qs);
     const int period = NumberingPeriod(book.resetBy, issueDate(row));
@@ -110,11 +120,10 @@ void renumberStoredVoucher(ApplyRow& row)
 
 int definitionType(Database& database, int definition)
 {
-    const QVariant type =
-        database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition});
-    if (!type.isValid())
+    const VoucherSaveDefinition stored = VoucherSaveDefinition::of(database, definition);
+    if (!stored.found)
         throw Exception(u"La definición de comprobante %1 no existe."_qs.arg(definition));
-    return type.toInt();
+    return stored.voucherType;
 }
 
 // ---- Companions of the request envelope ----
@@ -733,7 +742,7 @@ void NumberCreatedVouchers(ApplyCompanions& companions)
         const int talId = bookField < 0 || level.store.isNull(row, bookField) ? 0 : level.store.value(row, bookField).toInt();
         if (talId <= 0)
             continue;
-        const VoucherBook book = VoucherBook::load(companions.database, talId);
+        const VoucherBook book = bookOf(companions.database, talId);
         if (!book.automatic || book.fiscal)
             continue;
         qint64 cbteId = 0;

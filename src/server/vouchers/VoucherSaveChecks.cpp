@@ -9,6 +9,7 @@
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/AccountPermission.h"
 #include "server/vouchers/BookAssignments.h"
+#include "server/vouchers/VoucherSaveDefinition.h"
 #include "server/vouchers/VoucherValues.h"
 
 #include <QSqlQuery>
@@ -80,14 +81,12 @@ void CheckAccountLimits(const ApplyRow& row)
     const int account = Checks::intValue(row.current(u"CTA_ID"_qs));
     if (account <= 0)
         return;
-    // A client's voucher sold on current account, both read at once.
-    bool onClientAccount = false;
-    row.database.select(u"SELECT d.BZO_ID, v.F_PAGO_ID FROM CBTE_DEF d LEFT JOIN COND_VTA v ON v.COND_VTA_ID = ? "
-                        "WHERE d.CBTEDEF_ID = ?"_qs,
-                        {Checks::intValue(row.current(u"COND_VTA_ID"_qs)), definition}, [&](const QSqlQuery& query) {
-                            onClientAccount = query.value(0).toInt() == 1 && query.value(1).toInt() == 2;
-                        });
-    if (!onClientAccount || DefinitionProperty(row.database, definition, u"CTRL_CCTE_SALDO"_qs) != u"S")
+    // A client's voucher sold on current account.
+    if (VoucherSaveDefinition::of(row.database, definition).bzoId != 1)
+        return;
+    const QVariant paymentForm = row.database.scalar(u"SELECT F_PAGO_ID FROM COND_VTA WHERE COND_VTA_ID = ?"_qs,
+                                                     {Checks::intValue(row.current(u"COND_VTA_ID"_qs))});
+    if (paymentForm.toInt() != 2 || DefinitionProperty(row.database, definition, u"CTRL_CCTE_SALDO"_qs) != u"S")
         return;
     // The account's row is taken first: two sales on one account at once are
     // counted one after the other, never both against the same balance.
