@@ -26,16 +26,43 @@ QString record(const QStringList& fields)
     return parts.join(u"       || "_qs) + u"       AS REGISTRO"_qs;
 }
 
-// The book's vouchers with the tax agency's voucher type (alias l), in the
-// period, of the states the condition keeps.
-QString bookVouchers(const QString& stateCondition)
+// What the queries select, as each version shipped them: the last one
+// takes what the VAT book lists.
+struct Shipped
 {
-    return uR"(FROM CBTES v
+    QString stateCondition;
+    // A loan's instalments left out, and a voucher without data of its own
+    // (one the server made) named by its client.
+    bool oneLoan = true;
+};
+
+// The book's vouchers with the tax agency's voucher type (alias l) and
+// their data (alias x; the client's person xp), in the period, of the states
+// the condition keeps.
+QString bookVouchers(const Shipped& shipped)
+{
+    if (!shipped.oneLoan)
+        return uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
   LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
  WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
-   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(stateCondition);
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition);
+    return uR"(FROM CBTES v
+  JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
+  JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
+  LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
+  LEFT JOIN CLIENTES xc ON xc.CLI_ID = v.ID
+  LEFT JOIN PERSONAS xp ON xp.PER_ID = xc.PER_ID
+ WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
+   AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2)
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition);
+}
+
+// The voucher's own data of the client, else its client's.
+QString clientData(const Shipped& shipped, const QString& column)
+{
+    return shipped.oneLoan ? u"COALESCE(x.%1, xp.%1)"_qs.arg(column) : u"x."_qs + column;
 }
 
 // The vouchers the books count; those the queries first took, every one
@@ -48,24 +75,26 @@ const QString VatTaxes = uR"(JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID
   JOIN IMPTO_CLASIF c ON c.IMPTOCLASIF_ID = i.IMPTOCLASIF_ID
   JOIN IMPTO_CLASIF g ON g.IMPTOCLASIF_ID = c.PARENT_ID AND g.IMPTO_CLASIF = 'IVA')"_qs;
 
-const QString DocumentIsCuit = u"LENGTH(COALESCE(x.CUIT, '')) = 11"_qs;
-
 // The voucher record (266 characters).
-QString voucherQuery(const QString& stateCondition = inBooks())
+QString voucherQuery(const Shipped& shipped = {inBooks()})
 {
+    const QString cuit = clientData(shipped, u"CUIT"_qs);
+    const QString document = clientData(shipped, u"NRO_DOC"_qs);
+    const QString documentIsCuit = u"LENGTH(COALESCE(%1, '')) = 11"_qs.arg(cuit);
     const QStringList fields{
         u"REPLACE(SUBSTR(CAST(v.FEC_EMISION AS TEXT), 1, 10), '-', '') AS FECHA"_qs,
         number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
         number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
         number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO"_qs,
         number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO_HASTA"_qs,
-        u"CASE WHEN %1 THEN '80' WHEN COALESCE(x.NRO_DOC, 0) > 0 THEN '96' ELSE '99' END AS COD_DOC"_qs.arg(
-            DocumentIsCuit),
-        zeroPadded(u"CASE WHEN %1 THEN x.CUIT WHEN COALESCE(x.NRO_DOC, 0) > 0 THEN CAST(x.NRO_DOC AS TEXT) "
-                   "ELSE '0' END"_qs.arg(DocumentIsCuit),
+        u"CASE WHEN %1 THEN '80' WHEN COALESCE(%2, 0) > 0 THEN '96' ELSE '99' END AS COD_DOC"_qs.arg(documentIsCuit,
+                                                                                                      document),
+        zeroPadded(u"CASE WHEN %1 THEN %2 WHEN COALESCE(%3, 0) > 0 THEN CAST(%3 AS TEXT) "
+                   "ELSE '0' END"_qs.arg(documentIsCuit, cuit, document),
                    20)
             + u" AS NRO_DOC"_qs,
-        u"SUBSTR(COALESCE(x.RZ_SOC, '') || '%1', 1, 30) AS DENOMINACION"_qs.arg(QString(30, u' ')),
+        u"SUBSTR(COALESCE(%1, '') || '%2', 1, 30) AS DENOMINACION"_qs.arg(clientData(shipped, u"RZ_SOC"_qs),
+                                                                          QString(30, u' ')),
         amount(u"v.IMPORTE"_qs, 15) + u" AS IMP_TOTAL"_qs,
         zeros(15) + u" AS IMP_NO_GRAVADO"_qs,
         zeros(15) + u" AS PERC_NO_CATEG"_qs,
@@ -82,11 +111,11 @@ QString voucherQuery(const QString& stateCondition = inBooks())
         zeros(15) + u" AS OTROS_TRIBUTOS"_qs,
         zeros(8) + u" AS FEC_VTO_PAGO"_qs,
     };
-    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), bookVouchers(stateCondition));
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), bookVouchers(shipped));
 }
 
 // The rate record (62 characters): one per VAT rate of each voucher.
-QString rateQuery(const QString& stateCondition = inBooks())
+QString rateQuery(const Shipped& shipped = {inBooks()})
 {
     const QStringList fields{
         number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
@@ -97,7 +126,7 @@ QString rateQuery(const QString& stateCondition = inBooks())
         "WHEN p.PORC = 27 THEN '0006' WHEN p.PORC = 5 THEN '0008' WHEN p.PORC = 2.5 THEN '0009' END AS ALICUOTA"_qs,
         amount(u"p.MONTO_IMPTO"_qs, 15) + u" AS IMPUESTO"_qs,
     };
-    QString vouchers = bookVouchers(stateCondition);
+    QString vouchers = bookVouchers(shipped);
     vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
                      u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
     return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(record(fields), vouchers);
@@ -152,8 +181,20 @@ void updateQueries(Database& database)
 void leaveOutWhatTheBooksDo(Database& database)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(NotAnnulled)});
-    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(NotAnnulled)});
+    const Shipped first{NotAnnulled, false};
+    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(first)});
+    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(first)});
+}
+
+// The queries as the demo made them take a loan's VAT once, on the loan, and
+// name the client of a voucher without data of its own, as the book does; a
+// query the clerk changed stays as it is.
+void countALoanOnce(Database& database)
+{
+    const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
+    const Shipped before{inBooks(), false};
+    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(before)});
+    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(before)});
 }
 
 } // namespace GovernmentReportsDemoDetail
@@ -169,5 +210,8 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     MigrationStep inBooks;
     inBooks.version = 3;
     inBooks.code = GovernmentReportsDemoDetail::leaveOutWhatTheBooksDo;
-    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks});
+    MigrationStep oneLoan;
+    oneLoan.version = 4;
+    oneLoan.code = GovernmentReportsDemoDetail::countALoanOnce;
+    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan});
 }

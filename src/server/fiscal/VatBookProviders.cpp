@@ -10,6 +10,7 @@
 namespace VatBookProvidersDetail {
 
 constexpr int TaxObject = 17;
+constexpr int InstalmentSet = 2; // CBTEREL_CLASIF_ID of a loan's instalments
 
 struct Book
 {
@@ -44,6 +45,11 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date),
                             LedgerQueries::CountsInBooksCondition(voucher));
+    // A loan's instalments split the plan the loan voucher already states:
+    // the loan, with its letter and its member's data, carries the VAT of
+    // the whole plan, and the instalments' own would count it again.
+    condition += u" AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = %1.CBTE_ID "
+                 "AND s.CBTEREL_CLASIF_ID = %2)"_qs.arg(voucher, QString::number(InstalmentSet));
     if (book.registeredOnly)
         condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
             voucher);
@@ -64,13 +70,18 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
               "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = VW_CBTES.CBTETIPO_ID "
               "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID "
+              "LEFT JOIN CLIENTES EC ON D.BZO_ID = 1 AND EC.CLI_ID = VW_CBTES.ID "
+              "LEFT JOIN PROVEEDORES EP ON D.BZO_ID = 2 AND EP.PROV_ID = VW_CBTES.ID "
+              "LEFT JOIN PERSONAS EPER ON EPER.PER_ID = COALESCE(EC.PER_ID, EP.PER_ID) "
               "LEFT JOIN CBTE_PIE P ON P.CBTE_ID = VW_CBTES.CBTE_ID AND P.BZO_ID = %1 "
               "LEFT JOIN IMPUESTOS I ON I.IMPTO_ID = P.ID"_qs.arg(TaxObject))
         .show(Tables::CbtePie(), u"P", {u"CBTEPIE_ID"})
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
-        .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
-        .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)
+        // A voucher the server made (a loan's own concept vouchers) has no
+        // data of its counterparty: the entity's own name and CUIT stand.
+        .computed(u"RZ_SOC", u"COALESCE(CBTE_DATOS.RZ_SOC, EPER.RZ_SOC)", ftString, 170)
+        .computed(u"CUIT", u"COALESCE(CBTE_DATOS.CUIT, EPER.CUIT)", ftString, 11)
         .computed(u"IVA_CLASIF", u"CBTE_DATOS.IVA_CLASIF", ftString, 30)
         // A voucher's total on its first row only: a voucher of two VAT rates
         // is two rows, and its total counted twice would swell the book's.

@@ -136,6 +136,51 @@ TEST_P(VatBookProvidersTest, ALetterXVoucherIsInNoBook)
     EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"900.00"_qs});
 }
 
+// A loan of June (its interest of 300 taxed 63) saved with its member's
+// data, three instalments due that month that split it (each 100 and 21,
+// with no data of their own) and a voucher of its own for an expense (200
+// and 42), made by the server without data either: the loan's VAT is
+// counted once, on the loan, and every row names the member.
+TEST_P(VatBookProvidersTest, ALoansVatIsCountedOnceOnTheLoan)
+{
+    const QVariant member = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs);
+    const QString name = db().scalar(u"SELECT p.RZ_SOC FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                                     "WHERE c.CLI_ID = ?"_qs,
+                                     {member})
+                             .toString();
+    const auto stored = [&](int definition, int type, const QVariant& letter, const QString& day, int base) {
+        const QVariant id = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CBTE_LETRA, FEC_EMISION, FEC_IMPUT, "
+            "IMPORTE, USR_ID) VALUES (?, ?, 1, ?, ?, '2026-06-02', ?, ?, 1)"_qs,
+            {definition, type, member, letter, day, base * 121 / 100}, u"CBTE_ID"_qs);
+        vatFooter(id, base);
+        return id;
+    };
+    const QVariant loan = stored(33, 1, u"B"_qs, u"2026-06-02"_qs, 300);
+    db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'Socio del préstamo', '20123456786')"_qs,
+              {loan});
+    for (const int day : {10, 20, 30}) {
+        const QVariant instalment = stored(34, 2, QVariant(), u"2026-06-%1"_qs.arg(day), 100);
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {instalment, loan});
+    }
+    const QVariant expense = stored(1, 1, u"B"_qs, u"2026-06-02"_qs, 200);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 5)"_qs, {expense, loan});
+
+    const std::initializer_list<std::pair<const char*, Variant>> june{
+        {"FEC_INI", date(2026, 6, 1)}, {"FEC_FIN", date(2026, 6, 30)}, {"PRC_ID", 0}};
+    const DataPacket book = read(u"rdmMDR"_qs, u"prRegVentas"_qs, june);
+    EXPECT_EQ(ColumnTexts(book, u"CBTE_ID"_qs), (QStringList{loan.toString(), expense.toString()}));
+    EXPECT_EQ(amounts(book, u"IVA"_qs), (QStringList{u"63.00"_qs, u"42.00"_qs}));
+    EXPECT_EQ(ColumnTexts(book, u"RZ_SOC"_qs), (QStringList{u"Socio del préstamo"_qs, name}));
+    EXPECT_EQ(ColumnTexts(book, u"CUIT"_qs).value(0), u"20123456786"_qs);
+
+    const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
+                                   {{"FEC_INI", date(2026, 6, 1)}, {"FEC_FIN", date(2026, 6, 30)}});
+    EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"500.00"_qs});
+    EXPECT_EQ(amounts(totals, u"MONTO_IMPTO"_qs), QStringList{u"105.00"_qs});
+}
+
 // A provider's invoice whose "Afecta IVA Compras" was unchecked stays out of
 // the purchases book and its totals.
 TEST_P(VatBookProvidersTest, ThePurchasesBookListsOnlyTheVouchersThatAffectIt)
