@@ -564,6 +564,84 @@ TEST_P(JournalEntryTest, APaymentOrderBooksWhatItWithholdsAndNotItsLine)
     ASSERT_EQ(booked[1].toString(), QString());
     EXPECT_EQ(lines(booked[0].toInt64()),
               (QStringList{u"2.1.02.001 2500 0"_qs, u"1.1.01.001 0 2237.5"_qs, u"2.1.01.002 0 262.5"_qs}));
+
+    // The certificate the order hands the provider books nothing of its own,
+    // and no grouping entry takes it: the order booked the withholding.
+    constexpr int WithholdingCertificate = 74;
+    const qint64 certificate =
+        db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
+                             "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (?, 29, 1, 1, '2026-08-12', 1, 3, 'X', "
+                             "?, 0, 1)"_qs,
+                             {WithholdingCertificate, amount(u"262.5")}, u"CBTE_ID"_qs)
+            .toLongLong();
+    db().exec(u"UPDATE CBTE_RETENCIONES SET CBTE_RET_ID = ? WHERE CBTE_ID = ?"_qs, {certificate, order});
+    const int before = entries();
+    EXPECT_EQ(mdb(1, {certificate, 0, true})[1].toString(),
+              u"La constancia de retención no genera asiento: la orden de pago que retiene registra la retención."_qs);
+    EXPECT_EQ(entries(), before);
+    const TDateTime day = TDateTime::encodeDate(2026, 8, 12);
+    const DataPacket candidates = decodePacket(
+        mdb(30, {0, DemoAccounting::EjercicioActual, Variant(day), Variant(day), Variant()}).toBytes());
+    EXPECT_FALSE(ColumnTexts(candidates, u"CBTEDEF_ID"_qs).contains(QString::number(WithholdingCertificate)));
+}
+
+// A bank deposit of 1,000.00 in cash and a cheque of 2,500.00 from the cash
+// box, and an extraction of 400.00 in cash to it: the bank account's side
+// books on the bank's account, each value's other side where its type books
+// (the cheque on the values to deposit, not on the cash), and the concept's
+// line, which only names the operation, books nothing.
+TEST_P(JournalEntryTest, ABankDepositMovesEachValueFromWhereItsTypeBooks)
+{
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant bank = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 4 AND CTA_TIPO_ID = 201"_qs);
+    ASSERT_FALSE(bank.isNull());
+    struct Value
+    {
+        int type;
+        const char16_t* amount;
+        int bankState; // the deposited cheque waits for the bank's crediting
+    };
+    const struct
+    {
+        const char* what;
+        int definition;
+        const char16_t* conceptCode;
+        int bankMovement;
+        std::initializer_list<Value> values;
+        QStringList booked;
+    } cases[] = {
+        {"deposit", 81, u"BCO30", 1, {{1, u"1000", 1}, {2, u"2500", 4}},
+         {u"1.1.01.002 3500 0"_qs, u"1.1.01.001 0 1000"_qs, u"1.1.01.003 0 2500"_qs}},
+        {"extraction", 82, u"BCO31", 2, {{1, u"400", 1}}, {u"1.1.01.001 400 0"_qs, u"1.1.01.002 0 400"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Currency total;
+        for (const Value& value : c.values)
+            total += Currency::parse(value.amount);
+        const QVariant stored = db().dialect().toSqlValue(Variant(total), ftBCD, u"IMPORTE"_qs);
+        const qint64 cbte =
+            db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, CBTE_PTOVTA, "
+                                 "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) SELECT ?, 1, ID, CTA_ID, '2026-08-14', "
+                                 "20, 31, 'X', ?, ?, 1 FROM CUENTAS WHERE CTA_ID = ?"_qs,
+                                 {c.definition, stored, stored, bank}, u"CBTE_ID"_qs)
+                .toLongLong();
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
+                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
+                  {cbte, stored, stored, QString::fromUtf16(c.conceptCode)});
+        for (const Value& value : c.values) {
+            const QVariant valId = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs,
+                                                        {value.type, amount(value.amount)}, u"VAL_ID"_qs);
+            const QString movement = u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, "
+                                     "FEC_MOV, IMPORTE) VALUES (?, ?, ?, ?, ?, '2026-08-14', ?)"_qs;
+            db().exec(movement, {bank, cbte, valId, c.bankMovement, value.bankState, amount(value.amount)});
+            db().exec(movement, {box, cbte, valId, 3 - c.bankMovement, 1, amount(value.amount)});
+        }
+        const Variant reply = mdb(1, {cbte, 0, true});
+        ASSERT_EQ(reply[1].toString(), QString());
+        EXPECT_EQ(lines(reply[0].toInt64()), c.booked);
+    }
 }
 
 // A receipt of 1,200.00 in cash paying an invoice of 1,000.00 late with a

@@ -457,10 +457,20 @@ void BookNotesAndPaymentsOnline(Database& database)
                   {accountOf(database, WithholdingsAccount), ArticlesKind, accountOf(database, SalesAccount)});
 }
 
+void InsertBankVoucherAccounts(Database& database)
+{
+    constexpr int BankDepositDefinition = 81;
+    constexpr int BankExtractionDefinition = 82;
+    for (const int definition : {BankDepositDefinition, BankExtractionDefinition})
+        if (!database.scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).isNull())
+            AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::BankAccount);
+}
+
 void AddDemoYearAccountsMigrations(Migrations& migrations)
 {
     migrations.add(u"demo_year_accounts"_qs,
                    {MigrationStep(1, {}, InsertDemoYearAccounts), MigrationStep(2, {}, InsertDemoArticleAccounts),
                     MigrationStep(3, {}, InsertJournalEntryProcessDemo),
-                    MigrationStep(4, {}, BookNotesAndPaymentsOnline)});
+                    MigrationStep(4, {}, BookNotesAndPaymentsOnline),
+                    MigrationStep(5, {}, InsertBankVoucherAccounts)});
 }

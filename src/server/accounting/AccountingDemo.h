@@ -46,6 +46,9 @@ void InsertJournalEntryProcessDemo(Database& database);
 // books where the other withholdings do. Only what is still as shipped
 // changes.
 void BookNotesAndPaymentsOnline(Database& database);
+// The bank deposit and the bank extraction book their bank account's side
+// on the bank's account; what a database already assigns stays.
+void InsertBankVoucherAccounts(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 

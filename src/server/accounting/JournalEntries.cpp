@@ -25,6 +25,7 @@ constexpr int DefinitionsKind = 6;
 constexpr int TaxesKind = 17;
 constexpr int ValueTypesKind = 9;
 constexpr int ProvidersKind = 2; // a definition's counterparty kind
+constexpr int BanksKind = 4;
 constexpr int MovementIn = 1;
 constexpr int AnnulledEntry = 0;
 constexpr int RegisteredEntry = 1;
@@ -195,6 +196,8 @@ struct Voucher
     QString definitionName;
     int sign = 0;
     bool provider = false;
+    bool bank = false; // a voucher of one of the association's bank accounts
+    qint64 account = 0; // CTA_ID: the account an account voucher moves
     int state = 0;
     TDateTime date;
     Currency amount;
@@ -205,7 +208,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
 {
     std::optional<Voucher> found;
     database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2, f.BZO_ID, "
-                    "c.LN_CRED_ID FROM CBTES c "
+                    "c.LN_CRED_ID, c.CTA_ID FROM CBTES c "
                     "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
                     "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) WHERE c.CBTE_ID = ?"_qs
                         .arg(database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate),
@@ -220,7 +223,9 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
                         voucher.date = SqlDialect::parseDateTimeText(row.value(5).toString(), u"FEC_EMISION"_qs);
                         voucher.amount = StoredAmount(database, row.value(6), u"IMPORTE"_qs);
                         voucher.provider = row.value(7).toInt() == ProvidersKind;
+                        voucher.bank = row.value(7).toInt() == BanksKind;
                         voucher.creditLine = row.value(8).isNull() ? 0 : row.value(8).toLongLong();
+                        voucher.account = row.value(9).isNull() ? 0 : row.value(9).toLongLong();
                         found = voucher;
                     });
     return found;
@@ -443,28 +448,52 @@ void postWithholdings(Database& database, const Voucher& voucher, const FiscalYe
 }
 
 // A value that came in is debited to its type's account, one that went out
-// credited; answers their total, positive for what came in.
-Currency postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
+// credited; answers their total, positive for what came in. With
+// ownAccount, what moved on the voucher's own account books there instead.
+Currency postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings,
+                        int ownAccount = 0)
 {
     const QList<QVariantList> values =
         rowsOf(database,
-               u"SELECT v.VAL_TIPO_ID, t.VAL_TIPO, m.CTAMOV_OPER_ID, %1 FROM CTASMOV m "
+               u"SELECT v.VAL_TIPO_ID, t.VAL_TIPO, m.CTAMOV_OPER_ID, %1, m.CTA_ID FROM CTASMOV m "
                "JOIN VALORES v ON v.VAL_ID = m.VAL_ID JOIN VAL_TIPOS t ON t.VAL_TIPO_ID = v.VAL_TIPO_ID "
                "WHERE m.CBTE_ID = ? AND m.CTAMOV_EST_ID <> 0 ORDER BY m.CTA_MOV_ID"_qs.arg(
                    amountColumn(database, u"m.IMPORTE"_qs)),
                {voucher.id});
     Currency settled;
     for (const QVariantList& row : values) {
+        const Currency amount = StoredAmount(database, row.at(3), u"IMPORTE"_qs);
+        const Currency signedAmount = row.at(2).toInt() == MovementIn ? amount : -amount;
+        settled += signedAmount;
+        if (ownAccount > 0 && row.at(4).toLongLong() == voucher.account) {
+            postings.post(ownAccount, signedAmount);
+            continue;
+        }
         const std::optional<Assignment> assignment =
             assignmentOf(database, ValueTypesKind, row.at(0).toLongLong(), year.planId);
         if (!assignment)
             refuse(u"El tipo de valor %1 no tiene cuenta contable asignada."_qs.arg(row.at(1).toString().trimmed()));
-        const Currency amount = StoredAmount(database, row.at(3), u"IMPORTE"_qs);
-        const Currency signedAmount = row.at(2).toInt() == MovementIn ? amount : -amount;
         postings.post(assignment->account, signedAmount);
-        settled += signedAmount;
     }
     return settled;
+}
+
+// A bank voucher whose values move between its bank account and another of
+// the association's own (a deposit takes them out of a cash box, an
+// extraction brings them in): no counterparty owes anything, and its line
+// only names the operation.
+bool movesOwnValues(Database& database, const Voucher& voucher)
+{
+    if (!voucher.bank || voucher.account <= 0)
+        return false;
+    const auto movements = [&](const char16_t* onAccount) {
+        return database
+            .scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CBTE_ID = ? AND CTAMOV_EST_ID <> 0 AND %1"_qs.arg(
+                        QString::fromUtf16(onAccount)),
+                    {voucher.id, voucher.account})
+            .toInt();
+    };
+    return movements(u"CTA_ID = ?") > 0 && movements(u"CTA_ID <> ?") > 0;
 }
 
 // A voucher in favour that the voucher applies gives back, on its own
@@ -503,12 +532,26 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         refuse(u"El comprobante no está aprobado: no genera asiento."_qs);
     if (voucher.sign == 0)
         refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
+    if (voucher.provider
+        && database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(
+                                   LedgerQueries::IsWithholdingCertificateCondition(u"c"_qs)),
+                               {voucher.id})
+                   .toInt()
+               > 0)
+        refuse(u"La constancia de retención no genera asiento: la orden de pago que retiene registra la retención."_qs);
     const QVariant enabled =
         database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
     if (enabled.isValid() && enabled.toString() == u"N")
         refuse(u"El comprobante tiene deshabilitada la generación de asientos."_qs);
     const int sideSign = counterpartySide(voucher);
     const int balancing = definitionAccount(database, voucher, year);
+    // What moves on the bank account books on the definition's account,
+    // each value on the other side where its type books: a deposited cheque
+    // leaves the values to deposit, cash the cash box.
+    if (movesOwnValues(database, voucher)) {
+        postValueLines(database, voucher, year, postings, balancing);
+        return;
+    }
     const Currency surcharges = postSurcharges(database, voucher, year, sideSign, postings);
     postings.post(balancing, (voucher.amount - surcharges) * qint64(sideSign));
     if (isProviderPayment(database, voucher)) {

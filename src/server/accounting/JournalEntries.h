@@ -36,7 +36,11 @@ struct EntryOutcome
 // charges on what it pays late book on the account of its process's
 // surcharge concept, not its counterparty's. A provider's payment that hands
 // values over or withholds books no line (its line names what the values
-// pay) and each withholding on its concept's account. An assignment
+// pay) and each withholding on its concept's account; the certificate of a
+// withholding books nothing. A bank voucher whose values move between its
+// bank account and another of the association's (a deposit, an extraction)
+// books only them: what moved on the bank account on its definition's
+// account, the rest on its types' accounts. An assignment
 // counts when its operation has no accrual and its account belongs to the
 // fiscal year's chart; of several, the lowest operation. A difference
 // between debit and credit up to the year's ROUND_ERROR_TOLER goes to its

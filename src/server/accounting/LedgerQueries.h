@@ -31,9 +31,14 @@ bool CountsInBooks(int cbteEstId);
 // The same as an SQL condition on the CBTE_EST_ID of the voucher's alias.
 QString CountsInBooksCondition(const QString& voucherAlias);
 
+// Whether the voucher of the alias is a withholding certificate, as an SQL
+// condition: the payment order that withholds books the withholding, so the
+// certificate it hands the provider books nothing of its own.
+QString IsWithholdingCertificateCondition(const QString& voucherAlias);
+
 // A voucher a grouping entry can take: issued from first to last, counting
-// in the books, of a type that books, without a registered entry and not kept
-// out of entry generation; of one definition when cbteDefId is above 0. By
+// in the books, of a type that books, not a withholding certificate, without
+// a registered entry and not kept out of entry generation; of one definition when cbteDefId is above 0. By
 // date, definition and id.
 struct GroupingVoucher
 {

@@ -76,9 +76,12 @@ TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
             EXPECT_GT(reply[0].toInt64(), 0) << "definition " << definition << ", month " << month << ": "
                                              << refusal.toStdString();
     }
-    // The groups walked include those the first demos left without accounts.
-    for (const int definition : {4, 30, 54, 74, 134, 213, 9001, 9371})
+    // The groups walked include those the first demos left without accounts;
+    // the withholding certificates are none, their payment orders booking the
+    // withholdings.
+    for (const int definition : {4, 30, 54, 134, 213, 9001, 9371})
         EXPECT_TRUE(definitions.contains(definition)) << definition;
+    EXPECT_FALSE(definitions.contains(74));
 
     // The year's trial balance, entries grouped, balances: its first level's
     // debits are its credits.
