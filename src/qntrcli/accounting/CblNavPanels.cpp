@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/CblNavPanels.h"
 
 #include "qntrcli/accounting/CblYearPicker.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/uCustomBrowser.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/NavBar.h"
@@ -18,4 +19,5 @@ void AddCblYearNavGroup(TCustomBrowser& Browser, TCblYearPicker& Year, TAction* 
     query->addRow(QStringLiteral("Desde :"), Year.edDesde);
     query->addRow(QStringLiteral("Hasta :"), Year.edHasta);
     entries->AddLink(Query);
+    RunQueryOnEnter(*Query, {Year.edDesde, Year.edHasta});
 }

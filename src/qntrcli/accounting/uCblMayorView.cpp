@@ -12,6 +12,7 @@
 #include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/uCblAsiView.h"
 #include "qntrcli/accounting/uCblAsiento.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -153,6 +154,7 @@ TdlgCblMayorView::TdlgCblMayorView(QWidget* owner)
     inventory->addWidget(grdCbtes);
 
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     acConsultarCbtes->setToolTip(QStringLiteral("Obtener comprobantes de inventario en el período seleccionado"));
     acConsultarCbtes->SetOnExecute([this](TAction&) { ConsultarCbtes(); });
     acImprimir->SetOnExecute([this](TAction&) {

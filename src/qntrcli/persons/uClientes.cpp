@@ -7,6 +7,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uAppToolsDates.h"
@@ -394,6 +395,7 @@ void TwndClientes::addQueryControls()
     fields->addRow(QStringLiteral("Desde :"), edFecIni);
     fields->addRow(QStringLiteral("Hasta :"), edFecFin);
     group->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edFecIni, edFecFin});
 }
 
 void TwndClientes::FormCreate()

@@ -1,5 +1,6 @@
 #include "qntrcli/persons/uMonedasCotiz.h"
 
+#include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/uAppToolsDates.h"
 
 #include "common/Conversions.h"
@@ -186,6 +187,7 @@ void TwndMonedasCotiz::addQueryControls()
     fields->addRow(QStringLiteral("Desde :"), edFecDesde);
     fields->addRow(QStringLiteral("Hasta :"), edFecHasta);
     group->AddLink(acConsultar);
+    RunQueryOnEnter(*acConsultar, {edFecDesde, edFecHasta});
 }
 
 void TwndMonedasCotiz::declareFields()

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,12 @@ TEST_F(CblMayorViewTest, TheRunningBalanceStartsFromThePeriodsOpeningBalance)
                    EXPECT_LE(grid.columnViewportPosition(balance) + grid.columnWidth(balance), grid.viewport()->width());
                    // No inventory query: one page, no tabs.
                    EXPECT_FALSE(ledger.tsCbtes->TabVisible());
+                   // The period typed and Enter in a date list it again: July's credit alone.
+                   ledger.edDesde->setText(u"01/07/2026"_qs);
+                   ledger.edHasta->setText(u"31/07/2026"_qs);
+                   QTest::keyClick(ledger.edHasta, Qt::Key_Return);
+                   EXPECT_EQ(movements.RecordCount(), 1);
+                   EXPECT_EQ(ledger.SaldoFinal(), Currency::parse(u"100"));
                });
 }
 

@@ -89,7 +89,8 @@ TEST_F(CblTotalsTest, TheLedgerTotalsShowEachBalanceOnItsSide)
     auto* totals = ShowMDIChild<TwndCblMayores>();
     ASSERT_NE(totals, nullptr);
     period(*totals->frEjercicio, "01/09/2026", "30/09/2026");
-    QTest::keyClick(totals, Qt::Key_F9);
+    // Enter in a date of the panel lists them, as F9 does.
+    QTest::keyClick(totals->frEjercicio->edHasta, Qt::Key_Return);
     TFBClientDataSet& rows = *totals->tbCblAsientos;
     const struct
     {
@@ -132,7 +133,7 @@ TEST_F(CblTotalsTest, TheAverageDetailRunsFromThePreviousBalance)
 
     // December: the sales account has a balance and no day.
     period(*averages->frEjercicio, "01/12/2026", "31/12/2026");
-    QTest::keyClick(averages, Qt::Key_F9);
+    QTest::keyClick(averages->frEjercicio->edDesde, Qt::Key_Return);
     EXPECT_EQ(averages->pcData()->ActivePage(), averages->tsData());
     ASSERT_TRUE(averages->tbCblPromedios->Locate(u"CBL_CODCTA"_qs, u"4.1.01.001"_qs));
     averages->pcData()->SetActivePage(averages->tsDetalle);
@@ -184,7 +185,7 @@ TEST_F(CblTotalsTest, TheTrialBalanceOpensTheLedgerOnlyForAccountsThatTakeEntrie
     EXPECT_EQ(balance->cbNivel->itemText(0), u"Nivel 1");
     balance->cbNivel->setCurrentIndex(3);
     period(*balance->frEjercicio, "01/09/2026", "30/09/2026");
-    QTest::keyClick(balance, Qt::Key_F9);
+    QTest::keyClick(balance->frEjercicio->edHasta, Qt::Key_Return);
     TFBClientDataSet& rows = *balance->tbCblBalance;
     ASSERT_TRUE(rows.Locate(u"CBL_CODCTA"_qs, u"5.1.01.001"_qs));
     EXPECT_EQ(rows.FieldByName(u"SALDO_DEUDOR"_qs)->AsCurrency(), Currency::parse(u"60"));

@@ -60,7 +60,8 @@ protected:
         (byFecBaja ? browser.rbFecBaja : browser.rbFecAlta)->setChecked(true);
         browser.edFecIni->setText(from);
         browser.edFecFin->setText(to);
-        browser.acConsultar->Execute();
+        // Enter in a date lists them, as «Consultar» does.
+        QTest::keyClick(browser.edFecFin, Qt::Key_Return);
     }
 };
 

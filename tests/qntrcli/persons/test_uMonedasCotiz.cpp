@@ -57,7 +57,8 @@ TEST_F(MonedasCotizTest, ConsultarListsTheRatesOfTheCurrencyAndPeriodAsked)
     // No dates and no currency: every rate since 1990.
     window->edFecDesde->clear();
     window->edFecHasta->clear();
-    window->Consultar();
+    // Enter in a date lists them, as «Consultar» does.
+    QTest::keyClick(window->edFecHasta, Qt::Key_Return);
     const int all = stored(u"SELECT COUNT(*) FROM MDA_COTZ"_qs).toInt();
     EXPECT_EQ(window->tbMdasCotz->RecordCount(), all);
     // The working day only: none of them.
