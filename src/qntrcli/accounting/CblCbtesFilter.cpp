@@ -181,6 +181,12 @@ void DeclareCbtesCblFields(TFBClientDataSet& Vouchers, bool SelectionParams)
         Vouchers.AddField(QString::fromLatin1(field.name), field.type, field.size);
     Vouchers.AddField(QStringLiteral("CbteDscr"), ftString, 150, fkInternalCalc);
     SetCblMoneyFormat(Vouchers, {"IMPORTE", "SALDO"});
+    // The view names the voucher's date its entry takes: the clerk reads that date.
+    Vouchers.FieldByName(QStringLiteral("FEC_ASI_FIELD"))->OnGetText = [](TField& Sender, QString& Text, bool) {
+        const TField* date = Sender.DataSet()->FindField(Sender.AsString());
+        const bool isDate = date && (date->DataType() == ftDate || date->DataType() == ftDateTime);
+        Text = isDate ? date->DisplayText() : Sender.AsString();
+    };
     Vouchers.OnCalcFields = [](TClientDataSet& voucher) {
         if (voucher.State() == dsInternalCalc)
             voucher.FieldByName(QStringLiteral("CbteDscr"))->SetAsString(CblAsiCbteDscr(voucher));

@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/uCbtesCbl.h"
 
 #include "AccountingFixture.h"
+#include "common/Conversions.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -67,6 +68,10 @@ TEST_F(CbtesCblTest, ACidSearchIgnoresTheOtherFiltersButHonoursTheAnnulledBox)
     window->Buscar();
     ASSERT_EQ(window->tbCbtesCbl->RecordCount(), 1);
     EXPECT_EQ(window->tbCbtesCbl->FieldByName(u"CBTE_ID"_qs)->AsInteger(), cid);
+    // «Fecha Asiento» shows the date the entry takes as the list's dates show, not its field's name.
+    const GridTableView& grid = *window->grdBrowser();
+    EXPECT_EQ(grid.model()->index(0, grid.ColumnByFieldName(u"FEC_ASI_FIELD"_qs)).data().toString(),
+              DateToStr(window->tbCbtesCbl->FieldByName(u"FEC_EMISION"_qs)->AsDateTime()));
 
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {cid});
     window->Buscar();
