@@ -634,4 +634,7 @@ void TMDC::declareFields()
             u"CBTE_RET_DET_ID i k; CBTE_RETENCION_ID i; CBTE_ORG_ID i; CBTE_ORG_DSCR t75; MONTO_IMPUT a; BI_NETO p;"
             u"BI_TOTAL p; BI_NETO_II p; BI_IVA p"_qs,
             all);
+    // The bases keep four decimals for the rate, but read as amounts, as the withholding's own do.
+    for (const char* base : {"BI_NETO", "BI_TOTAL", "BI_NETO_II", "BI_IVA"})
+        tbCbteRetDet->FieldByName(QString::fromLatin1(base))->SetDisplayFormat(MDCDataSetsUnit::AmountFormat);
 }

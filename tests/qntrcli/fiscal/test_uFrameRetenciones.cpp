@@ -240,6 +240,14 @@ TEST_F(FrameRetencionesTest, AGroupedWithholdingSumsItsVouchers)
     EXPECT_EQ(rowAmount("BI_NETO"), money("1900"));
     EXPECT_EQ(rowAmount("BI_TOTAL"), money("1400"));
     EXPECT_EQ(mdc->tbCbteRetDet->RecordCount(), 2);
+    // The detail level reads its amounts as the row above does: 9001's imputed 1000 of a net 1500.
+    GridTableView& grid = *frame->tvRetenciones;
+    grid.ExpandAll(true);
+    QStringList shown;
+    for (int row = 1; row < grid.DataController()->rowCount(); ++row)
+        for (int column : {1, 2})
+            shown.append(grid.DataController()->index(row, column).data().toString());
+    EXPECT_TRUE(shown.contains(u"1.000,00"_qs) && shown.contains(u"1.500,00"_qs)) << shown.join(u'|').toStdString();
     // The base stays as first computed; the minimum is tested again.
     EXPECT_EQ(rowAmount("IMPORTE_CALC"), money("40"));
     mark(9002, false);
