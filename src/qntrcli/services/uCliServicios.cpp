@@ -26,6 +26,7 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/grid/GridMouse.h"
+#include "vcl/grid/GridRowEnter.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -119,6 +120,18 @@ int chosen(const TLookupComboBox& Box)
 {
     const Variant value = Box.EditValue();
     return value.isEmptyOrNull() ? -1 : value.toInt();
+}
+
+// A voucher of the list opens in its viewer on a double click or on Enter.
+void opensVouchers(GridTableView& Grid, TDataSource& Vouchers)
+{
+    const auto open = [&Vouchers] {
+        TClientDataSet* rows = Vouchers.DataSet();
+        if (rows && rows->Active() && !rows->IsEmpty())
+            ShowCbteFromDataSet(*rows);
+    };
+    WireGridMouse(Grid, open);
+    WireGridRowEnter(Grid, open);
 }
 
 } // namespace CliServiciosUnit
@@ -365,10 +378,7 @@ void TwndCliServicios::createIssuedTab()
     tvCliServicios->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawCbteEstCell(tvCliServicios->Columns(), row, style, false, false);
     });
-    WireGridMouse(*tvCliServicios, [this] {
-        if (tbCliCuotas->Active() && !tbCliCuotas->IsEmpty())
-            ShowCbteFromDataSet(*tbCliCuotas);
-    });
+    opensVouchers(*tvCliServicios, *dsCliCuotas);
     layout->addWidget(lbCodRzSoc);
     layout->addLayout(bar);
     layout->addWidget(tvCliServicios, 1);
@@ -521,11 +531,7 @@ void TwndCliServicios::createGeneratedTab()
         grid->DataController()->SetCellStyle([grid](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
             DrawCbteEstCell(grid->Columns(), row, style, false, false);
         });
-        WireGridMouse(*grid, [source] {
-            TClientDataSet* rows = source->DataSet();
-            if (rows && rows->Active() && !rows->IsEmpty())
-                ShowCbteFromDataSet(*rows);
-        });
+        opensVouchers(*grid, *source);
         pageLayout->addWidget(button, 0, Qt::AlignLeft);
         pageLayout->addWidget(grid, 1);
         return grid;

@@ -36,6 +36,7 @@
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridMouse.h"
+#include "vcl/grid/GridRowEnter.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QFileDialog>
@@ -43,7 +44,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -319,7 +319,7 @@ void TdlgCliServiciosArch::createTabs(QWidget* parent)
     tvPrcLogView->AddFieldColumns({"FEC_HORA"});
     addCaptionedColumns(*tvPrcLogView, {{"LOG_DESCRIPCION", "Descripción"}, {"LOG_MSG", "Detalle"}});
     WireGridMouse(*tvPrcLogView, [this] { showLogRow(); });
-    tvPrcLogView->installEventFilter(this);
+    WireGridRowEnter(*tvPrcLogView, [this] { showLogRow(); });
     logsLayout->addWidget(tvPrcLogView);
 }
 
@@ -614,19 +614,6 @@ void TdlgCliServiciosArch::showLogRow()
     else
         showLog(QStringLiteral("Log de procesamiento de archivo"), QStringLiteral(" Archivo: %1").arg(description),
                 field(logs, "LOG_MSG")->AsString(), 600, 750);
-}
-
-bool TdlgCliServiciosArch::eventFilter(QObject* watched, QEvent* event)
-{
-    // From the keyboard, Enter on a log row reads it as a double click does.
-    if (watched == tvPrcLogView && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            showLogRow();
-            return true;
-        }
-    }
-    return TBaseDialog::eventFilter(watched, event);
 }
 
 void TdlgCliServiciosArch::showLog(const QString& Caption, const QString& Header, const QString& Text, int Height,

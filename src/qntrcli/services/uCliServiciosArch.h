@@ -91,7 +91,6 @@ public:
 protected:
     void FormCreate() override;
     void AfterShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createHeader(QWidget* parent);

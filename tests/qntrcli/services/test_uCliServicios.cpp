@@ -11,6 +11,7 @@
 #include "common/Variables.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/GenVencConfig.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -85,6 +86,23 @@ protected:
     int vouchers() const
     {
         return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt();
+    }
+
+    // The vouchers Enter on the grid's current row opens in their viewer.
+    static QList<int> openedByEnter(GridTableView& Grid, const TClientDataSet& Rows)
+    {
+        const TField* definition = Rows.FindField(u"CBTEDEF_ID"_qs);
+        const QString viewer = CbteViewClass(Rows.FieldByName(u"BZO_ID"_qs)->AsInteger(),
+                                             Rows.FieldByName(u"CBTETIPO_ID"_qs)->AsInteger(),
+                                             definition ? definition->AsInteger() : -1);
+        EXPECT_FALSE(viewer.isEmpty());
+        EXPECT_FALSE(HasCbteView(viewer)) << "a recorder in place of a real viewer";
+        QList<int> opened;
+        RegisterCbteView(viewer, [&opened](int id) { opened.append(id); });
+        const auto unregister = qScopeGuard([viewer] { UnregisterCbteView(viewer); });
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_Return);
+        return opened;
     }
 
     QStringList boxTexts() const
@@ -236,6 +254,9 @@ TEST_F(CliServiciosTest, TheMembersIssuedVouchersAreListedAndAnnulled)
     const int period = window->tvCliServicios->ColumnByFieldName(u"FEC_IMPUT"_qs);
     EXPECT_EQ(window->tvCliServicios->model()->headerData(period, Qt::Horizontal).toString(), u"Período"_qs);
     EXPECT_EQ(window->tvCliServicios->model()->index(0, period).data().toString(), u"mar 2024"_qs);
+    // Enter on the row opens the voucher, as a double click does.
+    EXPECT_EQ(openedByEnter(*window->tvCliServicios, *window->tbCliCuotas),
+              QList<int>{window->tbCliCuotas->FieldByName(u"CBTE_ID"_qs)->AsInteger()});
     const TGroupSet groups = UserSession().Grupos;
     const auto restore = qScopeGuard([groups] { UserSession().Grupos = groups; });
     UserSession().Grupos = {};
@@ -298,6 +319,8 @@ TEST_F(CliServiciosTest, TheGeneratedVouchersAreTotalledByMonthAndListed)
     window->acSearchCbtesGenAll->trigger();
     EXPECT_EQ(window->tbCbtesGen->RecordCount(), 3) << "every definition of the process";
     EXPECT_EQ(window->tbCbtesGenDet->RecordCount(), 3);
+    EXPECT_EQ(openedByEnter(*window->tvCbtesGenDet, *window->tbCbtesGenDet),
+              QList<int>{window->tbCbtesGenDet->FieldByName(u"CBTE_ID"_qs)->AsInteger()});
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE ID = ?"_qs, {member(u"A000004"_qs)});
     window->rbFecEmision->setChecked(true);
     window->edCbtesFecIni->setText(u"010324"_qs);
