@@ -78,9 +78,14 @@ int FieldDisplayWidth(const TField& Field)
 
 int CellTextPadding(const QTableView& View)
 {
+    return CellTextPadding(View, View.showGrid());
+}
+
+int CellTextPadding(const QAbstractItemView& View, bool GridLine)
+{
     // The style lays a cell's text one pixel inside its focus frame's margin.
     const int margin = View.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &View) + 1;
-    return 2 * margin + (View.showGrid() ? 1 : 0);
+    return 2 * margin + (GridLine ? 1 : 0);
 }
 
 int CaptionWidth(const QHeaderView& Header, int Section)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QAbstractItemView;
 class QFontMetrics;
 class QHeaderView;
 class QTableView;
@@ -16,6 +17,8 @@ int FieldDisplayWidth(const TField& Field);
 // What a cell of View takes beside its text: the style's text margins on
 // both sides and the grid line the cell gives up.
 int CellTextPadding(const QTableView& View);
+// The same for a view whose cells give up a grid line or not (a tree list).
+int CellTextPadding(const QAbstractItemView& View, bool GridLine);
 
 // What Header's Section needs to show its caption whole as the header paints
 // it, with room for the sort arrow, so sorting by the column later cuts nothing.

@@ -116,6 +116,7 @@ void GridTreeListView::updateGeometries()
     QTreeView::updateGeometries();
     if (!m_footer)
         return;
+    shareColumnWidths();
     const QMargins margins = viewportMargins();
     const int left = IndicatorVisible() ? m_indicator->width() : 0;
     if (margins.bottom() != m_footer->neededHeight() || margins.left() != left)

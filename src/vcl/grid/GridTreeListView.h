@@ -18,6 +18,7 @@
 #include <vector>
 
 class GridColumnSelector;
+struct ColumnWidthRange;
 class GridFooter;
 class QEvent;
 class QPainter;
@@ -127,12 +128,17 @@ private:
     void followDataSetCursor(const QModelIndex& current);
     void headerClicked(int section);
     Variant computeFooterSummary(int column);
+    // A column's width when it keeps its own: the window's, else its field's.
+    ColumnWidthRange ownColumnWidth(int column) const;
+    // Sharing the width, each visible column takes its share in proportion to its own.
+    void shareColumnWidths();
 
     DataSetTreeModel* m_model;
     QSet<QString> m_expandedKeys;
     GridFooter* m_footer = nullptr;
     GridFooterSummaries m_summaries;
     bool m_followingDataSet = false;
+    bool m_sharingWidths = false;
     bool m_sortable = true;
     int m_tag = 0;
     GridLines m_gridLines = glNone;

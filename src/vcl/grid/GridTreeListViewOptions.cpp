@@ -5,12 +5,16 @@
 #include "vcl/grid/GridColumnSelector.h"
 #include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
+#include "midas/Field.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPolygon>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 
 namespace GridTreeListViewOptionsUnit {
@@ -93,14 +97,62 @@ void GridTreeListView::SetIndicatorVisible(bool visible)
     updateGeometries();
 }
 
+// Sharing the width, the tree sizes the columns and the clerk does not: their
+// sections are fixed, not stretched (a stretch gives all one width).
 bool GridTreeListView::ColumnAutoWidth() const
 {
-    return header()->count() > 0 && header()->sectionResizeMode(0) == QHeaderView::Stretch;
+    return header()->count() > 0 && header()->sectionResizeMode(0) == QHeaderView::Fixed;
 }
 
 void GridTreeListView::SetColumnAutoWidth(bool autoWidth)
 {
-    header()->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header()->setSectionResizeMode(autoWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (autoWidth) {
+        shareColumnWidths();
+        return;
+    }
+    // Off again, each column takes back its own width.
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setColumnWidth(column, ownColumnWidth(column).natural);
+}
+
+ColumnWidthRange GridTreeListView::ownColumnWidth(int column) const
+{
+    const GridColumn& shown = m_model->Columns()[column];
+    const TField* field = m_model->FieldOf(column);
+    if (shown.width > 0 || !field) {
+        const int width = shown.width > 0 ? shown.width : header()->defaultSectionSize();
+        return {width, width};
+    }
+    const CellTextRoom cells{fontMetrics(), CellTextPadding(*this, m_gridLines & glVertical)};
+    const int caption = CaptionWidth(*header(), column);
+    return {DefaultColumnWidth(*field, cells, caption), NarrowestDefaultColumnWidth(*field, cells, caption),
+            LeastDefaultColumnWidth(*field, cells, caption)};
+}
+
+void GridTreeListView::shareColumnWidths()
+{
+    if (m_sharingWidths || !ColumnAutoWidth())
+        return;
+    std::vector<int> columns;
+    std::vector<ColumnWidthRange> ranges;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        columns.push_back(column);
+        ranges.push_back(ownColumnWidth(column));
+    }
+    if (columns.empty())
+        return;
+    // Room for a vertical scroll bar is kept: it may come with the rows.
+    const int room = viewport()->width() - (verticalScrollBar()->isVisible()
+                                                ? 0
+                                                : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    const std::vector<int> widths = ShareColumnWidths(ranges, room);
+    const QScopedValueRollback sharing(m_sharingWidths, true);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columnWidth(columns[i]) != widths[i])
+            setColumnWidth(columns[i], widths[i]);
 }
 
 void GridTreeListView::SetGridLinesShown(GridLines lines)

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
@@ -161,6 +163,30 @@ TEST_F(GridTreeListViewTest, ANodeTooNarrowForItsTextShowsItWholeAsAHint)
     EXPECT_EQ(hint(), cell.data().toString());
     EXPECT_FALSE(cell.data().toString().isEmpty());
     QToolTip::hideText();
+}
+
+// Columns sharing the tree's width keep their proportions: the name wider
+// than the keys, the tree filled and nothing to scroll sideways; off again,
+// each column its own width.
+TEST_F(GridTreeListViewTest, SharedWidthsFollowTheColumnsOwnAndFillTheTree)
+{
+    const int key = 0;
+    const int name = 2;
+    tree.SetColumnAutoWidth(true);
+    tree.resize(900, 300);
+    const int sharedKey = tree.columnWidth(key);
+    for (int width : {900, 500}) {
+        tree.resize(width, 300);
+        const int lastEdge = tree.header()->sectionViewportPosition(name) + tree.columnWidth(name);
+        EXPECT_LE(lastEdge, tree.viewport()->width()) << width;
+        EXPECT_GE(lastEdge, tree.viewport()->width() - tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1)
+            << width;
+        EXPECT_GT(tree.columnWidth(name), 2 * tree.columnWidth(key)) << width;
+        EXPECT_EQ(tree.horizontalScrollBar()->maximum(), 0) << width;
+    }
+    tree.SetColumnAutoWidth(false);
+    tree.resize(1600, 300);
+    EXPECT_LT(tree.columnWidth(key), sharedKey) << "its own width again";
 }
 
 } // namespace GridTreeListViewTest
