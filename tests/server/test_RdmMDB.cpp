@@ -13,6 +13,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/AccountingDemo.h"
+#include "server/accounting/JournalEntries.h"
 #include "server/credit/CreditConceptsDemo.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingParameters.h"
@@ -670,6 +671,48 @@ TEST_P(JournalEntryTest, AReceiptEarnsTheSurchargeItChargesOnTheSurchargesAccoun
     ASSERT_EQ(booked[1].toString(), QString());
     EXPECT_EQ(lines(booked[0].toInt64()),
               (QStringList{u"1.1.01.001 1200 0"_qs, u"1.1.02.001 0 1000"_qs, u"4.1.03.001 0 200"_qs}));
+}
+
+// A receipt of 920.00 in cash paying an invoice of 1,000.00 whole with the
+// 80.00 discount its line earns: the client's account is credited by all it
+// owed, and the discount given back on the line's own account. A discount
+// no line earned has no account to book on and is refused, naming it.
+TEST_P(JournalEntryTest, AReceiptsDiscountIsGivenBackOnTheAccountOfTheLineThatEarnedIt)
+{
+    const qint64 invoice = voucher(u"2026-08-10"_qs, u"1000", u"826.45", u"173.55");
+    const QVariant line = db().scalar(u"SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice});
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const auto receipt = [&](const char16_t* discount) {
+        const qint64 cbte =
+            db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
+                                 "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (4, 1, 1, '2026-08-20', 3, 13, "
+                                 "'X', ?, 0, 1)"_qs,
+                                 {amount(u"920")}, u"CBTE_ID"_qs)
+                .toLongLong();
+        const QVariant cash = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                                   {amount(u"920")}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, ?, 1, 1, '2026-08-20', ?)"_qs,
+                  {box, cbte, cash, amount(u"920")});
+        const QVariant imputation = db().insertReturning(
+            u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, IMP_DTO, BZO_ID, ID) "
+            "VALUES (?, ?, ?, ?, ?, 1, 1)"_qs,
+            {cbte, invoice, cbte, amount(u"920"), amount(discount)}, u"CBTEIMPUT_ID"_qs);
+        db().exec(u"INSERT INTO CBTE_IMPUT_DET (CBTEIMPUT_ID, CBTEDET_ID, MONTO_DTO, MONTO_IMPUT) VALUES (?, ?, ?, ?)"_qs,
+                  {imputation, line, amount(u"80"), amount(u"920")});
+        return mdb(1, {cbte, 0, true});
+    };
+    const Variant earned = receipt(u"80");
+    ASSERT_EQ(earned[1].toString(), QString());
+    EXPECT_EQ(lines(earned[0].toInt64()),
+              (QStringList{u"1.1.01.001 920 0"_qs, u"4.1.01.001 80 0"_qs, u"1.1.02.001 0 1000"_qs}));
+
+    const int before = entries();
+    EXPECT_EQ(receipt(u"100")[1].toString(),
+              u"El descuento de 20,00 al comprobante %1 no es de ninguna de sus líneas: no hay cuenta donde "
+              "registrarlo."_qs.arg(JournalEntries::VoucherEntryDescription(db(), invoice)));
+    EXPECT_EQ(entries(), before);
 }
 
 // Every refusal answers [0, its cause] and leaves the database as it was.

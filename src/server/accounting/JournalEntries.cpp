@@ -417,6 +417,55 @@ Currency postSurcharges(Database& database, const Voucher& voucher, const Fiscal
     return surcharges;
 }
 
+// What a voucher lets the counterparty off when it pays a voucher whole was
+// never collected: the counterparty's account is settled by it too, and it
+// gives back, on the account of the line that earned it (the paid voucher's
+// line, as its concept books), part of what that line booked. Answers the
+// discounts' total.
+Currency postDiscounts(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                       Postings& postings)
+{
+    const QList<QVariantList> imputations =
+        rowsOf(database,
+               u"SELECT CBTEIMPUT_ID, CBTE_CANCEL_ID, %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID "
+               "ORDER BY CBTEIMPUT_ID"_qs.arg(amountColumn(database, u"IMP_DTO"_qs)),
+               {voucher.id});
+    Currency discounts;
+    for (const QVariantList& imputation : imputations) {
+        const Currency discount = optionalAmount(database, imputation.at(2), u"IMP_DTO"_qs).value_or(Currency());
+        if (discount <= Currency())
+            continue;
+        const std::optional<Voucher> paid = readVoucher(database, imputation.at(1).toLongLong());
+        if (!paid)
+            refuse(u"El comprobante %1 que paga no existe."_qs.arg(imputation.at(1).toLongLong()));
+        const QList<QVariantList> lines =
+            rowsOf(database,
+                   u"SELECT d.ART_ID, d.COD_ART, d.DESCRIPCION, %1 FROM CBTE_IMPUT_DET l "
+                   "JOIN CBTE_DET d ON d.CBTEDET_ID = l.CBTEDET_ID WHERE l.CBTEIMPUT_ID = ? "
+                   "ORDER BY l.CBTEIMPUTDET_ID"_qs.arg(amountColumn(database, u"l.MONTO_DTO"_qs)),
+                   {imputation.at(0)});
+        Currency left = discount;
+        for (const QVariantList& line : lines) {
+            const Currency earned =
+                std::min(optionalAmount(database, line.at(3), u"MONTO_DTO"_qs).value_or(Currency()), left);
+            if (earned <= Currency())
+                continue;
+            const std::optional<Assignment> assignment =
+                lineAssignment(database, *paid, line.at(0).toLongLong(), year.planId);
+            if (!assignment)
+                refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(line.at(1).toString(),
+                                                                                        line.at(2).toString()));
+            postings.post(assignment->account, earned * qint64(-sideSign));
+            left -= earned;
+        }
+        if (left > Currency())
+            refuse(u"El descuento de %1 al comprobante %2 no es de ninguna de sus líneas: no hay cuenta donde "
+                   "registrarlo."_qs.arg(AmountText(left), JournalEntries::VoucherEntryDescription(database, paid->id)));
+        discounts += discount;
+    }
+    return discounts;
+}
+
 // A provider's payment hands values over or withholds: its one line only
 // names what its values pay, and books nothing of its own.
 bool isProviderPayment(Database& database, const Voucher& voucher)
@@ -553,7 +602,8 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         return;
     }
     const Currency surcharges = postSurcharges(database, voucher, year, sideSign, postings);
-    postings.post(balancing, (voucher.amount - surcharges) * qint64(sideSign));
+    const Currency discounts = postDiscounts(database, voucher, year, sideSign, postings);
+    postings.post(balancing, (voucher.amount - surcharges + discounts) * qint64(sideSign));
     if (isProviderPayment(database, voucher)) {
         postWithholdings(database, voucher, year, sideSign, postings);
     } else {

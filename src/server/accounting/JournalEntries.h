@@ -34,7 +34,9 @@ struct EntryOutcome
 // credit it left the counterparty; a voucher of sign 1 books their total
 // against its balancing line, being paid at once. The surcharges a voucher
 // charges on what it pays late book on the account of its process's
-// surcharge concept, not its counterparty's. A provider's payment that hands
+// surcharge concept, not its counterparty's; the discounts it grants on
+// what it pays settle the counterparty too and give back, on the account of
+// each line that earned them, what that line booked. A provider's payment that hands
 // values over or withholds books no line (its line names what the values
 // pay) and each withholding on its concept's account; the certificate of a
 // withholding books nothing. A bank voucher whose values move between its
