@@ -323,6 +323,10 @@ QWidget* TdlgCustomPersona::createFirstPage()
     edMatricula->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), edMatricula));
     connect(edMatricula, &QLineEdit::editingFinished, this, [this] {
+        // The box leaves the document only when the clerk moves on: the error
+        // box taking the focus would otherwise refuse the document again.
+        if (!edMatricula->isActiveWindow())
+            return;
         try {
             CalcCuitIni();
         } catch (...) {
@@ -657,6 +661,9 @@ void TdlgCustomPersona::CalcCuitIni()
     const int kind = sex.isEmptyOrNull() ? -1 : sex.toInt();
     const QString text = edMatricula->text().trimmed();
     if (kind > 0 && !text.isEmpty()) {
+        // A refused document leaves no CUIT of an earlier one behind to be
+        // saved with it or to open that CUIT's person.
+        edCUITCalc->clear();
         m_cuitIni = CUITFromDNI(kind, text);
         edCUITCalc->setText(m_cuitIni);
     }
@@ -735,6 +742,16 @@ void TdlgCustomPersona::NextFromFirstPage()
 {
     if (cbPerTipos->EditValue().isEmptyOrNull())
         RaiseCliError(QStringLiteral("Antes debe seleccionar el tipo de persona."));
+    // A picked person brings the document already stored.
+    if (const QString document = edMatricula->text().trimmed(); m_perID <= 0 && !document.isEmpty()) {
+        try {
+            CheckDNI(document);
+        } catch (...) {
+            edMatricula->setFocus();
+            edMatricula->selectAll();
+            throw;
+        }
+    }
     // The mask leaves blanks where nothing was typed.
     const QString typed = edCUITCalc->text().remove(QLatin1Char('-'));
     const QString cuit = typed.trimmed().isEmpty() ? QString() : typed.trimmed();

@@ -76,20 +76,46 @@ protected:
     }
 };
 
-// A document of five digits is refused when Enter leaves it, and the clerk
-// stays in the document box to correct it.
-TEST_F(PersonaDialogTest, ARefusedDocumentKeepsTheFocusOnTheFirstPage)
+// A document of five digits is refused once when Enter leaves it, the clerk
+// stays in the document box to correct it, and the CUIT of the document typed
+// before goes with it: "Siguiente >" refuses the document again rather than
+// create the person with that CUIT or open the person who has it.
+TEST_F(PersonaDialogTest, ARefusedDocumentKeepsTheFocusAndLeavesNoCuitBehind)
 {
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const QString refusal = u"El valor ingresado no es un número de documento válido."_qs;
     driveModal<TdlgPersona>([] { NewPersona(); }, [&](TdlgPersona& dialog) {
         dialog.cbPerTipos->SetEditValue(2);
         dialog.cbSexoIni->SetEditValue(2);
         dialog.edMatricula->setFocus();
+        QTest::keyClicks(dialog.edMatricula, u"25123456"_qs);
+        QTest::keyClick(dialog.edMatricula, Qt::Key_Tab);
+        ASSERT_EQ(dialog.edCUITCalc->text(), FormatCUIT(PerezCuit));
+
+        QTest::keyClick(dialog.edCUITCalc, Qt::Key_Backtab);
+        ASSERT_EQ(focused(), dialog.edMatricula);
+        dialog.edMatricula->selectAll();
         QTest::keyClicks(dialog.edMatricula, u"12345"_qs);
         QTest::keyClick(dialog.edMatricula, Qt::Key_Return);
-        EXPECT_EQ(boxTexts(), QStringList{u"El valor ingresado no es un número de documento válido."_qs});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.edMatricula; },
-                                    WidgetTestSupport::SafetyLimitMs));
+        EXPECT_EQ(boxTexts(), QStringList{refusal});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == dialog.edMatricula; }, WidgetTestSupport::SafetyLimitMs));
         EXPECT_EQ(dialog.edMatricula->selectedText(), u"12345"_qs);
+        EXPECT_EQ(dialog.edCUITCalc->text().remove(u'-').trimmed(), QString());
+
+        // The error box taking the focus is not the clerk leaving the box.
+        boxes.boxes.clear();
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }));
+        EXPECT_EQ(boxTexts(), QStringList());
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+
+        QTest::keyClick(dialog.edCUITCalc, Qt::Key_F10);
+        EXPECT_EQ(boxTexts(), QStringList{refusal});
+        EXPECT_TRUE(dialog.OnFirstPage());
+        EXPECT_EQ(focused(), dialog.edMatricula);
         dialog.acCancel()->Execute();
     });
 }
