@@ -586,6 +586,66 @@ TEST_P(JournalEntryTest, APaymentOrderBooksWhatItWithholdsAndNotItsLine)
     EXPECT_FALSE(ColumnTexts(candidates, u"CBTEDEF_ID"_qs).contains(QString::number(WithholdingCertificate)));
 }
 
+// A loan of line 2 lending 1,000.00 with a service rate of 200.00 and its
+// 42.00 of VAT, and its instalments: the loan books its whole plan (the
+// member owes all of it, the capital where the line's concept books, the
+// rate as interest earned, the VAT owed), so its instalments book nothing
+// and no grouping entry takes them. Of a loan of a type that books nothing,
+// the instalments book the plan.
+TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
+{
+    const auto stored = [&](int definition, int type, const char16_t* total) {
+        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
+                                    "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) "
+                                    "VALUES (?, ?, 1, 1, '2026-08-18', 0, 9101, 'B', ?, ?, 1, 2)"_qs,
+                                    {definition, type, amount(total), amount(total)}, u"CBTE_ID"_qs)
+            .toLongLong();
+    };
+    const auto line = [&](qint64 cbte, const char* code, const char16_t* net) {
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
+                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
+                  {cbte, amount(net), amount(net), QString::fromLatin1(code)});
+    };
+    const qint64 loan = stored(33, 1, u"1242");
+    line(loan, "CAPPERS", u"1000");
+    line(loan, "TASASERV", u"200");
+    db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+              "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
+              {loan, vatTax(), amount(u"42"), amount(u"42")});
+    QList<qint64> instalments;
+    for (int number = 1; number <= 3; ++number) {
+        const qint64 instalment = stored(34, 2, u"400");
+        line(instalment, "CAPPERS", u"333.33");
+        line(instalment, "TASASERV", u"66.67");
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+                  {instalment, loan});
+        instalments.append(instalment);
+    }
+
+    const Variant booked = mdb(1, {loan, 0, true});
+    ASSERT_EQ(booked[1].toString(), QString());
+    EXPECT_EQ(lines(booked[0].toInt64()), (QStringList{u"1.1.02.001 1242 0"_qs, u"2.1.01.001 0 42"_qs,
+                                                       u"1.1.02.002 0 1000"_qs, u"4.1.03.001 0 200"_qs}));
+    const int before = entries();
+    EXPECT_EQ(mdb(1, {instalments[0], 0, true})[1].toString(),
+              u"La cuota no genera asiento: la ayuda económica de la que es parte registra el plan entero."_qs);
+    EXPECT_EQ(entries(), before);
+    const TDateTime day = TDateTime::encodeDate(2026, 8, 18);
+    const auto candidates = [&] {
+        return ColumnTexts(
+            decodePacket(mdb(30, {0, DemoAccounting::EjercicioActual, Variant(day), Variant(day), Variant()}).toBytes()),
+            u"CBTEDEF_ID"_qs);
+    };
+    EXPECT_FALSE(candidates().contains(u"34"_qs));
+
+    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = 6 WHERE CBTE_ID = ?"_qs, {loan});
+    EXPECT_TRUE(candidates().contains(u"34"_qs));
+    const Variant instalment = mdb(1, {instalments[1], 0, true});
+    ASSERT_EQ(instalment[1].toString(), QString());
+    EXPECT_EQ(lines(instalment[0].toInt64()),
+              (QStringList{u"1.1.02.001 400 0"_qs, u"1.1.02.002 0 333.33"_qs, u"4.1.03.001 0 66.67"_qs}));
+}
+
 // A bank deposit of 1,000.00 in cash and a cheque of 2,500.00 from the cash
 // box, and an extraction of 400.00 in cash to it: the bank account's side
 // books on the bank's account, each value's other side where its type books

@@ -588,6 +588,13 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
                    .toInt()
                > 0)
         refuse(u"La constancia de retención no genera asiento: la orden de pago que retiene registra la retención."_qs);
+    if (!voucher.provider && !voucher.bank
+        && database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(
+                               LedgerQueries::IsInstalmentOfABookedLoanCondition(u"c"_qs)),
+                           {voucher.id})
+                   .toInt()
+               > 0)
+        refuse(u"La cuota no genera asiento: la ayuda económica de la que es parte registra el plan entero."_qs);
     const QVariant enabled =
         database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
     if (enabled.isValid() && enabled.toString() == u"N")

@@ -39,7 +39,9 @@ struct EntryOutcome
 // each line that earned them, what that line booked. A provider's payment that hands
 // values over or withholds books no line (its line names what the values
 // pay) and each withholding on its concept's account; the certificate of a
-// withholding books nothing. A bank voucher whose values move between its
+// withholding books nothing. A loan whose type books books its whole plan
+// (each concept where its credit line or article books, the taxes, the
+// member's account for its amount), and its instalments nothing. A bank voucher whose values move between its
 // bank account and another of the association's (a deposit, an extraction)
 // books only them: what moved on the bank account on its definition's
 // account, the rest on its types' accounts. An assignment

@@ -93,6 +93,16 @@ QString LedgerQueries::IsWithholdingCertificateCondition(const QString& voucherA
     return u"EXISTS (SELECT 1 FROM CBTE_RETENCIONES r WHERE r.CBTE_RET_ID = %1.CBTE_ID)"_qs.arg(voucherAlias);
 }
 
+QString LedgerQueries::IsInstalmentOfABookedLoanCondition(const QString& voucherAlias)
+{
+    constexpr int InstalmentSet = 2; // CBTEREL_CLASIF_ID
+    return u"EXISTS (SELECT 1 FROM CBTE_CBTE s JOIN CBTES l ON l.CBTE_ID = s.CBTE_REL_ID "
+           "JOIN CBTE_DEF ld ON ld.CBTEDEF_ID = l.CBTEDEF_ID "
+           "JOIN CBTE_TIPOS lt ON lt.CBTETIPO_ID = COALESCE(l.CBTETIPO_ID, ld.CBTETIPO_ID) "
+           "WHERE s.CBTE_ID = %1.CBTE_ID AND s.CBTEREL_CLASIF_ID = %2 AND lt.SIGNO <> 0)"_qs.arg(
+               voucherAlias, QString::number(InstalmentSet));
+}
+
 void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
                                            const std::function<void(const GroupingVoucher&)>& visit, int cbteDefId)
 {
@@ -107,13 +117,14 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
         u"SELECT c.CBTE_ID, c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
         "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
         "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
-        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND %4 AND t.SIGNO <> 0 AND NOT %5 "
+        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND %4 AND t.SIGNO <> 0 AND NOT %5 AND NOT %6 "
         "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
         "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
         "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N') "
         "%3ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
             .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs), definition,
-                 CountsInBooksCondition(u"c"_qs), IsWithholdingCertificateCondition(u"c"_qs)),
+                 CountsInBooksCondition(u"c"_qs), IsWithholdingCertificateCondition(u"c"_qs),
+                 IsInstalmentOfABookedLoanCondition(u"c"_qs)),
         binds,
         [&](const QSqlQuery& row) {
             GroupingVoucher voucher;

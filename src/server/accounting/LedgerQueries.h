@@ -36,9 +36,15 @@ QString CountsInBooksCondition(const QString& voucherAlias);
 // certificate it hands the provider books nothing of its own.
 QString IsWithholdingCertificateCondition(const QString& voucherAlias);
 
+// Whether the voucher of the alias is an instalment of a loan whose type
+// books, as an SQL condition: that loan books the whole plan, so its
+// instalments book nothing of their own.
+QString IsInstalmentOfABookedLoanCondition(const QString& voucherAlias);
+
 // A voucher a grouping entry can take: issued from first to last, counting
-// in the books, of a type that books, not a withholding certificate, without
-// a registered entry and not kept out of entry generation; of one definition when cbteDefId is above 0. By
+// in the books, of a type that books, neither a withholding certificate nor
+// an instalment of a loan that books, without a registered entry and not
+// kept out of entry generation; of one definition when cbteDefId is above 0. By
 // date, definition and id.
 struct GroupingVoucher
 {
