@@ -40,6 +40,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -193,10 +194,15 @@ void TdlgCliFactura::createLines()
     dsCbteDet = SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsArticulos);
     tvCbteDet->SetDataSource(dsCbteDet);
+    // The description keeps a line of its text while the prices and amounts
+    // narrow to their figures: sharing the width, it takes the room they leave.
+    GridColumn description = column("DESCRIPCION");
+    description.width = DefaultColumnWidth(*fieldOf(*mdc.tbCbteDet, "DESCRIPCION"),
+                                           {tvCbteDet->fontMetrics(), CellTextPadding(*tvCbteDet)}, 0);
     // The footer adds up amounts only: unit prices summed make no figure.
     const TcxSummaryKind sum = TcxSummaryKind::skSum;
     tvCbteDet->SetColumns({
-        column("COD_ART"), column("DESCRIPCION"), column("CANT"),
+        column("COD_ART"), description, column("CANT"),
         column("PR_NETO", QStringLiteral("Precio Neto")),
         column("PR_FINAL", QStringLiteral("Precio Final")),
         column("PORC_DTO_RGO", QStringLiteral("Porc. Dto/Rgo")),
