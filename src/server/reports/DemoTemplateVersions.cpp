@@ -20,6 +20,7 @@ struct ShippedVersion
 // change to a template file adds its new hash here (a test says which).
 constexpr ShippedVersion Shipped[] = {
     {u"rep_cbte.xml", "12595bfac23e8886d13de1bbf3ddb987facdb9b006dfc878b847aa0d6a82043a"},
+    {u"rep_cbte.xml", "252478c041783c052a45e94b668291fde4d1e2edaea30866c3c1fa8ccdd09c42"},
     {u"rep_cbte.xml", "437c559f1c752aac74ad7588901eeca5fbf0bcc4c9046ce9ccc12d41be80438d"},
     {u"rep_cbte.xml", "bda58fcbc39ce748ac55aa5c98e60baeba78acbffa7e8a9a02a246899209a7d2"},
     {u"rep_cbte.xml", "e01fc1c7bd187c3fe054401a6d33d6616ab591f143d694446428fcaaec436a74"},

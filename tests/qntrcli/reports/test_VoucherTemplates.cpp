@@ -345,6 +345,25 @@ TEST_F(VoucherTemplates, AReceiptPrintsEachChequesBankAndNumber)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// An invoice paid by cheque prints its bank and number beside the payment,
+// cut nowhere; its cash prints nothing there.
+TEST_F(VoucherTemplates, AnInvoicePaidByChequePrintsItsBankAndNumber)
+{
+    assignBook(1, 1);
+    const int invoice = insertSale(1, 1, u"A"_qs, 48);
+    insertValue(invoice, 1, 47.5, 1);
+    insertCheque(insertValue(invoice, 2, 3000, 1), u"00456789"_qs);
+
+    mdr->PrintCbteSysReport(58, invoice, 1, 0);
+    ASSERT_FALSE(text.isEmpty());
+    const QString cheque = line(text, u"Pago: Cheque de terceros"_qs);
+    EXPECT_TRUE(cheque.contains(u"Pago: Cheque de terceros Banco de la Nación Argentina Nº 00456789"_qs))
+        << text.toStdString();
+    EXPECT_TRUE(cheque.endsWith(u"3.000,00"_qs)) << text.toStdString();
+    EXPECT_FALSE(line(text, u"Pago: Efectivo"_qs).contains(u"Nº"_qs)) << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // Paid 20,570.00 in cash and 4,641.00 with two credit notes in favour: each
 // credit note prints under the values as the debts print above them, so the
 // values and the favours add up to the total, and none reads as a payment.
