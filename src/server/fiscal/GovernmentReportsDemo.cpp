@@ -26,14 +26,19 @@ QString record(const QStringList& fields)
     return parts.join(u"       || "_qs) + u"       AS REGISTRO"_qs;
 }
 
+// How a version of the queries treats a loan's instalments.
+enum class Instalments {
+    Listed,       // as the first versions: listed with their loan
+    LeftOut,      // left out, whatever their loan
+    OfListedLoan, // left out when their loan is listed: the loan carries their VAT
+};
+
 // What the queries select, as each version shipped them: the last one
 // takes what the VAT book lists.
 struct Shipped
 {
     QString stateCondition;
-    // A loan's instalments left out, and a voucher without data of its own
-    // (one the server made) named by its client.
-    bool oneLoan = true;
+    Instalments instalments = Instalments::OfListedLoan;
 };
 
 // The book's vouchers with the tax agency's voucher type (alias l) and
@@ -41,13 +46,20 @@ struct Shipped
 // the condition keeps.
 QString bookVouchers(const Shipped& shipped)
 {
-    if (!shipped.oneLoan)
+    if (shipped.instalments == Instalments::Listed)
         return uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
   LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
  WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
    AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition);
+    const QString instalmentOfLoan =
+        shipped.instalments == Instalments::LeftOut
+            ? u"SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2"_qs
+            : uR"(SELECT 1 FROM CBTE_CBTE s
+     JOIN CBTES sl ON sl.CBTE_ID = s.CBTE_REL_ID JOIN CBTE_DEF sd ON sd.CBTEDEF_ID = sl.CBTEDEF_ID
+     WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2 AND sd.BZO_ID = 1
+       AND sl.CBTETIPO_ID IN (1, 2, 3) AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs;
     return uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
@@ -55,14 +67,14 @@ QString bookVouchers(const Shipped& shipped)
   LEFT JOIN CLIENTES xc ON xc.CLI_ID = v.ID
   LEFT JOIN PERSONAS xp ON xp.PER_ID = xc.PER_ID
  WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
-   AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2)
-   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition);
+   AND NOT EXISTS (%2)
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition, instalmentOfLoan);
 }
 
 // The voucher's own data of the client, else its client's.
 QString clientData(const Shipped& shipped, const QString& column)
 {
-    return shipped.oneLoan ? u"COALESCE(x.%1, xp.%1)"_qs.arg(column) : u"x."_qs + column;
+    return shipped.instalments == Instalments::Listed ? u"x."_qs + column : u"COALESCE(x.%1, xp.%1)"_qs.arg(column);
 }
 
 // The vouchers the books count; those the queries first took, every one
@@ -181,7 +193,7 @@ void updateQueries(Database& database)
 void leaveOutWhatTheBooksDo(Database& database)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    const Shipped first{NotAnnulled, false};
+    const Shipped first{NotAnnulled, Instalments::Listed};
     database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(first)});
     database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(first)});
 }
@@ -189,12 +201,12 @@ void leaveOutWhatTheBooksDo(Database& database)
 // The queries as the demo made them take a loan's VAT once, on the loan, and
 // name the client of a voucher without data of its own, as the book does; a
 // query the clerk changed stays as it is.
-void countALoanOnce(Database& database)
+void countALoanOnce(Database& database, Instalments before)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    const Shipped before{inBooks(), false};
-    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(before)});
-    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(before)});
+    const Shipped shipped{inBooks(), before};
+    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(shipped)});
+    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(shipped)});
 }
 
 } // namespace GovernmentReportsDemoDetail
@@ -212,6 +224,15 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     inBooks.code = GovernmentReportsDemoDetail::leaveOutWhatTheBooksDo;
     MigrationStep oneLoan;
     oneLoan.version = 4;
-    oneLoan.code = GovernmentReportsDemoDetail::countALoanOnce;
-    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan});
+    oneLoan.code = [](Database& database) {
+        GovernmentReportsDemoDetail::countALoanOnce(database, GovernmentReportsDemoDetail::Instalments::Listed);
+    };
+    // A loan the book does not list (a letter X one) leaves its instalments
+    // in, as the book does.
+    MigrationStep listedLoan;
+    listedLoan.version = 5;
+    listedLoan.code = [](Database& database) {
+        GovernmentReportsDemoDetail::countALoanOnce(database, GovernmentReportsDemoDetail::Instalments::LeftOut);
+    };
+    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan, listedLoan});
 }

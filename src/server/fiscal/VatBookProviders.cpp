@@ -46,10 +46,13 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date),
                             LedgerQueries::CountsInBooksCondition(voucher));
     // A loan's instalments split the plan the loan voucher already states:
-    // the loan, with its letter and its member's data, carries the VAT of
-    // the whole plan, and the instalments' own would count it again.
-    condition += u" AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = %1.CBTE_ID "
-                 "AND s.CBTEREL_CLASIF_ID = %2)"_qs.arg(voucher, QString::number(InstalmentSet));
+    // a loan the book lists, with its letter and its member's data, carries
+    // the VAT of the whole plan, and the instalments' own would count it again.
+    condition += u" AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s JOIN CBTES sl ON sl.CBTE_ID = s.CBTE_REL_ID "
+                 "JOIN CBTE_DEF sd ON sd.CBTEDEF_ID = sl.CBTEDEF_ID WHERE s.CBTE_ID = %1.CBTE_ID "
+                 "AND s.CBTEREL_CLASIF_ID = %2 AND sd.BZO_ID = %3 AND sl.CBTETIPO_ID IN (1, 2, 3) "
+                 "AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs.arg(voucher, QString::number(InstalmentSet),
+                                                                QString::number(book.business));
     if (book.registeredOnly)
         condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
             voucher);

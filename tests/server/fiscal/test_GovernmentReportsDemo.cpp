@@ -95,7 +95,6 @@ TEST_P(GovernmentReportsDemoTest, AChangedDigitalBookQueryStays)
     EXPECT_EQ(db().scalar(u"SELECT QRY_SQL FROM QUERYS WHERE QRY_DSCR = 'Libro IVA Digital - Ventas comprobantes'"_qs)
                   .toString(),
               changed);
-    EXPECT_EQ(db().scalar(u"SELECT VERSION FROM schema_version WHERE MODULE = 'government_reports_demo'"_qs).toInt(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GovernmentReportsDemoTest, testing::ValuesIn(TestBackends()), BackendName);

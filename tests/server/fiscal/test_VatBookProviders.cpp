@@ -179,6 +179,11 @@ TEST_P(VatBookProvidersTest, ALoansVatIsCountedOnceOnTheLoan)
                                    {{"FEC_INI", date(2026, 6, 1)}, {"FEC_FIN", date(2026, 6, 30)}});
     EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"500.00"_qs});
     EXPECT_EQ(amounts(totals, u"MONTO_IMPTO"_qs), QStringList{u"105.00"_qs});
+
+    // A loan the book does not list leaves its VAT to its instalments.
+    db().exec(u"UPDATE CBTES SET CBTE_LETRA = 'X' WHERE CBTE_ID = ?"_qs, {loan});
+    EXPECT_EQ(amounts(read(u"rdmMDR"_qs, u"prRegVentas"_qs, june), u"IVA"_qs),
+              (QStringList{u"21.00"_qs, u"21.00"_qs, u"21.00"_qs, u"42.00"_qs}));
 }
 
 // A provider's invoice whose "Afecta IVA Compras" was unchecked stays out of
