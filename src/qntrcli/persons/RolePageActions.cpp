@@ -17,7 +17,8 @@ void AddRolePageActions(TdlgCustomPersona& Dialog, TTabSheet* Page, TFBClientDat
     };
     for (const Entry& entry : {Entry{Dialog.acInsert, Handlers.Insert, true, false},
                                Entry{Dialog.acEdit, Handlers.Edit, true, true},
-                               Entry{Dialog.acDelete, Handlers.Delete, false, true}}) {
+                               Entry{Dialog.acDelete, Handlers.Delete, false, true},
+                               Entry{Dialog.acSelectPer, Handlers.Select, false, false}}) {
         TAction* action = entry.action;
         const TAction::NotifyEvent previous = action->OnExecute();
         action->SetOnExecute([&Dialog, Page, entry, previous](TAction& sender) {

@@ -46,6 +46,10 @@ TdlgAfiliado::TdlgAfiliado(QWidget* owner)
     tsAdherentes = AddClientPage(QStringLiteral("tsAdherentes"), QStringLiteral("Adherentes"), mdp.tbCliAdh,
                                  {"CLI_ADHTIPO", "RZ_SOC", "FEC_INI", "FEC_FIN", "FEC_NAC", "Edad", "NRO_DOC", "CUIT"},
                                  &grdAdherentes);
+    CaptionColumns(*grdAdherentes, {{u"CLI_ADHTIPO"_qs, u"Relación"_qs},
+                                    {u"FEC_INI"_qs, u"Fec. Alta"_qs},
+                                    {u"FEC_FIN"_qs, u"Fec. Baja"_qs},
+                                    {u"CUIT"_qs, u"CUIL"_qs}});
     grdAdherentes->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
         DrawPeriodCell(grdAdherentes->Columns(), row, style, MD().GetServerDate());
     });
@@ -69,8 +73,8 @@ void TdlgAfiliado::FormCreate()
                        {[] { ExecuteInsert<TdlgAfiBenef>(false); }, [] { ExecuteEdit<TdlgAfiBenef>(false); },
                         [&mdp] { mdp.tbCli_CliBenef->Delete(); }});
     AddRolePageActions(*this, tsAdherentes, mdp.tbCliAdh,
-                       {[this] { SelectAdherente(); }, [] { ExecuteEdit<TdlgAfiAdherente>(false); },
-                        [this] { deleteAdherente(); }});
+                       {{}, [] { ExecuteEdit<TdlgAfiAdherente>(false); }, [this] { deleteAdherente(); },
+                        [this] { acSelectAdh->Execute(); }});
 }
 
 void TdlgAfiliado::SelectAdherente()

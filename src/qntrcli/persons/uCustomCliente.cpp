@@ -81,10 +81,7 @@ void captionServiceColumns(GridTableView& grid)
         {u"RZ_SOC"_qs, u"Persona"_qs},          {u"FEC_INI"_qs, u"Desde"_qs},
         {u"FEC_FIN"_qs, u"Hasta"_qs},           {u"CONV_DSCR"_qs, u"Convenio"_qs},
         {u"NRO_SERVICIO"_qs, u"Nº Servicio"_qs}, {u"TEXTO"_qs, u"Texto"_qs}};
-    QList<GridColumn> columns = grid.Columns();
-    for (GridColumn& column : columns)
-        column.caption = captions.value(column.fieldName, column.caption);
-    grid.SetColumns(columns);
+    TdlgCustomCliente::CaptionColumns(grid, captions);
 }
 
 } // namespace CustomClienteUnit
@@ -194,6 +191,14 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
 }
 
 TdlgCustomCliente::~TdlgCustomCliente() = default;
+
+void TdlgCustomCliente::CaptionColumns(GridTableView& Grid, const QHash<QString, QString>& Captions)
+{
+    QList<GridColumn> columns = Grid.Columns();
+    for (GridColumn& column : columns)
+        column.caption = Captions.value(column.fieldName, column.caption);
+    Grid.SetColumns(columns);
+}
 
 TTabSheet* TdlgCustomCliente::AddClientPage(const QString& Name, const QString& Caption, TFBClientDataSet* Rows,
                                             std::initializer_list<const char*> Columns, GridTableView** Grid)

@@ -2,6 +2,7 @@
 
 #include "qntrcli/persons/uRolPersona.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,8 @@ class TdlgCustomCliente : public TdlgRolPersona
     Q_OBJECT
 
 public:
+    // Headers of Grid's columns named by their fields; other columns keep theirs.
+    static void CaptionColumns(GridTableView& Grid, const QHash<QString, QString>& Captions);
     explicit TdlgCustomCliente(QWidget* owner = nullptr);
     ~TdlgCustomCliente() override;
 

@@ -16,10 +16,13 @@
 #include "qntrcli/persons/uAfiAdherenteDet.h"
 #include "qntrcli/persons/uAfiBenef.h"
 #include "qntrcli/persons/uAfiBenefDet.h"
+#include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 
+#include <QAbstractItemModel>
 #include <QDate>
+#include <QTest>
 
 #include <optional>
 
@@ -253,6 +256,31 @@ TEST_F(AfiliadoDialogTest, AnAdherentIsAnotherPersonGivenOnce)
             EXPECT_TRUE(error.message().startsWith(u"Hijo ya ha sido relacionado/a a "_qs))
                 << error.message().toStdString();
         }
+        dialog.acCancel()->Execute();
+    });
+}
+
+// The adherents page names its columns as a clerk does and adds adherents
+// only by choosing an existing person: "Seleccionar" (Ctrl+Ins) opens the
+// person picker and "Nuevo" stays off.
+TEST_F(AfiliadoDialogTest, TheAdherentsPageSelectsAPersonUnderItsOwnHeaders)
+{
+    const int cliID = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
+    ASSERT_GT(cliID, 0);
+    driveModal<TdlgAfiliado>([&] { EditCliente<TdlgAfiliado>(cliID); }, [&](TdlgAfiliado& dialog) {
+        dialog.pcDatos->SetActivePage(dialog.tsAdherentes);
+        dialog.UpdateActions();
+        const QAbstractItemModel& model = *dialog.grdAdherentes->model();
+        QStringList headers;
+        for (int col = 0; col < model.columnCount(); ++col)
+            headers.append(model.headerData(col, Qt::Horizontal).toString());
+        EXPECT_EQ(headers.value(0), u"Relación"_qs);
+        EXPECT_EQ(headers.mid(2, 2), (QStringList{u"Fec. Alta"_qs, u"Fec. Baja"_qs}));
+        EXPECT_EQ(headers.value(7), u"CUIL"_qs);
+        EXPECT_FALSE(dialog.acInsert->Enabled());
+        EXPECT_TRUE(dialog.acSelectPer->Enabled());
+        driveModal<TdlgSelectPersonas>([&] { QTest::keyClick(dialog.grdAdherentes, Qt::Key_Insert, Qt::ControlModifier); },
+                                       [](TdlgSelectPersonas& picker) { picker.close(); });
         dialog.acCancel()->Execute();
     });
 }
