@@ -154,6 +154,8 @@ void TdlgEmpCbteLiqInsertBase::CheckTalonario()
         edCbteNroText->SetButtonsVisible(Talonario->GetCandidatosHighBound() > 0);
 }
 
+bool TdlgEmpCbteLiqInsertBase::IsDataModified() { return TdlgCustomCbteInt::IsDataModified() || hasLines(); }
+
 void TdlgEmpCbteLiqInsertBase::UpdateTotales()
 {
     TFBClientDataSet& cbte = *MDC().tbCbte;

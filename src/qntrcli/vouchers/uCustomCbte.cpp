@@ -433,6 +433,7 @@ void TdlgCustomCbte::InitForm()
 void TdlgCustomCbte::BeforeShow()
 {
     TDataBaseDialog::BeforeShow();
+    m_newCbtePrepared = true;
     if (EntidadID > 0) {
         EntidadID = 0;
         CbteDef->Reload();
@@ -451,8 +452,63 @@ void TdlgCustomCbte::BeforeShow()
     ClearCbteDtoRgo();
 }
 
+void TdlgCustomCbte::showEvent(QShowEvent* event)
+{
+    TDataBaseDialog::showEvent(event);
+    rememberPreparedCbte();
+}
+
+void TdlgCustomCbte::done(int result)
+{
+    TDataBaseDialog::done(result);
+    // A continued insert started the next voucher.
+    rememberPreparedCbte();
+}
+
+void TdlgCustomCbte::rememberPreparedCbte()
+{
+    if (std::exchange(m_newCbtePrepared, false))
+        RememberNewCbte();
+}
+
+void TdlgCustomCbte::RememberNewCbte()
+{
+    m_preparedCbte.Take(*this, DataSet(), cbteRows());
+}
+
+QList<TClientDataSet*> TdlgCustomCbte::cbteRows() const
+{
+    QList<TClientDataSet*> rows;
+    const auto add = [&rows](TClientDataSet* dataSet) {
+        if (dataSet && !rows.contains(dataSet))
+            rows.append(dataSet);
+    };
+    add(DetDataSet);
+    if (TFBClientDataSet* cbte = DataSet(); cbte && cbte->Active())
+        for (int i = 0; i < cbte->FieldCount(); ++i)
+            if (auto* nested = dynamic_cast<TDataSetField*>(cbte->Fields(i)))
+                add(nested->NestedDataSet());
+    if (TMDC* mdc = TCustomDM::Find<TMDC>()) {
+        add(mdc->tbFPValores);
+        add(mdc->tbCbteDtoRgo);
+    }
+    return rows;
+}
+
+bool TdlgCustomCbte::IsDataModified()
+{
+    TFBClientDataSet* cbte = DataSet();
+    if (Mode() != dmInsert || m_preparedCbte.IsEmpty() || !cbte || !cbte->Active())
+        return TDataBaseDialog::IsDataModified();
+    // The defaults written on a new voucher (book, letter, dates, condition)
+    // set the record's modified flag: they are not the clerk's.
+    return m_preparedCbte.Differs(*this, cbte, cbteRows());
+}
+
 void TdlgCustomCbte::AfterShow()
 {
+    m_preparedCbte.Clear();
+    m_newCbtePrepared = false;
     CbteDef.reset();
     CbteConfig.reset();
     Talonario.reset();
@@ -503,6 +559,7 @@ void TdlgCustomCbte::acCancelExecute()
         return;
     CancelData();
     BeforeShow();
+    rememberPreparedCbte();
 }
 
 void TdlgCustomCbte::acCloseExecute()

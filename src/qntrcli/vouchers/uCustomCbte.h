@@ -4,10 +4,12 @@
 #include "common/DateTime.h"
 #include "common/Variant.h"
 #include "qntrcli/core/uDataBaseDialog.h"
+#include "qntrcli/vouchers/uCustomCbteSnapshot.h"
 
 #include <memory>
 #include <optional>
 
+class QShowEvent;
 class TAction;
 class TButton;
 class TCbteConfig;
@@ -137,6 +139,15 @@ protected:
     void PostData() override;
     void ApplyData(bool& Handled) override;
     void AfterSave() override;
+    // A new voucher counts as changed only for what the clerk did to it since
+    // the dialog prepared it.
+    bool IsDataModified() override;
+    // The voucher as the dialog prepared it, the clerk's starting point. Taken
+    // when the dialog shows it, after Cancel and after a continued insert
+    // starts the next voucher, once every BeforeShow wrote its defaults.
+    void RememberNewCbte();
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
     virtual void CheckPagoTotal(bool Skip);
     virtual void CheckFormaPago();
@@ -170,10 +181,15 @@ private:
     TField* field(const QString& Name) const;
     void confirmAndSave();
     void rememberSaveInDoubt();
+    // After every BeforeShow, once the descendants' BeforeShow wrote their defaults too.
+    void rememberPreparedCbte();
+    QList<TClientDataSet*> cbteRows() const;
 
     // The key of the save the lost session left in doubt (empty when it was
     // lost before the key was made); none when no save was in doubt.
     std::optional<QString> m_saveInDoubt;
+    bool m_newCbtePrepared = false;
+    TCustomCbteSnapshot m_preparedCbte;
     Currency m_cbteImporte;
     int m_sistemaIvaClasif = -1;
     TPageControl* m_pcCbteFooter = nullptr;

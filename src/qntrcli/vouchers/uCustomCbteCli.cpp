@@ -83,21 +83,6 @@ void deleteLinesOf(TFBClientDataSet& lines, int ArtID)
         lines.Delete();
 }
 
-// The record's own values (no nested rows, no calculated fields), to tell
-// what changed since.
-std::vector<Variant> storedValues(const TClientDataSet* record)
-{
-    std::vector<Variant> values;
-    if (!record || !record->Active())
-        return values;
-    for (int i = 0; i < record->FieldCount(); ++i) {
-        const TField* field = record->Fields(i);
-        if (field->IsStored() && !dynamic_cast<const TDataSetField*>(field))
-            values.push_back(field->Value());
-    }
-    return values;
-}
-
 } // namespace CustomCbteCliUnit
 
 TdlgCustomCbteCli::TdlgCustomCbteCli(QWidget* owner)
@@ -235,35 +220,9 @@ void TdlgCustomCbteCli::BeforeShow()
     RememberNewCbte();
 }
 
-void TdlgCustomCbteCli::RememberNewCbte()
-{
-    m_preparedHeader = CustomCbteCliUnit::storedValues(DataSet());
-    m_preparedCliID = frmCliente ? frmCliente->CliID() : -1;
-}
-
-bool TdlgCustomCbteCli::IsDataModified()
-{
-    TFBClientDataSet* cbte = DataSet();
-    if (Mode() != dmInsert || m_preparedHeader.empty() || !cbte || !cbte->Active())
-        return TdlgCustomCbte::IsDataModified();
-    // The defaults written on a new voucher (book, letter, dates, sale
-    // condition) set the record's modified flag: they are not the clerk's.
-    // The note reaches its field only when the voucher is saved.
-    // A client chosen is work typed, though the header takes it only on save.
-    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || !memNota()->toPlainText().isEmpty() ||
-        (frmCliente && frmCliente->CliID() != m_preparedCliID))
-        return true;
-    TMDC& mdc = MDC();
-    for (const TFBClientDataSet* rows : {DetDataSet, mdc.tbFPValores, mdc.tbCbteDtoRgo})
-        if (rows && rows->Active() && !rows->IsEmpty())
-            return true;
-    return false;
-}
-
 void TdlgCustomCbteCli::AfterShow()
 {
     m_condVta->ReleaseList();
-    m_preparedHeader.clear();
     TdlgCustomCbte::AfterShow();
 }
 

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QWidget;
 class TAction;
@@ -95,12 +94,6 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void CheckTalonario() override;
-    // A new voucher counts as changed only for what the clerk did to it: its
-    // header no longer as prepared, lines, values or a global discount.
-    bool IsDataModified() override;
-    // The header as the dialog prepared it; a descendant that writes more
-    // defaults after this BeforeShow calls it again at the end of its own.
-    void RememberNewCbte();
 
 private:
     void createHeader();
@@ -113,6 +106,4 @@ private:
     TDataSource* m_dsCbte = nullptr;
     std::unique_ptr<TCbteCondVtaBox> m_condVta;
     TDateTime m_shownFecEmision;
-    std::vector<Variant> m_preparedHeader;
-    int m_preparedCliID = -1;
 };

@@ -3,13 +3,17 @@
 #include "qntrcli/services/RentProration.h"
 #include "qntrcli/services/uEmpCbteLiqAlqDet.h"
 #include "qntrcli/services/uEmpCbteLiqAlqInsert.h"
+#include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/Memos.h"
+#include "vcl/PageControl.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QItemSelectionModel>
 #include <QTest>
 
@@ -269,6 +273,59 @@ TEST_F(EmpCbteLiqAlqInsertTest, AConceptIsEditedInPlace)
     boxes.answers = {mrYes};
     dialog->acDelete->trigger();
     EXPECT_EQ(lines().RecordCount(), 3);
+}
+
+// The defaults a new liquidation is prepared with are no change of the
+// clerk's: Esc on an untouched one closes it, also after Cancel emptied it;
+// a note typed or the month's lines fetched are, and Esc asks before they go.
+TEST_F(RentSettlementFixture, EscAsksOnlyWhenTheClerkChangedTheLiquidation)
+{
+    const auto isLiquidation = [](QWidget* window) { return qobject_cast<TdlgEmpCbteLiqAlq*>(window) != nullptr; };
+    const auto questions = [&] {
+        return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const RecordingMessageBoxes::Box& box) {
+            return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
+        });
+    };
+    const auto escape = [](TdlgEmpCbteLiqAlq& shown) {
+        QWidget* typing = QApplication::focusWidget();
+        QTest::keyClick(typing && typing->window() == &shown ? typing : &shown, Qt::Key_Escape);
+    };
+
+    int modal = -1;
+    DriveModal([&] { modal = TdlgEmpCbteLiqAlq::NewCbte(97); }, isLiquidation,
+               [&](QWidget* window) { escape(*qobject_cast<TdlgEmpCbteLiqAlq*>(window)); });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 0) << "a fresh liquidation";
+
+    DriveModal([&] { modal = TdlgEmpCbteLiqAlq::NewCbte(97); }, isLiquidation, [&](QWidget* window) {
+        auto& shown = *qobject_cast<TdlgEmpCbteLiqAlq*>(window);
+        shown.pcCbteFooter()->setCurrentIndex(1);
+        shown.memNota()->setFocus();
+        QTest::keyClicks(shown.memNota(), u"Revisar expensas"_qs);
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 1) << "a note typed";
+        EXPECT_TRUE(shown.isVisible()) << "No keeps the liquidation";
+        EXPECT_EQ(shown.memNota()->toPlainText(), u"Revisar expensas"_qs);
+        shown.memNota()->clear();
+
+        shown.UpdateActions();
+        shown.acQuery->trigger();
+        ASSERT_EQ(MDC().tbCbteLiqAlq->RecordCount(), 4);
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 2) << "the month's lines fetched";
+        EXPECT_EQ(MDC().tbCbteLiqAlq->RecordCount(), 4);
+
+        // Cancel asks, empties the liquidation and starts it again untouched.
+        boxes.answers = {mrYes};
+        QTest::mouseClick(shown.btnCancel(), Qt::LeftButton);
+        EXPECT_EQ(questions(), 3);
+        EXPECT_EQ(MDC().tbCbteLiqAlq->RecordCount(), 0);
+        escape(shown);
+    });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 3) << "the liquidation Cancel emptied";
 }
 
 } // namespace EmpCbteLiqAlqInsertTests

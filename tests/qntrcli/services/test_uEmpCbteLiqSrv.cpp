@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,32 @@ TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
     taxes.sort();
     EXPECT_EQ(taxes, (QStringList{u"0 otro"_qs, u"21 IVA"_qs}));
     dialog->finish();
+}
+
+// The month a new liquidation is imputed to is written after the voucher's
+// own defaults, and is no change of the clerk's either: Esc on it untouched
+// closes it; a due date typed is a change and Esc asks.
+TEST_F(EmpCbteLiqSrvInsertTest, EscAsksOnlyAfterTheClerkTypedSomething)
+{
+    const auto isLiquidation = [](QWidget* window) { return qobject_cast<TdlgEmpCbteLiqSrv*>(window) != nullptr; };
+    for (const bool typed : {false, true}) {
+        boxes.boxes.clear();
+        boxes.answers = {mrYes};
+        int modal = -1;
+        DriveModal([&] { modal = TdlgEmpCbteLiqSrv::NewCbte(120); }, isLiquidation, [&](QWidget* window) {
+            auto& shown = *qobject_cast<TdlgEmpCbteLiqSrv*>(window);
+            if (typed) {
+                shown.edFecVenc->setFocus();
+                shown.edFecVenc->selectAll();
+                QTest::keyClicks(shown.edFecVenc, u"15/12/2026"_qs);
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &shown, Qt::Key_Escape);
+        });
+        EXPECT_EQ(modal, mrCancel);
+        EXPECT_EQ(boxes.boxes.size(), typed ? 1 : 0) << typed;
+        if (typed && !boxes.boxes.isEmpty())
+            EXPECT_TRUE(boxes.boxes.first().text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs));
+    }
 }
 
 // The fetch leaves the clerk on the first line's amount: typed, Enter takes

@@ -11,6 +11,7 @@
 #include "qntrcli/vouchers/uCustomCbte.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
+#include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ public:
     using TdlgCustomCbte::BeforeShow;
     using TdlgCustomCbte::CheckTalonario;
     using TdlgCustomCbte::InitForm;
+    using TdlgCustomCbte::IsDataModified;
     using TdlgCustomCbte::PostData;
     using TdlgCustomCbte::ResumenText;
     using TdlgCustomCbte::SetParams;
@@ -152,6 +154,24 @@ TEST_F(CustomCbteFixture, TheConfirmationNamesVoucherDateNumberAndBook)
                                                      : QString());
     EXPECT_EQ(text, expected);
     EXPECT_EQ(dialog->GetCantDec(), dialog->Talonario && dialog->Talonario->CantDec > 0 ? dialog->Talonario->CantDec : 2);
+}
+
+// What the dialog wrote on a new voucher is no change of the clerk's; a box
+// he typed in is one, though like a picker's its value reaches the record
+// only on save, and so is a value put into the record.
+TEST_F(CustomCbteFixture, OnlyTheClerksWorkCountsAsAChange)
+{
+    auto* picker = new TTextEdit(dialog);
+    dialog->open(39);
+    dialog->show();
+    EXPECT_FALSE(dialog->IsDataModified()) << "the voucher as prepared";
+    picker->setText(u"CC-000001"_qs);
+    EXPECT_TRUE(dialog->IsDataModified()) << "a box typed in";
+    picker->clear();
+    EXPECT_FALSE(dialog->IsDataModified());
+    set("IMPORTE", Currency::fromInt(150));
+    EXPECT_TRUE(dialog->IsDataModified()) << "a value put into the record";
+    dialog->hide();
 }
 
 // A posted header carries the definition, the entity and the book's proposal
