@@ -586,7 +586,7 @@ void TdlgCustomCbte::CheckPagoTotal(bool Skip)
     if (Skip || !TieneValores())
         return;
     if (IsFPValoresEmpty() || GetFPValoresTotal() != GetCbteImporte())
-        RaiseCliError(QStringLiteral("El importe total del comprobante no coincide\ncon el monto total de la forma de pago."));
+        RaiseCliError(QStringLiteral("El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."));
 }
 
 void TdlgCustomCbte::CheckCondVta()

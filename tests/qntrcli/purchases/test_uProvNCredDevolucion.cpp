@@ -212,7 +212,7 @@ TEST_F(ProvNCredDevolucionTest, ANoteInCashIsSettledWithItsValues)
         shown.cbCondVtaPropertiesEditValueChanged();
         ASSERT_NE(shown.frmValores, nullptr);
         ASSERT_FALSE(shown.frmValores->ReadOnly()) << "cash takes values";
-        EXPECT_EQ(pressOk(shown), u"El importe total del comprobante no coincide\ncon el monto total de la forma de pago."_qs);
+        EXPECT_EQ(pressOk(shown), u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs);
         shown.UpdateActions();
         ASSERT_TRUE(shown.acInsEfvo->Enabled());
         shown.acInsEfvo->Execute();

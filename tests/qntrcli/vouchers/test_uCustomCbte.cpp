@@ -128,7 +128,7 @@ TEST_F(CustomCbteFixture, ValidationRunsInItsFixedOrder)
     dialog->EntidadID = 1;
     set("COND_VTA_ID", 1);
     set("IMPORTE", Currency());
-    EXPECT_EQ(postError(), u"El importe total del comprobante no coincide\ncon el monto total de la forma de pago."_qs)
+    EXPECT_EQ(postError(), u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs)
         << "a cash voucher takes values even for an amount of 0";
 
     set("COND_VTA_ID", 3);

@@ -303,7 +303,7 @@ TEST_F(CustomCbteCliFixture, ACurrentAccountVoucherKeepsWithinTheAccountLimits)
         {"no limits", &consumer, u"5000"_qs, u"5000"_qs, Currency::fromInt(100), 2, QString()},
         // Cash is not held against the account: the values are what it misses.
         {"cash", &shop, u"900"_qs, u"950"_qs, Currency::parse(u"100.01"), 1,
-         u"El importe total del comprobante no coincide\ncon el monto total de la forma de pago."_qs},
+         u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs},
     };
     int* const accounts[] = {&shopAccount, &consumerAccount};
     for (const auto& c : cases) {
