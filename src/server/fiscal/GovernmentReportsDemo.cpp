@@ -71,10 +71,14 @@ QString bookVouchers(const Shipped& shipped)
    AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition, instalmentOfLoan);
 }
 
-// The voucher's own data of the client, else its client's.
+// The voucher's own data of the client, else, when it has none at all, its
+// client's: a consumer's voucher with a document and no CUIT keeps its
+// document rather than taking the client's CUIT.
 QString clientData(const Shipped& shipped, const QString& column)
 {
-    return shipped.instalments == Instalments::Listed ? u"x."_qs + column : u"COALESCE(x.%1, xp.%1)"_qs.arg(column);
+    return shipped.instalments == Instalments::Listed
+               ? u"x."_qs + column
+               : u"CASE WHEN x.CBTE_ID IS NULL THEN xp.%1 ELSE x.%1 END"_qs.arg(column);
 }
 
 // The vouchers the books count; those the queries first took, every one

@@ -82,9 +82,13 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         // A voucher the server made (a loan's own concept vouchers) has no
-        // data of its counterparty: the entity's own name and CUIT stand.
-        .computed(u"RZ_SOC", u"COALESCE(CBTE_DATOS.RZ_SOC, EPER.RZ_SOC)", ftString, 170)
-        .computed(u"CUIT", u"COALESCE(CBTE_DATOS.CUIT, EPER.CUIT)", ftString, 11)
+        // data of its counterparty: the entity's own name and CUIT stand. A
+        // voucher with data of its own keeps all of it, a consumer's empty
+        // CUIT included.
+        .computed(u"RZ_SOC", u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN EPER.RZ_SOC ELSE CBTE_DATOS.RZ_SOC END",
+                  ftString, 170)
+        .computed(u"CUIT", u"CASE WHEN CBTE_DATOS.CBTE_ID IS NULL THEN EPER.CUIT ELSE CBTE_DATOS.CUIT END",
+                  ftString, 11)
         .computed(u"IVA_CLASIF", u"CBTE_DATOS.IVA_CLASIF", ftString, 30)
         // A voucher's total on its first row only: a voucher of two VAT rates
         // is two rows, and its total counted twice would swell the book's.

@@ -63,6 +63,12 @@ TEST_P(VatBookProvidersTest, TheSalesBookSignsEachVoucherAndItsTotalsSumTheTaxes
     EXPECT_EQ(ColumnTexts(book, u"IMPUESTO"_qs), (QStringList{u"IVA 21%"_qs, u"IVA 21%"_qs}));
     for (const char* name : {"CBTE_DSCR", "RZ_SOC", "CUIT", "IVA_CLASIF", "IMPORTE", "ALICUOTA"})
         EXPECT_TRUE(fieldNames(book).contains(QString::fromLatin1(name))) << name;
+    // Each voucher's own data stands whole: a consumer's voucher without a
+    // CUIT does not take its client's.
+    db().exec(u"UPDATE PERSONAS SET CUIT = '20123456786' WHERE PER_ID = (SELECT PER_ID FROM CLIENTES "
+              "WHERE CLI_ID = (SELECT MIN(CLI_ID) FROM CLIENTES))"_qs);
+    EXPECT_EQ(ColumnTexts(march("prRegVentas", 0), u"CUIT"_qs), (QStringList{QString(), QString()}));
+    EXPECT_EQ(ColumnTexts(book, u"RZ_SOC"_qs), (QStringList{u"Cliente de prueba"_qs, u"Cliente de prueba"_qs}));
     // Only the invoice belongs to the invoices' process.
     EXPECT_EQ(rows(march("prRegVentas", 39)), 1);
 
