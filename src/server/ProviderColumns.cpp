@@ -276,12 +276,6 @@ ProviderBuilder& ProviderBuilder::beforeApply(std::function<void(ApplyCompanions
     return *this;
 }
 
-ProviderBuilder& ProviderBuilder::conflictRefusal(QStringView message)
-{
-    m_provider->conflictRefusal = message.toString();
-    return *this;
-}
-
 ProviderBuilder& ProviderBuilder::conditionsInCallerData()
 {
     m_provider->conditionsInCallerData = true;

@@ -108,7 +108,6 @@ public:
     // Its hooks read only the columns it writes and its keys: a delta comes
     // back without the others, which the clerk only reads.
     ProviderBuilder& rulesReadWrittenOnly();
-    ProviderBuilder& conflictRefusal(QStringView message);
     ProviderBuilder& conditionsInCallerData();
     // Declares name and binds it to the session's user, never the client's value.
     ProviderBuilder& sessionUserParam(QStringView name, TFieldType type = ftInteger);

@@ -185,10 +185,6 @@ struct ProviderDecl
     // its description: the packet marks the rest ffNotReturned, and a delta
     // leaves them out.
     bool rulesReadWrittenOnly = false;
-    // What the clerk reads when the save kept colliding on PostgreSQL with
-    // saves of other connections after its retries; empty, or SQLite's
-    // writer held by another save: the general busy message.
-    QString conflictRefusal;
     // The caller's data of a records request carries a further condition
     // list (a search window's filter), read under the same rules.
     bool conditionsInCallerData = false;

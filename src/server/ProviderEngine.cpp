@@ -716,10 +716,9 @@ QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, 
         if (!error.isRetryableConflict() && !ProviderEngineDetail::isSqliteBusy(m_database, error))
             throw;
         // SQLite's one writer may be saving anything: only a conflict on
-        // rows the save locked says what it collided on.
-        for (const DatasetDelta& delta : deltas)
-            if (error.isRetryableConflict() && delta.provider && !delta.provider->conflictRefusal.isEmpty())
-                throw EProviderError(delta.provider->conflictRefusal);
+        // rows a rule locked says what it collided on.
+        if (error.isRetryableConflict() && !error.conflictRefusal().isEmpty())
+            throw EProviderError(error.conflictRefusal());
         throw EProviderError(u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
     }
 }

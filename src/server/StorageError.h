@@ -20,8 +20,19 @@ public:
     // A serialization failure or deadlock on PostgreSQL: running the whole
     // transaction again may succeed.
     bool isRetryableConflict() const { return m_nativeCode == u"40001" || m_nativeCode == u"40P01"; }
+    // What the clerk reads when this conflict outlives the save's retries:
+    // only the rule that took the lock knows what the save collided on.
+    // Empty: the general busy message.
+    const QString& conflictRefusal() const { return m_conflictRefusal; }
+    EStorageError namingTheConflict(const QString& refusal) const
+    {
+        EStorageError named(*this);
+        named.m_conflictRefusal = refusal;
+        return named;
+    }
 
 private:
     QString m_nativeCode;
     QString m_databaseText;
+    QString m_conflictRefusal;
 };

@@ -117,20 +117,6 @@ TEST(ProviderEngineBusy, ASaveBlockedByALongSaveIsRefusedWithNothingWritten)
     });
     EXPECT_EQ(message, u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
     EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before);
-    // A provider that names what its saves collide on does not say it of
-    // another writer holding SQLite's lock.
-    ProviderDecl vouchers = *providers.clients;
-    vouchers.conflictRefusal = u"Ocupado con los mismos artículos."_qs;
-    scratch.database().writeTransaction([&] {
-        scratch.database().exec(u"UPDATE PRUEBA_CLIENTES SET CATEGORIA = CATEGORIA"_qs);
-        try {
-            ProviderEngine(blocked).applyUpdates(vouchers, delta.packet, -1, {});
-        } catch (const EProviderError& error) {
-            message = error.message();
-        }
-    });
-    EXPECT_EQ(message, u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
-    EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before);
     // Once the long save is over, the same save goes through.
     EXPECT_TRUE(ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1, {}).errors.isEmpty());
     EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before + 1);

@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "AppServerTestSupport.h"
+#include "LockWaits.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace RdmMDCTests {
 
@@ -1132,6 +1134,60 @@ TEST_P(RdmMDCTest, ClerksSellingTheSameArticlesInOppositeOrdersAllSaveWithoutDea
     EXPECT_EQ(failures.load(), 0) << errors.join(u"; "_qs).toStdString();
     EXPECT_EQ(count(u"CBTES"_qs), vouchers + Clerks * SavesEach);
     EXPECT_EQ(conflictsSeen.load(), 0);
+}
+
+// A save that still collides after its retries tells the clerk what it
+// waited for: the same articles only when another save held them.
+TEST_P(RdmMDCTest, ASaveThatKeepsCollidingNamesTheArticlesOnlyWhenItWaitedForThem)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite's one writer never makes two saves wait for each other";
+    // Each deadlock is found after this long; the holder below never looks.
+    db().exec(u"DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET deadlock_timeout = ''20ms''', "
+              "current_database()); END $$"_qs);
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    // Another connection holds a row the save needs and, each time the save
+    // waits for it, asks for the save's key: the database breaks the cycle
+    // by failing the save, every time it tries.
+    const auto refusalWhileHolding = [&](const QString& key, const QString& holding, const QVariantList& row,
+                                         const QString& serial) {
+        ProviderDelta delta =
+            voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, serial);
+        setHeader(delta, u"CLAVE_GRAB"_qs, key);
+        Database holder(db().settings());
+        holder.exec(u"BEGIN"_qs);
+        holder.exec(u"SET LOCAL deadlock_timeout = '10min'"_qs);
+        holder.scalar(holding, row);
+        QString refusal;
+        std::unique_ptr<QThread> saving(QThread::create([&] {
+            Database own(db().settings());
+            try {
+                refusal = firstError(apply(delta, Variant(emptyEnvelope()), &own));
+            } catch (const Exception& error) {
+                refusal = error.message();
+            }
+        }));
+        saving->start();
+        // One cycle per try; a save that outlives them all is let go.
+        for (int cycle = 0; cycle < 8; ++cycle) {
+            WaitUntilALockIsAwaited(db(), *saving);
+            if (saving->isFinished())
+                break;
+            holder.scalar(u"SELECT pg_advisory_lock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
+            holder.scalar(u"SELECT pg_advisory_unlock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
+        }
+        holder.exec(u"ROLLBACK"_qs);
+        saving->wait();
+        return refusal.toStdString();
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(refusalWhileHolding(u"choque-articulos"_qs, u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? FOR UPDATE"_qs,
+                                  {Phone}, u"A15-0003"_qs),
+              "El servidor está ocupado grabando otro comprobante con los mismos artículos. Intente de nuevo.");
+    EXPECT_EQ(refusalWhileHolding(u"choque-talonario"_qs, u"SELECT TAL_ID FROM TALONARIOS WHERE TAL_ID = ? FOR UPDATE"_qs,
+                                  {InvoicesA}, QString()),
+              "El servidor está ocupado grabando otra operación; intente nuevamente.");
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
 }
 
 TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)

@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderColumns.h"
+#include "server/StorageError.h"
 #include "server/StoredAmounts.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
@@ -176,6 +177,10 @@ void headerJoins(ProviderBuilder& provider)
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
 }
 
+// Two saves of the same articles that still collide after their retries.
+constexpr QStringView BusyWithTheSameArticles =
+    u"El servidor está ocupado grabando otro comprobante con los mismos artículos. Intente de nuevo.";
+
 // The whole voucher, before any of its rows is written: a save sent again
 // under its key is answered with the voucher saved then; otherwise its
 // figures are checked and the serial-numbered articles it moves locked, in
@@ -185,13 +190,15 @@ void beginSave(ApplyCompanions& companions)
     if (AnswerRepeatedSave(companions))
         return;
     CheckVoucherFigures(companions.database, companions.delta);
-    LockStockArticles(companions.database, companions.delta);
+    try {
+        LockStockArticles(companions.database, companions.delta);
+    } catch (const EStorageError& error) {
+        if (!error.isRetryableConflict())
+            throw;
+        throw error.namingTheConflict(BusyWithTheSameArticles.toString());
+    }
     LockReturnedInvoices(companions.database, companions.delta);
 }
-
-// Two saves of the same articles that still collide after their retries.
-constexpr QStringView BusyWithTheSameArticles =
-    u"El servidor está ocupado grabando otro comprobante con los mismos artículos. Intente de nuevo.";
 
 enum class Writes { Nothing, Figures, NewVoucher };
 
@@ -312,7 +319,6 @@ std::shared_ptr<ProviderDecl> voucher()
         .param(u"CBTE_ID")
         .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
-        .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Voucher); });
     return provider.build();
 }
@@ -374,7 +380,6 @@ std::shared_ptr<ProviderDecl> cashVoucher()
         .param(u"CBTE_ID")
         .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
-        .conflictRefusal(BusyWithTheSameArticles)
         .afterApply(completeCashSave);
     return provider.build();
 }
@@ -432,7 +437,6 @@ std::shared_ptr<ProviderDecl> receipt()
         .param(u"CBTE_ID")
         .beforeUpdateRecord(voucherHeaderRule)
         .beforeApply(beginSave)
-        .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Receipt); });
     return provider.build();
 }
