@@ -85,7 +85,8 @@ std::shared_ptr<ProviderDecl> header()
 }
 
 // A line keeps its article's code and description as issued; the class the
-// clients narrow by is the article's own.
+// clients narrow by is the article's own. Lines come in the order they were
+// issued, their key's.
 std::shared_ptr<ProviderDecl> lines()
 {
     return ProviderBuilder(u"prCbteDet", Tables::CbteDet(), u"CBTEDET")
@@ -105,6 +106,7 @@ std::shared_ptr<ProviderDecl> lines()
         .label(u"IMPORTE", u"Importe")
         .where(u"CBTEDET.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
+        .keys({u"CBTEDET_ID"})
         .readOnly()
         .build();
 }

@@ -1,11 +1,11 @@
 #include "server/credit/LoanRateUpdateCalls.h"
 
 #include "ClerkSessionTest.h"
+#include "LockWaits.h"
 #include "common/Exceptions.h"
 
 #include <gmock/gmock.h>
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 namespace LoanRateUpdateCallsTests {
@@ -190,10 +190,7 @@ TEST_P(LoanRateUpdateTest, AnInstalmentPaidWhileTheRateIsFollowedStaysPaid)
         });
         administrator->start();
         // The receipt commits once the update waits for its row.
-        QDeadlineTimer limit(120000);
-        while (db().scalar(u"SELECT COUNT(*) FROM pg_locks WHERE NOT granted"_qs).toInt() == 0 && !limit.hasExpired()
-               && !administrator->isFinished())
-            QThread::yieldCurrentThread();
+        WaitUntilALockIsAwaited(db(), *administrator);
     });
     administrator->wait();
     delete administrator;

@@ -2,13 +2,13 @@
 
 #include "ClerkSessionTest.h"
 #include "ConcurrentOutcomes.h"
+#include "LockWaits.h"
 #include "ProviderTestSupport.h"
 #include "common/Exceptions.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 namespace PaymentRelationStatesTests {
@@ -208,10 +208,7 @@ TEST_P(PaymentRelationStatesTest, AnAidAnnulledWhileItsOrderIsPaidStaysAnnulled)
         });
         payment->start();
         // The annulment commits once the payment waits for the aid's row.
-        QDeadlineTimer limit(120000);
-        while (db().scalar(u"SELECT COUNT(*) FROM pg_locks WHERE NOT granted"_qs).toInt() == 0 && !limit.hasExpired()
-               && !payment->isFinished())
-            QThread::yieldCurrentThread();
+        WaitUntilALockIsAwaited(db(), *payment);
     });
     payment->wait();
     delete payment;
