@@ -33,12 +33,20 @@ enum class Instalments {
     OfListedLoan, // left out when their loan is listed: the loan carries their VAT
 };
 
+// Where a version of the queries reads the client's name and documents.
+enum class ClientData {
+    Own,        // the voucher's own data row only
+    Coalesced,  // each column of it, else the client's
+    RowElseClient, // the voucher's own data row, else (none made) the client's
+};
+
 // What the queries select, as each version shipped them: the last one
 // takes what the VAT book lists.
 struct Shipped
 {
     QString stateCondition;
     Instalments instalments = Instalments::OfListedLoan;
+    ClientData clientData = ClientData::RowElseClient;
 };
 
 // The book's vouchers with the tax agency's voucher type (alias l) and
@@ -71,14 +79,19 @@ QString bookVouchers(const Shipped& shipped)
    AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition, instalmentOfLoan);
 }
 
-// The voucher's own data of the client, else, when it has none at all, its
-// client's: a consumer's voucher with a document and no CUIT keeps its
-// document rather than taking the client's CUIT.
+// The voucher's own data of the client, else (a voucher the server made)
+// its client's.
 QString clientData(const Shipped& shipped, const QString& column)
 {
-    return shipped.instalments == Instalments::Listed
-               ? u"x."_qs + column
-               : u"CASE WHEN x.CBTE_ID IS NULL THEN xp.%1 ELSE x.%1 END"_qs.arg(column);
+    switch (shipped.clientData) {
+    case ClientData::Own:
+        return u"x."_qs + column;
+    case ClientData::Coalesced:
+        return u"COALESCE(x.%1, xp.%1)"_qs.arg(column);
+    case ClientData::RowElseClient:
+        break;
+    }
+    return u"CASE WHEN x.CBTE_ID IS NULL THEN xp.%1 ELSE x.%1 END"_qs.arg(column);
 }
 
 // The vouchers the books count; those the queries first took, every one
@@ -197,7 +210,7 @@ void updateQueries(Database& database)
 void leaveOutWhatTheBooksDo(Database& database)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    const Shipped first{NotAnnulled, Instalments::Listed};
+    const Shipped first{NotAnnulled, Instalments::Listed, ClientData::Own};
     database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(first)});
     database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(first)});
 }
@@ -205,10 +218,9 @@ void leaveOutWhatTheBooksDo(Database& database)
 // The queries as the demo made them take a loan's VAT once, on the loan, and
 // name the client of a voucher without data of its own, as the book does; a
 // query the clerk changed stays as it is.
-void countALoanOnce(Database& database, Instalments before)
+void countALoanOnce(Database& database, const Shipped& shipped)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    const Shipped shipped{inBooks(), before};
     database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(shipped)});
     database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(shipped)});
 }
@@ -228,15 +240,27 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     inBooks.code = GovernmentReportsDemoDetail::leaveOutWhatTheBooksDo;
     MigrationStep oneLoan;
     oneLoan.version = 4;
+    using GovernmentReportsDemoDetail::ClientData;
+    using GovernmentReportsDemoDetail::Instalments;
     oneLoan.code = [](Database& database) {
-        GovernmentReportsDemoDetail::countALoanOnce(database, GovernmentReportsDemoDetail::Instalments::Listed);
+        GovernmentReportsDemoDetail::countALoanOnce(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::Listed, ClientData::Own});
     };
     // A loan the book does not list (a letter X one) leaves its instalments
     // in, as the book does.
     MigrationStep listedLoan;
     listedLoan.version = 5;
     listedLoan.code = [](Database& database) {
-        GovernmentReportsDemoDetail::countALoanOnce(database, GovernmentReportsDemoDetail::Instalments::LeftOut);
+        GovernmentReportsDemoDetail::countALoanOnce(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::LeftOut, ClientData::Coalesced});
     };
-    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan, listedLoan});
+    // A voucher's own data row without a CUIT (a consumer's document) keeps
+    // its document rather than taking its client's CUIT.
+    MigrationStep ownRow;
+    ownRow.version = 6;
+    ownRow.code = [](Database& database) {
+        GovernmentReportsDemoDetail::countALoanOnce(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::OfListedLoan, ClientData::Coalesced});
+    };
+    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan, listedLoan, ownRow});
 }

@@ -84,6 +84,24 @@ TEST_P(GovernmentReportsDemoTest, TheDigitalVatBookCountsALoansVatOnceOnTheLoan)
     EXPECT_EQ(records(u"Libro IVA Digital - Ventas alícuotas").size(), 2);
 }
 
+// A database whose query is as the demo shipped it when a consumer's
+// voucher took its client's CUIT takes the query that keeps the voucher's
+// own data.
+TEST_P(GovernmentReportsDemoTest, ADigitalBookQueryAsShippedIsBroughtUpToDate)
+{
+    const QString select = u"SELECT QRY_SQL FROM QUERYS WHERE QRY_DSCR = 'Libro IVA Digital - Ventas comprobantes'"_qs;
+    const QString current = db().scalar(select).toString();
+    QString shipped = current;
+    for (const char16_t* column : {u"RZ_SOC", u"CUIT", u"NRO_DOC"})
+        shipped.replace(u"CASE WHEN x.CBTE_ID IS NULL THEN xp.%1 ELSE x.%1 END"_qs.arg(QString::fromUtf16(column)),
+                        u"COALESCE(x.%1, xp.%1)"_qs.arg(QString::fromUtf16(column)));
+    ASSERT_NE(shipped, current);
+    db().exec(u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = 'Libro IVA Digital - Ventas comprobantes'"_qs, {shipped});
+    db().exec(u"UPDATE schema_version SET VERSION = 5 WHERE MODULE = 'government_reports_demo'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(db().scalar(select).toString(), current);
+}
+
 // A digital book's query the clerk changed keeps the change when the demo
 // is brought up to date.
 TEST_P(GovernmentReportsDemoTest, AChangedDigitalBookQueryStays)
