@@ -201,10 +201,11 @@ void checkPersonName(TClientDataSet& person)
 {
     if (field(person, "SEXO_ID")->AsInteger() == 1)
         return;
+    // Without names (or surname) the blank between them would be stored too.
     const QString name =
-        QStringLiteral("%1 %2").arg(field(person, "APELLIDO")->AsString(), field(person, "NOMBRES")->AsString());
+        QStringLiteral("%1 %2").arg(field(person, "APELLIDO")->AsString(), field(person, "NOMBRES")->AsString()).trimmed();
     setString(person, "RZ_SOC", name);
-    if (name.trimmed().isEmpty())
+    if (name.isEmpty())
         throw ECliError(QStringLiteral("Antes debe cargar Apellido y/o Nombres."));
 }
 

@@ -328,6 +328,7 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
         u"CLIENTES.XLS"_qs,
         {{{u"CATEGORIA"_qs, u"4"_qs}, {u"RZ_SOC"_qs, u"Almacén Norte SA"_qs}, {u"SEXO_ID"_qs, u"1"_qs},
           {u"CODIGO"_qs, u"W-1"_qs}},
+         {{u"CATEGORIA"_qs, u"1"_qs}, {u"RZ_SOC"_qs, u"Sin Código"_qs}, {u"SEXO_ID"_qs, u"2"_qs}},
          {{u"CATEGORIA"_qs, u"1"_qs}, {u"RZ_SOC"_qs, u"Suárez Pablo"_qs}, {u"SEXO_ID"_qs, u"2"_qs},
           {u"NRO_DOC"_qs, u"30111222"_qs}, {u"CODIGO"_qs, u"W-2"_qs}}});
     RegisterFilesServices();
@@ -380,8 +381,10 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
         wizard.UpdateActions();
         ASSERT_TRUE(wizard.acImport->isEnabled());
         QTest::mouseClick(buttonOf(wizard, wizard.acImport), Qt::LeftButton);
-        EXPECT_EQ(wizard.lbProgreso->text(), u"2/2"_qs);
-        EXPECT_EQ(wizard.pbProgreso->value(), 2);
+        // The refused line is counted and its log named.
+        EXPECT_EQ(wizard.lbProgreso->text(), u"3/3 - 1 línea rechazada: vea %1"_qs.arg(root.filePath(u"CLIENTES.log"_qs)));
+        EXPECT_TRUE(logFile(u"CLIENTES.log"_qs).startsWith(u"Línea 3: Sin Código : "_qs)) << logFile(u"CLIENTES.log"_qs).toStdString();
+        EXPECT_EQ(wizard.pbProgreso->value(), 3);
         wizard.UpdateActions();
         QTest::mouseClick(buttonOf(wizard, wizard.acFinalizar), Qt::LeftButton);
         EXPECT_FALSE(wizard.isVisible());
@@ -389,6 +392,8 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI IN ('W-1', 'W-2')"_qs).toInt(), 2);
     EXPECT_EQ(person(u"Suárez Pablo"_qs, "CUIT").toString(), u"20301112220"_qs);
+    // A name without names of its own is stored without a blank after it.
+    EXPECT_EQ(person(u"Suárez Pablo"_qs, "RZ_SOC").toString(), u"Suárez Pablo"_qs);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS c JOIN CLIENTES k ON k.CLI_ID = c.ID AND c.BZO_ID = 1 "
                      "WHERE k.COD_CLI IN ('W-1', 'W-2')"_qs).toInt(),
               2);
