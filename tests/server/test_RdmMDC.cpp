@@ -2118,6 +2118,54 @@ TEST_P(RdmMDCTest, APartPaymentEarnsOnlyTheDiscountsOfTheLinesItPaysWhole)
     EXPECT_EQ(lineBalanceOf(interest), money(u"420"));
 }
 
+// A receipt saved as the clerk saves it, paying 500.00 in cash and the 80.00
+// discount the line it pays whole earns, books its entry balanced: the
+// cash, the discount given back where that line's concept books, and the
+// client's account credited by all the receipt settled.
+TEST_P(RdmMDCTest, ASavedReceiptsDiscountBooksOnTheAccountOfTheLineThatEarnedIt)
+{
+    const int owed = owedVoucher(money(u"1000"));
+    const int capital = owedLine(owed, money(u"400"));
+    const int interest = owedLine(owed, money(u"600"));
+    ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 8, 4), {}, 0,
+                                       u"prRecibo"_qs);
+    setHeader(delta, u"IMPORTE"_qs, money(u"500"));
+    setHeader(delta, u"SALDO"_qs, Currency());
+    const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
+    const int lines = levelOf(delta.packet, imputations, u"qrRecImputDet"_qs);
+    const auto paid = delta.add(imputations, rsInserted,
+                                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                 {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
+                                 {u"IMP_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"500")}},
+                                0);
+    delta.add(lines, rsInserted,
+              {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, capital},
+               {u"MONTO_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"400")}},
+              paid);
+    delta.add(lines, rsInserted,
+              {{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, interest},
+               {u"MONTO_IMPUT"_qs, money(u"180")}},
+              paid);
+    const ApplyResult saved = apply(delta, receiptEnvelope(money(u"500")), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_EQ(firstError(saved), QString());
+    ASSERT_EQ(balanceOf(owed), money(u"420"));
+
+    VariantArray arguments{m_sessionId, changedValue(saved, 0, 0, u"CBTE_ID"_qs), 0, true};
+    CallContext context{db(), m_session, *m_modules, arguments};
+    const Variant booked = m_modules->find(u"rdmMDB"_qs).call(1, context);
+    ASSERT_EQ(booked[1].toString(), QString());
+    QStringList entry;
+    db().select(u"SELECT c.CBL_CODCTA, CAST(d.IMP_DEBE AS VARCHAR(30)), CAST(d.IMP_HABER AS VARCHAR(30)) "
+                "FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE d.CBL_ASI_ID = ? "
+                "ORDER BY d.CBL_ASI_DET_ID"_qs,
+                {booked[0].toInt64()}, [&](const QSqlQuery& row) {
+                    entry.append(u"%1 %2 %3"_qs.arg(row.value(0).toString(),
+                                                    Currency::parse(row.value(1).toString()).toString(),
+                                                    Currency::parse(row.value(2).toString()).toString()));
+                });
+    EXPECT_EQ(entry, (QStringList{u"1.1.01.001 500 0"_qs, u"1.1.02.002 80 0"_qs, u"1.1.02.001 0 580"_qs}));
+}
+
 // An invoice of 1030 whose line owes 1000: the 30 of a perception typed on
 // its footer belong to no line. Receipts pay that part without line detail,
 // but never more of it than it owes, and never lower the lines more than the
