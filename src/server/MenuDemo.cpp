@@ -173,19 +173,21 @@ const std::initializer_list<Submenu> DemoMenu{
       {u"acCbtesLib", u"Libro de comprobantes"}, Separator, {u"acPrnSetup", u"Configurar &impresora", true},
       {u"acCierre_X", u"Cierre &X", true}, {u"acCierre_Z", u"Cierre &Z", true}, Separator,
       {u"acCloseSession", u"Cambiar &usuario", true}}},
+    // More entries than letters their captions hold: the daily windows take
+    // theirs before the catalogs seldom kept.
     {u"&General",
-     {{u"acPaises", u"&Países"}, {u"acProvincias", u"P&rovincias"}, {u"acLocalidades", u"&Localidades"},
-      {u"acDepartamentos", u"&Departamentos"}, {u"acZonas", u"&Zonas"}, Separator,
-      {u"acDoctipos", u"&Tipos de documento"}, {u"acEstadoCivil", u"&Estados civiles"},
-      {u"acProfesiones", u"Pr&ofesiones"}, {u"acHobbys", u"P&asatiempos"}, {u"acSitLaboral", u"&Situaciones laborales"},
+     {{u"acPaises", u"Países"}, {u"acProvincias", u"P&rovincias"}, {u"acLocalidades", u"&Localidades"},
+      {u"acDepartamentos", u"&Departamentos"}, {u"acZonas", u"Zonas"}, Separator,
+      {u"acDoctipos", u"Tipos de doc&umento"}, {u"acEstadoCivil", u"&Estados civiles"},
+      {u"acProfesiones", u"Pr&ofesiones"}, {u"acHobbys", u"Pasatiempos"}, {u"acSitLaboral", u"&Situaciones laborales"},
       {u"acObSociales", u"O&bras sociales"}, Separator, {u"acDomClasif", u"&Clases de domicilio"},
       {u"acTelClasif", u"Clases de telé&fono"}, {u"acMailClasif", u"Clases de correo"},
-      {u"acIvaClasif", u"Condiciones de &IVA"}, {u"acRechazoClasif", u"&Motivos de rechazo"},
+      {u"acIvaClasif", u"Condiciones de &IVA"}, {u"acRechazoClasif", u"Motivos de rec&hazo"},
       {u"acAvisosPrioridad", u"Prioridades de a&visos"}, {u"acCanales", u"Ca&nales"},
       {u"acCbteGrupos", u"&Grupos de comprobantes"}, {u"acFondosClasif", u"Clases de fondos"}, Separator,
-      {u"acPersonas", u"Personas"}, {u"acPersonasImport", u"Importar personas"}, {u"acEmpresas", u"Empresas"},
-      {u"acPersonal", u"Personal"}, {u"acBancos", u"Bancos"}, {u"acFeriados", u"Feriados"},
-      {u"acMonedasCotiz", u"Cotizaciones"}, {u"acTarjetas", u"Tar&jetas"}}},
+      {u"acPersonas", u"&Personas"}, {u"acPersonasImport", u"Impor&tar personas"}, {u"acEmpresas", u"E&mpresas"},
+      {u"acPersonal", u"Person&al"}, {u"acBancos", u"Bancos"}, {u"acFeriados", u"Feriados"},
+      {u"acMonedasCotiz", u"Coti&zaciones"}, {u"acTarjetas", u"Tar&jetas"}}},
     {u"&Clientes",
      {{u"acClientes", u"&Clientes", true}, {u"acAfiliados", u"&Afiliados", true},
       {u"acAfiliadosUsr", u"Afiliados &por usuario"}, {u"acAfiImagenes", u"&Imágenes de afiliados"},
@@ -349,4 +351,34 @@ QList<QPair<QString, QString>> DemoMenuLetterCaptions()
         }
     }
     return captions;
+}
+
+QList<MenuCaptionChange> DemoMenuGeneralLetterChanges()
+{
+    using namespace MenuDemoDetail;
+    constexpr struct
+    {
+        const char16_t* action;
+        const char16_t* before;
+    } Before[] = {{u"acPaises", u"&Países"},
+                  {u"acZonas", u"&Zonas"},
+                  {u"acDoctipos", u"&Tipos de documento"},
+                  {u"acHobbys", u"P&asatiempos"},
+                  {u"acRechazoClasif", u"&Motivos de rechazo"},
+                  {u"acPersonas", u"Personas"},
+                  {u"acPersonasImport", u"Importar personas"},
+                  {u"acEmpresas", u"Empresas"},
+                  {u"acPersonal", u"Personal"},
+                  {u"acMonedasCotiz", u"Cotizaciones"}};
+    QList<MenuCaptionChange> changes;
+    for (const Submenu& submenu : DemoMenu) {
+        for (const Entry& entry : submenu.entries) {
+            for (const auto& [action, before] : Before) {
+                if (QStringView(entry.action) == QStringView(action))
+                    changes.append({QString::fromUtf16(action), QString::fromUtf16(before),
+                                    QString::fromUtf16(entry.caption)});
+            }
+        }
+    }
+    return changes;
 }

@@ -17,3 +17,14 @@ void InsertDemoMenu(Database& database);
 // made without it: action name and present caption. Their old caption is the
 // present one without the "&".
 QList<QPair<QString, QString>> DemoMenuLetterCaptions();
+
+// Entries of the General menu whose keyboard letters changed after databases
+// were made, so that the persons' windows and the rates have one: the action
+// name, the caption it was made with and the present one.
+struct MenuCaptionChange
+{
+    QString action;
+    QString before;
+    QString after;
+};
+QList<MenuCaptionChange> DemoMenuGeneralLetterChanges();

@@ -216,5 +216,14 @@ void AddUsersMigrations(Migrations& migrations)
             database.exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ? AND CAPTION = ?"_qs,
                           {caption, action, QString(caption).remove(u'&')});
     };
-    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters});
+    // The General menu's daily windows take letters from seldom kept
+    // catalogs; an entry the administrator renamed keeps its caption.
+    MigrationStep generalLetters;
+    generalLetters.version = 5;
+    generalLetters.code = [](Database& database) {
+        for (const MenuCaptionChange& change : DemoMenuGeneralLetterChanges())
+            database.exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ? AND CAPTION = ?"_qs,
+                          {change.after, change.action, change.before});
+    };
+    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters, generalLetters});
 }

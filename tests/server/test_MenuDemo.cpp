@@ -44,25 +44,50 @@ TEST_P(MenuDemoTest, TheReturnsCreditNotesHaveTheirKeyboardLetters)
 
     EXPECT_EQ(caption(u"acCliNotaCredDevol"_qs), u"Nota de crédito por &devolución"_qs);
     EXPECT_EQ(caption(u"acProvNotaCredDevol"_qs), u"NC por devolución"_qs);
-    EXPECT_EQ(Migrations::currentVersion(db(), u"users"_qs), 4);
+    EXPECT_GE(Migrations::currentVersion(db(), u"users"_qs), 4);
 }
 
 // Alt and a letter must reach one entry only: a letter shared inside one
-// menu opens the first of them and never the other.
+// menu opens the first of them and never the other. The General menu's daily
+// windows have theirs, in new databases and in those made before they took
+// them, where an entry the administrator renamed keeps its caption.
 TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
 {
-    QMap<int, QMap<QChar, QString>> lettersByMenu;
-    db().select(u"SELECT PARENT_ID, CAPTION FROM MENU"_qs, {}, [&](const QSqlQuery& row) {
-        const QString caption = row.value(1).toString();
-        const qsizetype mark = caption.indexOf(u'&');
-        if (mark < 0 || mark + 1 >= caption.size())
-            return;
-        const QChar letter = caption.at(mark + 1).toLower();
-        QMap<QChar, QString>& letters = lettersByMenu[row.value(0).toInt()];
-        EXPECT_FALSE(letters.contains(letter)) << caption.toStdString() << " / " << letters.value(letter).toStdString();
-        letters.insert(letter, caption);
-    });
-    EXPECT_FALSE(lettersByMenu.isEmpty());
+    const auto checkLetters = [&] {
+        QMap<int, QMap<QChar, QString>> lettersByMenu;
+        db().select(u"SELECT PARENT_ID, CAPTION FROM MENU"_qs, {}, [&](const QSqlQuery& row) {
+            const QString caption = row.value(1).toString();
+            const qsizetype mark = caption.indexOf(u'&');
+            if (mark < 0 || mark + 1 >= caption.size())
+                return;
+            const QChar letter = caption.at(mark + 1).toLower();
+            QMap<QChar, QString>& letters = lettersByMenu[row.value(0).toInt()];
+            EXPECT_FALSE(letters.contains(letter))
+                << caption.toStdString() << " / " << letters.value(letter).toStdString();
+            letters.insert(letter, caption);
+        });
+        EXPECT_FALSE(lettersByMenu.isEmpty());
+        for (const char16_t* daily : {u"acPersonas", u"acPersonasImport", u"acEmpresas", u"acPersonal", u"acMonedasCotiz"})
+            EXPECT_TRUE(caption(QString::fromUtf16(daily)).contains(u'&')) << caption(QString::fromUtf16(daily)).toStdString();
+    };
+    {
+        SCOPED_TRACE("a new database");
+        checkLetters();
+    }
+
+    for (const MenuCaptionChange& change : DemoMenuGeneralLetterChanges())
+        db().exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ?"_qs, {change.before, change.action});
+    db().exec(u"UPDATE MENU SET CAPTION = 'Cotizaciones del día' WHERE ACTION_NAME = 'acMonedasCotiz'"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 4 WHERE MODULE = 'users'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(caption(u"acPersonas"_qs), u"&Personas"_qs);
+    EXPECT_EQ(caption(u"acRechazoClasif"_qs), u"Motivos de rec&hazo"_qs);
+    EXPECT_EQ(caption(u"acMonedasCotiz"_qs), u"Cotizaciones del día"_qs);
+    db().exec(u"UPDATE MENU SET CAPTION = 'Coti&zaciones' WHERE ACTION_NAME = 'acMonedasCotiz'"_qs);
+    {
+        SCOPED_TRACE("a database made before");
+        checkLetters();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MenuDemoTest, testing::ValuesIn(TestBackends()), BackendName);
