@@ -587,7 +587,8 @@ TEST_P(JournalEntryTest, APaymentOrderBooksWhatItWithholdsAndNotItsLine)
 }
 
 // A loan of line 2 lending 1,000.00 with a service rate of 200.00 and its
-// 42.00 of VAT, and its instalments: the loan books its whole plan (the
+// 42.00 of VAT (and an expense of 50.00 issued as an invoice of its own,
+// which books it), and its instalments: the loan books its whole plan (the
 // member owes all of it, the capital where the line's concept books, the
 // rate as interest earned, the VAT owed), so its instalments book nothing
 // and no grouping entry takes them. Of a loan of a type that books nothing,
@@ -609,6 +610,10 @@ TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
     const qint64 loan = stored(33, 1, u"1242");
     line(loan, "CAPPERS", u"1000");
     line(loan, "TASASERV", u"200");
+    // A concept the line issues as an invoice of its own, outside the loan's amount.
+    db().exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, CBTEDEF_ID) SELECT 2, ART_ID, 0, 1 "
+              "FROM ARTICULOS WHERE COD_ART = 'GASVAR'"_qs);
+    line(loan, "GASVAR", u"50");
     db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
               "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
               {loan, vatTax(), amount(u"42"), amount(u"42")});

@@ -291,9 +291,22 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
     QStringList columns{u"d.ART_ID"_qs, u"d.COD_ART"_qs, u"d.DESCRIPCION"_qs, amountColumn(database, u"d.CANT"_qs)};
     for (const QString& field : UnitAmountFields + TotalAmountFields)
         columns.append(amountColumn(database, u"d."_qs + field));
-    const QList<QVariantList> lines = rowsOf(
-        database, u"SELECT %1 FROM CBTE_DET d WHERE d.CBTE_ID = ? ORDER BY d.CBTEDET_ID"_qs.arg(columns.join(u", ")),
-        {voucher.id});
+    // A concept of the loan a credit line issues that is issued as a voucher
+    // of its own (its action below 1, not one of the instalments' set) is no
+    // part of the loan's amount: that voucher books it.
+    QString ownVouchers;
+    QVariantList binds{voucher.id};
+    if (voucher.creditLine > 0) {
+        ownVouchers = u" AND NOT EXISTS (SELECT 1 FROM LINEAS_CREDITO lc JOIN LINEA_ART la ON la.LN_CRED_ID = "
+                      "lc.LN_CRED_ID WHERE lc.LN_CRED_ID = ? AND lc.CBTEDEF_ID = ? AND la.ART_ID = d.ART_ID "
+                      "AND COALESCE(la.ART_ACCION_ID, 0) < 1 AND COALESCE(la.CBTEREL_CLASIF_ID, 0) <> 2)"_qs;
+        binds << voucher.creditLine << voucher.definition;
+    }
+    const QList<QVariantList> lines =
+        rowsOf(database,
+               u"SELECT %1 FROM CBTE_DET d WHERE d.CBTE_ID = ?%2 ORDER BY d.CBTEDET_ID"_qs.arg(columns.join(u", "),
+                                                                                              ownVouchers),
+               binds);
     QList<std::pair<int, Currency>> netLines; // booked at their net: account and amount
     bool allAtNet = true;
     for (const QVariantList& row : lines) {
