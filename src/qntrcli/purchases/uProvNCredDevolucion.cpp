@@ -154,6 +154,7 @@ void TdlgProvNCredDevolucion::PostData()
         RaiseCliError(QStringLiteral("Debe seleccionar un depósito."));
     chooseSerials(Note.BuildNote(ProvNCredDevolucionUnit::GoodsOut));
     Note.Settle(FCbteOrigenID);
+    Note.ItemisePurchaseTaxes(frmProveedor->ProvID());
     TdlgCustomCbteProv::PostData();
 }
 

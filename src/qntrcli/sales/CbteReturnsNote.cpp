@@ -26,6 +26,8 @@
 
 namespace CbteReturnsNoteUnit {
 
+constexpr int ClientesBzo = 1;
+constexpr int ProveedoresBzo = 2;
 constexpr int CuentaCorriente = 2;
 constexpr int EfectivoValTipo = 1;
 
@@ -147,12 +149,21 @@ void TCbteReturnsNote::UpdateValoresReadOnly()
         frmValores->SetReadOnly(!m_dialog.TieneValores());
 }
 
-void TCbteReturnsNote::ItemiseTaxes()
+void TCbteReturnsNote::ItemiseSaleTaxes() { itemiseTaxes(CbteReturnsNoteUnit::ClientesBzo, -1, false); }
+
+void TCbteReturnsNote::ItemisePurchaseTaxes(int ProvID)
+{
+    itemiseTaxes(CbteReturnsNoteUnit::ProveedoresBzo, ProvID, true);
+}
+
+// The footer as the invoice it returns asks for it: a provider's keeps its
+// tax rows in sight.
+void TCbteReturnsNote::itemiseTaxes(int BzoID, int ProvID, bool ProvFooter)
 {
     TMDC& mdc = MDC();
     const int cantDec = m_dialog.GetCantDec();
-    TCbteReturnLines::PriceLines(mdc, cantDec);
-    CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, cantDec, false, false, false);
+    TCbteReturnLines::PriceLines(mdc, cantDec, BzoID, ProvID);
+    CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, cantDec, false, ProvFooter, ProvFooter);
 }
 
 bool TCbteReturnsNote::owed() const { return m_dialog.GetCondVtaId() == CbteReturnsNoteUnit::CuentaCorriente; }

@@ -66,12 +66,15 @@ public:
     QList<int> BuildNote(int Sign);
     // Its balance as the condition says, its footer and its relation to CbteOrigID.
     void Settle(int CbteOrigID);
-    // A sale's note: its lines priced by the server with their taxes and its
-    // footer rebuilt from them, so it shows net and VAT as the invoice it returns.
-    void ItemiseTaxes();
+    // The note's lines priced by the server with their taxes and its footer
+    // rebuilt from them, so it shows net and VAT as the invoice it returns:
+    // a sale's, or a purchase's as provider ProvID's.
+    void ItemiseSaleTaxes();
+    void ItemisePurchaseTaxes(int ProvID);
 
 private:
     bool owed() const;
+    void itemiseTaxes(int BzoID, int ProvID, bool ProvFooter);
 
     TdlgCustomCbte& m_dialog;
     QWidget* m_clientArea = nullptr;

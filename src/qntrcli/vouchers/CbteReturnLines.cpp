@@ -56,7 +56,6 @@ const char* const CopiedFields[] = {"ART_ID",       "COD_ART",         "DESCRIPC
                                     "PORC_DTO_RGO", "IMP_DTO_RGO",     "PR_NETO_DET_DR",  "PR_FINAL_DET_DR",
                                     "PR_NETO_DR",   "PR_FINAL_DR"};
 
-constexpr int SaleBzoID = 1;
 constexpr int FinalPrices = 2;
 
 TField* fieldOf(const TClientDataSet& row, const char* name) { return row.FieldByName(QString::fromLatin1(name)); }
@@ -283,7 +282,7 @@ QList<int> TCbteReturnLines::BuildLines(TFBClientDataSet& Lines, TFBClientDataSe
     return made;
 }
 
-void TCbteReturnLines::PriceLines(TMDC& MDC, int CantDec)
+void TCbteReturnLines::PriceLines(TMDC& MDC, int CantDec, int BzoID, int ProvID)
 {
     using namespace CbteReturnLinesUnit;
     TFBClientDataSet& lines = *MDC.tbCbteDet;
@@ -295,8 +294,8 @@ void TCbteReturnLines::PriceLines(TMDC& MDC, int CantDec)
             values.append(fieldOf(lines, name)->Value());
         // Priced from the unit final price the note credits, without discounts
         // of its own: the server splits it into net and taxes.
-        CalcCbteDetLinea(MDC, lines, *MDC.tbCbteDetImpto, SaleBzoID, fieldOf(lines, "ART_ID")->AsInteger(),
-                         fieldOf(lines, "DEP_ID")->AsInteger(), -1, -1, fieldOf(lines, "CANT")->AsFloat(), CantDec,
+        CalcCbteDetLinea(MDC, lines, *MDC.tbCbteDetImpto, BzoID, fieldOf(lines, "ART_ID")->AsInteger(),
+                         fieldOf(lines, "DEP_ID")->AsInteger(), -1, ProvID, fieldOf(lines, "CANT")->AsFloat(), CantDec,
                          FinalPrices, fieldOf(lines, "PR_FINAL_DR")->AsCurrency(), Currency(), Currency(),
                          Currency::fromInt(1), false);
         for (qsizetype i = 0; i < kept.size(); ++i)

@@ -64,8 +64,9 @@ public:
 
     // Has the server price every line of the voucher again at its final unit
     // price, so that each carries its taxes as the returned voucher's lines
-    // do; a line keeps the returned row's prices, its amount and its balance.
-    static void PriceLines(TMDC& MDC, int CantDec);
+    // do (BzoID 1 a client's, 2 provider ProvID's); a line keeps the returned
+    // row's prices, its amount and its balance.
+    static void PriceLines(TMDC& MDC, int CantDec, int BzoID, int ProvID);
 
     // The note's one relation: it cancels voucher CbteOrigID.
     static void Relate(TFBClientDataSet& Relations, int CbteOrigID);

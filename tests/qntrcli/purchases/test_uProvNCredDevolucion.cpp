@@ -257,6 +257,21 @@ TEST_F(ProvNCredDevolucionTest, ASavedNoteSendsTheGoodsBackAndTheInvoiceKeepsCou
     EXPECT_EQ(Currency::parse(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString()), total);
     EXPECT_EQ(Currency::parse(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString()), total);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO = IMPORTE"_qs, {saved}).toInt(), 3);
+    // Its VAT is itemised as the provider's invoice: the mates' 21 % in their
+    // line's tax rows, the footer's net and taxes instead of one total.
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(i.MONTO_IMPTO) FROM CBTE_DET_IMPTO i JOIN CBTE_DET l ON l.CBTEDET_ID = "
+                            "i.CBTEDET_ID WHERE l.CBTE_ID = ? AND l.ART_ID = ?"_qs,
+                            {saved, Mate})
+                         .toDouble(),
+                     420);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ? AND TEXTO = 'Total a Pagar'"_qs, {saved}).toInt(),
+              0);
+    EXPECT_NEAR(scalar(u"SELECT SUM(CASE WHEN NRO_ORDEN = -100 THEN BASE_IMPONIBLE ELSE MONTO_IMPTO END) FROM CBTE_PIE "
+                       "WHERE CBTE_ID = ? AND (NRO_ORDEN = -100 OR NRO_ORDEN BETWEEN 100 AND 199)"_qs,
+                       {saved})
+                    .toDouble(),
+                total.toDouble(), 1e-9)
+        << "net and taxes make the note's amount";
     EXPECT_EQ(scalar(u"SELECT CBTE_REL_ID || '|' || CBTEREL_CLASIF_ID FROM CBTE_CBTE "
                      "WHERE CBTE_ID = ?"_qs,
                      {saved})
