@@ -594,19 +594,15 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         refuse(u"El comprobante no está aprobado: no genera asiento."_qs);
     if (voucher.sign == 0)
         refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
-    if (voucher.provider
-        && database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(
-                                   LedgerQueries::IsWithholdingCertificateCondition(u"c"_qs)),
+    const auto isOne = [&](const QString& condition) {
+        return database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(condition),
                                {voucher.id})
                    .toInt()
-               > 0)
+               > 0;
+    };
+    if (voucher.provider && isOne(LedgerQueries::IsWithholdingCertificateCondition(u"c"_qs)))
         refuse(u"La constancia de retención no genera asiento: la orden de pago que retiene registra la retención."_qs);
-    if (!voucher.provider && !voucher.bank
-        && database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(
-                               LedgerQueries::IsInstalmentOfABookedLoanCondition(u"c"_qs)),
-                           {voucher.id})
-                   .toInt()
-               > 0)
+    if (!voucher.provider && !voucher.bank && isOne(LedgerQueries::IsInstalmentOfABookedLoanCondition(u"c"_qs)))
         refuse(u"La cuota no genera asiento: la ayuda económica de la que es parte registra el plan entero."_qs);
     const QVariant enabled =
         database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
