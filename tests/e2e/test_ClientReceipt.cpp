@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <utility>
+
 namespace ClientReceiptTest {
 
 // A registered client buys on current account; the receipt pays it.
@@ -389,9 +391,11 @@ private:
 };
 
 // The server saved the receipt and went away before its answer arrived: the
-// clerk logs in again over the receipt, is told it was saved, and saving
-// once more issues no second receipt.
-TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLoginAndIsNeverSavedTwice)
+// clerk logs in again over the receipt and is told it was saved, and the
+// receipt goes on as after any save: it prints and the series starts the
+// next one, so nothing is left to change on the receipt already saved; no
+// second receipt is issued and the first is booked once.
+TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLoginAndGoesOnAsSaved)
 {
     const Saved invoice = seededInvoice();
     const int lastBefore = lastVoucher();
@@ -399,15 +403,21 @@ TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLog
         auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
         ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
         ASSERT_NO_FATAL_FAILURE(payCash(dialog));
-        const Variant issued = MDC().tbRecibo->FieldByName(u"FEC_EMISION"_qs)->Value();
 
+        // Only the first save loses its reply.
+        bool first = true;
         const TClientDataSet::RemoteEvent envelope = MDC().tbRecibo->BeforeApplyUpdates;
         MDC().tbRecibo->BeforeApplyUpdates = [&](TClientDataSet& receipts, Variant& ownerData) {
             if (envelope)
                 envelope(receipts, ownerData);
-            relay().dropNextReply();
+            if (std::exchange(first, false))
+                relay().dropNextReply();
         };
-        ASSERT_NO_FATAL_FAILURE(saveLosingTheSession(dialog));
+        bool printed = false;
+        driveModal([&] { saveLosingTheSession(dialog); }, isPreview, [&](QWidget* shown) {
+            printed = true;
+            shown->close();
+        });
         MDC().tbRecibo->BeforeApplyUpdates = envelope;
         ASSERT_TRUE(relay().replyDropped());
         EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
@@ -417,9 +427,15 @@ TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLog
         const int number = scalarInt(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved.first()});
         EXPECT_TRUE(outcome().contains(u"-%1"_qs.arg(number, 8, 10, QChar(u'0')))) << outcome().toStdString();
         EXPECT_TRUE(outcome().endsWith(u" se grabó."_qs)) << outcome().toStdString();
-        expectKept(dialog, invoice, issued);
-
-        saveAgain(dialog);
+        EXPECT_TRUE(printed) << "the saved receipt prints as after any save";
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            if (box.text != loss())
+                EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+        EXPECT_TRUE(dialog.isVisible()) << "the series goes on";
+        EXPECT_EQ(dialog.GetTotalImput(), Currency()) << "with a new receipt";
+        EXPECT_TRUE(MDC().tbRecibo->FieldByName(u"CLAVE_GRAB"_qs)->AsString().isEmpty());
+        if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+            close->Execute();
     });
     const QList<int> receipts = receiptsAfter(lastBefore);
     ASSERT_EQ(receipts.size(), 1);

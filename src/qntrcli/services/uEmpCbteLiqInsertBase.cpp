@@ -154,7 +154,12 @@ void TdlgEmpCbteLiqInsertBase::CheckTalonario()
         edCbteNroText->SetButtonsVisible(Talonario->GetCandidatosHighBound() > 0);
 }
 
-bool TdlgEmpCbteLiqInsertBase::IsDataModified() { return TdlgCustomCbteInt::IsDataModified() || hasLines(); }
+QList<TClientDataSet*> TdlgEmpCbteLiqInsertBase::CbteRows() const
+{
+    QList<TClientDataSet*> rows = TdlgCustomCbteInt::CbteRows();
+    rows.append(&m_lines);
+    return rows;
+}
 
 void TdlgEmpCbteLiqInsertBase::UpdateTotales()
 {
@@ -192,7 +197,8 @@ void TdlgEmpCbteLiqInsertBase::PostData()
     if (m_lines.IsEmpty())
         RaiseCliError(QStringLiteral("No puede emitir una liquidación sin conceptos"));
     const TDateTime periodo = GetPeriodo();
-    if (CountCbtesPeriodo(periodo) > 0
+    // A liquidation already saved counts itself in its month.
+    if (!CbteAlreadySaved() && CountCbtesPeriodo(periodo) > 0
         && AskConfirm(QStringLiteral("Ya existe al menos una liquidación en el período: %1\r\n¿Desea guardar igualmente?")
                           .arg(FormatDateTime(QStringLiteral("mmmm \"de\" yyyy"), periodo).toUpper()))
                != mrYes)

@@ -76,8 +76,7 @@ protected:
     void PostData() override;
     void ApplyData(bool& Handled) override;
     void CheckTalonario() override;
-    // Lines fetched for the month are the clerk's work: a new liquidation has none.
-    bool IsDataModified() override;
+    QList<TClientDataSet*> CbteRows() const override;
 
     RentSettlementLines::TPostWatch m_watch;
     GridEnterPath* m_linesPath = nullptr;

@@ -473,10 +473,10 @@ void TdlgCustomCbte::rememberPreparedCbte()
 
 void TdlgCustomCbte::RememberNewCbte()
 {
-    m_preparedCbte.Take(*this, DataSet(), cbteRows());
+    m_preparedCbte.Take(*this, DataSet(), CbteRows());
 }
 
-QList<TClientDataSet*> TdlgCustomCbte::cbteRows() const
+QList<TClientDataSet*> TdlgCustomCbte::CbteRows() const
 {
     QList<TClientDataSet*> rows;
     const auto add = [&rows](TClientDataSet* dataSet) {
@@ -502,11 +502,12 @@ bool TdlgCustomCbte::IsDataModified()
         return TDataBaseDialog::IsDataModified();
     // The defaults written on a new voucher (book, letter, dates, condition)
     // set the record's modified flag: they are not the clerk's.
-    return m_preparedCbte.Differs(*this, cbte, cbteRows());
+    return m_preparedCbte.Differs(*this, cbte, CbteRows());
 }
 
 void TdlgCustomCbte::AfterShow()
 {
+    m_savedCbte.reset();
     m_preparedCbte.Clear();
     m_newCbtePrepared = false;
     CbteDef.reset();
@@ -543,6 +544,7 @@ void TdlgCustomCbte::acOkExecute()
 
 void TdlgCustomCbte::confirmAndSave()
 {
+    checkNoEditAfterSaved();
     CheckBeforeConfirm();
     // The condition is the clerk's choice on this dialog: a voucher without
     // one is refused before he is asked to confirm its issue.
@@ -794,14 +796,17 @@ void TdlgCustomCbte::ApplyData(bool& Handled)
 void TdlgCustomCbte::AfterSave()
 {
     TDataBaseDialog::AfterSave();
+    const std::exception_ptr failure = std::current_exception();
+    if (!failure) {
+        m_savedCbte.reset();
+        return;
+    }
     // Wherever in the save the session was lost, checks included.
-    if (const std::exception_ptr failure = std::current_exception()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const EConnectionLost&) {
-            rememberSaveInDoubt();
-        } catch (...) {
-        }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EConnectionLost&) {
+        rememberSaveInDoubt();
+    } catch (...) {
     }
 }
 
@@ -820,10 +825,24 @@ void TdlgCustomCbte::SessionRenewed()
         return;
     const QString key = *std::exchange(m_saveInDoubt, std::nullopt);
     const Variant saved = key.isEmpty() ? Variant::null() : MDC().GetCbteGrabado(key);
-    if (saved.isArray() && saved.count() > 1)
-        MsgInfo(QStringLiteral("El comprobante %1 se grabó.").arg(saved[1].toString()));
-    else
+    if (!saved.isArray() || saved.count() < 2) {
         MsgInfo(QStringLiteral("El comprobante no se grabó: puede grabarlo de nuevo."));
+        return;
+    }
+    m_savedCbte = saved[1].toString();
+    MsgInfo(QStringLiteral("El comprobante %1 se grabó.").arg(*m_savedCbte));
+    // Saved again under its key the server answers with that voucher, and
+    // the dialog prints, starts the next one or closes as after any save: no
+    // edit is left to make on a voucher already saved.
+    RememberNewCbte();
+    done(OkResult());
+}
+
+void TdlgCustomCbte::checkNoEditAfterSaved()
+{
+    if (m_savedCbte && m_preparedCbte.Differs(*this, DataSet(), CbteRows()))
+        RaiseCliError(
+            QStringLiteral("El comprobante %1 ya se grabó: los cambios hechos después no se grabaron.").arg(*m_savedCbte));
 }
 
 // ---- after-save actions ------------------------------------------------------------------

@@ -121,7 +121,8 @@ public:
     // The entry point of menu entries: a voucher of the process, continued.
     // Once the clerk logged in again after the connection was lost in the
     // middle of this dialog's save: asks the server whether the voucher was
-    // saved under its key and tells the clerk; the dialog keeps its data.
+    // saved under its key and tells the clerk. A saved voucher goes on as
+    // after any save; one not saved stays with its data to be saved again.
     Q_INVOKABLE void SessionRenewed();
 
     template <class T>
@@ -148,6 +149,12 @@ protected:
     void RememberNewCbte();
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // The sets of rows the clerk fills on the voucher: its lines, values and
+    // discounts; a descendant with rows of its own adds them.
+    virtual QList<TClientDataSet*> CbteRows() const;
+    // The server said this voucher was saved before the connection was lost,
+    // and the dialog has not yet gone on from it.
+    bool CbteAlreadySaved() const { return m_savedCbte.has_value(); }
 
     virtual void CheckPagoTotal(bool Skip);
     virtual void CheckFormaPago();
@@ -183,11 +190,15 @@ private:
     void rememberSaveInDoubt();
     // After every BeforeShow, once the descendants' BeforeShow wrote their defaults too.
     void rememberPreparedCbte();
-    QList<TClientDataSet*> cbteRows() const;
+    // The save was repeated under its key, so the server answered with the
+    // voucher it had: what the clerk changed since was not saved.
+    void checkNoEditAfterSaved();
 
     // The key of the save the lost session left in doubt (empty when it was
     // lost before the key was made); none when no save was in doubt.
     std::optional<QString> m_saveInDoubt;
+    // The number the server gave the voucher it saved before the loss.
+    std::optional<QString> m_savedCbte;
     bool m_newCbtePrepared = false;
     TCustomCbteSnapshot m_preparedCbte;
     Currency m_cbteImporte;

@@ -11,6 +11,7 @@
 #include "qntrcli/vouchers/uCustomCbte.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
+#include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ public:
     using TdlgCustomCbte::ApplyData;
     using TdlgCustomCbte::BeforeShow;
     using TdlgCustomCbte::CheckTalonario;
+    using TdlgCustomCbte::done;
     using TdlgCustomCbte::InitForm;
     using TdlgCustomCbte::IsDataModified;
     using TdlgCustomCbte::PostData;
@@ -374,6 +376,20 @@ TEST_F(CustomCbteFixture, AFailedEntryWarnsUnlessHidden)
     }
 }
 
+// Drops the connection before or after handing the save to the server.
+class DroppingServer : public RecordingServer
+{
+public:
+    using RecordingServer::RecordingServer;
+    bool afterSaving = true;
+    Variant AS_ApplyUpdates(const QString& p, const Variant& d, int m, int& e, Variant& o) override
+    {
+        if (afterSaving)
+            RecordingServer::AS_ApplyUpdates(p, d, m, e, o);
+        throw EConnectionLost(u"Se perdió la conexión con el servidor de aplicaciones."_qs);
+    }
+};
+
 // A voucher of the definition a process issues on the book the dialog
 // proposes for letter A, validated and posted as the clerk would.
 class SavedCbteFixture : public CustomCbteFixture
@@ -485,23 +501,12 @@ TEST_F(SavedCbteFixture, TheAuthorityAuthorisesTheSavedVoucherOrSaysWhyNot)
 // The connection drops in the middle of a save: the server may have saved
 // the voucher (only its reply was lost) or never seen it. Once the clerk is
 // logged in again the dialog asks the server by the voucher's key and says
-// which, keeping its data; saving again never issues a second voucher.
+// which. A saved one goes on as after any save, to the series' next voucher;
+// one not saved keeps its data, and saving it again issues one voucher.
 TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSaved)
 {
-    // Drops the connection before or after handing the save to the server.
-    class DroppingServer : public RecordingServer
-    {
-    public:
-        using RecordingServer::RecordingServer;
-        bool afterSaving = true;
-        Variant AS_ApplyUpdates(const QString& p, const Variant& d, int m, int& e, Variant& o) override
-        {
-            if (afterSaving)
-                RecordingServer::AS_ApplyUpdates(p, d, m, e, o);
-            throw EConnectionLost(u"Se perdió la conexión con el servidor de aplicaciones."_qs);
-        }
-    };
     const int process = GetCbteService().GetCbteDefPrcId(107);
+    dialog->recordEntry = true;
     for (const bool afterSaving : {true, false}) {
         mdc->tbCbte->Close();
         mdc->tbCbte->Open();
@@ -516,24 +521,71 @@ TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSa
         EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
 
         boxes.boxes.clear();
+        const int book = dialog->Talonario->TalID;
         ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "SessionRenewed"));
-        ASSERT_EQ(boxes.boxes.size(), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1) << boxes.boxes.last().text.toStdString();
         if (afterSaving) {
-            const QVariant number = scalar(u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?"_qs,
-                                           {dialog->Talonario->TalID});
+            const QVariant number = scalar(u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?"_qs, {book});
             EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"El comprobante "_qs)) << boxes.boxes[0].text.toStdString();
             EXPECT_TRUE(boxes.boxes[0].text.endsWith(
                 u"-%1-A se grabó."_qs.arg(number.toInt(), 8, 10, QChar(u'0'))))
                 << boxes.boxes[0].text.toStdString();
-        } else {
-            EXPECT_EQ(boxes.boxes[0].text, u"El comprobante no se grabó: puede grabarlo de nuevo."_qs);
+            EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers + 1);
+            EXPECT_EQ(dialog->calls, (QStringList{u"mail"_qs, u"entry"_qs})) << "the after-save actions ran";
+            EXPECT_EQ(mdc->tbCbte->State(), dsInsert);
+            EXPECT_TRUE(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->IsNull()) << "the series' next voucher";
+            EXPECT_TRUE(mdc->tbCbte->FieldByName(u"CLAVE_GRAB"_qs)->AsString().isEmpty());
+            continue;
         }
+        EXPECT_EQ(boxes.boxes[0].text, u"El comprobante no se grabó: puede grabarlo de nuevo."_qs);
         EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
         // Saving again gives the one voucher.
         ASSERT_EQ(save(), QString());
         EXPECT_GT(mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 0);
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers + 1) << afterSaving;
     }
+}
+
+// The server saved the voucher before the connection dropped, and a check
+// refuses the save that would go on from it: the dialog keeps the voucher as
+// saved. A change made then is refused by name, since saving again under the
+// voucher's key would only give the voucher saved; put back, it goes on.
+TEST_F(SavedCbteFixture, AChangeToAVoucherTheServerAlreadySavedIsRefusedNotDropped)
+{
+    dialog->recordEntry = true;
+    fill(GetCbteService().GetCbteDefPrcId(107));
+    const int vouchers = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    IAppServer* real = mdc->tbCbte->RemoteServer();
+    DroppingServer dropping(real);
+    mdc->tbCbte->SetRemoteServer(&dropping);
+    EXPECT_THROW(save_throwing(), EConnectionLost);
+    mdc->tbCbte->SetRemoteServer(real);
+
+    dialog->EntidadID = 0;
+    boxes.boxes.clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "SessionRenewed"));
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    const QString saved = boxes.boxes[0].text.mid(15).chopped(10);
+    EXPECT_EQ(boxes.boxes[0].text, u"El comprobante %1 se grabó."_qs.arg(saved));
+    EXPECT_EQ(boxes.boxes[1].text, u"Debe ingresar la entidad a la cuál se emite el comprobante."_qs);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers + 1);
+    EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
+
+    dialog->EntidadID = 1;
+    set("IMPORTE", Currency::fromInt(200));
+    boxes.answers = {mrYes};
+    try {
+        dialog->acOk()->Execute();
+        ADD_FAILURE() << "a change to the saved voucher was taken";
+    } catch (const ECliError& refused) {
+        EXPECT_EQ(refused.message(),
+                  u"El comprobante %1 ya se grabó: los cambios hechos después no se grabaron."_qs.arg(saved));
+    }
+    set("IMPORTE", Currency::fromInt(150));
+    dialog->acOk()->Execute();
+    dialog->done(mrOk);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers + 1);
+    EXPECT_TRUE(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->IsNull()) << "the series' next voucher";
 }
 
 // Two clerks are proposed the same number of one book: both save, the first
