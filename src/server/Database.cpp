@@ -2,12 +2,14 @@
 
 #include "common/Exceptions.h"
 #include "common/QntrAssert.h"
+#include "server/SqliteRowQuery.h"
 #include "server/StorageError.h"
 #include "server/TextFold.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringEncoder>
@@ -202,6 +204,7 @@ Database::Database(const DatabaseSettings& settings)
 Database::~Database()
 {
     checkThread();
+    m_rowQueries.clear();
     finalizeSqliteStatements();
     m_statements.clear();
     if (m_inTransaction)
@@ -314,9 +317,35 @@ int Database::exec(const QString& sql, const QVariantList& binds)
     return affected;
 }
 
+SqliteRowQuery& Database::rowQuery()
+{
+    if (m_selectDepth >= qsizetype(m_rowQueries.size()))
+        m_rowQueries.push_back(std::make_unique<SqliteRowQuery>(m_connection.driver()));
+    return *m_rowQueries[size_t(m_selectDepth)];
+}
+
 void Database::select(const QString& sql, const QVariantList& binds,
                       const std::function<void(const QSqlQuery&)>& onRow)
 {
+    if (m_sqlite) {
+        checkWriteAllowed(sql);
+        // A row handler that selects again is given a query of the next depth.
+        SqliteRowQuery& row = rowQuery();
+        ++m_selectDepth;
+        const auto done = qScopeGuard([&] {
+            row.clear();
+            --m_selectDepth;
+        });
+        bool shown = false;
+        stepSqlite(sql, binds, NullText::AsNull, [&](sqlite3_stmt* statement) {
+            if (!shown)
+                row.show(statement);
+            shown = true;
+            row.advance();
+            onRow(row.query());
+        });
+        return;
+    }
     const std::shared_ptr<QSqlQuery> statement = prepared(sql);
     QSqlQuery& query = *statement;
     run(query, sql, binds);
@@ -339,6 +368,15 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 {
     QVariant result;
     bool first = true;
+    if (m_sqlite) {
+        checkWriteAllowed(sql);
+        stepSqlite(sql, binds, NullText::AsNull, [&](sqlite3_stmt* statement) {
+            if (first)
+                result = SqliteRowQuery::value(statement, 0);
+            first = false;
+        });
+        return result;
+    }
     select(sql, binds, [&](const QSqlQuery& row) {
         if (first)
             result = row.value(0);

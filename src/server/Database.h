@@ -12,9 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlError;
 class QThread;
+class SqliteRowQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -54,7 +56,8 @@ public:
 
     // Runs a statement; returns the rows it changed.
     int exec(const QString& sql, const QVariantList& binds = {});
-    // Runs a query and hands every row to onRow, in order.
+    // Runs a query and hands every row to onRow, in order (on SQLite
+    // through SQLite's own interface, the values typed as QtSql types them).
     void select(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& onRow);
     // On SQLite only: the rows of a query through SQLite's own interface, for
     // the packet reader (QtSql turns every cell into a UTF-16 QVariant first,
@@ -120,6 +123,8 @@ private:
                     const std::function<void(sqlite3_stmt*)>& onRow);
     [[noreturn]] void failSqlite(int code, const QString& sql) const;
     void finalizeSqliteStatements();
+    // The query a row handler of select() is given at nesting depth m_selectDepth.
+    SqliteRowQuery& rowQuery();
 
     DatabaseSettings m_settings;
     SqlDialect m_dialect;
@@ -130,6 +135,8 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     sqlite3* m_sqlite = nullptr; // the SQLite connection under QtSql's, for selectSqlite
     QHash<QString, sqlite3_stmt*> m_sqliteStatements;
+    std::vector<std::unique_ptr<SqliteRowQuery>> m_rowQueries; // one per nesting depth of select()
+    qsizetype m_selectDepth = 0;
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     bool m_rollbackRequested = false;

@@ -3,7 +3,10 @@
 #include "ServerTestDatabase.h"
 #include "server/StorageError.h"
 
+#include <QDate>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <atomic>
@@ -114,6 +117,73 @@ TEST_P(DatabaseTest, SqliteRowHandlersMayRunTheirOwnQueryAgain)
     int again = 0;
     db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) { ++again; });
     EXPECT_EQ(again, 2);
+}
+
+// What a row handler sees on SQLite, where select() reads through SQLite's
+// own interface, is what QtSql's driver shows of the same row.
+TEST_P(DatabaseTest, SqliteRowsComeOutAsQtSqlTypesThem)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "SQLite's own interface";
+    struct Case
+    {
+        QString sql;
+        QVariantList binds;
+    };
+    const QList<Case> cases{
+        {u"SELECT NULL, 7, -2.5, 'Ñandú', '', X'00FF41', X'', 9223372036854775807"_qs, {}},
+        {u"SELECT ? AS A, ? AS B, ? AS C, ? AS D, ? AS E, ? AS F, ? AS G, ? AS H"_qs,
+         {QVariant(), QString(), u"texto"_qs, QDate(2024, 5, 31), true, 1.25, qlonglong(1) << 40, QByteArray("\x01\x02")}},
+        {u"SELECT CLI_ID, NOMBRE, SALDO, FEC_ALTA, ULT_MOV, LOC_ID, COUNT(*) AS CUANTOS FROM PRUEBA_CLIENTES "
+         "WHERE CATEGORIA = ? GROUP BY CLI_ID, NOMBRE, SALDO, FEC_ALTA, ULT_MOV, LOC_ID ORDER BY CLI_ID"_qs,
+         {3}},
+        {u"SELECT CAST(SALDO AS VARCHAR(40)), SALDO * 2 FROM PRUEBA_CLIENTES WHERE NOMBRE = ?"_qs, {u"Fechas"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QSqlQuery qt(db().connection());
+        qt.setForwardOnly(true);
+        qt.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(qt.prepare(c.sql));
+        for (int i = 0; i < c.binds.size(); ++i)
+            qt.bindValue(i, c.binds[i]);
+        ASSERT_TRUE(qt.exec());
+        int rows = 0;
+        db().select(c.sql, c.binds, [&](const QSqlQuery& row) {
+            ++rows;
+            ASSERT_TRUE(qt.next());
+            const QSqlRecord expected = qt.record(), seen = row.record();
+            ASSERT_EQ(seen.count(), expected.count());
+            for (int column = 0; column < expected.count(); ++column) {
+                SCOPED_TRACE(column);
+                EXPECT_EQ(row.value(column).typeId(), qt.value(column).typeId());
+                EXPECT_EQ(row.value(column), qt.value(column));
+                EXPECT_EQ(row.isNull(column), qt.isNull(column));
+                EXPECT_EQ(row.value(column).isNull(), qt.value(column).isNull());
+                EXPECT_EQ(seen.fieldName(column), expected.fieldName(column));
+                EXPECT_EQ(seen.field(column).metaType(), expected.field(column).metaType());
+            }
+            EXPECT_EQ(row.value(expected.count()).isValid(), qt.value(expected.count()).isValid());
+            // A query the handler runs leaves this row as it was.
+            const QVariant before = row.value(0);
+            db().select(c.sql, c.binds, [](const QSqlQuery&) {});
+            EXPECT_EQ(row.value(0), before);
+        });
+        EXPECT_GT(rows, 0);
+        EXPECT_FALSE(qt.next());
+        qt.finish();
+        EXPECT_EQ(db().scalar(c.sql, c.binds).typeId(), [&] {
+            QSqlQuery first(db().connection());
+            first.prepare(c.sql);
+            for (int i = 0; i < c.binds.size(); ++i)
+                first.bindValue(i, c.binds[i]);
+            first.exec();
+            first.next();
+            return first.value(0).typeId();
+        }());
+    }
+    // No row: no value at all.
+    EXPECT_FALSE(db().scalar(u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE CLI_ID < 0"_qs).isValid());
 }
 
 TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
