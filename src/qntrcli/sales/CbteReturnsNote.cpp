@@ -42,7 +42,11 @@ GridColumn footerColumn(const char* name, const QString& caption)
 } // namespace CbteReturnsNoteUnit
 
 TCbteReturnsNote::TCbteReturnsNote(TdlgCustomCbte& dialog, QWidget* clientArea, QWidget* header)
-    : Returns(dialog, clientArea, [this] { RecalcTotal(); })
+    : Returns(dialog, clientArea,
+              [this] {
+                  m_perception = Currency();
+                  RecalcTotal();
+              })
     , m_dialog(dialog)
     , m_clientArea(clientArea)
 {
@@ -65,7 +69,7 @@ TCbteReturnsNote::TCbteReturnsNote(TdlgCustomCbte& dialog, QWidget* clientArea, 
     barValores = new QToolBar(&dialog);
     barValores->setObjectName(QStringLiteral("barValores"));
     m_valueActions = std::make_unique<TCbteValoresActions>(
-        dialog, barValores, [this] { return frmValores; }, [this] { return Total(); },
+        dialog, barValores, [this] { return frmValores; }, [this] { return AmountToCover(); },
         [this] { return AceptaEfectivo && !Returns.IsEmpty(); });
 }
 
@@ -86,7 +90,7 @@ void TCbteReturnsNote::FormCreate()
     frmValores = CreateValoresPage(m_dialog.pcCbteFooter()->Pages().value(0), barValores, m_valueActions->acValView);
     // Enter in the value types inserts a value of the type: it covers the note's total.
     if (frmValores)
-        frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) { Sender.SetImporteCbte(Total()); };
+        frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) { Sender.SetImporteCbte(AmountToCover()); };
     m_dialog.DetDataSet = MDC().tbCbteDet;
 }
 
@@ -149,21 +153,34 @@ void TCbteReturnsNote::UpdateValoresReadOnly()
         frmValores->SetReadOnly(!m_dialog.TieneValores());
 }
 
-void TCbteReturnsNote::ItemiseSaleTaxes() { itemiseTaxes(CbteReturnsNoteUnit::ClientesBzo, -1, false); }
+void TCbteReturnsNote::ItemiseSaleTaxes(bool PercepIIBB)
+{
+    itemiseTaxes(CbteReturnsNoteUnit::ClientesBzo, -1, PercepIIBB, false);
+}
 
 void TCbteReturnsNote::ItemisePurchaseTaxes(int ProvID)
 {
-    itemiseTaxes(CbteReturnsNoteUnit::ProveedoresBzo, ProvID, true);
+    itemiseTaxes(CbteReturnsNoteUnit::ProveedoresBzo, ProvID, false, true);
 }
 
-// The footer as the invoice it returns asks for it: a provider's keeps its
-// tax rows in sight.
-void TCbteReturnsNote::itemiseTaxes(int BzoID, int ProvID, bool ProvFooter)
+// The footer as the invoice it returns asks for it: a client's with its
+// perception, a provider's with its tax rows in sight.
+void TCbteReturnsNote::itemiseTaxes(int BzoID, int ProvID, bool PercepIIBB, bool ProvFooter)
 {
     TMDC& mdc = MDC();
     const int cantDec = m_dialog.GetCantDec();
     TCbteReturnLines::PriceLines(mdc, cantDec, BzoID, ProvID);
-    CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, cantDec, false, ProvFooter, ProvFooter);
+    CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, cantDec, PercepIIBB, ProvFooter,
+                ProvFooter);
+    m_perception = PercepIIBB ? GetImptoMontoOrden1(*mdc.tbCbtePie) : Currency();
+    if (m_perception == Currency())
+        return;
+    // The perception credited back is owed with the lines, or paid back in values.
+    TFBClientDataSet& cbte = *m_dialog.DataSet();
+    if (!cbte.IsEditing())
+        cbte.Edit();
+    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(AmountToCover());
+    cbte.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(owed() ? AmountToCover() : Currency());
 }
 
 bool TCbteReturnsNote::owed() const { return m_dialog.GetCondVtaId() == CbteReturnsNoteUnit::CuentaCorriente; }

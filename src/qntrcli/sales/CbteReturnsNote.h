@@ -68,17 +68,22 @@ public:
     void Settle(int CbteOrigID);
     // The note's lines priced by the server with their taxes and its footer
     // rebuilt from them, so it shows net and VAT as the invoice it returns:
-    // a sale's, or a purchase's as provider ProvID's.
-    void ItemiseSaleTaxes();
+    // a sale's with the client's IIBB perception when PercepIIBB, which the
+    // note's amount takes too; a purchase's as provider ProvID's.
+    void ItemiseSaleTaxes(bool PercepIIBB);
     void ItemisePurchaseTaxes(int ProvID);
+    // What the values cover: the returned lines and the perception the last
+    // OK found, until a returned quantity changes.
+    Currency AmountToCover() { return Total() + m_perception; }
 
 private:
     bool owed() const;
-    void itemiseTaxes(int BzoID, int ProvID, bool ProvFooter);
+    void itemiseTaxes(int BzoID, int ProvID, bool PercepIIBB, bool ProvFooter);
 
     TdlgCustomCbte& m_dialog;
     QWidget* m_clientArea = nullptr;
     std::unique_ptr<TCbteDepositsBox> m_deposits;
     std::unique_ptr<TCbteValoresActions> m_valueActions;
     TCbteLinesHeaderLink m_linesLink;
+    Currency m_perception;
 };

@@ -117,7 +117,7 @@ void TdlgCliNCredDevolucion::PostData()
     // Returned goods always enter stock; serial ones one by one, numbered later in stock.
     Note.BuildNote(1);
     Note.Settle(FCbteOrigID);
-    Note.ItemiseSaleTaxes();
+    Note.ItemiseSaleTaxes(FPercepIIBB);
     TdlgCustomCbteCli::PostData();
 }
 

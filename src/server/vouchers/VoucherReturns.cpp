@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/core/StoredVoucherProcess.h"
+#include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
@@ -44,10 +45,22 @@ std::map<qint64, double> quantities(Database& database, const QString& sql, cons
 
 QString amountText(Currency amount) { return FormatCurr(u"#,##0.00##"_qs, amount); }
 
+// The IIBB perception a voucher's footer states (row 1), 0 without one.
+Currency statedPerception(Database& database, qint64 cbteId)
+{
+    const QVariant stored = database.scalar(
+        u"SELECT %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 1"_qs.arg(
+            database.dialect().selectExpression(u"MONTO_IMPTO"_qs, ftBCD)),
+        {cbteId});
+    return stored.isValid() ? StoredAmount(database, stored, u"MONTO_IMPTO"_qs) : Currency();
+}
+
 // A returns note is worth what the invoice charged for the units that come
 // back: each line at a final price the invoice sold its article at, its
-// amount that price times the quantity at two decimals, the note's amount
-// (and its total row) the sum of its lines.
+// amount that price times the quantity at two decimals, the note's total row
+// the sum of its lines, and its amount that sum and the IIBB perception
+// credited back, as the invoice charges it (the footer's check holds the
+// perception to the rate on the lines' net).
 void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& invoice)
 {
     const SqlDialect& dialect = database.dialect();
@@ -86,16 +99,27 @@ void checkReturnedAmounts(Database& database, qint64 cbteId, const QVariant& inv
     const QVariant stored = database.scalar(
         u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(dialect.selectExpression(u"IMPORTE"_qs, ftBCD)), {cbteId});
     const Currency importe = StoredAmount(database, stored, u"IMPORTE"_qs);
-    if (importe != lines)
-        throw Exception(u"El importe de la nota de crédito (%1) no coincide con el de sus líneas (%2)."_qs.arg(
-            amountText(importe), amountText(lines)));
+    const Currency perception = statedPerception(database, cbteId);
+    // Only a footer computed from the lines has its perception checked.
+    if (perception != Currency()
+        && database.scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs,
+                           {cbteId, FooterSubtotalOrder})
+                   .toInt()
+               == 0)
+        throw Exception(u"La nota de crédito devuelve una percepción de IIBB sin el pie calculado de sus líneas."_qs);
+    if (importe != lines + perception)
+        throw Exception(perception == Currency()
+                            ? u"El importe de la nota de crédito (%1) no coincide con el de sus líneas (%2)."_qs.arg(
+                                  amountText(importe), amountText(lines))
+                            : u"El importe de la nota de crédito (%1) no coincide con el de sus líneas y su percepción "
+                              "(%2)."_qs.arg(amountText(importe), amountText(lines + perception)));
     database.select(u"SELECT TEXTO, %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 0"_qs.arg(
                         dialect.selectExpression(u"IMPORTE"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
                         const Currency total = StoredAmount(database, row.value(1), u"IMPORTE"_qs);
-                        if (total != importe)
+                        if (total != lines)
                             throw Exception(u"El pie de la nota de crédito dice \"%1\" %2, y sus líneas dan %3."_qs.arg(
-                                row.value(0).toString().trimmed(), amountText(total), amountText(importe)));
+                                row.value(0).toString().trimmed(), amountText(total), amountText(lines)));
                     });
 }
 

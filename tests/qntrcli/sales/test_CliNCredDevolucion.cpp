@@ -2,6 +2,7 @@
 
 #include "SalesVoucherFixture.h"
 
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/uFrameCliente.h"
@@ -220,6 +221,27 @@ TEST_F(CliNCredDevolucionFixture, TheNoteOfAnItemisedInvoiceShowsNetAndVat)
     EXPECT_EQ(footer, (QMap<QString, double>{{u"Subtotal"_qs, 8.26}, {u"Subtotal c/ Bonif."_qs, 8.26},
                                              {u"IVA 21%"_qs, 1.74}}));
     EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 10);
+}
+
+// A client subject to the IIBB perception is credited it back with the
+// goods, as the invoice charges it: on current account the note owes it too.
+TEST_F(CliNCredDevolucionFixture, TheClientsPerceptionComesBackWithTheNote)
+{
+    ParamSys().IIBB_PercepEnabled = true;
+    exec(u"UPDATE PERSONAS SET IB_TIPO_ID = 1 WHERE PER_ID = (SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?)"_qs, {shop});
+    const int before = lastCbteID();
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        EXPECT_EQ(returnQuantity(shown, Mate, "3"), QString());
+        pressOk(shown);
+    });
+    const int note = lastCbteID();
+    ASSERT_GT(note, before) << "saved";
+    // 3 % of the net 8,26 of the 10,00 the mates come to.
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT MONTO_IMPTO FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = 1"_qs, {note}).toDouble(),
+                     0.25);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 10.25);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 10.25);
 }
 
 // Saved on current account: a line per returned article owing its amount,

@@ -127,7 +127,9 @@ TEST_P(VoucherReturnsTest, ANoteReturnsNoMoreThanTheInvoiceHasLeft)
 // A note is worth what the invoice charged for what comes back: a line at
 // another price than the invoice's, a line whose amount is not its quantity
 // times its price, or a note or a total row that say more than the lines
-// are refused; 2.5 at 1.5 is 3.75 (3.75 at two decimals).
+// are refused; 2.5 at 1.5 is 3.75 (3.75 at two decimals). A perception
+// credited back adds to the lines only in a footer computed from them,
+// whose check holds it to the rate.
 TEST_P(VoucherReturnsTest, ANoteIsWorthTheInvoicesPriceOfWhatComesBack)
 {
     const struct
@@ -158,6 +160,32 @@ TEST_P(VoucherReturnsTest, ANoteIsWorthTheInvoicesPriceOfWhatComesBack)
                     {note});
          },
          "\"Total a Pagar\" 375,00, y sus líneas dan 3,75"},
+        {"a perception beside a footer not computed from the lines",
+         [](Database& d, qint64 note) {
+             d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                    "VALUES (?, 0, 'Total a Pagar', 0, 3.75, 0, 3.75), (?, 1, 'Percepción IIBB', 3, 100, 3, 3)"_qs,
+                    {note, note});
+             d.exec(u"UPDATE CBTES SET IMPORTE = 6.75 WHERE CBTE_ID = ?"_qs, {note});
+         },
+         "percepción de IIBB sin el pie calculado de sus líneas"},
+        {"a note beyond its lines and perception",
+         [](Database& d, qint64 note) {
+             d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                    "VALUES (?, -100, 'Subtotal', 0, 3.10, 0, 3.10), (?, 0, 'Subtotal c/ Bonif.', 0, 3.10, 0, 3.75), "
+                    "(?, 1, 'Percepción IIBB', 3, 3.10, 0.09, 0.09)"_qs,
+                    {note, note, note});
+             d.exec(u"UPDATE CBTES SET IMPORTE = 3.85 WHERE CBTE_ID = ?"_qs, {note});
+         },
+         "no coincide con el de sus líneas y su percepción (3,84)"},
+        {"its lines and the perception credited back",
+         [](Database& d, qint64 note) {
+             d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                    "VALUES (?, -100, 'Subtotal', 0, 3.10, 0, 3.10), (?, 0, 'Subtotal c/ Bonif.', 0, 3.10, 0, 3.75), "
+                    "(?, 1, 'Percepción IIBB', 3, 3.10, 0.09, 0.09)"_qs,
+                    {note, note, note});
+             d.exec(u"UPDATE CBTES SET IMPORTE = 3.84 WHERE CBTE_ID = ?"_qs, {note});
+         },
+         nullptr},
         {"the invoice's price",
          [](Database& d, qint64 note) {
              d.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
@@ -174,6 +202,8 @@ TEST_P(VoucherReturnsTest, ANoteIsWorthTheInvoicesPriceOfWhatComesBack)
             EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
         else
             EXPECT_EQ(refusal, QString());
+        // A saved note gives its goods back to the invoice once annulled.
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTEDEF_ID = ?"_qs, {ReturnsDefinition});
     }
 }
 
