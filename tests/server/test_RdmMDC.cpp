@@ -30,6 +30,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
@@ -1142,42 +1143,48 @@ TEST_P(RdmMDCTest, ASaveThatKeepsCollidingNamesTheArticlesOnlyWhenItWaitedForThe
 {
     if (!isPostgres())
         GTEST_SKIP() << "SQLite's one writer never makes two saves wait for each other";
-    // Each deadlock is found after this long; the holder below never looks.
-    db().exec(u"DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET deadlock_timeout = ''20ms''', "
-              "current_database()); END $$"_qs);
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
-    // Another connection holds a row the save needs and, each time the save
-    // waits for it, asks for the save's key: the database breaks the cycle
-    // by failing the save, every time it tries.
+    // Another save holds a row this one needs and waits for this one's key:
+    // the database fails this save, the one that came to wait last. Inside a
+    // transaction of its own the save is not tried again: one conflict is
+    // its last. The key is held here until both wait for it, this save first.
     const auto refusalWhileHolding = [&](const QString& key, const QString& holding, const QVariantList& row,
                                          const QString& serial) {
         ProviderDelta delta =
             voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, serial);
         setHeader(delta, u"CLAVE_GRAB"_qs, key);
-        Database holder(db().settings());
-        holder.exec(u"BEGIN"_qs);
-        holder.exec(u"SET LOCAL deadlock_timeout = '10min'"_qs);
-        holder.scalar(holding, row);
+        const QVariantList lockKey{u"CLAVE_GRAB "_qs + key};
+        db().scalar(u"SELECT pg_advisory_lock(hashtext(?))"_qs, lockKey);
+        QSemaphore held;
+        QSemaphore askForTheKey;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            Database other(db().settings());
+            other.exec(u"BEGIN"_qs);
+            other.exec(u"SET LOCAL deadlock_timeout = '10min'"_qs);
+            other.scalar(holding, row);
+            held.release();
+            askForTheKey.acquire();
+            other.scalar(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs, lockKey);
+            other.exec(u"ROLLBACK"_qs);
+        }));
+        holder->start();
+        held.acquire();
         QString refusal;
         std::unique_ptr<QThread> saving(QThread::create([&] {
             Database own(db().settings());
             try {
-                refusal = firstError(apply(delta, Variant(emptyEnvelope()), &own));
+                own.writeTransaction([&] { refusal = firstError(apply(delta, Variant(emptyEnvelope()), &own)); });
             } catch (const Exception& error) {
                 refusal = error.message();
             }
         }));
         saving->start();
-        // One cycle per try; a save that outlives them all is let go.
-        for (int cycle = 0; cycle < 8; ++cycle) {
-            WaitUntilALockIsAwaited(db(), *saving);
-            if (saving->isFinished())
-                break;
-            holder.scalar(u"SELECT pg_advisory_lock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
-            holder.scalar(u"SELECT pg_advisory_unlock(hashtext(?))"_qs, {u"CLAVE_GRAB "_qs + key});
-        }
-        holder.exec(u"ROLLBACK"_qs);
+        WaitUntilALockIsAwaited(db(), *saving);
+        askForTheKey.release();
+        WaitUntilALockIsAwaited(db(), *saving, 2);
+        db().scalar(u"SELECT pg_advisory_unlock(hashtext(?))"_qs, lockKey);
         saving->wait();
+        holder->wait();
         return refusal.toStdString();
     };
     const int vouchers = count(u"CBTES"_qs);
