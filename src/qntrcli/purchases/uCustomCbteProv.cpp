@@ -262,23 +262,6 @@ void TdlgCustomCbteProv::AfterShow()
     TdlgCustomCbte::AfterShow();
 }
 
-bool TdlgCustomCbteProv::IsDataModified()
-{
-    TFBClientDataSet* cbte = DataSet();
-    if (Mode() != dmInsert || !cbte || !cbte->Active())
-        return TdlgCustomCbte::IsDataModified();
-    // The book, letter, dates and condition a new voucher starts with set the
-    // record's modified flag: Cancel on an untouched voucher asks nothing.
-    if (frmProveedor->ProvID() > 0)
-        return true;
-    for (int i = 0; i < cbte->FieldCount(); ++i)
-        if (auto* nested = dynamic_cast<TDataSetField*>(cbte->Fields(i)))
-            if (const TClientDataSet* rows = nested->NestedDataSet(); rows && rows->Active() && !rows->IsEmpty())
-                return true;
-    const TFBClientDataSet& values = *MDC().tbFPValores;
-    return values.Active() && !values.IsEmpty();
-}
-
 // ---- fields --------------------------------------------------------------------------
 
 bool TdlgCustomCbteProv::hasField(const char* Name) const

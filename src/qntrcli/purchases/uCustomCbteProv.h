@@ -93,9 +93,6 @@ protected:
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
-    // A new voucher is the clerk's work once a provider is chosen or rows
-    // are entered; the defaults it is written with are not.
-    bool IsDataModified() override;
     // The clerk starts typing the provider's code.
     void showEvent(QShowEvent* event) override;
     // The header's controls read and write the dialog's dataset.

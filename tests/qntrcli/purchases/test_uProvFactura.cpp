@@ -1,5 +1,6 @@
 #include "ProvFacturaFixture.h"
 
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/purchases/ProvCbtePie.h"
@@ -10,6 +11,7 @@
 #include "midas/Params.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -214,6 +216,74 @@ TEST_F(ProvFacturaTest, CancelAsksOnlyOnceTheClerkHasChosenAProvider)
         EXPECT_TRUE(boxes.boxes.first().text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs));
         EXPECT_EQ(shown.frmProveedor->ProvID(), Distribuidora);
     });
+}
+
+// Esc on a new invoice the clerk has not touched closes it without asking,
+// also with the generic provider its definition presets; a number, a date
+// or a note typed asks, and No keeps the invoice with what was typed.
+TEST_F(ProvFacturaTest, EscAsksOnlyOnceTheClerkTypedOnTheInvoice)
+{
+    setProp(116, u"ENT_GEN_ENABLED"_qs, u"S"_qs);
+    setProp(116, u"ENT_GEN_DEFAULT"_qs, u"S"_qs);
+    const int savedGeneric = ParamSys().ProvGenID;
+    const auto restore = qScopeGuard([&] { ParamSys().ProvGenID = savedGeneric; });
+    ParamSys().ProvGenID = scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'ProvGenID'"_qs).toInt();
+    const auto isInvoice = [](QWidget* window) { return qobject_cast<TdlgProvFactura*>(window) != nullptr; };
+    const auto questions = [&] {
+        return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const RecordingMessageBoxes::Box& box) {
+            return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
+        });
+    };
+    // Esc where the clerk is typing, as a clerk presses it.
+    const auto escape = [](TdlgProvFactura& shown) {
+        QWidget* typing = QApplication::focusWidget();
+        QTest::keyClick(typing && typing->window() == &shown ? typing : &shown, Qt::Key_Escape);
+    };
+
+    int modal = -1;
+    DriveModal([&] { modal = TdlgProvFactura::NewCbte(16); }, isInvoice, [&](QWidget* window) {
+        auto& shown = *qobject_cast<TdlgProvFactura*>(window);
+        EXPECT_TRUE(shown.frmProveedor->IsGenerico());
+        escape(shown);
+    });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 0) << "an untouched invoice";
+
+    struct Typing
+    {
+        const char* what;
+        std::function<QWidget*(TdlgProvFactura&)> box;
+        QString keys;
+        std::function<QString(TdlgProvFactura&)> shownText;
+        QString kept;
+    };
+    const QList<Typing> typings{
+        {"a number", [](TdlgProvFactura& d) -> QWidget* { return d.edCbteNro; }, u"1234"_qs,
+         [](TdlgProvFactura& d) { return d.edCbteNro->text(); }, u"1234"_qs},
+        {"a date", [](TdlgProvFactura& d) -> QWidget* { d.edFecEmision->clear(); return d.edFecEmision; },
+         u"150324"_qs, [](TdlgProvFactura& d) { return d.edFecEmision->text(); }, u"15/03/2024"_qs},
+        {"a note", [](TdlgProvFactura& d) -> QWidget* { return d.memNota(); }, u"Entregada con el remito"_qs,
+         [](TdlgProvFactura& d) { return d.memNota()->toPlainText(); }, u"Entregada con el remito"_qs},
+    };
+    for (const Typing& typing : typings) {
+        SCOPED_TRACE(typing.what);
+        const auto before = questions();
+        DriveModal([&] { modal = TdlgProvFactura::NewCbte(16); }, isInvoice, [&](QWidget* window) {
+            auto& shown = *qobject_cast<TdlgProvFactura*>(window);
+            QWidget* box = typing.box(shown);
+            box->setFocus();
+            QTest::keyClicks(box, typing.keys);
+            boxes.answers = {mrNo};
+            escape(shown);
+            EXPECT_EQ(questions(), before + 1);
+            EXPECT_TRUE(shown.isVisible()) << "No keeps the invoice";
+            EXPECT_EQ(typing.shownText(shown), typing.kept) << "and what was typed";
+            boxes.answers = {mrYes};
+            escape(shown);
+        });
+        EXPECT_EQ(modal, mrCancel);
+        EXPECT_EQ(questions(), before + 2);
+    }
 }
 
 // Cancel on the taxes list puts the footer and the totals back.

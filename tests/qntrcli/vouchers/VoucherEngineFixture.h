@@ -47,6 +47,21 @@ protected:
         InProcessServerFixture::TearDown();
     }
 
+    // A property of a definition as the administrator would set it.
+    void setProp(int cbteDefID, const QString& name, const QString& value)
+    {
+        exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
+             "SELECT (SELECT MAX(BZOPROP_ID) + 1 FROM BZO_PROPS), BZO_ID, ?, ?, 'S/N', 'N' FROM BZO_PROPS "
+             "WHERE PROP_NAME = 'USA_TALONARIO' AND NOT EXISTS (SELECT 1 FROM BZO_PROPS WHERE PROP_NAME = ?)"_qs,
+             {name, name, name});
+        exec(u"DELETE FROM BZO_PROP_DEF WHERE ID = ? AND BZOPROP_ID = (SELECT BZOPROP_ID FROM BZO_PROPS "
+             "WHERE PROP_NAME = ?)"_qs,
+             {cbteDefID, name});
+        exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, ? "
+             "FROM BZO_PROPS WHERE PROP_NAME = ?"_qs,
+             {cbteDefID, value, name});
+    }
+
     static TDateTime date(int year, int month, int day) { return TDateTime::encodeDate(year, month, day); }
 
     std::unique_ptr<TMDL> mdl;
