@@ -124,7 +124,6 @@ void TdlgCliCbteFCE::BeforeShow()
         venc->SetAsDateTime(fieldOf(cbte, "FEC_EMISION")->AsDateTime().addMonths(1));
     }
     reopenCbteRelList(MDC());
-    RememberNewCbte();
 }
 
 void TdlgCliCbteFCE::acInsertCbteExecute()

@@ -347,7 +347,6 @@ void TdlgCliCbteLeg::BeforeShow()
     mdo.CloseMercaderia();
     cbTitular->SetEditValue(Variant());
     edNroRegistro->clear();
-    RememberNewCbte();
 }
 
 // ---- the notary ------------------------------------------------------------------------------

@@ -179,7 +179,6 @@ void TdlgCliCbteNCFinanciera::BeforeShow()
     closeSaldos();
     setupValores();
     RecalcTotales();
-    RememberNewCbte();
 }
 
 void TdlgCliCbteNCFinanciera::setupValores()

@@ -40,7 +40,6 @@ void TdlgCliCbteNDFinanciera::BeforeShow()
     cbConvCli->setEnabled(false);
     TdlgCustomCbteCliFinanciera::BeforeShow();
     m_boxes.OpenLists(PrcID, *DataSet(), edFecVencimiento);
-    RememberNewCbte();
 }
 
 // Another client: the lines go, and the client's own agreement is proposed.

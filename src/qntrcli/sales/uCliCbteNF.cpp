@@ -64,7 +64,6 @@ void TdlgCliCbteNF::BeforeShow()
     m_shownConvID = 0;
     TdlgCustomCbteCliCptos::BeforeShow();
     m_boxes.OpenLists(PrcID, *DataSet(), edFecVencimiento);
-    RememberNewCbte();
 }
 
 // Another client: the lines go, and the client's own agreement is proposed.
@@ -153,7 +152,6 @@ void TdlgCliCbteSellado::BeforeShow()
     TdlgCustomCbteCliCptos::BeforeShow();
     if (!DataSet()->FieldByName(QStringLiteral("FEC_VENC"))->IsNull())
         edFecVencimiento->setEnabled(false);
-    RememberNewCbte();
 }
 
 bool TdlgCliCbteSellado::CanEditCpto() const { return GetTotalCptos() > Currency(); }

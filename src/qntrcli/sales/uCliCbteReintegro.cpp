@@ -25,7 +25,6 @@ void TdlgCliCbteReintegro::BeforeShow()
     TdlgCustomCbteCliCptos::BeforeShow();
     if (!DataSet()->FieldByName(QStringLiteral("FEC_VENC"))->IsNull())
         edFecVencimiento->setEnabled(false);
-    RememberNewCbte();
 }
 
 void TdlgCliCbteReintegro::CheckBeforeConfirm()

@@ -136,7 +136,6 @@ void TdlgCliCbteSubsidio::BeforeShow()
     TdlgCustomCbteCliCptos::BeforeShow();
     RecalcTotales();
     SetupValores();
-    RememberNewCbte();
 }
 
 void TdlgCliCbteSubsidio::CheckBeforeConfirm()

@@ -193,8 +193,6 @@ void TdlgCliFactMostrador::BeforeShow()
     cbCondVta->SetEditValue(Contado);
     cbCondVtaPropertiesEditValueChanged();
     frmCliente->SetCliGenerico();
-    // The generic client and the cash sale are the counter's defaults, no change of the clerk's.
-    RememberNewCbte();
 }
 
 void TdlgCliFactMostrador::showEvent(QShowEvent* event)

@@ -568,8 +568,6 @@ void TdlgCliFactura::BeforeShow()
     if (FUsaGrupo)
         reopenCbteRelList(mdc);
     tvCbteRel->SortByColumn(tvCbteRel->ColumnByFieldName(QStringLiteral("CBTE_DSCR")), Qt::DescendingOrder);
-    // The definition, group and due date above are the invoice's defaults.
-    RememberNewCbte();
 }
 
 void TdlgCliFactura::InitValores()

@@ -100,7 +100,6 @@ void TdlgCliNCredDevolucion::BeforeShow()
         edFecVencimiento->setEnabled(false);
     FCbteOrigID = 0;
     Note.Open(ReturnDeposits);
-    RememberNewCbte();
 }
 
 void TdlgCliNCredDevolucion::cbCondVtaPropertiesEditValueChanged()

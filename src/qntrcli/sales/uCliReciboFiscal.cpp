@@ -255,7 +255,6 @@ void TdlgCliReciboFiscal::BeforeShow()
     rgRecType->setEnabled(true);
     m_fecEmision = fecEmision();
     prepareValores();
-    RememberNewCbte();
 }
 
 void TdlgCliReciboFiscal::prepareValores()
