@@ -119,9 +119,10 @@ TwndChequeras::TwndChequeras(QWidget* owner)
 
 void TwndChequeras::createChequesTab()
 {
-    tsData()->SetCaption(QStringLiteral("Chequeras"));
+    // Letters the main menu bar leaves free, so Alt keeps opening its menus.
+    tsData()->SetCaption(QStringLiteral("Ch&equeras"));
     pcData()->tabBar()->show();
-    tsCheques = new TTabSheet(pcData(), QStringLiteral("Cheques"));
+    tsCheques = new TTabSheet(pcData(), QStringLiteral("Che&ques"));
     tsCheques->setObjectName(QStringLiteral("tsCheques"));
     auto* layout = new QVBoxLayout(tsCheques);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +191,7 @@ void TwndChequeras::FormCreate()
     chkSoloActivas->setChecked(true);
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     AddNavGroupFields(query)->addRow(chkSoloActivas);
+    FitNavBarTo(*chkSoloActivas);
 }
 
 void TwndChequeras::BeforeSearch()

@@ -13,6 +13,7 @@
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,32 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
     ASSERT_TRUE(window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book));
     window->pcData()->setCurrentWidget(window->tsCheques);
     EXPECT_EQ(annul(13), u"El Nro. de cheque pertenece a una chequera que no está activa."_qs);
+}
+
+// On a 1366x768 screen the side panel shows the whole " Sólo Chequeras
+// activas", and Alt with each tab's letter shows that tab.
+TEST_F(ChequerasTest, ThePanelShowsItsBoxWholeAndTheTabsHaveLetters)
+{
+    auto window = CreateUnownedForm<TwndChequeras>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Resized once shown: a window opened larger than the test screen is cut to it.
+    window->resize(1366, 700);
+    QApplication::processEvents();
+    const QCheckBox& box = *window->chkSoloActivas;
+    EXPECT_GE(box.visibleRegion().boundingRect().width(), box.sizeHint().width());
+
+    TPageControl& tabs = *window->pcData();
+    for (QWidget* page : {static_cast<QWidget*>(window->tsCheques), static_cast<QWidget*>(window->tsData())}) {
+        const QString caption = tabs.tabText(tabs.indexOf(page));
+        const QKeySequence letter = QKeySequence::mnemonic(caption);
+        ASSERT_FALSE(letter.isEmpty()) << caption.toStdString();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window.get(), letter[0].key(), Qt::AltModifier);
+        EXPECT_EQ(tabs.currentWidget(), page) << caption.toStdString();
+    }
+    window->close();
 }
 
 } // namespace ChequerasTests
