@@ -22,9 +22,12 @@
 #include "qntrcli/datamodules/uMDL.h"
 
 #include <QBoxLayout>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 
+#include <algorithm>
 #include <initializer_list>
 #include <tuple>
 #include <utility>
@@ -69,6 +72,17 @@ TCatalogMember member()
         return dialog->ShowWithParamsNoResult({Mode, 0});
     };
     return result;
+}
+
+// A dialog as wide as its title in the window manager's frame, which draws
+// it bold beside its icon and buttons, spending about ten lines' height on
+// them and their margins: narrower, the frame cut it to «Cotización d…».
+int titleBarWidth(const QWidget& dialog, const QString& title)
+{
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 10 * metrics.height();
 }
 
 // "Name [symbol]".
@@ -122,6 +136,7 @@ TdlgMonedaCotiz::TdlgMonedaCotiz(QWidget* owner, const TCatalogMember& Member)
         layout->addRow(group);
     }
     Editor(QStringLiteral("MDA_ORG_ID"))->setEnabled(false);
+    setMinimumWidth(std::max(minimumWidth(), MonedasCotizUnit::titleBarWidth(*this, Member.DialogCaption)));
 }
 
 void TdlgMonedaCotiz::InitForm()

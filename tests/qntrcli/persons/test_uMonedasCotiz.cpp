@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QTest>
 
 namespace MonedasCotizTests {
@@ -93,6 +95,22 @@ TEST_F(MonedasCotizTest, ConsultarListsTheRatesOfTheCurrencyAndPeriodAsked)
                });
     EXPECT_FALSE(window->acEdit()->Visible());
     EXPECT_FALSE(window->acDelete()->Visible());
+}
+
+// A window manager's frame shows the whole «Cotización de moneda» in bold
+// beside its icon and three buttons, each about two lines high.
+TEST_F(MonedasCotizTest, TheDialogIsAsWideAsItsTitleInAFrame)
+{
+    DriveModal([] { InsertMonedaCotiz(); },
+               [](QWidget* widget) { return qobject_cast<TdlgMonedaCotiz*>(widget) != nullptr; },
+               [](QWidget* widget) {
+                   EXPECT_EQ(widget->windowTitle(), u"Cotización de moneda"_qs);
+                   QFont bold = widget->font();
+                   bold.setBold(true);
+                   const QFontMetrics title(bold);
+                   EXPECT_GE(widget->width(), title.horizontalAdvance(widget->windowTitle()) + 8 * title.height());
+                   qobject_cast<TdlgMonedaCotiz*>(widget)->acCancel()->Execute();
+               });
 }
 
 } // namespace MonedasCotizTests
