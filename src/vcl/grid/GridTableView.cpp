@@ -269,7 +269,12 @@ void GridTableView::fitDefaultWidths()
         const int own = share ? (column.width > 0 ? column.width : horizontalHeader()->defaultSectionSize())
                               : columnWidth(c);
         ColumnWidthRange range{own, own};
-        if (column.defaultWidth && field) {
+        if (share && !field && column.width <= 0) {
+            // Before its dataset opens a column knows only its caption: it
+            // keeps that whole rather than an equal share of the grid.
+            const int caption = CaptionWidth(*horizontalHeader(), c);
+            range = {caption, caption};
+        } else if (column.defaultWidth && field) {
             const CellTextRoom cells{fontMetrics(), CellTextPadding(*this)};
             const int caption = CaptionWidth(*horizontalHeader(), c);
             range.natural = DefaultColumnWidth(*field, cells, caption);

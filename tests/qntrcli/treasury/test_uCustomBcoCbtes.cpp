@@ -1,10 +1,14 @@
 #include "BankFixture.h"
 
 #include "qntrcli/treasury/uBancoCbtes.h"
+#include "qntrcli/treasury/uBcoCbtesConciliacion.h"
+#include "vcl/grid/GridTableView.h"
 #include "vcl/CheckBoxes.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,33 @@ TEST_F(CustomBcoCbtesTest, TheAnnulledBoxShowsWhole)
     EXPECT_GE(box.width(), box.sizeHint().width());
     const QWidget& panel = *window->sbNavBar()->viewport();
     EXPECT_LE(box.mapTo(&panel, QPoint(box.sizeHint().width(), 0)).x(), panel.width());
+    window->close();
+}
+
+// On a 1366x768 screen the reconciliations' grid shares its width without
+// cutting a caption, before the first query as after it.
+TEST_F(CustomBcoCbtesTest, TheReconciliationsShowTheirCaptionsWhole)
+{
+    auto window = CreateUnownedForm<TwndBcoCbtesConciliacion>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Resized once shown: a window opened larger than the test screen is cut to it.
+    window->resize(1366, 700);
+    GridTableView& grid = *window->grdBrowser();
+    const QHeaderView& header = *grid.horizontalHeader();
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (const bool queried : {false, true}) {
+        if (queried)
+            window->Consultar();
+        QApplication::processEvents();
+        for (int column = 0; column < header.count(); ++column) {
+            if (header.isSectionHidden(column))
+                continue;
+            const QString caption = header.model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header.sectionSize(column), header.fontMetrics().horizontalAdvance(caption) + margins)
+                << caption.toStdString() << (queried ? " consultado" : " al abrir");
+        }
+    }
     window->close();
 }
 
