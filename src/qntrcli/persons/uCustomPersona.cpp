@@ -808,8 +808,17 @@ void TdlgCustomPersona::LoadPersona(int PerID, bool OpenRole)
             perTipo = field(sexes, "PER_TIPO_ID")->AsInteger();
         OpenSexos(perTipo);
     }
-    if (field(person, "NRO_DOC")->IsNull() && !edMatricula->text().trimmed().isEmpty())
+    if (field(person, "NRO_DOC")->IsNull() && !edMatricula->text().trimmed().isEmpty()) {
         field(person, "NRO_DOC")->SetAsString(edMatricula->text().trimmed());
+        // The first page takes a DNI (checked and turned into the CUIT as one),
+        // so the document keeps that type rather than none.
+        if (field(person, "DOC_TIPO_ID")->IsNull()) {
+            const Variant dni = PersonsModules::MDL().List(QStringLiteral("tbDocTipo"))
+                                    ->Lookup(QStringLiteral("ABREV"), QStringLiteral("DNI"), QStringLiteral("DOC_TIPO_ID"));
+            if (!dni.isEmptyOrNull())
+                field(person, "DOC_TIPO_ID")->SetValue(dni);
+        }
+    }
     if (field(person, "CUIT")->IsNull() && !m_cuitIni.isEmpty())
         field(person, "CUIT")->SetAsString(m_cuitIni);
     if (field(person, "IVA_CLASIF_ID")->IsNull())

@@ -149,6 +149,8 @@ TEST_F(PersonaDialogTest, TheWizardOpensAKnownCuitInEditAndAnUnknownOneInInsert)
                                     if (c.state == dsInsert) {
                                         EXPECT_EQ(person->FieldByName(u"CUIT"_qs)->AsString(), newCuit);
                                         EXPECT_EQ(person->FieldByName(u"NRO_DOC"_qs)->AsInteger(), 31222333);
+                                        // The first page's document is a DNI, and the General page says so.
+                                        EXPECT_EQ(dialog.cbDocTipo->currentText(), u"DNI"_qs);
                                         EXPECT_EQ(person->FieldByName(u"SEXO_ID"_qs)->AsInteger(), 3);
                                         EXPECT_EQ(person->FieldByName(u"IVA_CLASIF_ID"_qs)->AsInteger(), 1);
                                     }
