@@ -36,7 +36,7 @@ protected:
     }
 
     // The clerk types the quantity and picks the article.
-    static void sell(Mostrador& shown, const char* cant, int artID)
+    static void sell(TdlgCliFactMostrador& shown, const char* cant, int artID)
     {
         shown.edCant->setFocus();
         shown.edCant->selectAll();
@@ -71,6 +71,44 @@ TEST_F(CliFactMostradorFixture, TheMenuOpensTheCounterSaleAndTheDeliveryNote)
                    shown.acClose()->Execute();
                });
     EXPECT_EQ(modal, mrCancel);
+}
+
+// The generic client and the cash sale are the counter's own defaults: Esc
+// on an untouched sale closes it, also on the sale that follows a saved one;
+// a line sold asks first, and No keeps it.
+TEST_F(CliFactMostradorFixture, EscAsksOnlyOnceTheClerkSold)
+{
+    const auto questions = [&] {
+        return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const RecordingMessageBoxes::Box& box) {
+            return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
+        });
+    };
+    // Esc where the clerk is typing, as a clerk presses it.
+    const auto escape = [](TdlgCliFactMostrador& shown) {
+        QWidget* typing = QApplication::focusWidget();
+        QTest::keyClick(typing && typing->window() == &shown ? typing : &shown, Qt::Key_Escape);
+    };
+    int modal = -1;
+    DriveModal([&] { modal = TdlgCliFactMostrador::NewCbte(39); },
+               [](QWidget* window) { return qobject_cast<TdlgCliFactMostrador*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& shown = *qobject_cast<TdlgCliFactMostrador*>(window);
+                   sell(shown, "2", Mate);
+                   ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+                   boxes.answers = {mrNo};
+                   escape(shown);
+                   EXPECT_EQ(questions(), 1) << "a line sold";
+                   ASSERT_TRUE(shown.isVisible()) << "No keeps the sale";
+                   EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+                   shown.UpdateActions();
+                   shown.acInsEfvoFast->Execute();
+                   shown.acOk()->Execute();
+                   ASSERT_TRUE(shown.isVisible()) << "the next sale";
+                   ASSERT_TRUE(MDC().tbCbteDet->IsEmpty());
+                   escape(shown);
+               });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 1) << "the sale after a saved one";
 }
 
 // The payment typed in the calculator: the change is what it leaves over the
