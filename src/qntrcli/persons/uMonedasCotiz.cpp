@@ -74,15 +74,16 @@ TCatalogMember member()
     return result;
 }
 
-// A dialog as wide as its title in the window manager's frame, which draws
-// it bold beside its icon and buttons, spending about ten lines' height on
-// them and their margins: narrower, the frame cut it to «Cotización d…».
+// A dialog as wide as its title in the window manager's frame: the title,
+// bold, centred between the icon on one side and three buttons about two
+// lines high on the other, keeps the buttons' room and a margin on either
+// side. Narrower, a frame cut it to «Cotización d…».
 int titleBarWidth(const QWidget& dialog, const QString& title)
 {
     QFont bold = dialog.font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    return metrics.horizontalAdvance(title) + 10 * metrics.height();
+    return metrics.horizontalAdvance(title) + 2 * (3 * 2 + 2) * metrics.height();
 }
 
 // "Name [symbol]".

@@ -97,8 +97,8 @@ TEST_F(MonedasCotizTest, ConsultarListsTheRatesOfTheCurrencyAndPeriodAsked)
     EXPECT_FALSE(window->acDelete()->Visible());
 }
 
-// A window manager's frame shows the whole «Cotización de moneda» in bold
-// beside its icon and three buttons, each about two lines high.
+// A window manager's frame shows the whole «Cotización de moneda» in bold,
+// centred with three buttons about two lines high on either side of it.
 TEST_F(MonedasCotizTest, TheDialogIsAsWideAsItsTitleInAFrame)
 {
     DriveModal([] { InsertMonedaCotiz(); },
@@ -108,7 +108,7 @@ TEST_F(MonedasCotizTest, TheDialogIsAsWideAsItsTitleInAFrame)
                    QFont bold = widget->font();
                    bold.setBold(true);
                    const QFontMetrics title(bold);
-                   EXPECT_GE(widget->width(), title.horizontalAdvance(widget->windowTitle()) + 8 * title.height());
+                   EXPECT_GE(widget->width(), title.horizontalAdvance(widget->windowTitle()) + 2 * 3 * 2 * title.height());
                    qobject_cast<TdlgMonedaCotiz*>(widget)->acCancel()->Execute();
                });
 }
