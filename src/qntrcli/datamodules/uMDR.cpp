@@ -299,8 +299,11 @@ void TMDR::wireEvents()
         AssignNextID(tbRep_SysTpl);
         tbRep_SysTpl->FieldByName(u"DEFECTO"_qs)->SetAsString(u"N"_qs);
     };
+    // The book prints in date order, then by voucher: a voucher saved late
+    // with an earlier date goes among that date's.
     tbRepVentas->BeforeOpen = [this](TClientDataSet&) {
         tbRepVentas->ClearOrderBy();
+        tbRepVentas->AddOrderBy(u"FEC_EMISION"_qs, false);
         tbRepVentas->AddOrderBy(u"CBTE_ID"_qs, false);
     };
     // A footer that repeats the total (row 0 equal to row -100) prints it once;

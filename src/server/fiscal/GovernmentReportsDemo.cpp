@@ -47,6 +47,9 @@ struct Shipped
     QString stateCondition;
     Instalments instalments = Instalments::OfListedLoan;
     ClientData clientData = ClientData::RowElseClient;
+    // Every amount of a voucher in its field: not taxed, exempt, each kind
+    // of tax; a voucher without VAT at a rate has its 0 % rate record.
+    bool everyAmount = true;
 };
 
 // The book's vouchers with the tax agency's voucher type (alias l) and
@@ -104,13 +107,74 @@ const QString VatTaxes = uR"(JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID
   JOIN IMPTO_CLASIF c ON c.IMPTOCLASIF_ID = i.IMPTOCLASIF_ID
   JOIN IMPTO_CLASIF g ON g.IMPTOCLASIF_ID = c.PARENT_ID AND g.IMPTO_CLASIF = 'IVA')"_qs;
 
+// The sum of a column over the voucher's footer tax rows p that meet the
+// condition (their tax i, its class c and the class's parent g).
+QString footerSum(const QString& column, const QString& condition)
+{
+    return u"(SELECT COALESCE(SUM(p.%1), 0) FROM CBTE_PIE p JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID "
+           "JOIN IMPTO_CLASIF c ON c.IMPTOCLASIF_ID = i.IMPTOCLASIF_ID "
+           "LEFT JOIN IMPTO_CLASIF g ON g.IMPTOCLASIF_ID = c.PARENT_ID "
+           "WHERE p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 AND %2)"_qs.arg(column, condition);
+}
+
+const QString IsVat = u"COALESCE(g.IMPTO_CLASIF, '') = 'IVA'"_qs;
+const QString NotVat = u"COALESCE(g.IMPTO_CLASIF, '') <> 'IVA'"_qs;
+
+// The voucher's other taxes whose class has one of the tax agency's codes
+// (Cód. AFIP); the codes no field names are other taxes.
+QString otherTaxes(const QString& codes, bool named = true)
+{
+    return footerSum(u"MONTO_IMPTO"_qs, u"%1 AND COALESCE(c.AFIP_IMPTO_ID, 0) %2 (%3)"_qs.arg(
+                                            NotVat, named ? u"IN"_qs : u"NOT IN"_qs, codes));
+}
+
+const QString NotCategorized = u"13"_qs;
+const QString National = u"1, 6, 9"_qs;
+const QString Provincial = u"2, 5, 7"_qs;
+const QString Municipal = u"3, 8"_qs;
+const QString Internal = u"4"_qs;
+
+// The amount fields of the voucher record, from its footer: the net at a
+// VAT rate in the rate records, a rate of 0 % not taxed, each other tax by
+// the code of its class, and what no footer row states exempt, so the
+// fields add up to the total as the tax agency checks.
+QStringList everyAmount()
+{
+    const QString taxedNet = footerSum(u"BASE_IMPONIBLE"_qs, IsVat + u" AND p.PORC <> 0"_qs);
+    const QString vat = footerSum(u"MONTO_IMPTO"_qs, IsVat);
+    const QString notTaxed = footerSum(u"BASE_IMPONIBLE"_qs, IsVat + u" AND p.PORC = 0"_qs);
+    const QString taxes = footerSum(u"MONTO_IMPTO"_qs, NotVat);
+    const QString rest = u"(v.IMPORTE - %1 - %2 - %3 - %4)"_qs.arg(taxedNet, vat, notTaxed, taxes);
+    const QString exempt = u"CASE WHEN %1 > 0.004 THEN %1 ELSE 0 END"_qs.arg(rest);
+    const QString vatRates = u"(SELECT COUNT(*) FROM CBTE_PIE p %1 WHERE p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17)"_qs.arg(
+        VatTaxes);
+    return {
+        amount(notTaxed, 15) + u" AS IMP_NO_GRAVADO"_qs,
+        amount(otherTaxes(NotCategorized), 15) + u" AS PERC_NO_CATEG"_qs,
+        amount(exempt, 15) + u" AS IMP_EXENTO"_qs,
+        amount(otherTaxes(National), 15) + u" AS PERC_NACIONALES"_qs,
+        amount(otherTaxes(Provincial), 15) + u" AS PERC_IIBB"_qs,
+        amount(otherTaxes(Municipal), 15) + u" AS PERC_MUNICIPALES"_qs,
+        amount(otherTaxes(Internal), 15) + u" AS IMP_INTERNOS"_qs,
+        u"'PES' AS MONEDA"_qs,
+        u"'0001000000' AS TIPO_CAMBIO"_qs,
+        // A voucher without VAT rows has one record of 0 %.
+        u"CASE WHEN %1 = 0 THEN '1' ELSE CAST(%1 AS TEXT) END AS CANT_ALICUOTAS"_qs.arg(vatRates),
+        u"CASE WHEN %1 <> 0 THEN '0' WHEN %2 > 0.004 THEN 'E' WHEN %3 > 0 THEN 'N' ELSE '0' END "
+        "AS COD_OPERACION"_qs.arg(taxedNet, rest, notTaxed),
+        amount(otherTaxes(QStringList{NotCategorized, National, Provincial, Municipal, Internal}.join(u", "_qs), false),
+               15)
+            + u" AS OTROS_TRIBUTOS"_qs,
+    };
+}
+
 // The voucher record (266 characters).
 QString voucherQuery(const Shipped& shipped = {inBooks()})
 {
     const QString cuit = clientData(shipped, u"CUIT"_qs);
     const QString document = clientData(shipped, u"NRO_DOC"_qs);
     const QString documentIsCuit = u"LENGTH(COALESCE(%1, '')) = 11"_qs.arg(cuit);
-    const QStringList fields{
+    QStringList fields{
         u"REPLACE(SUBSTR(CAST(v.FEC_EMISION AS TEXT), 1, 10), '-', '') AS FECHA"_qs,
         number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
         number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
@@ -125,40 +189,59 @@ QString voucherQuery(const Shipped& shipped = {inBooks()})
         u"SUBSTR(COALESCE(%1, '') || '%2', 1, 30) AS DENOMINACION"_qs.arg(clientData(shipped, u"RZ_SOC"_qs),
                                                                           QString(30, u' ')),
         amount(u"v.IMPORTE"_qs, 15) + u" AS IMP_TOTAL"_qs,
-        zeros(15) + u" AS IMP_NO_GRAVADO"_qs,
-        zeros(15) + u" AS PERC_NO_CATEG"_qs,
-        zeros(15) + u" AS IMP_EXENTO"_qs,
-        zeros(15) + u" AS PERC_NACIONALES"_qs,
-        zeros(15) + u" AS PERC_IIBB"_qs,
-        zeros(15) + u" AS PERC_MUNICIPALES"_qs,
-        zeros(15) + u" AS IMP_INTERNOS"_qs,
-        u"'PES' AS MONEDA"_qs,
-        u"'0001000000' AS TIPO_CAMBIO"_qs,
-        u"CAST((SELECT COUNT(*) FROM CBTE_PIE p %1 WHERE p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17) AS TEXT) "
-        "AS CANT_ALICUOTAS"_qs.arg(VatTaxes),
-        u"'0' AS COD_OPERACION"_qs,
-        zeros(15) + u" AS OTROS_TRIBUTOS"_qs,
-        zeros(8) + u" AS FEC_VTO_PAGO"_qs,
     };
+    if (shipped.everyAmount)
+        fields << everyAmount();
+    else
+        fields << zeros(15) + u" AS IMP_NO_GRAVADO"_qs << zeros(15) + u" AS PERC_NO_CATEG"_qs
+               << zeros(15) + u" AS IMP_EXENTO"_qs << zeros(15) + u" AS PERC_NACIONALES"_qs
+               << zeros(15) + u" AS PERC_IIBB"_qs << zeros(15) + u" AS PERC_MUNICIPALES"_qs
+               << zeros(15) + u" AS IMP_INTERNOS"_qs << u"'PES' AS MONEDA"_qs << u"'0001000000' AS TIPO_CAMBIO"_qs
+               << u"CAST((SELECT COUNT(*) FROM CBTE_PIE p %1 WHERE p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17) AS TEXT) "
+                  "AS CANT_ALICUOTAS"_qs.arg(VatTaxes)
+               << u"'0' AS COD_OPERACION"_qs << zeros(15) + u" AS OTROS_TRIBUTOS"_qs;
+    fields << zeros(8) + u" AS FEC_VTO_PAGO"_qs;
     return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), bookVouchers(shipped));
 }
 
 // The rate record (62 characters): one per VAT rate of each voucher.
 QString rateQuery(const Shipped& shipped = {inBooks()})
 {
+    QString vouchers = bookVouchers(shipped);
+    if (!shipped.everyAmount) {
+        const QStringList fields{
+            number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
+            number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
+            number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO"_qs,
+            amount(u"p.BASE_IMPONIBLE"_qs, 15) + u" AS NETO_GRAVADO"_qs,
+            u"CASE WHEN p.PORC = 0 THEN '0003' WHEN p.PORC = 10.5 THEN '0004' WHEN p.PORC = 21 THEN '0005' "
+            "WHEN p.PORC = 27 THEN '0006' WHEN p.PORC = 5 THEN '0008' WHEN p.PORC = 2.5 THEN '0009' END AS ALICUOTA"_qs,
+            amount(u"p.MONTO_IMPTO"_qs, 15) + u" AS IMPUESTO"_qs,
+        };
+        vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
+                         u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
+        return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(record(fields), vouchers);
+    }
+    // A voucher without VAT rows has one record of 0 %, and a rate of 0 %
+    // has its base not taxed, in the voucher record: no net here.
     const QStringList fields{
         number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
         number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
         number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO"_qs,
-        amount(u"p.BASE_IMPONIBLE"_qs, 15) + u" AS NETO_GRAVADO"_qs,
-        u"CASE WHEN p.PORC = 0 THEN '0003' WHEN p.PORC = 10.5 THEN '0004' WHEN p.PORC = 21 THEN '0005' "
+        amount(u"CASE WHEN COALESCE(p.PORC, 0) = 0 THEN 0 ELSE p.BASE_IMPONIBLE END"_qs, 15) + u" AS NETO_GRAVADO"_qs,
+        u"CASE WHEN COALESCE(p.PORC, 0) = 0 THEN '0003' WHEN p.PORC = 10.5 THEN '0004' WHEN p.PORC = 21 THEN '0005' "
         "WHEN p.PORC = 27 THEN '0006' WHEN p.PORC = 5 THEN '0008' WHEN p.PORC = 2.5 THEN '0009' END AS ALICUOTA"_qs,
-        amount(u"p.MONTO_IMPTO"_qs, 15) + u" AS IMPUESTO"_qs,
+        amount(u"COALESCE(p.MONTO_IMPTO, 0)"_qs, 15) + u" AS IMPUESTO"_qs,
     };
-    QString vouchers = bookVouchers(shipped);
     vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
-                     u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
+                     u"LEFT JOIN (SELECT p.CBTE_ID, p.NRO_ORDEN, p.PORC, p.BASE_IMPONIBLE, p.MONTO_IMPTO FROM CBTE_PIE p "
+                     "%1 WHERE p.BZO_ID = 17) p ON p.CBTE_ID = v.CBTE_ID"_qs.arg(VatTaxes));
     return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(record(fields), vouchers);
+}
+
+QString VoucherQueryWithClientDataCoalesced()
+{
+    return voucherQuery({inBooks(), Instalments::OfListedLoan, ClientData::Coalesced, false});
 }
 
 int insertFixedWidthFormat(Database& database, const QString& name, const QString& note, const QString& sql)
@@ -210,15 +293,14 @@ void updateQueries(Database& database)
 void leaveOutWhatTheBooksDo(Database& database)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
-    const Shipped first{NotAnnulled, Instalments::Listed, ClientData::Own};
+    const Shipped first{NotAnnulled, Instalments::Listed, ClientData::Own, false};
     database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(first)});
     database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs, rateQuery(first)});
 }
 
-// The queries as the demo made them take a loan's VAT once, on the loan, and
-// name the client of a voucher without data of its own, as the book does; a
+// The queries as the demo shipped them in a version take the current ones; a
 // query the clerk changed stays as it is.
-void countALoanOnce(Database& database, const Shipped& shipped)
+void takeCurrentQueries(Database& database, const Shipped& shipped)
 {
     const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ? AND QRY_SQL = ?"_qs;
     database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs, voucherQuery(shipped)});
@@ -243,24 +325,34 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     using GovernmentReportsDemoDetail::ClientData;
     using GovernmentReportsDemoDetail::Instalments;
     oneLoan.code = [](Database& database) {
-        GovernmentReportsDemoDetail::countALoanOnce(
-            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::Listed, ClientData::Own});
+        GovernmentReportsDemoDetail::takeCurrentQueries(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::Listed, ClientData::Own, false});
     };
     // A loan the book does not list (a letter X one) leaves its instalments
     // in, as the book does.
     MigrationStep listedLoan;
     listedLoan.version = 5;
     listedLoan.code = [](Database& database) {
-        GovernmentReportsDemoDetail::countALoanOnce(
-            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::LeftOut, ClientData::Coalesced});
+        GovernmentReportsDemoDetail::takeCurrentQueries(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::LeftOut, ClientData::Coalesced, false});
     };
     // A voucher's own data row without a CUIT (a consumer's document) keeps
     // its document rather than taking its client's CUIT.
     MigrationStep ownRow;
     ownRow.version = 6;
     ownRow.code = [](Database& database) {
-        GovernmentReportsDemoDetail::countALoanOnce(
-            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::OfListedLoan, ClientData::Coalesced});
+        GovernmentReportsDemoDetail::takeCurrentQueries(
+            database, {GovernmentReportsDemoDetail::inBooks(), Instalments::OfListedLoan, ClientData::Coalesced, false});
     };
-    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn, inBooks, oneLoan, listedLoan, ownRow});
+    // Every amount of a voucher in its field, and a voucher without VAT
+    // with its record of 0 %.
+    MigrationStep everyAmount;
+    everyAmount.version = 7;
+    everyAmount.code = [](Database& database) {
+        GovernmentReportsDemoDetail::takeCurrentQueries(database, {GovernmentReportsDemoDetail::inBooks(),
+                                                               Instalments::OfListedLoan, ClientData::RowElseClient,
+                                                               false});
+    };
+    migrations.add(u"government_reports_demo"_qs,
+                   {demo, oneColumn, inBooks, oneLoan, listedLoan, ownRow, everyAmount});
 }

@@ -35,6 +35,19 @@ QString isVat(const QString& tax)
     return u"%1.AFIP_IMPTOCLASIF_ID IN (%2)"_qs.arg(tax, WithholdingBases::VatClassesSql());
 }
 
+// What of a voucher's total no footer tax row states (not taxed or exempt),
+// on its first row as its total: the book's net, VAT, other taxes and this
+// add up to its total.
+QString notTaxed()
+{
+    return u"CASE WHEN P.CBTEPIE_ID IS NULL OR P.CBTEPIE_ID = (SELECT MIN(f.CBTEPIE_ID) FROM CBTE_PIE f "
+    "WHERE f.CBTE_ID = VW_CBTES.CBTE_ID AND f.BZO_ID = %1) THEN ROUND((VW_CBTES.IMPORTE - COALESCE((SELECT %2 "
+    "FROM CBTE_PIE f JOIN IMPUESTOS fi ON fi.IMPTO_ID = f.ID WHERE f.CBTE_ID = VW_CBTES.CBTE_ID AND f.BZO_ID = %1), "
+    "0)) * T.SIGNO, 2) END"_qs.arg(QString::number(TaxObject),
+                                  AmountSum(u"CASE WHEN %1 THEN f.BASE_IMPONIBLE + f.MONTO_IMPTO ELSE f.MONTO_IMPTO END"_qs.arg(
+                                      isVat(u"fi"_qs))));
+}
+
 // The book's vouchers (alias v, definition d), with the process when given.
 QString bookVouchers(const Book& book, const QString& voucher, const QString& definition, bool byProcess)
 {
@@ -106,6 +119,7 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
                   u"CASE WHEN %1 THEN NULL WHEN P.CBTEPIE_ID IS NOT NULL THEN P.MONTO_IMPTO * T.SIGNO END"_qs.arg(
                       isVat(u"I"_qs)),
                   ftBCD)
+        .computed(u"NO_GRAVADO", notTaxed(), ftBCD)
         .label(u"CBTE_ID", u"CID")
         .label(u"CBTEDEF_ID", u"Def. Cbte.")
         .label(u"CBTETIPO_ID", u"Tipo Cbte.")
@@ -130,13 +144,16 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .label(u"NETO_GRAVADO", u"Neto Gravado")
         .label(u"IVA", u"IVA")
         .label(u"OTROS_TRIBUTOS", u"Otros Tributos")
+        .label(u"NO_GRAVADO", u"No Gravado / Exento")
         .digits(u"IMPORTE", 18, 2)
         .digits(u"BASE_IMPONIBLE", 18, 2)
         .digits(u"MONTO_IMPTO", 18, 2)
         .digits(u"NETO_GRAVADO", 18, 2)
         .digits(u"IVA", 18, 2)
         .digits(u"OTROS_TRIBUTOS", 18, 2)
-        .keys({u"CBTE_ID", u"CBTEPIE_ID"})
+        .digits(u"NO_GRAVADO", 18, 2)
+        // A book runs in date order, then by voucher.
+        .keys({kind.date, u"CBTE_ID", u"CBTEPIE_ID"})
         .where(bookVouchers(kind, u"VW_CBTES"_qs, u"D"_qs, true))
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate)

@@ -169,6 +169,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_084.xml", "7012632837a07d349e593270d4a9e51c9a8b17aaeb16eb8dc1a370b149365c79"},
     {u"rep_sys_084.xml", "c3dc88fa0c6efaa2ba89b088f305cd9398de535a1a5b73e4f56d6dd12b243380"},
     {u"rep_sys_084.xml", "924f7cd09a82ae9d7063801b1e10a278909032a20652d488566069715afe00ed"},
+    {u"rep_sys_084.xml", "656deaddbdc92b84389cbe482f363ff48eca14db406fe5508527613cef152a69"},
     {u"rep_sys_085.xml", "06c3c922a652bdc36623d5098f7825aa4e4b90e61960ed90692afe07f235b056"},
     {u"rep_sys_085.xml", "40508ae58465272f4d66da468e54c0ae476844f688ffdde1eb3b50118aefce0a"},
     {u"rep_sys_085.xml", "9df9ddd1f02c882392d52b98386eabdb45cbd33589fbd216b562a303bbb19e4f"},

@@ -74,6 +74,7 @@ constexpr int AdscriptRelation = 14;
 constexpr int AdscriptPlan = 29;
 // The demo's Tit_PlanID: the active members' category.
 constexpr int HolderPlan = 1;
+constexpr int CurrentAccountSale = 2; // COND_VTA_ID
 
 QVariant scalar(Database& database, const QString& sql, const QVariantList& binds = {})
 {
@@ -168,8 +169,8 @@ QVariant insertNotary(Database& database, const QString& surname, const QString&
     return client;
 }
 
-// An invoice of the notary selling him the sheets, each leaving the central
-// deposit with its number after arriving there.
+// An invoice of the notary selling him the sheets on his current account,
+// each leaving the central deposit with its number after arriving there.
 void insertSheetInvoice(Database& database, const QVariant& client, const QVariant& article, int number,
                         const QStringList& sheets)
 {
@@ -177,14 +178,15 @@ void insertSheetInvoice(Database& database, const QVariant& client, const QVaria
     const double amount = 1500.0 * double(sheets.size());
     const QVariant invoice = database.insertReturning(
         u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
-        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA) VALUES (1, 1, 1, ?, ?, '2026-12-01', "
-        "'2026-12-01', '2026-12-01', 3, ?, 'B', ?, 0, (SELECT MIN(USR_ID) FROM USUARIOS), '2026-12-01 10:00:00.000')"_qs,
-        {client, account, number, amount}, u"CBTE_ID"_qs);
+        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, USR_ID, FEC_ALTA) VALUES (1, 1, 1, ?, ?, "
+        "'2026-12-01', '2026-12-01', '2026-12-01', 3, ?, 'B', ?, ?, ?, (SELECT MIN(USR_ID) FROM USUARIOS), "
+        "'2026-12-01 10:00:00.000')"_qs,
+        {client, account, number, amount, amount, CurrentAccountSale}, u"CBTE_ID"_qs);
     const QVariant line = database.insertReturning(
         u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, IMPORTE, "
-        "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, 1500, 1500, 0, ?, ART_CLASIF_ID FROM ARTICULOS "
+        "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, 1500, 1500, ?, ?, ART_CLASIF_ID FROM ARTICULOS "
         "WHERE ART_ID = ?"_qs,
-        {invoice, sheets.size(), amount, article}, u"CBTEDET_ID"_qs);
+        {invoice, sheets.size(), amount, amount, article}, u"CBTEDET_ID"_qs);
     for (const QString& sheet : sheets) {
         database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, USR_ID, FEC_ALTA) "
                       "VALUES (?, 1, '2026-11-20', 1, ?, (SELECT MIN(USR_ID) FROM USUARIOS), "
@@ -242,6 +244,23 @@ void insertDemo(Database& database)
                   {LegalizationFormReport, LegalizationProcess});
 }
 
+
+// The sheet invoices as first shipped were settled with no receipt: they
+// are owed on the notary's account. An invoice paid or changed since stays
+// as it is.
+void oweTheSheetInvoices(Database& database)
+{
+    const QString sheetInvoices =
+        u"SELECT v.CBTE_ID FROM CBTES v JOIN CBTE_DET l ON l.CBTE_ID = v.CBTE_ID JOIN ARTICULOS a ON a.ART_ID = l.ART_ID "
+        "WHERE v.CBTEDEF_ID = 1 AND v.CBTE_PTOVTA = 3 AND v.CBTE_NRO IN (9101, 9102) AND v.CBTE_LETRA = 'B' "
+        "AND a.COD_ART = 'FOJALEG' AND v.CBTE_EST_ID = 1 AND v.SALDO = 0 AND l.IMPORTE = v.IMPORTE "
+        "AND NOT EXISTS (SELECT 1 FROM CBTE_IMPUT i WHERE i.CBTE_APLIC_ID = v.CBTE_ID OR i.CBTE_CANCEL_ID = v.CBTE_ID)"_qs;
+    database.exec(u"UPDATE CBTE_DET SET SALDO = IMPORTE WHERE SALDO = 0 AND CBTE_ID IN (%1)"_qs.arg(sheetInvoices));
+    database.exec(u"UPDATE CBTES SET SALDO = IMPORTE, COND_VTA_ID = COALESCE(COND_VTA_ID, ?) WHERE CBTE_ID IN (%1)"_qs.arg(
+                      sheetInvoices),
+                  {CurrentAccountSale});
+}
+
 } // namespace LegalizationsSchemaDetail
 
 void AddLegalizationsMigrations(Migrations& migrations)
@@ -256,5 +275,8 @@ void AddLegalizationsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = LegalizationsSchemaDetail::insertDemo;
-    migrations.add(u"legalizations"_qs, {schema, demo});
+    MigrationStep owed;
+    owed.version = 3;
+    owed.code = LegalizationsSchemaDetail::oweTheSheetInvoices;
+    migrations.add(u"legalizations"_qs, {schema, demo, owed});
 }

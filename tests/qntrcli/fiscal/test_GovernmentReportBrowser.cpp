@@ -175,7 +175,8 @@ TEST_F(GovernmentReportBrowserTest, TheBookShowsTheQuerysColumnsWithItsAmountsAs
                                     u"Entidad"_qs, u"Comprobante"_qs, u"Razón Social"_qs, u"CUIT"_qs,
                                     u"Condición de IVA"_qs, u"Importe"_qs, u"Cód. Impuesto"_qs, u"Impuesto"_qs,
                                     u"Alícuota"_qs, u"Base Imponible"_qs, u"Monto Impuesto"_qs,
-                                    u"Neto Gravado"_qs, u"IVA"_qs, u"Otros Tributos"_qs}));
+                                    u"Neto Gravado"_qs, u"IVA"_qs, u"Otros Tributos"_qs,
+                                    u"No Gravado / Exento"_qs}));
     EXPECT_EQ(cell("BASE_IMPONIBLE"), u"$ 1.000,00"_qs);
     EXPECT_EQ(cell("NETO_GRAVADO"), u"$ 1.000,00"_qs);
     EXPECT_EQ(cell("IMPORTE"), u"$ 1.762,50"_qs);

@@ -218,7 +218,8 @@ TEST_F(MDRSystemReportPdfs, TheStockValuationTotalsItsValueAsAnAmount)
 
 // The VAT sales book of a month with an invoice of two VAT rates and a
 // gross income perception and one of one rate: each voucher counted and
-// summed once, its number with its point of sale, its CUIT and totals whole;
+// summed once, its letter, its number with its point of sale, its CUIT with
+// its dashes and totals whole, nothing left out of the net, VAT and taxes;
 // the perception among the other taxes, neither in the net taxed nor the VAT,
 // and the totals of each VAT rate after the book's.
 TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
@@ -241,7 +242,8 @@ TEST_F(MDRSystemReportPdfs, TheVatBookCountsAndSumsEachVoucherOnce)
              {u"FEC_HASTA"_qs, TDateTime::encodeDate(2031, 5, 31)},
              {u"PRC_ID"_qs, 136}});
     const QString flat = text.simplified();
-    for (const char* expected : {"30712345679", "0003-00000125", "Cantidad: 2", "1.800,00 325,50 45,00 2.170,50",
+    for (const char* expected : {"30-71234567-9", "Factura A", "0003-00000125", "Cantidad: 2",
+                                 "1.800,00 325,50 45,00 0,00 2.170,50",
                                  "IVA 21% 21,00 % 1.300,00 273,00", "IVA 10,5% 10,50 % 500,00 52,50"})
         EXPECT_TRUE(flat.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(flat.contains(u"Percepción"_qs)) << "a perception has no VAT rate";

@@ -228,6 +228,42 @@ TEST_P(VatBookProvidersTest, OnlyVouchersThatCountInTheBooksAreListed)
     }
 }
 
+// Each book (the demo's sales of November and December, its purchases
+// since 2024) runs in date order and its columns add up to its total: the sheet invoices, sold not taxed, show
+// their whole amount as such.
+TEST_P(VatBookProvidersTest, TheBooksRunInDateOrderAndTheirColumnsAddUp)
+{
+    providerInvoice(u"S"_qs, 2000);
+    for (const auto& [provider, dateField, from] :
+         {std::tuple{u"prRegVentas"_qs, u"FEC_EMISION"_qs, date(2026, 11, 1)},
+          std::tuple{u"prRegCompras"_qs, u"FEC_IMPUT"_qs, date(2024, 1, 1)}}) {
+        SCOPED_TRACE(provider.toStdString());
+        const DataPacket book =
+            read(u"rdmMDR"_qs, provider, {{"FEC_INI", from}, {"FEC_FIN", date(2026, 12, 31)}, {"PRC_ID", 0}});
+        ASSERT_GE(rows(book), 2);
+        const RecordStore& store = book.levels[0].store;
+        for (int row = 1; row < store.rowCount(); ++row)
+            EXPECT_LE(store.value(RecordStore::RowId(row - 1), store.indexOf(dateField)).toDateTime(),
+                      store.value(RecordStore::RowId(row), store.indexOf(dateField)).toDateTime())
+                << "row " << row;
+        const auto sum = [&](const QString& field) {
+            qint64 cents = 0;
+            for (const QString& amount : amounts(book, field))
+                if (amount != u"-"_qs)
+                    cents += qRound64(amount.toDouble() * 100);
+            return cents;
+        };
+        EXPECT_EQ(sum(u"NETO_GRAVADO"_qs) + sum(u"IVA"_qs) + sum(u"OTROS_TRIBUTOS"_qs) + sum(u"NO_GRAVADO"_qs),
+                  sum(u"IMPORTE"_qs));
+    }
+    const DataPacket sales = read(u"rdmMDR"_qs, u"prRegVentas"_qs,
+                                  {{"FEC_INI", date(2026, 12, 1)}, {"FEC_FIN", date(2026, 12, 1)}, {"PRC_ID", 0}});
+    const QStringList numbers = ColumnTexts(sales, u"CBTE_NRO"_qs);
+    const QStringList notTaxed = amounts(sales, u"NO_GRAVADO"_qs);
+    ASSERT_TRUE(numbers.contains(u"9101"_qs));
+    EXPECT_EQ(notTaxed.value(numbers.indexOf(u"9101"_qs)), u"6000.00"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VatBookProvidersTests

@@ -256,6 +256,35 @@ TEST_P(LegalizationsTest, TwoClerksLegalizingOneSheetGiveOneSave)
               (QStringList{QString(), u"La legalización Nº: AB-103 ya se encontraba anteriormente legalizada."_qs}));
 }
 
+// The demo's sheet invoices are owed on the notaries' accounts. A database
+// made before, where they were settled with no receipt, takes the same; an
+// invoice paid meanwhile stays.
+TEST_P(LegalizationsTest, TheSheetInvoicesAreOwed)
+{
+    const auto owed = [&](int number) {
+        const qint64 invoice = invoiceNumbered(number);
+        return u"%1 %2"_qs
+            .arg(db().scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toDouble())
+            .arg(db().scalar(u"SELECT SUM(SALDO) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}).toDouble());
+    };
+    EXPECT_EQ(owed(9101), u"6000 6000"_qs);
+    EXPECT_EQ(owed(9102), u"3000 3000"_qs);
+
+    for (const int number : {9101, 9102}) {
+        const qint64 invoice = invoiceNumbered(number);
+        db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice});
+        db().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice});
+    }
+    const qint64 paid = invoiceNumbered(9102);
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID) "
+              "SELECT ?, ?, ?, IMPORTE, 1, ID FROM CBTES WHERE CBTE_ID = ?"_qs,
+              {paid, paid, paid, paid});
+    db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'legalizations'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(owed(9101), u"6000 6000"_qs);
+    EXPECT_EQ(owed(9102), u"0 0"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LegalizationsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace LegalizationsTests
