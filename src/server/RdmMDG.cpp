@@ -50,7 +50,7 @@ struct Counter
     const char16_t* column;
 };
 constexpr Counter Agreements{1, u"CONVENIOS", u"CONV_NRO"};
-constexpr Counter ChequeBooks{2, u"", u""};
+constexpr Counter ChequeBooks{2, u"CHEQUERAS", u"NRO_CHEQUERA"};
 constexpr Counter Guarantees{3, u"ALQ_GARANTIAS", u"NRO_GTIA"};
 constexpr Counter Branches{4, u"SUCURSALES", u"NRO_SUC"};
 

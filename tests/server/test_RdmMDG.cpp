@@ -269,7 +269,8 @@ TEST_P(RdmMDGTest, EachCounterNumbersItsOwnRowsAndSkipsNumbersAlreadyStored)
     const int agreements = db().scalar(u"SELECT MAX(CONV_NRO) FROM CONVENIOS"_qs).toInt();
     EXPECT_EQ(mdg(1).toInt(), agreements + 1);
     EXPECT_EQ(mdg(1).toInt(), agreements + 2);
-    EXPECT_EQ(mdg(2).toInt(), 1);
+    const int books = db().scalar(u"SELECT MAX(NRO_CHEQUERA) FROM CHEQUERAS"_qs).toInt();
+    EXPECT_EQ(mdg(2).toInt(), books + 1);
     const int bonds = db().scalar(u"SELECT MAX(NRO_GTIA) FROM ALQ_GARANTIAS"_qs).toInt();
     EXPECT_EQ(mdg(9).toInt(), bonds + 1);
     db().exec(u"INSERT INTO SUCURSALES (NRO_SUC, SUCURSAL) VALUES (40, 'Cargada a mano')"_qs);

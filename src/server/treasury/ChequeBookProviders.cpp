@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
+#include "server/SqlDialect.h"
 #include "server/treasury/ValueDataSchema.h"
 
 #include <QSqlQuery>
@@ -28,6 +29,33 @@ bool hasCheques(Database& database, const Variant& book)
            > 0;
 }
 
+// A book whose numbers another book of its account holds would let one
+// cheque number be issued twice, once from each. The account's row is locked
+// so two books saved at once on PostgreSQL are checked one after the other.
+void checkRangeIsFree(ApplyRow& row, qint64 first, qint64 last)
+{
+    const Variant account = row.current(u"CTA_ID"_qs);
+    if (account.isEmptyOrNull())
+        return;
+    Database& database = row.database;
+    if (database.dialect().isPostgres())
+        database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE CTA_ID = ? FOR UPDATE"_qs, {account.toInt()});
+    const Variant self = row.kind == ApplyKind::Modify ? row.oldValues.value(u"CHEQUERA_ID"_qs) : Variant();
+    QVariantList other;
+    database.select(u"SELECT NRO_CHEQUERA, NRO_CHQ_INI, NRO_CHQ_FIN FROM CHEQUERAS WHERE CTA_ID = ? "
+                    "AND CHEQUERA_ID <> ? AND NRO_CHQ_INI <= ? AND NRO_CHQ_FIN >= ? ORDER BY NRO_CHQ_INI"_qs,
+                    {account.toInt(), self.isEmptyOrNull() ? 0 : self.toInt(), last, first},
+                    [&](const QSqlQuery& query) {
+                        if (other.isEmpty())
+                            other = {query.value(0), query.value(1), query.value(2)};
+                    });
+    if (!other.isEmpty())
+        throw Exception(u"Los cheques %1 a %2 se superponen con la chequera Nº %3 de la misma cuenta "
+                        "(cheques %4 a %5)."_qs.arg(first)
+                            .arg(last)
+                            .arg(other[0].toString(), other[1].toString(), other[2].toString()));
+}
+
 // The range of a book, checked on what will be stored; once a cheque of the
 // book exists, its account, kind and range stay as they are stored.
 void checkBook(ApplyRow& row)
@@ -43,6 +71,7 @@ void checkBook(ApplyRow& row)
         throw Exception(u"El Nº Cheque Final no debe ser menor que el Nº Cheque Inicial."_qs);
     if (last - first + 1 > MostCheques)
         throw Exception(u"No puede cargar chequeras con más de 1000 (Mil) Cheques."_qs);
+    checkRangeIsFree(row, first, last);
     if (row.kind != ApplyKind::Modify)
         return;
     const Variant book = row.oldValues.value(u"CHEQUERA_ID"_qs);

@@ -113,6 +113,45 @@ TEST_F(ChequeraTest, ABookHoldsAtMostAThousandCheques)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CHEQUERAS WHERE NRO_CHQ_INI = 60001"_qs).toInt(), 0);
 }
 
+// A new book is proposed a number no book has, and its range may not share
+// a number with another book of its account (the bank's book holds 10001 to
+// 10050): the server refuses it with the dialog left open on its data.
+TEST_F(ChequeraTest, ABookSharesNoNumberWithAnotherBookOfItsAccount)
+{
+    const struct
+    {
+        int account, first, last;
+        QString refusal;
+    } cases[] = {
+        {bank, 10040, 10060,
+         u"Los cheques 10040 a 10060 se superponen con la chequera Nº 1 de la misma cuenta (cheques 10001 a 10050)."_qs},
+        {bank, 9990, 10001,
+         u"Los cheques 9990 a 10001 se superponen con la chequera Nº 1 de la misma cuenta (cheques 10001 a 10050)."_qs},
+        {bank, 10051, 10060, QString()},
+        {secondBank, 10040, 10060, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const int highest = scalar(u"SELECT MAX(NRO_CHEQUERA) FROM CHEQUERAS"_qs).toInt();
+        openBook(-1);
+        openBookDialog(dmInsert);
+        EXPECT_GT(mdg->tbChequera->FieldByName(u"NRO_CHEQUERA"_qs)->AsInteger(), highest);
+        book->frmCta->SetCtaID(c.account);
+        setField(*mdg->tbChequera, "NRO_CHQ_INI", c.first);
+        setField(*mdg->tbChequera, "NRO_CHQ_FIN", c.last);
+        const QString said = book->ok();
+        if (c.refusal.isEmpty())
+            EXPECT_EQ(said, QString());
+        else
+            EXPECT_TRUE(said.contains(c.refusal)) << said.toStdString();
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(mdg->tbChequera->FieldByName(u"NRO_CHQ_INI"_qs)->AsInteger(), c.first);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CHEQUERAS WHERE CTA_ID = ? AND NRO_CHQ_INI = ?"_qs, {c.account, c.first})
+                      .toInt(),
+                  c.refusal.isEmpty() ? 1 : 0);
+    }
+}
+
 // Issuing a cheque of the browser's book: the number must lie in the book,
 // be unused, and the voucher is numbered (book, cheque); the cheque leaves
 // the bank account for the own cheques' cash box.
