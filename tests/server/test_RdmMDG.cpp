@@ -505,6 +505,41 @@ TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
               u"Visto"_qs);
 }
 
+// A rate is stored only above 0 (its informal ones 0 or more), whatever
+// the dialog let through: a rate of 0 would turn every conversion into 0.
+TEST_P(RdmMDGTest, ARateIsStoredOnlyAboveZero)
+{
+    using AppServerTestSupport::ProviderDelta;
+    const ProviderDecl& provider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prMdaCotz"_qs);
+    const struct
+    {
+        const char16_t *sell, *buy, *informal;
+        QString refusal;
+    } cases[] = {
+        {u"0", u"1", u"0", u"La cotización oficial de venta debe ser mayor que 0."_qs},
+        {u"1", u"-2", u"0", u"La cotización oficial de compra debe ser mayor que 0."_qs},
+        {u"1", u"1", u"-1", u"La cotización no oficial de venta no puede ser negativa."_qs},
+        {u"1050", u"1010", u"0", QString()},
+    };
+    const auto count = [&] { return db().scalar(u"SELECT COUNT(*) FROM MDA_COTZ"_qs).toInt(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        const int before = count();
+        ProviderDelta rate(provider);
+        rate.add(0, rsInserted,
+                 {{u"MDA_COTZ_ID"_qs, -1}, {u"MDA_ORG_ID"_qs, 1}, {u"MDA_DST_ID"_qs, 2},
+                  {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 4)}, {u"USR_ID"_qs, 1},
+                  {u"COTZ_OFICIAL_VTA"_qs, Variant(Currency::parse(c.sell))},
+                  {u"COTZ_OFICIAL_CPRA"_qs, Variant(Currency::parse(c.buy))},
+                  {u"COTZ_INFORMAL_VTA"_qs, Variant(Currency::parse(c.informal))},
+                  {u"COTZ_INFORMAL_CPRA"_qs, Variant(Currency())}});
+        ProviderEngine engine(db());
+        const ApplyResult outcome = engine.applyUpdates(provider, rate.packet, -1, ApplyRequest{1, Variant()});
+        EXPECT_EQ(outcome.errors.isEmpty() ? QString() : outcome.errors.front().message, c.refusal);
+        EXPECT_EQ(count(), before + (c.refusal.isEmpty() ? 1 : 0));
+    }
+}
+
 // The inbox: a cashier marks her own executions read, never another user's.
 TEST_P(RdmMDGTest, AUserWritesHerOwnAlertExecutionsOnly)
 {

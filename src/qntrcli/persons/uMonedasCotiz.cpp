@@ -3,7 +3,9 @@
 #include "qntrcli/core/QueryOnEnter.h"
 #include "qntrcli/core/uAppToolsDates.h"
 
+#include "common/CliError.h"
 #include "common/Conversions.h"
+#include "common/CurrencyRateRules.h"
 #include "common/DateTime.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -145,6 +147,20 @@ void TdlgMonedaCotiz::InitForm()
     TdlgCatalog::InitForm();
     if (Mode() == dmEdit || Mode() == dmView)
         Editor(QStringLiteral("MDA_DST_ID"))->setEnabled(false);
+}
+
+void TdlgMonedaCotiz::PostData()
+{
+    // The server refuses them too; here the clerk is taken to the rate.
+    for (const QString& field : CurrencyRateFields()) {
+        const QString refusal = CurrencyRateRefusal(field, DataSet()->FieldByName(field)->AsCurrency());
+        if (refusal.isEmpty())
+            continue;
+        if (QWidget* editor = Editor(field))
+            editor->setFocus();
+        RaiseCliError(refusal);
+    }
+    TdlgCatalog::PostData();
 }
 
 TwndMonedasCotiz::TwndMonedasCotiz(QWidget* owner)

@@ -56,6 +56,7 @@ public:
 
 protected:
     void InitForm() override;
+    void PostData() override;
 };
 
 const TCatalogMember& MonedaCotizMember();

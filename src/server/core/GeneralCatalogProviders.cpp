@@ -1,5 +1,6 @@
 #include "server/core/GeneralCatalogProviders.h"
 
+#include "common/CurrencyRateRules.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "server/CoreSchema.h"
@@ -120,6 +121,17 @@ std::shared_ptr<ProviderDecl> rateProvider()
                 return;
             if (row.values.value(u"MDA_DST_ID"_qs).toInt() == row.values.value(u"MDA_ORG_ID"_qs).toInt())
                 throw Exception(u"La moneda cotizada debe ser distinta de la moneda de origen."_qs);
+            // What is stored: on insert every rate (one not sent is empty),
+            // on modify the rates sent.
+            for (const QString& field : CurrencyRateFields()) {
+                const Variant rate = row.values.value(field);
+                if (row.kind == ApplyKind::Modify && rate.isUnassigned())
+                    continue;
+                const QString refusal =
+                    CurrencyRateRefusal(field, rate.isEmptyOrNull() ? Currency() : rate.toCurrency());
+                if (!refusal.isEmpty())
+                    throw Exception(refusal);
+            }
         })
         .build();
 }

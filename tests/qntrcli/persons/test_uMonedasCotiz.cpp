@@ -8,6 +8,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 #include "common/Conversions.h"
+#include "common/Exceptions.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uParamSys.h"
 
@@ -15,7 +16,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace MonedasCotizTests {
 
@@ -43,6 +47,7 @@ protected:
                        EXPECT_EQ(dialog.DataSet()->FieldByName(u"MDA_ORG_ID"_qs)->AsInteger(), ParamSys().MonedaBase);
                        dialog.DataSet()->FieldByName(u"MDA_DST_ID"_qs)->SetAsInteger(quoted);
                        dialog.DataSet()->FieldByName(u"COTZ_OFICIAL_VTA"_qs)->SetAsString(u"1050,25"_qs);
+                       dialog.DataSet()->FieldByName(u"COTZ_OFICIAL_CPRA"_qs)->SetAsString(u"1010,50"_qs);
                        dialog.acOk()->Execute();
                        EXPECT_FALSE(dialog.isVisible());
                    });
@@ -111,6 +116,64 @@ TEST_F(MonedasCotizTest, TheDialogIsAsWideAsItsTitleInAFrame)
                    EXPECT_GE(widget->width(), title.horizontalAdvance(widget->windowTitle()) + 2 * 3 * 2 * title.height());
                    qobject_cast<TdlgMonedaCotiz*>(widget)->acCancel()->Execute();
                });
+}
+
+// A rate of 0 would turn every conversion into 0: an official rate must be
+// above 0 and an informal one may be 0 but not negative. The dialog names
+// the rate and stays open on what the clerk typed.
+TEST_F(MonedasCotizTest, ARateOfZeroIsRefused)
+{
+    const auto count = [&] { return stored(u"SELECT COUNT(*) FROM MDA_COTZ"_qs).toInt(); };
+    const int before = count();
+    DriveModal([] { InsertMonedaCotiz(); },
+               [](QWidget* widget) { return qobject_cast<TdlgMonedaCotiz*>(widget) != nullptr; },
+               [&](QWidget* widget) {
+                   auto& dialog = *qobject_cast<TdlgMonedaCotiz*>(widget);
+                   dialog.DataSet()->FieldByName(u"MDA_DST_ID"_qs)->SetAsInteger(quoted);
+                   const auto type = [&](const char* field, const char* text) {
+                       auto* edit = qobject_cast<QLineEdit*>(dialog.Editor(QString::fromLatin1(field)));
+                       ASSERT_NE(edit, nullptr);
+                       edit->setFocus();
+                       edit->selectAll();
+                       QTest::keyClicks(edit, QString::fromLatin1(text));
+                       QTest::keyClick(edit, Qt::Key_Tab);
+                   };
+                   // What the clerk is told: the error raised or shown.
+                   const auto told = [&](const std::function<void()>& action) {
+                       const qsizetype before = boxes.boxes.size();
+                       try {
+                           action();
+                       } catch (const Exception& error) {
+                           return error.message();
+                       }
+                       return boxes.boxes.size() > before ? boxes.boxes.last().text : QString();
+                   };
+                   const auto ok = [&] { return told([&] { dialog.acOk()->Execute(); }); };
+                   const struct
+                   {
+                       const char *sell, *buy, *informal;
+                       QString refusal;
+                   } cases[] = {
+                       {"0", "0", "0", u"La cotización oficial de venta debe ser mayor que 0."_qs},
+                       {"1050", "-1", "0", u"La cotización oficial de compra debe ser mayor que 0."_qs},
+                       {"1050", "1010", "-5", u"La cotización no oficial de venta no puede ser negativa."_qs},
+                   };
+                   for (const auto& c : cases) {
+                       SCOPED_TRACE(c.refusal.toStdString());
+                       type("COTZ_OFICIAL_VTA", c.sell);
+                       type("COTZ_OFICIAL_CPRA", c.buy);
+                       type("COTZ_INFORMAL_VTA", c.informal);
+                       EXPECT_EQ(ok(), c.refusal);
+                       EXPECT_TRUE(dialog.isVisible());
+                       EXPECT_EQ(dialog.DataSet()->FieldByName(u"COTZ_OFICIAL_VTA"_qs)->AsCurrency(),
+                                 Currency::parse(QString::fromLatin1(c.sell)));
+                       EXPECT_EQ(count(), before);
+                   }
+                   type("COTZ_INFORMAL_VTA", "0");
+                   EXPECT_EQ(ok(), QString());
+                   EXPECT_FALSE(dialog.isVisible());
+               });
+    EXPECT_EQ(count(), before + 1);
 }
 
 } // namespace MonedasCotizTests
