@@ -34,6 +34,8 @@
 #include <QFormLayout>
 #include <QScopeGuard>
 
+#include <initializer_list>
+
 namespace BcoCbteConciliacionUnit {
 
 constexpr int Provisional = 11;
@@ -130,6 +132,15 @@ void TdlgBcoCbteConciliacion::FormCreate()
 {
     TdlgBcoCbteCta::FormCreate();
     FillWorkAreaWithRows();
+    // From the voucher's date Tab and Enter go through the period, its state
+    // and the bank's balance to the movements, before the footer below them.
+    QWidget* previous = edFecEmision;
+    for (QWidget* next : std::initializer_list<QWidget*>{edDesde, edHasta, btnConsultar, cbEstado, edSaldoBanco,
+                                                         tvCtasMovConc}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 // The rows outlive the dialog in the data module: the tick hook must not.
@@ -223,6 +234,9 @@ void TdlgBcoCbteConciliacion::Consultar()
     rows.Params().ParamByName(QStringLiteral("CTA_ID")).SetValue(frmCta->CtaID());
     rows.ClearConditions();
     rows.AddCondition(QStringLiteral("CTASMOV.FEC_CD"), Variant::arrayOf({from, to}), coBetween, true);
+    // By bank date, as the statement runs: the balance below follows them.
+    rows.ClearOrderBy();
+    rows.AddOrderBy(QStringLiteral("CTASMOV.FEC_CD"), false);
     rows.AddCondition(QStringLiteral("CTASMOV.CTAMOV_EST_ID"),
                       Variant::arrayOf({AnnulledMovement, ReconciledDefinitively, 7}), coNotInList, true);
     rows.Open();

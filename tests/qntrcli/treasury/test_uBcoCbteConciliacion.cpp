@@ -187,4 +187,49 @@ TEST_F(BcoCbteConciliacionTest, EnterFromThePeriodReachesConsultarAndListsTheMov
     EXPECT_EQ(MDC().tbCtasMovConc->RecordCount(), 3);
 }
 
+// The movements run by their bank date, so the running balance never jumps
+// back: one entered late with an earlier date takes its place.
+TEST_F(BcoCbteConciliacionTest, TheMovementsRunByBankDate)
+{
+    const int late = movement(1, 1, "2026-11-02", 100);
+    open();
+    TFBClientDataSet& rows = *MDC().tbCtasMovConc;
+    QList<int> order;
+    QList<Currency> balances;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        order.append(rows.FieldByName(u"CTA_MOV_ID"_qs)->AsInteger());
+        balances.append(rows.FieldByName(u"SALDO"_qs)->AsCurrency());
+    }
+    EXPECT_EQ(order, (QList<int>{late, a, b, c}));
+    ASSERT_EQ(balances.size(), 4);
+    EXPECT_EQ(balances.first(), dialog->SaldoAnterior + Currency::fromInt(100));
+    EXPECT_EQ(balances.last(), dialog->SaldoAnterior + Currency::fromInt(700));
+}
+
+// Tab and Enter go from the voucher's date through the period, its state
+// and the bank's balance, not past them to the footer.
+TEST_F(BcoCbteConciliacionTest, TheDateLeadsToThePeriodStateAndBankBalance)
+{
+    open();
+    auto* date = dialog->findChild<QWidget*>(u"edFecEmision"_qs);
+    ASSERT_NE(date, nullptr);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->edDesde);
+    QList<QWidget*> reached;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        while (focused && focused->focusProxy())
+            focused = focused->focusProxy();
+        reached.append(focused);
+    }
+    const auto owns = [](QWidget* owner, QWidget* widget) { return widget == owner || owner->isAncestorOf(widget); };
+    ASSERT_EQ(reached.size(), 4);
+    EXPECT_TRUE(owns(dialog->edHasta, reached[0]));
+    EXPECT_TRUE(owns(dialog->btnConsultar, reached[1]));
+    EXPECT_TRUE(owns(dialog->cbEstado, reached[2]));
+    EXPECT_TRUE(owns(dialog->edSaldoBanco, reached[3]));
+}
+
 } // namespace BcoCbteConciliacionTests
