@@ -105,4 +105,13 @@ void TdlgBcoChqPropioEmision::PostData()
     TdlgCustomCbteBco::PostData();
 }
 
+// The voucher is numbered by the cheque (the book's point of sale and the
+// cheque's number), not by a voucher book: the question says so.
+void TdlgBcoChqPropioEmision::ResumenText(QString& Text)
+{
+    TdlgCustomCbteBco::ResumenText(Text);
+    Text.replace(QStringLiteral("Número: ") + FormatCbteNro(),
+                 QStringLiteral("Número: %1-%2-%3").arg(PtoVtaCheque).arg(NroChq.trimmed().toInt()).arg(GetCbteLetra()));
+}
+
 #include "moc_uBcoChqPropioEmision.cpp"

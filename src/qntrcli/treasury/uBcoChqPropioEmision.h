@@ -26,4 +26,5 @@ protected:
     void InitForm() override;
     void BeforeShow() override;
     void PostData() override;
+    void ResumenText(QString& Text) override;
 };

@@ -14,6 +14,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/PageControl.h"
 #include "vcl/DBTextEdits.h"
 
 #include <QBoxLayout>
@@ -65,6 +66,10 @@ void TdlgCustomCbteBco::FormCreate()
     SetDataSet(MDC().tbCbte);
     frmCtaBco->SetCtaTipoFilter(CustomCbteBcoUnit::Banks);
     frmCtaCaja->SetCtaTipoFilter(CustomCbteBcoUnit::Cash);
+    // The cheque is the voucher's one value: there are no totals to show.
+    for (TTabSheet* page : pcCbteFooter()->Pages())
+        if (page->Caption().contains(QStringLiteral("Totales")))
+            page->SetTabVisible(false);
     frmCtaBco->OnChange = [this](TfrmPicker& Sender, bool Found) { bancoChange(Sender, Found); };
     dsCbte->OnDataChange = [this](TDataSource&, TField* changed) {
         if (changed && changed->FieldName() == QLatin1String("FEC_EMISION"))

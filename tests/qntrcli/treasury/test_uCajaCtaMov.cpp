@@ -127,6 +127,19 @@ TEST_F(CajaCtaMovTest, EnterGoesFromTheConceptThroughTheBoxesToTheCash)
     EXPECT_EQ(balance(destination, 1), 40);
 }
 
+// A box is found by the number typed, as other pickers find codes: «2» is
+// the own cheques' box, whatever its type under the cash boxes.
+TEST_F(CajaCtaMovTest, ADestinationBoxIsFoundByItsNumber)
+{
+    const int ownCheques = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE NRO_CTA = '2' AND CTA_TIPO_ID = 102"_qs).toInt();
+    ASSERT_GT(ownCheques, 0);
+    open();
+    dialog->frmCtaDst->edCodCta()->setFocus();
+    QTest::keyClicks(dialog->frmCtaDst->edCodCta(), u"2"_qs);
+    QTest::keyClick(dialog->frmCtaDst->edCodCta(), Qt::Key_Return);
+    EXPECT_EQ(dialog->frmCtaDst->CtaID(), ownCheques);
+}
+
 // Moving 150 of the 100 available warns and still saves:
 // both boxes' cash and holdings move by the amounts, in one voucher.
 TEST_F(CajaCtaMovTest, ATransferMovesCashAndValuesBetweenTheBoxes)

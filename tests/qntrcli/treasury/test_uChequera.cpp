@@ -7,6 +7,7 @@
 #include "qntrcli/treasury/uChequera.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/PageControl.h"
 #include "vcl/DBTextEdits.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,20 @@ TEST_F(ChequeraTest, AnIssuedChequeIsNumberedByItsBook)
         // A book of cheques that are not deferred is collected on the issue date.
         EXPECT_FALSE(issue->edFecCobro->isEnabled());
         setField(*MDC().tbFPValores, "IMPORTE", Currency::fromInt(1500));
+        // The cheque is the one value: no totals below it.
+        for (TTabSheet* page : issue->pcCbteFooter()->Pages())
+            EXPECT_FALSE(page->Caption().contains(u"Totales"_qs) && page->TabVisible());
         EXPECT_EQ(issue->ok(), c.refusal);
     }
     ASSERT_EQ(saved(Issue), 1);
+    // The question named the number the voucher took.
+    auto* boxes = dynamic_cast<RecordingMessageBoxes*>(&MessageBoxes());
+    ASSERT_NE(boxes, nullptr);
+    QString question;
+    for (const auto& box : boxes->boxes)
+        if (box.text.startsWith(u"Confirma la emisión"_qs))
+            question = box.text;
+    EXPECT_TRUE(question.contains(u"Número: 1-10003-"_qs)) << question.toStdString();
     const int cbte = lastCbte();
     EXPECT_EQ(scalar(u"SELECT CBTE_PTOVTA || '-' || CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString(),
               u"1-10003"_qs);
