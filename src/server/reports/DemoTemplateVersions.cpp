@@ -175,6 +175,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_085.xml", "9df9ddd1f02c882392d52b98386eabdb45cbd33589fbd216b562a303bbb19e4f"},
     {u"rep_sys_085.xml", "dab409d828b01cb27b1729ec72030e10743d6767e91963b218353f10714f2abc"},
     {u"rep_sys_085.xml", "dcfbbdd9b96e287f168ddc5a7f3235137515b47568939aafbf8702a54fbae7ff"},
+    {u"rep_sys_085.xml", "7d96aa90c9cc89663c5a3666d1db7304f2a9f4ae6b0942e97ebc6f786a2bf32f"},
     {u"rep_sys_086.xml", "200746379892d4719be157381fa0bb7f9fe23860fb12ff357a3af8ed0bee85cf"},
     {u"rep_sys_086.xml", "a415b539081babcff597f05202d8ecf1d5ab21eafb2648a78156321a2ccd6cbc"},
     {u"rep_sys_087.xml", "27dfda86279d7596797030a391dff3c5ea7fc0bb69488d856b3ff6690adbddc7"},

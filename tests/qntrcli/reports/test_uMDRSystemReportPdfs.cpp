@@ -269,7 +269,8 @@ TEST_F(MDRSystemReportPdfs, TheVatPurchasesBookKeepsAPerceptionOutOfTheNetAndVat
              {u"FEC_HASTA"_qs, TDateTime::encodeDate(2031, 5, 31)},
              {u"PRC_ID"_qs, 102}});
     const QString flat = text.simplified();
-    for (const char* expected : {"Libro IVA Compras", "0004-00000077", "Cantidad: 1", "1.500,00 262,50 45,00 1.807,50",
+    for (const char* expected : {"Libro IVA Compras", "Factura de proveedor A", "0004-00000077", "30-71234567-1",
+                                 "Cantidad: 1", "1.500,00 262,50 45,00 1.807,50",
                                  "IVA 21% 21,00 % 1.000,00 210,00", "IVA 10,5% 10,50 % 500,00 52,50"})
         EXPECT_TRUE(flat.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(flat.contains(u"Percepción"_qs)) << "a perception has no VAT rate";
