@@ -232,7 +232,9 @@ void TdlgCliSolicPrestamo::BeforeShow()
     pcSolic->SetActivePage(tsLiquidacion);
     if (frmCta)
         frmCta->SetReadOnly(true);
+    // The next request of a run starts with no line, so with no rate of the last one.
     cbLineas->SetEditValue(Variant());
+    cbTasasInt->SetEditValue(Variant());
     for (QWidget* box : std::initializer_list<QWidget*>{cbLineas, cbTasasInt, edImporte, edCuotas})
         box->setEnabled(false);
     frmPersonal->Clear();

@@ -76,7 +76,8 @@ protected:
 // A request is made on a line in force with its simulated plan, stays open
 // for the line's days of pre-approval from its issue date however often the
 // line or the date change, and is saved pending approval with one simulated
-// instalment per plan row, its capital the plan's real capital.
+// instalment per plan row, its capital the plan's real capital; the next
+// request starts clean.
 TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
 {
     request->open();
@@ -120,6 +121,10 @@ TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
     EXPECT_EQ(Currency::parse(scalar(u"SELECT ROUND(SUM(CAPITAL), 4) FROM CBTE_CUOTA WHERE CBTE_ID = ?"_qs, {saved})
                                   .toString()),
               realCapital);
+    // The next request of the run starts with neither the line nor its rate.
+    EXPECT_TRUE(request->cbLineas->EditValue().isEmptyOrNull());
+    EXPECT_TRUE(request->cbTasasInt->EditValue().isEmptyOrNull());
+    EXPECT_TRUE(request->cbTasasInt->currentText().isEmpty()) << request->cbTasasInt->currentText().toStdString();
     request->finish();
 }
 
