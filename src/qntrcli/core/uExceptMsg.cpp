@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 TdlgExceptMsg::TdlgExceptMsg(QWidget* owner)
@@ -34,9 +35,12 @@ TdlgExceptMsg::TdlgExceptMsg(QWidget* owner)
     m_meMsj = CreateComponent<TMemo>(QStringLiteral("meMsj"), this);
     m_meMsj->setReadOnly(true);
     m_meMsj->setFrameShape(QFrame::Box);
-    m_meMsj->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A server refusal comes as one long sentence: it wraps to the box, as in
+    // the message boxes, instead of running off to the right.
+    m_meMsj->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_meMsj->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_meMsj->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_meMsj->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_meMsj->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_meMsj->setBackgroundRole(QPalette::Button);
     layout->addWidget(m_meMsj, 1);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
 namespace ExceptMsgTest {
@@ -31,6 +32,25 @@ TEST(ExceptMsg, ShowsTheWholeTextWhileOpenInAFixedBoxAndEscCloses)
                    QTest::keyClick(widget, Qt::Key_Escape);
                });
     EXPECT_EQ(textWhileOpen, QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+TEST(ExceptMsg, WrapsALongRefusalToTheBoxWidth)
+{
+    const QString message = QStringLiteral("El usuario no pertenece al grupo de anulaciones: no puede anular, "
+                                           "rechazar ni revertir comprobantes.")
+                                .repeated(3);
+    int scrollRange = -1;
+    bool barShown = true;
+    DriveModal([&] { TdlgExceptMsg::ShowMessage(message); },
+               [&](QWidget* widget) { return qobject_cast<TdlgExceptMsg*>(widget) != nullptr; },
+               [&](QWidget* widget) {
+                   const QScrollBar* bar = static_cast<TdlgExceptMsg*>(widget)->meMsj()->horizontalScrollBar();
+                   scrollRange = bar->maximum();
+                   barShown = bar->isVisible();
+                   QTest::keyClick(widget, Qt::Key_Escape);
+               });
+    EXPECT_EQ(scrollRange, 0);
+    EXPECT_FALSE(barShown);
 }
 
 } // namespace ExceptMsgTest
