@@ -10,6 +10,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/VoucherDeltaRows.h"
+#include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSaveDefinition.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -148,10 +149,10 @@ int bookDecimals(Database& database, const Variant& talId)
 {
     if (talId.isEmptyOrNull() || !talId.isNumeric() || talId.toInt64() <= 0)
         return DefaultDecimals;
-    const QVariant decimals = database.scalar(u"SELECT CANT_DEC FROM TALONARIOS WHERE TAL_ID = ?"_qs, {talId.toInt64()});
-    if (!decimals.isValid() || decimals.isNull() || decimals.toInt() <= 0)
+    const std::optional<VoucherBook> book = VoucherBook::find(database, int(talId.toInt64()));
+    if (!book || book->decimals <= 0)
         return DefaultDecimals;
-    return std::min(decimals.toInt(), 4);
+    return std::min(book->decimals, 4);
 }
 
 Currency storedAmount(Database& database, const QString& column, const Variant& cbteId)

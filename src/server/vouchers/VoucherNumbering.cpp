@@ -1,14 +1,18 @@
 #include "server/vouchers/VoucherNumbering.h"
 
 #include "common/Exceptions.h"
+#include "server/ApplyReads.h"
 #include "server/Database.h"
 
-VoucherBook VoucherBook::load(Database& database, int talId)
+namespace VoucherNumberingDetail {
+
+std::optional<VoucherBook> readBook(Database& database, int talId)
 {
-    VoucherBook book;
-    database.select(u"SELECT TAL_ID, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, RESET_NRO_BY, IMPR_FISCAL_ID "
-                    "FROM TALONARIOS WHERE TAL_ID = ?"_qs,
+    std::optional<VoucherBook> found;
+    database.select(u"SELECT TAL_ID, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, RESET_NRO_BY, IMPR_FISCAL_ID, "
+                    "CANT_DEC FROM TALONARIOS WHERE TAL_ID = ?"_qs,
                     {talId}, [&](const QSqlQuery& row) {
+                        VoucherBook book;
                         book.talId = row.value(0).toInt();
                         book.pointOfSale = row.value(1).toInt();
                         book.letter = row.value(2).toString();
@@ -16,10 +20,26 @@ VoucherBook VoucherBook::load(Database& database, int talId)
                         book.automatic = row.value(4).toString() == u"S";
                         book.resetBy = ResetNroBy(row.value(5).toInt());
                         book.fiscal = row.value(6).toInt() > 0;
+                        book.decimals = row.value(7).toInt();
+                        found = book;
                     });
-    if (book.talId == 0)
+    return found;
+}
+
+} // namespace VoucherNumberingDetail
+
+VoucherBook VoucherBook::load(Database& database, int talId)
+{
+    const std::optional<VoucherBook> book = VoucherNumberingDetail::readBook(database, talId);
+    if (!book)
         throw Exception(u"El talonario %1 no existe."_qs.arg(talId));
-    return book;
+    return *book;
+}
+
+std::optional<VoucherBook> VoucherBook::find(Database& database, int talId)
+{
+    return ApplyReads::once<std::optional<VoucherBook>>(database, u"TALONARIOS"_qs, u"book"_qs, talId,
+                                                        [&] { return VoucherNumberingDetail::readBook(database, talId); });
 }
 
 int NumberingPeriod(ResetNroBy resetBy, TDateTime issued)

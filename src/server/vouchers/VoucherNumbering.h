@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Database;
 
 // A voucher book as numbering sees it.
@@ -17,9 +19,13 @@ struct VoucherBook
     bool automatic = true;
     bool fiscal = false; // printed on a fiscal printer, which numbers the voucher
     ResetNroBy resetBy = ResetNroBy::Never;
+    int decimals = 0; // CANT_DEC of its amounts; 0 when it names none
 
     // Raises an Exception in Spanish when the book does not exist.
     static VoucherBook load(Database& database, int talId);
+    // The same without a message, read once by the rules of one apply
+    // (ApplyReads), which never write these columns.
+    static std::optional<VoucherBook> find(Database& database, int talId);
 };
 
 // The series a voucher issued on date falls in: 0 for a book that never

@@ -8,7 +8,6 @@
 #include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
-#include "server/ApplyReads.h"
 #include "server/Database.h"
 #include "server/vouchers/SettlementRows.h"
 #include "server/treasury/LineMovements.h"
@@ -65,8 +64,9 @@ TDateTime issueDate(const ApplyRow& row)
 // which VoucherBook leaves out.
 VoucherBook bookOf(Database& database, int talId)
 {
-    return ApplyReads::once<VoucherBook>(database, u"TALONARIOS"_qs, u"numbering"_qs, talId,
-                                         [&] { return VoucherBook::load(database, talId); });
+    if (const std::optional<VoucherBook> book = VoucherBook::find(database, talId))
+        return *book;
+    return VoucherBook::load(database, talId); // refused in its words
 }
 
 // Numbers a new voucher from its book, or checks the number a clerk typed.
