@@ -1,5 +1,7 @@
 #include "server/ApplyReads.h"
 
+#include "server/Database.h"
+
 namespace ApplyReadsDetail {
 
 // Each connection's applies run on its own thread.
@@ -32,3 +34,5 @@ void ApplyReads::forget(Database& database, const QString& table)
             [&](const auto& entry) { return entry.key().table.compare(table, Qt::CaseInsensitive) == 0; });
     }
 }
+
+quint64 ApplyReads::writesOf(const Database& database) { return database.writes(); }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <any>
+#include <optional>
 #include <utility>
 
 class Database;
@@ -30,16 +31,15 @@ public:
     template <class T, class Read>
     static T once(Database& database, const QString& table, const QString& what, qint64 key, Read read)
     {
-        ApplyReads* reads = current(database);
-        if (!reads)
-            return read();
-        const Key kept{table, what, key};
-        const auto found = reads->m_kept.constFind(kept);
-        if (found != reads->m_kept.constEnd())
-            return std::any_cast<const T&>(*found);
-        T made = read();
-        reads->m_kept.insert(kept, made);
-        return made;
+        return kept<T>(database, {table, what, key}, false, read);
+    }
+    // The same for a row rules write directly too (a saved voucher's state
+    // or amount): kept only until the connection runs a statement that
+    // writes, whatever its table.
+    template <class T, class Read>
+    static T untilWritten(Database& database, const QString& table, const QString& what, qint64 key, Read read)
+    {
+        return kept<T>(database, {table, what, key}, true, read);
     }
     // The apply wrote a row of table: what was kept of it is read again.
     static void forget(Database& database, const QString& table);
@@ -53,9 +53,31 @@ private:
         friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.table, key.what, key.key); }
     };
 
+    struct Kept
+    {
+        std::any value;
+        // The connection's writes when it was read; none when any write leaves it as it is.
+        std::optional<quint64> writes;
+    };
+
+    template <class T, class Read>
+    static T kept(Database& database, const Key& key, bool untilWritten, Read read)
+    {
+        ApplyReads* reads = current(database);
+        if (!reads)
+            return read();
+        const std::optional<quint64> writes = untilWritten ? std::optional(writesOf(database)) : std::nullopt;
+        const auto found = reads->m_kept.constFind(key);
+        if (found != reads->m_kept.constEnd() && found->writes == writes)
+            return std::any_cast<const T&>(found->value);
+        T made = read();
+        reads->m_kept.insert(key, {made, writes});
+        return made;
+    }
     static ApplyReads* current(Database& database);
+    static quint64 writesOf(const Database& database);
 
     Database& m_database;
-    QHash<Key, std::any> m_kept;
+    QHash<Key, Kept> m_kept;
     ApplyReads* m_outer;
 };

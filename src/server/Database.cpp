@@ -296,6 +296,7 @@ int Database::exec(const QString& sql, const QVariantList& binds)
         // Schema and transaction statements: PostgreSQL cannot PREPARE them.
         checkThread();
         checkWriteAllowed(sql);
+        ++m_writes;
         QSqlQuery direct(m_connection);
         direct.setForwardOnly(true);
         if (!direct.exec(sql))
@@ -309,6 +310,7 @@ int Database::exec(const QString& sql, const QVariantList& binds)
         stepSqlite(sql, binds, NullText::AsNull, {});
         return sqlite3_changes(m_sqlite);
     }
+    ++m_writes;
     const std::shared_ptr<QSqlQuery> statement = prepared(sql);
     QSqlQuery& query = *statement;
     run(query, sql, binds);
@@ -346,6 +348,8 @@ void Database::select(const QString& sql, const QVariantList& binds,
         });
         return;
     }
+    if (!QStringView(sql).trimmed().startsWith(QLatin1StringView("SELECT"), Qt::CaseInsensitive))
+        ++m_writes;
     const std::shared_ptr<QSqlQuery> statement = prepared(sql);
     QSqlQuery& query = *statement;
     run(query, sql, binds);
@@ -519,6 +523,8 @@ void Database::stepSqlite(const QString& sql, const QVariantList& binds, NullTex
     QNTR_ASSERT(m_sqlite, "a SQLite statement on a connection that is not SQLite");
     bool cached = true;
     sqlite3_stmt* statement = prepareSqlite(sql, cached);
+    if (!sqlite3_stmt_readonly(statement))
+        ++m_writes;
     const auto release = [&] {
         if (cached) {
             sqlite3_reset(statement);

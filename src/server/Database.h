@@ -84,6 +84,10 @@ public:
     // throwing (an apply that rejected rows reports them and keeps nothing).
     void requestRollback() { m_rollbackRequested = true; }
     bool inTransaction() const { return m_inTransaction; }
+    // How many statements that may have changed rows this connection ran
+    // (on SQLite exactly those that are not read-only; on PostgreSQL every
+    // one but a SELECT): what was read before it moved may be stale.
+    quint64 writes() const { return m_writes; }
 
     // While one lives, the connection runs reads and the statements of
     // transactions only; anything else is refused in Spanish, naming what
@@ -140,5 +144,6 @@ private:
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     bool m_rollbackRequested = false;
+    quint64 m_writes = 0;
     QString m_writesRefusedFor; // empty while writes are allowed
 };

@@ -68,6 +68,30 @@ TEST_P(ApplyReadsTest, ARowIsReadOnceAnApplyUntilTheApplyWritesItsTable)
     EXPECT_EQ(m_reads, 5);
 }
 
+// A row rules write directly (a saved voucher's state) is kept only while
+// the apply writes nothing: a rule that changes it, by any statement, makes
+// the next rule read it again.
+TEST_P(ApplyReadsTest, ARowKeptUntilWrittenIsReadAgainAfterAnyWrite)
+{
+    const auto name = [&](Database& database) {
+        return ApplyReads::untilWritten<QString>(database, u"PRUEBA_LOCALIDADES"_qs, u"name"_qs, 1, [&] {
+            ++m_reads;
+            return database.scalar(u"SELECT LOCALIDAD FROM PRUEBA_LOCALIDADES WHERE LOC_ID = 1"_qs).toString();
+        });
+    };
+    m_clients.beforeUpdateRecord = [&](ApplyRow& row) {
+        m_seen.append(name(row.database));
+        m_seen.append(name(row.database));
+        row.database.exec(u"UPDATE PRUEBA_LOCALIDADES SET LOCALIDAD = LOCALIDAD || ? WHERE LOC_ID = 1"_qs, {u"+"_qs});
+        m_seen.append(name(row.database));
+    };
+    ProviderEngine engine(db());
+    ProviderDelta clients(m_clients);
+    ASSERT_TRUE(engine.applyMany({newClients(clients, 1)}, -1, {}).front().errors.isEmpty());
+    EXPECT_EQ(m_seen, QStringList({u"Córdoba"_qs, u"Córdoba"_qs, u"Córdoba+"_qs}));
+    EXPECT_EQ(m_reads, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ApplyReadsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ApplyReadsTests

@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
+#include "server/vouchers/SavedVoucherHead.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +20,6 @@ constexpr int LoanRequestProcess = 147;
 // The stored voucher with its line's limits.
 struct Granted
 {
-    bool found = false;
     int process = 0;
     int line = 0;
     Currency requested;
@@ -38,45 +38,38 @@ struct Granted
     TDateTime to;
 };
 
-Granted stored(Database& database, qint64 cbteId)
+// The stored voucher, as the save left it, with its line's limits.
+Granted stored(Database& database, const SavedVoucherHead& head)
 {
     Granted voucher;
-    database.select(
-        u"SELECT d.PRC_ID, c.LN_CRED_ID, c.IMP_SOLICITADO, c.IMP_DOCUMENTADO, c.CUOTAS, c.FEC_EMISION, c.FEC_VENC, "
-        "l.LN_CRED_ID, l.LN_DESCRIPCION, l.CAP_MIN, l.CAP_MAX, l.CUOTA_MIN, l.CUOTA_MAX, l.DIAS_MIN, l.DIAS_MAX, "
-        "l.FEC_INI, l.FEC_FIN "
-        "FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-        "LEFT JOIN LINEAS_CREDITO l ON l.LN_CRED_ID = c.LN_CRED_ID WHERE c.CBTE_ID = ?"_qs,
-        {cbteId}, [&](const QSqlQuery& row) {
-            const SqlDialect& dialect = database.dialect();
-            const auto integer = [&](int column) { return row.value(column).isNull() ? 0 : row.value(column).toInt(); };
-            const auto amount = [&](int column, const QString& name) {
-                return StoredAmount(dialect, row.value(column), name);
-            };
-            const auto date = [&](int column, const QString& name) {
-                return row.value(column).isNull() ? TDateTime()
-                                                  : dialect.fromSqlValue(row.value(column), ftDate, name).toDateTime();
-            };
-            voucher.found = true;
-            voucher.process = integer(0);
-            voucher.line = integer(1);
-            voucher.requested = amount(2, u"IMP_SOLICITADO"_qs);
-            voucher.documented = amount(3, u"IMP_DOCUMENTADO"_qs);
-            voucher.instalments = integer(4);
-            const TDateTime issued = date(5, u"FEC_EMISION"_qs);
-            const TDateTime due = date(6, u"FEC_VENC"_qs);
-            voucher.termDays = issued.value() > 0 && due.value() > 0 ? DaysBetweenDates(due, issued) : 0;
-            voucher.lineFound = !row.value(7).isNull();
-            voucher.lineName = row.value(8).toString();
-            voucher.lowest = amount(9, u"CAP_MIN"_qs);
-            voucher.highest = amount(10, u"CAP_MAX"_qs);
-            voucher.fewest = integer(11);
-            voucher.most = integer(12);
-            voucher.shortest = integer(13);
-            voucher.longest = integer(14);
-            voucher.from = date(15, u"FEC_INI"_qs);
-            voucher.to = date(16, u"FEC_FIN"_qs);
-        });
+    const SqlDialect& dialect = database.dialect();
+    const auto integer = [](const QVariant& value) { return value.isNull() ? 0 : value.toInt(); };
+    const auto amount = [&](const QVariant& value, const QString& name) { return StoredAmount(dialect, value, name); };
+    const auto date = [&](const QVariant& value, const QString& name) {
+        return value.isNull() ? TDateTime() : dialect.fromSqlValue(value, ftDate, name).toDateTime();
+    };
+    voucher.process = integer(head.value(u"DEF_PRC_ID"));
+    voucher.line = integer(head.value(u"LN_CRED_ID"));
+    voucher.requested = amount(head.value(u"IMP_SOLICITADO"), u"IMP_SOLICITADO"_qs);
+    voucher.documented = amount(head.value(u"IMP_DOCUMENTADO"), u"IMP_DOCUMENTADO"_qs);
+    voucher.instalments = integer(head.value(u"CUOTAS"));
+    const TDateTime issued = date(head.value(u"FEC_EMISION"), u"FEC_EMISION"_qs);
+    const TDateTime due = date(head.value(u"FEC_VENC"), u"FEC_VENC"_qs);
+    voucher.termDays = issued.value() > 0 && due.value() > 0 ? DaysBetweenDates(due, issued) : 0;
+    database.select(u"SELECT LN_DESCRIPCION, CAP_MIN, CAP_MAX, CUOTA_MIN, CUOTA_MAX, DIAS_MIN, DIAS_MAX, FEC_INI, FEC_FIN "
+                    "FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs,
+                    {head.value(u"LN_CRED_ID")}, [&](const QSqlQuery& row) {
+                        voucher.lineFound = true;
+                        voucher.lineName = row.value(0).toString();
+                        voucher.lowest = amount(row.value(1), u"CAP_MIN"_qs);
+                        voucher.highest = amount(row.value(2), u"CAP_MAX"_qs);
+                        voucher.fewest = integer(row.value(3));
+                        voucher.most = integer(row.value(4));
+                        voucher.shortest = integer(row.value(5));
+                        voucher.longest = integer(row.value(6));
+                        voucher.from = date(row.value(7), u"FEC_INI"_qs);
+                        voucher.to = date(row.value(8), u"FEC_FIN"_qs);
+                    });
     return voucher;
 }
 
@@ -137,9 +130,13 @@ void checkCertificate(const Granted& certificate)
 void CheckWithinCreditLine(Database& database, qint64 cbteId)
 {
     using namespace CreditLineLimitsDetail;
-    const Granted voucher = stored(database, cbteId);
-    if (!voucher.found)
+    const SavedVoucherHead head = SavedVoucherHead::of(database, cbteId);
+    const int process = head.value(u"DEF_PRC_ID").toInt();
+    if (!head.found()
+        || (process != EconomicAidProcess && process != ProviderAidProcess && process != LoanRequestProcess
+            && process != FixedTermProcess))
         return;
+    const Granted voucher = stored(database, head);
     if (voucher.process == EconomicAidProcess || voucher.process == ProviderAidProcess)
         checkAid(voucher);
     else if (voucher.process == LoanRequestProcess)

@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/vouchers/SavedVoucherHead.h"
 
 #include <QList>
 #include <QVariantList>
@@ -64,14 +65,13 @@ bool asksUniqueNumber(int process) { return process == 20 || process == 21; }
 
 void checkHandNumber(Database& database, qint64 cbteId)
 {
+    const SavedVoucherHead head = SavedVoucherHead::of(database, cbteId);
+    if (!head.found() || !head.value(u"TAL_ID").isNull())
+        return;
     QVariantList voucher;
-    database.select(u"SELECT d.PRC_ID, c.CBTEDEF_ID, c.CBTE_PTOVTA, c.CBTE_NRO, c.CBTE_LETRA FROM CBTES c "
-                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ? AND c.TAL_ID IS NULL"_qs,
-                    {cbteId}, [&](const QSqlQuery& row) {
-                        for (int i = 0; i < 5; ++i)
-                            voucher.append(row.value(i));
-                    });
-    if (voucher.isEmpty() || !asksUniqueNumber(voucher[0].toInt()) || voucher[3].toInt() <= 0)
+    for (const QStringView column : {u"DEF_PRC_ID", u"CBTEDEF_ID", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
+        voucher.append(head.value(column));
+    if (!asksUniqueNumber(voucher[0].toInt()) || voucher[3].toInt() <= 0)
         return;
     const int others = database
                            .scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_PTOVTA = ? AND "

@@ -9,9 +9,9 @@
 #include "server/services/ServiceGenerationCalls.h"
 #include "server/vouchers/MembershipFeeCalls.h"
 #include "server/vouchers/SavingsInterest.h"
+#include "server/vouchers/SavedVoucherHead.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 
-#include <QSqlQuery>
 
 #include <functional>
 
@@ -82,20 +82,19 @@ qint64 savedKey(const ApplyCompanions& companions, const WrittenRow& row)
 StoredHeader storedHeader(Database& database, qint64 cbteId)
 {
     StoredHeader header;
-    database.select(u"SELECT c.CBTEDEF_ID, d.PRC_ID, c.PRC_ID, c.ID, c.CTA_ID, c.FEC_IMPUT, c.CBTE_EST_ID FROM CBTES c "
-                    "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
-                    {cbteId}, [&](const QSqlQuery& row) {
-                        header.cbteId = cbteId;
-                        header.definition = row.value(0).toInt();
-                        header.definitionProcess = row.value(1).toInt();
-                        header.process = row.value(2).toInt();
-                        header.party = row.value(3).toInt();
-                        header.account = row.value(4).toInt();
-                        const QString imputed = row.value(5).toString();
-                        if (!imputed.isEmpty())
-                            header.imputed = SqlDialect::parseDateTimeText(imputed, u"FEC_IMPUT"_qs).datePart();
-                        header.live = !row.value(6).isNull() && row.value(6).toInt() != 0;
-                    });
+    const SavedVoucherHead row = SavedVoucherHead::of(database, cbteId);
+    if (!row.found())
+        return header;
+    header.cbteId = cbteId;
+    header.definition = row.value(u"CBTEDEF_ID").toInt();
+    header.definitionProcess = row.value(u"DEF_PRC_ID").toInt();
+    header.process = row.value(u"PRC_ID").toInt();
+    header.party = row.value(u"ID").toInt();
+    header.account = row.value(u"CTA_ID").toInt();
+    const QString imputed = row.value(u"FEC_IMPUT").toString();
+    if (!imputed.isEmpty())
+        header.imputed = SqlDialect::parseDateTimeText(imputed, u"FEC_IMPUT"_qs).datePart();
+    header.live = !row.value(u"CBTE_EST_ID").isNull() && row.value(u"CBTE_EST_ID").toInt() != 0;
     return header;
 }
 

@@ -5,6 +5,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/accounting/LedgerQueries.h"
+#include "server/vouchers/SavedVoucherHead.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
 
@@ -185,17 +186,11 @@ void GiveBackImputedLine(Database& database, qint64 cbteDetId, Currency amount)
 void CheckImputedWithinAmount(Database& database, qint64 cbteId)
 {
     const SqlDialect& dialect = database.dialect();
-    bool credit = false;
-    Currency importe;
-    database.select(u"SELECT t.SIGNO, %1 FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                    "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = d.CBTETIPO_ID WHERE c.CBTE_ID = ?"_qs.arg(
-                        dialect.selectExpression(u"c.IMPORTE"_qs, ftBCD)),
-                    {cbteId}, [&](const QSqlQuery& row) {
-                        credit = row.value(0).toInt() < 0;
-                        importe = StoredAmount(dialect, row.value(1), u"IMPORTE"_qs);
-                    });
+    const SavedVoucherHead head = SavedVoucherHead::of(database, cbteId);
+    const bool credit = head.value(u"SIGNO").toInt() < 0;
     if (!credit)
         return;
+    const Currency importe = StoredAmount(dialect, head.value(u"IMPORTE"), u"IMPORTE"_qs);
     // Summed here, not by SQL: amounts are exact only as Currency.
     Currency imputed;
     database.select(u"SELECT %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs.arg(

@@ -11,6 +11,7 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationSchema.h"
+#include "server/vouchers/SavedVoucherHead.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherSave.h"
 
@@ -54,18 +55,16 @@ struct Header
 Header readHeader(Database& database, qint64 cbteId)
 {
     Header header;
-    database.select(u"SELECT D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1, %2, C.FEC_PAGOS FROM CBTES C "
-                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID = ?"_qs.arg(
-                        amountColumn(database, u"C.IMPORTE"_qs), amountColumn(database, u"C.IMP_COMISION"_qs)),
-                    {cbteId}, [&](const QSqlQuery& row) {
-                        header.found = true;
-                        header.provider = row.value(0).toInt() == Providers && row.value(1).toInt() == LiquidationType;
-                        header.state = row.value(2).toInt();
-                        header.amount = StoredAmount(database, row.value(3), u"IMPORTE"_qs);
-                        header.commission =
-                            StoredAmount(database, row.value(4), u"IMP_COMISION"_qs);
-                        header.hasPaymentsDate = !row.value(5).isNull() && !row.value(5).toString().isEmpty();
-                    });
+    const SavedVoucherHead row = SavedVoucherHead::of(database, cbteId);
+    if (!row.found())
+        return header;
+    header.found = true;
+    header.provider = row.value(u"BZO_ID").toInt() == Providers && row.value(u"CBTETIPO_ID").toInt() == LiquidationType;
+    header.state = row.value(u"CBTE_EST_ID").toInt();
+    header.amount = StoredAmount(database, row.value(u"IMPORTE"), u"IMPORTE"_qs);
+    header.commission = StoredAmount(database, row.value(u"IMP_COMISION"), u"IMP_COMISION"_qs);
+    const QVariant paymentsDate = row.value(u"FEC_PAGOS");
+    header.hasPaymentsDate = !paymentsDate.isNull() && !paymentsDate.toString().isEmpty();
     return header;
 }
 

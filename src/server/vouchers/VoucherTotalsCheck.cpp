@@ -12,6 +12,7 @@
 #include "server/vouchers/PricingArithmetic.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingParameters.h"
+#include "server/vouchers/SavedVoucherHead.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -53,16 +54,13 @@ private:
 StoredVoucher readVoucher(const Reader& reader, qint64 cbteId)
 {
     StoredVoucher voucher;
-    reader.database().select(u"SELECT %1, t.CANT_DEC, d.BZO_ID FROM CBTES c "
-                             "LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
-                             "LEFT JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs.arg(
-                                 reader.amount(u"c.IMPORTE"_qs)),
-                             {cbteId}, [&](const QSqlQuery& row) {
-                                 voucher.importe = reader.amountOf(row, 0, u"IMPORTE"_qs);
-                                 if (!row.value(1).isNull())
-                                     voucher.cantDec = row.value(1).toInt();
-                                 voucher.bzoId = row.value(2).toInt();
-                             });
+    const SavedVoucherHead head = SavedVoucherHead::of(reader.database(), cbteId);
+    if (!head.found())
+        return voucher;
+    voucher.importe = StoredAmount(reader.database(), head.value(u"IMPORTE"), u"IMPORTE"_qs);
+    if (const QVariant decimals = head.value(u"CANT_DEC"); !decimals.isNull())
+        voucher.cantDec = decimals.toInt();
+    voucher.bzoId = head.value(u"BZO_ID").toInt();
     return voucher;
 }
 
