@@ -386,62 +386,89 @@ protected:
             close->Execute();
     }
 
+    // The reply lost is that of the request sent next once the receipts' event
+    // runs for the first time; the relay lets the server in again at the login.
+    // The receipt is sent again only when its save's answer was lost.
+    void expectSavedOnceAfterLosingTheReply(TClientDataSet::RemoteEvent TClientDataSet::*armedOn, int sends)
+    {
+        const Saved invoice = seededInvoice();
+        const int lastBefore = lastVoucher();
+        driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+            auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+            ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+            ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+
+            bool first = true;
+            TClientDataSet::RemoteEvent& event = (*MDC().tbRecibo).*armedOn;
+            const TClientDataSet::RemoteEvent envelope = event;
+            event = [&](TClientDataSet& receipts, Variant& ownerData) {
+                if (envelope)
+                    envelope(receipts, ownerData);
+                if (std::exchange(first, false))
+                    relay().dropNextReply();
+            };
+            int sent = 0;
+            TClientDataSet::RemoteEvent& sending = MDC().tbRecibo->BeforeApplyUpdates;
+            const TClientDataSet::RemoteEvent beforeSend = sending;
+            sending = [&](TClientDataSet& receipts, Variant& ownerData) {
+                ++sent;
+                if (beforeSend)
+                    beforeSend(receipts, ownerData);
+            };
+            bool printed = false;
+            driveModal([&] { saveLosingTheSession(dialog); }, isPreview, [&](QWidget* shown) {
+                printed = true;
+                shown->close();
+            });
+            sending = beforeSend;
+            event = envelope;
+            ASSERT_TRUE(relay().replyDropped());
+            EXPECT_EQ(sent, sends);
+            EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
+
+            const QList<int> saved = receiptsAfter(lastBefore);
+            ASSERT_EQ(saved.size(), 1);
+            const int number = scalarInt(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved.first()});
+            EXPECT_TRUE(outcome().contains(u"-%1"_qs.arg(number, 8, 10, QChar(u'0')))) << outcome().toStdString();
+            EXPECT_TRUE(outcome().endsWith(u" se grabó."_qs)) << outcome().toStdString();
+            EXPECT_TRUE(printed) << "the saved receipt prints as after any save";
+            // Told once: no step after the save warns of the loss on its own.
+            for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+                if (box.text != loss()) {
+                    EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+                    EXPECT_NE(box.type, TMsgDlgType::mtWarning) << box.text.toStdString();
+                }
+            EXPECT_TRUE(dialog.isVisible()) << "the series goes on";
+            EXPECT_EQ(dialog.GetTotalImput(), Currency()) << "with a new receipt";
+            EXPECT_TRUE(MDC().tbRecibo->FieldByName(u"CLAVE_GRAB"_qs)->AsString().isEmpty());
+            if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+                close->Execute();
+        });
+        const QList<int> receipts = receiptsAfter(lastBefore);
+        ASSERT_EQ(receipts.size(), 1);
+        EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
+        EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipts.first()}), 1)
+            << "the receipt is booked once";
+    }
+
 private:
     std::unique_ptr<DroppingRelay> m_relay;
 };
 
-// The server saved the receipt and went away before its answer arrived: the
-// clerk logs in again over the receipt and is told it was saved, and the
-// receipt goes on as after any save: it prints and the series starts the
-// next one, so nothing is left to change on the receipt already saved; no
-// second receipt is issued and the first is booked once.
+// The server saved the receipt and went away, either before the save's answer
+// arrived or in a step that follows the save (mail, entry, print): the clerk
+// is told once, logs in again over the receipt and is told it was saved, and
+// the receipt goes on as after any save: it is booked, prints and the series
+// starts the next one, so nothing is left to change on the receipt already
+// saved; no second receipt is issued and the first is booked once.
 TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLoginAndGoesOnAsSaved)
 {
-    const Saved invoice = seededInvoice();
-    const int lastBefore = lastVoucher();
-    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
-        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
-        ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
-        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+    expectSavedOnceAfterLosingTheReply(&TClientDataSet::BeforeApplyUpdates, 2);
+}
 
-        // Only the first save loses its reply.
-        bool first = true;
-        const TClientDataSet::RemoteEvent envelope = MDC().tbRecibo->BeforeApplyUpdates;
-        MDC().tbRecibo->BeforeApplyUpdates = [&](TClientDataSet& receipts, Variant& ownerData) {
-            if (envelope)
-                envelope(receipts, ownerData);
-            if (std::exchange(first, false))
-                relay().dropNextReply();
-        };
-        bool printed = false;
-        driveModal([&] { saveLosingTheSession(dialog); }, isPreview, [&](QWidget* shown) {
-            printed = true;
-            shown->close();
-        });
-        MDC().tbRecibo->BeforeApplyUpdates = envelope;
-        ASSERT_TRUE(relay().replyDropped());
-        EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
-
-        const QList<int> saved = receiptsAfter(lastBefore);
-        ASSERT_EQ(saved.size(), 1);
-        const int number = scalarInt(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved.first()});
-        EXPECT_TRUE(outcome().contains(u"-%1"_qs.arg(number, 8, 10, QChar(u'0')))) << outcome().toStdString();
-        EXPECT_TRUE(outcome().endsWith(u" se grabó."_qs)) << outcome().toStdString();
-        EXPECT_TRUE(printed) << "the saved receipt prints as after any save";
-        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
-            if (box.text != loss())
-                EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
-        EXPECT_TRUE(dialog.isVisible()) << "the series goes on";
-        EXPECT_EQ(dialog.GetTotalImput(), Currency()) << "with a new receipt";
-        EXPECT_TRUE(MDC().tbRecibo->FieldByName(u"CLAVE_GRAB"_qs)->AsString().isEmpty());
-        if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
-            close->Execute();
-    });
-    const QList<int> receipts = receiptsAfter(lastBefore);
-    ASSERT_EQ(receipts.size(), 1);
-    EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
-    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipts.first()}), 1)
-        << "the receipt is booked once";
+TEST_F(ReceiptWithoutReply, AReceiptWhoseConnectionIsLostAfterItsSaveIsToldSavedAfterTheLoginAndGoesOnAsSaved)
+{
+    expectSavedOnceAfterLosingTheReply(&TClientDataSet::AfterApplyUpdates, 1);
 }
 
 // The server no longer knows the clerk's session when the receipt is saved:

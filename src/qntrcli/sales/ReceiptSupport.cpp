@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
@@ -369,6 +370,9 @@ void PrintRecibo(int CbteID)
     try {
         if (IReportServices* reports = ReportServices())
             reports->PrintCbteReports(CbteID, true);
+    } catch (const EConnectionLost&) {
+        // The main window asks for the login; the receipt prints after it.
+        throw;
     } catch (const Exception& e) {
         MsgError(e.message());
     } catch (const std::exception& e) {

@@ -508,6 +508,8 @@ bool TdlgCustomCbte::IsDataModified()
 void TdlgCustomCbte::AfterShow()
 {
     m_savedCbte.reset();
+    m_saveAnswered = false;
+    m_finishingAnsweredSave = false;
     m_preparedCbte.Clear();
     m_newCbtePrepared = false;
     CbteDef.reset();
@@ -732,6 +734,11 @@ bool TdlgCustomCbte::ExceedsDepEfvoLimit(int ID, TDateTime Fecha, Currency Impor
 
 void TdlgCustomCbte::PostData()
 {
+    if (m_finishingAnsweredSave) {
+        // The server holds the voucher as it saved it.
+        DataSet()->Cancel();
+        return;
+    }
     CheckEntidad();
     CheckTalonario();
     CheckPeriodoValido();
@@ -782,12 +789,21 @@ void TdlgCustomCbte::PostData()
 
 void TdlgCustomCbte::ApplyData(bool& Handled)
 {
+    if (m_finishingAnsweredSave) {
+        // Its electronic authorization and mail are not asked for again: the
+        // server may have carried them out before the loss. The entry is
+        // booked only when it is not yet.
+        Handled = true;
+        GenAsiento();
+        return;
+    }
     try {
         TDataBaseDialog::ApplyData(Handled);
     } catch (const EConnectionLost&) {
         rememberSaveInDoubt();
         throw;
     }
+    m_saveAnswered = true;
     if (SolicitarCAE())
         MailCbte();
     GenAsiento();
@@ -798,6 +814,11 @@ void TdlgCustomCbte::AfterSave()
     TDataBaseDialog::AfterSave();
     const std::exception_ptr failure = std::current_exception();
     if (!failure) {
+        // What the steps after the save wrote again on the voucher the
+        // server already holds is not to be sent.
+        if (std::exchange(m_finishingAnsweredSave, false))
+            DataSet()->CancelUpdates();
+        m_saveAnswered = false;
         m_savedCbte.reset();
         return;
     }
@@ -807,6 +828,7 @@ void TdlgCustomCbte::AfterSave()
     } catch (const EConnectionLost&) {
         rememberSaveInDoubt();
     } catch (...) {
+        m_saveAnswered = false;
     }
 }
 
@@ -833,8 +855,14 @@ void TdlgCustomCbte::SessionRenewed()
     MsgInfo(QStringLiteral("El comprobante %1 se grabó.").arg(*m_savedCbte));
     // Saved again under its key the server answers with that voucher, and
     // the dialog prints, starts the next one or closes as after any save: no
-    // edit is left to make on a voucher already saved.
+    // edit is left to make on a voucher already saved. A save answered
+    // before the loss goes on from the steps that follow it; the dialog's
+    // own checks write on the voucher as they did for its save.
     RememberNewCbte();
+    if (m_saveAnswered) {
+        m_finishingAnsweredSave = true;
+        DataSet()->Edit();
+    }
     done(OkResult());
 }
 
@@ -860,6 +888,8 @@ bool TdlgCustomCbte::SolicitarCAE()
         if (!reply.isArray() || !reply[0].toBool())
             return true;
         message = reply.count() > 2 ? reply[2].toString() : QString();
+    } catch (const EConnectionLost&) {
+        throw;
     } catch (const std::exception& e) {
         message = ExceptionMessage(e);
     }
@@ -879,6 +909,8 @@ bool TdlgCustomCbte::MailCbte()
         const QString text = reply.isArray() && reply.count() > 2 ? reply[2].toString() : QString();
         if (!text.isEmpty())
             MsgInfo(text);
+    } catch (const EConnectionLost&) {
+        throw;
     } catch (...) {
         // A mail not sent leaves the voucher as it is; the clerk can send it again.
     }
@@ -891,6 +923,9 @@ void TdlgCustomCbte::GenAsiento()
         return;
     try {
         MakeAsiento();
+    } catch (const EConnectionLost&) {
+        // The main window asks for the login; the entry is booked after it.
+        throw;
     } catch (const std::exception& e) {
         if (!AsiErrorHide())
             MsgWarning(ExceptionMessage(e));
@@ -903,6 +938,8 @@ void TdlgCustomCbte::PrintSavedCbte(int CbteID)
         return;
     try {
         MDR().PrintCbteReports(CbteID, true);
+    } catch (const EConnectionLost&) {
+        throw;
     } catch (...) {
         // The voucher is saved: the clerk reads why it did not print and reprints it later.
         MsgError(ExceptionMessage(std::current_exception()));

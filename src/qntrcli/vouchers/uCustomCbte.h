@@ -199,6 +199,12 @@ private:
     std::optional<QString> m_saveInDoubt;
     // The number the server gave the voucher it saved before the loss.
     std::optional<QString> m_savedCbte;
+    // The server answered this save: a loss after it came in a step that
+    // follows the save, and the voucher holds what the server saved.
+    bool m_saveAnswered = false;
+    // Going on from a save answered before the loss: only the steps that
+    // follow it are left, nothing is sent again.
+    bool m_finishingAnsweredSave = false;
     bool m_newCbtePrepared = false;
     TCustomCbteSnapshot m_preparedCbte;
     Currency m_cbteImporte;
