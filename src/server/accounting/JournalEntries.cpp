@@ -369,14 +369,17 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
                                                            amountColumn(database, u"p.MONTO_IMPTO"_qs)),
                {voucher.id, TaxesKind});
     for (const QVariantList& row : taxes) {
+        const Currency amount = row.at(2).isNull()
+                                    ? StoredAmount(database, row.at(3), u"MONTO_IMPTO"_qs)
+                                    : StoredAmount(database, row.at(2), u"IMPORTE"_qs);
+        // A row of nothing books nothing, so it needs no account.
+        if (amount.isZero())
+            continue;
         const std::optional<Assignment> assignment =
             assignmentOf(database, TaxesKind, row.at(0).toLongLong(), year.planId);
         if (!assignment)
             refuse(u"El impuesto %1 no tiene cuenta contable asignada."_qs.arg(
                 row.at(1).toString().trimmed()));
-        const Currency amount = row.at(2).isNull()
-                                    ? StoredAmount(database, row.at(3), u"MONTO_IMPTO"_qs)
-                                    : StoredAmount(database, row.at(2), u"IMPORTE"_qs);
         postings.post(assignment->account, amount * qint64(-sideSign));
     }
 }

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -106,6 +107,22 @@ void insertNonTaxedTax(Database& database)
     database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = 'ImptoNoGravID'"_qs, {tax.toString()});
 }
 
+// A not-taxed row with an amount books where the other taxes do; the tax
+// keeps an account someone gave it, and one renamed or given a rate is no
+// longer the demo's.
+void assignNonTaxedAccount(Database& database)
+{
+    const QVariant parameter = database.scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'ImptoNoGravID'"_qs);
+    bool isNumber = false;
+    const qint64 id = parameter.toString().trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return;
+    const QVariant tax = database.scalar(
+        u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPTO_ID = ? AND IMPUESTO = 'No gravado' AND ALICUOTA = 0"_qs, {id});
+    if (!tax.isNull())
+        AssignDemoAccount(database, DemoAccounting::TaxesKind, tax.toLongLong(), DemoAccounting::VatAccount);
+}
+
 } // namespace FinancialNotesDemoDetail
 
 void AddFinancialNotesDemoMigrations(Migrations& migrations)
@@ -127,5 +144,5 @@ void AddFinancialNotesDemoMigrations(Migrations& migrations)
         insertBalanceConcepts(database);
         insertNonTaxedTax(database);
     };
-    migrations.add(u"financial_notes"_qs, {demo, fiscalReceipt});
+    migrations.add(u"financial_notes"_qs, {demo, fiscalReceipt, MigrationStep(3, {}, assignNonTaxedAccount)});
 }
