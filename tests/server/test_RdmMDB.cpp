@@ -12,6 +12,7 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/StoredAmounts.h"
 #include "server/accounting/AccountingDemo.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/credit/CreditConceptsDemo.h"
@@ -649,6 +650,61 @@ TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
     ASSERT_EQ(instalment[1].toString(), QString());
     EXPECT_EQ(lines(instalment[0].toInt64()),
               (QStringList{u"1.1.02.001 400 0"_qs, u"1.1.02.002 0 333.33"_qs, u"4.1.03.001 0 66.67"_qs}));
+}
+
+// The payment order handing out that loan's 1,000.00 of capital, 600.00 in
+// cash and a cheque of 400.00 from the cash box: the values leave for what
+// the loan owed the member, so the order books its capital line against
+// them and the member's debt stays the loan's whole plan.
+TEST_P(JournalEntryTest, APaymentOrderPaysTheLoansCapitalOutOfItsValues)
+{
+    const auto stored = [&](int definition, int type, const char16_t* total) {
+        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
+                                    "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) "
+                                    "VALUES (?, ?, 1, 1, '2026-08-18', 0, 9102, 'X', ?, ?, 1, 2)"_qs,
+                                    {definition, type, amount(total), amount(total)}, u"CBTE_ID"_qs)
+            .toLongLong();
+    };
+    const auto line = [&](qint64 cbte, const char* code, const char16_t* net) {
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
+                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
+                  {cbte, amount(net), amount(net), QString::fromLatin1(code)});
+    };
+    const qint64 loan = stored(33, 1, u"1242");
+    line(loan, "CAPPERS", u"1000");
+    line(loan, "TASASERV", u"200");
+    db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+              "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
+              {loan, vatTax(), amount(u"42"), amount(u"42")});
+    const Variant loanEntry = mdb(1, {loan, 0, true});
+    ASSERT_EQ(loanEntry[1].toString(), QString());
+
+    const qint64 order = stored(9001, 7, u"1000");
+    line(order, "CAPPERS", u"1000");
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, loan});
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    for (const auto& [type, paid] : {std::pair{1, u"600"}, std::pair{2, u"400"}}) {
+        const QVariant value = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs,
+                                                    {type, amount(paid)}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, ?, 2, 1, '2026-08-18', ?)"_qs,
+                  {box, order, value, amount(paid)});
+    }
+    const Variant orderEntry = mdb(1, {order, 0, true});
+    ASSERT_EQ(orderEntry[1].toString(), QString());
+    EXPECT_EQ(lines(orderEntry[0].toInt64()),
+              (QStringList{u"1.1.02.002 1000 0"_qs, u"1.1.01.001 0 600"_qs, u"1.1.01.003 0 400"_qs}));
+    const auto net = [&](const char16_t* code) {
+        return StoredAmount(db(),
+                            db().scalar(u"SELECT SUM(d.IMP_DEBE) - SUM(d.IMP_HABER) FROM CBL_ASIENTOS_DET d "
+                                        "JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE d.CBL_ASI_ID IN (?, ?) "
+                                        "AND c.CBL_CODCTA = ?"_qs,
+                                        {loanEntry[0].toInt64(), orderEntry[0].toInt64(), QString::fromUtf16(code)}),
+                            u"IMPORTE"_qs);
+    };
+    EXPECT_EQ(net(DemoAccounting::DebtorsAccount), Currency::parse(u"1242"));
+    EXPECT_EQ(net(DemoAccounting::LoansAccount), Currency());
 }
 
 // A bank deposit of 1,000.00 in cash and a cheque of 2,500.00 from the cash

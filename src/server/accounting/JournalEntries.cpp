@@ -633,7 +633,10 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
                           + postFavourApplied(database, voucher, year, postings);
     // What raises the counterparty's balance is paid at once by its values
     // and the credit it applies, so their total settles that side as well.
-    if (voucher.sign > 0)
+    // So does what a client's voucher that lowers it hands out (a payment
+    // order paying a loan's capital out, a note paid back in cash): the
+    // values leave for what it owed the client, and only its lines remain.
+    if (voucher.sign > 0 || (!voucher.provider && !voucher.bank && paid < Currency()))
         postings.post(balancing, -paid);
 }
 
