@@ -338,6 +338,19 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     ASSERT_GT(creditReply[0].toInt64(), 0) << creditReply[1].toString().toStdString();
     EXPECT_EQ(lines(creditReply[0].toInt64()),
               (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
+
+    // One paid back in cash at once leaves the client's account as it was.
+    const qint64 paidBack = voucher(u"2026-08-11"_qs, u"60.5", u"50", u"10.5", 3);
+    const QVariant value = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs,
+                                                {amount(u"60.5")}, u"VAL_ID"_qs);
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 2, 1, '2026-08-11', ?)"_qs,
+              {db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs),
+               paidBack, value, amount(u"60.5")});
+    const Variant paidBackReply = mdb(1, {paidBack, 0, true});
+    ASSERT_GT(paidBackReply[0].toInt64(), 0) << paidBackReply[1].toString().toStdString();
+    EXPECT_EQ(lines(paidBackReply[0].toInt64()),
+              (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.01.001 0 60.5"_qs}));
 }
 
 // The capital article is a loan's and a fixed-term deposit's: a voucher of
