@@ -447,6 +447,23 @@ TEST_P(RdmMDCTest, ASerialNumberNoLongerInStockIsRefused)
     EXPECT_EQ(sell(u"A15-0003"_qs), u"El número de serie A15-0003 ya no está en stock."_qs);
 }
 
+TEST_P(RdmMDCTest, GoodsMoveOnTheVouchersIssueDateWhateverDayTheLineCarries)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 12, 5);
+    ProviderDelta delta =
+        voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, u"A15-0003"_qs);
+    // The line was added while the header still said the 18th.
+    const int stockLevel =
+        levelOf(delta.packet, levelOf(delta.packet, 0, u"qrCbteDet"_qs), u"qrStockMov"_qs);
+    RecordStore& moves = delta.packet.levels[stockLevel].store;
+    moves.setValue(0, moves.indexOf(u"FEC_MOV"), TDateTime::encodeDate(2026, 12, 18));
+    ASSERT_EQ(firstError(apply(delta, Variant())), QString());
+    const QVariant moved = db().scalar(
+        u"SELECT %1 FROM STOCK_MOV WHERE NRO_SERIE = 'A15-0003' AND CANT_MOV < 0"_qs.arg(
+            db().dialect().selectExpression(u"FEC_MOV"_qs, ftDate)));
+    EXPECT_EQ(SqlDialect::parseDateTimeText(moved.toString(), u"FEC_MOV"_qs).datePart(), issued);
+}
+
 TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndARefusedPositionRefusesTheWholeSave)
 {
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);

@@ -160,18 +160,7 @@ void TdlgCbteRemitoInt::PostData()
         RaiseCliError(QStringLiteral("Debe seleccionar el depósito destino."));
     if (origin == destination)
         RaiseCliError(QStringLiteral("El depósito destino no puede ser el mismo que el depósito origen."));
-    TMDC& vouchers = CbteRemitoIntUnit::mdc();
-    TFBClientDataSet& lines = *vouchers.tbCbteDet;
-    TFBClientDataSet& moves = *vouchers.tbStockMov;
-    const TBookmark kept = lines.GetBookmark();
-    for (lines.First(); !lines.Eof(); lines.Next())
-        for (moves.First(); !moves.Eof(); moves.Next()) {
-            moves.Edit();
-            field(moves, "DEP_DST_ID")->SetAsInteger(destination);
-            moves.Post();
-        }
-    if (lines.BookmarkValid(kept))
-        lines.GotoBookmark(kept);
+    EachStockMove([destination](TFBClientDataSet& move) { field(move, "DEP_DST_ID")->SetAsInteger(destination); });
     TdlgCustomCbteStockMov::PostData();
 }
 

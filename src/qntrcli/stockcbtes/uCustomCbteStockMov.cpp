@@ -155,6 +155,22 @@ void TdlgCustomCbteStockMov::acDelArtExecute()
     CalcTotal();
 }
 
+void TdlgCustomCbteStockMov::EachStockMove(const std::function<void(TFBClientDataSet&)>& change)
+{
+    TMDC& vouchers = CustomCbteStockMovUnit::mdc();
+    TFBClientDataSet& lines = *vouchers.tbCbteDet;
+    TFBClientDataSet& moves = *vouchers.tbStockMov;
+    const TBookmark kept = lines.GetBookmark();
+    for (lines.First(); !lines.Eof(); lines.Next())
+        for (moves.First(); !moves.Eof(); moves.Next()) {
+            moves.Edit();
+            change(moves);
+            moves.Post();
+        }
+    if (lines.BookmarkValid(kept))
+        lines.GotoBookmark(kept);
+}
+
 void TdlgCustomCbteStockMov::PostData()
 {
     if (DepID() <= 0)
@@ -162,7 +178,10 @@ void TdlgCustomCbteStockMov::PostData()
     TFBClientDataSet& cbte = *DataSet();
     if (!cbte.IsEditing())
         cbte.Edit();
-    cbte.FieldByName(QStringLiteral("FEC_IMPUT"))->SetValue(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->Value());
+    const Variant issued = cbte.FieldByName(QStringLiteral("FEC_EMISION"))->Value();
+    cbte.FieldByName(QStringLiteral("FEC_IMPUT"))->SetValue(issued);
+    // The goods move on the voucher's date, even when it changed after the lines were added.
+    EachStockMove([&issued](TFBClientDataSet& move) { move.FieldByName(QStringLiteral("FEC_MOV"))->SetValue(issued); });
     CalcTotal();
     TdlgCustomCbteInt::PostData();
 }

@@ -4,12 +4,14 @@
 #include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uCustomCbteInt.h"
 
+#include <functional>
 #include <memory>
 
 class GridTableView;
 class QToolBar;
 class TAction;
 class TDataSource;
+class TFBClientDataSet;
 class TLabel;
 class TButtonEdit;
 
@@ -52,6 +54,8 @@ protected:
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
+    // Edits and posts every stock movement of every line, keeping the current line.
+    void EachStockMove(const std::function<void(TFBClientDataSet&)>& change);
     // Goods move, never money: there are no forms of payment to cover the total.
     void CheckPagoTotal(bool) override {}
 

@@ -125,6 +125,22 @@ void takeOutStoredExistence(ApplyRow& row, qint64 article, double quantity)
                         "vuelva a cargar el artículo."_qs.arg(articleName(row.database, article)));
 }
 
+// The day the goods of a voucher's line move is the voucher's issue date as
+// stored, whatever day the client copied when the line was added.
+void takeVoucherDate(ApplyRow& row)
+{
+    const Variant line = row.current(u"CBTEDET_ID"_qs);
+    if (!line.isNumeric() || line.toInt64() <= 0)
+        return;
+    const QVariant issued =
+        row.database.scalar(u"SELECT %1 FROM CBTE_DET l JOIN CBTES c ON c.CBTE_ID = l.CBTE_ID WHERE l.CBTEDET_ID = ?"_qs
+                                .arg(row.database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate)),
+                            {line.toInt64()});
+    if (issued.isNull() || issued.toString().isEmpty())
+        return;
+    row.values.insert(u"FEC_MOV"_qs, SqlDialect::parseDateTimeText(issued.toString(), u"FEC_EMISION"_qs).datePart());
+}
+
 } // namespace VoucherStockDetail
 
 void StockMovementRule(ApplyRow& row)
@@ -140,6 +156,7 @@ void StockMovementRule(ApplyRow& row)
     } else {
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
     }
+    takeVoucherDate(row);
     const auto number = [&row](const QString& field) {
         const Variant value = row.current(field);
         return value.isEmptyOrNull() ? 0.0 : value.toDouble();

@@ -193,6 +193,25 @@ TEST_F(CustomCbteStockMovTest, TheSavedAdjustmentLeavesTheDepositWithTheStatedQu
               5);
 }
 
+// The date changed after the lines were added is the day their goods move.
+TEST_F(CustomCbteStockMovTest, TheGoodsMoveOnTheVouchersDateTypedAfterTheLines)
+{
+    open();
+    EXPECT_EQ(addLine(Yerba, u"5"_qs), QString());
+    typeQuantity(dialog->edFecEmision, u"03/11/2026"_qs);
+    QTest::keyClick(dialog->edFecEmision, Qt::Key_Tab);
+    EXPECT_EQ(dialog->ok(), QString());
+    const int cbte = lastCbte();
+    EXPECT_EQ(scalar(u"SELECT FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString().left(10),
+              u"2026-11-03"_qs);
+    // The days of its movements, first and last, and how many there are.
+    EXPECT_EQ(scalar(u"SELECT MIN(substr(m.FEC_MOV, 1, 10)) || ' ' || MAX(substr(m.FEC_MOV, 1, 10)) || ' ' || COUNT(*) "
+                     "FROM STOCK_MOV m JOIN CBTE_DET d ON d.CBTEDET_ID = m.CBTEDET_ID WHERE d.CBTE_ID = ?"_qs,
+                     {cbte})
+                  .toString(),
+              u"2026-11-03 2026-11-03 2"_qs);
+}
+
 // What a line refuses keeps the line dialog open and adds nothing.
 TEST_F(CustomCbteStockMovTest, BadQuantitiesStayInTheLine)
 {
