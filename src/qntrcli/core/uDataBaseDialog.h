@@ -61,11 +61,13 @@ protected:
     bool CloseQueryData(int ModalResult);
     // Every end of the modal run passes here first.
     void done(int result) override;
+    // The text still in the focused editor reaches its field; a value the
+    // field refuses raises its error and stays in the editor.
+    void writePendingEdits();
 
 private:
     bool closeQuery(int ModalResult);
     void backToEdit();
-    void writePendingEdits();
     // A refusal naming a field of the dialog's record puts the focus in its editor.
     void focusRefusedField(const std::exception_ptr& Refusal);
     void setDataSetReadOnly(bool readOnly);

@@ -546,6 +546,9 @@ void TdlgCustomCbte::acOkExecute()
 
 void TdlgCustomCbte::confirmAndSave()
 {
+    // F10 in a box still being typed in: the question shows, and the voucher
+    // keeps, what the box shows; a date that is none is refused here.
+    writePendingEdits();
     checkNoEditAfterSaved();
     CheckBeforeConfirm();
     // The condition is the clerk's choice on this dialog: a voucher without

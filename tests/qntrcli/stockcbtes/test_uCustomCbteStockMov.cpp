@@ -193,23 +193,67 @@ TEST_F(CustomCbteStockMovTest, TheSavedAdjustmentLeavesTheDepositWithTheStatedQu
               5);
 }
 
-// The date changed after the lines were added is the day their goods move.
-TEST_F(CustomCbteStockMovTest, TheGoodsMoveOnTheVouchersDateTypedAfterTheLines)
+// The date typed after the lines were added is the voucher's and the day its
+// goods move, whether the clerk leaves the box or presses F10 in it; a date
+// that is none is refused before the question, and the voucher stays whole.
+TEST_F(CustomCbteStockMovTest, TheVouchersDateTypedAfterTheLinesIsTheDayItsGoodsMove)
 {
-    open();
-    EXPECT_EQ(addLine(Yerba, u"5"_qs), QString());
-    typeQuantity(dialog->edFecEmision, u"03/11/2026"_qs);
-    QTest::keyClick(dialog->edFecEmision, Qt::Key_Tab);
-    EXPECT_EQ(dialog->ok(), QString());
-    const int cbte = lastCbte();
-    EXPECT_EQ(scalar(u"SELECT FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString().left(10),
-              u"2026-11-03"_qs);
-    // The days of its movements, first and last, and how many there are.
-    EXPECT_EQ(scalar(u"SELECT MIN(substr(m.FEC_MOV, 1, 10)) || ' ' || MAX(substr(m.FEC_MOV, 1, 10)) || ' ' || COUNT(*) "
-                     "FROM STOCK_MOV m JOIN CBTE_DET d ON d.CBTEDET_ID = m.CBTEDET_ID WHERE d.CBTE_ID = ?"_qs,
-                     {cbte})
-                  .toString(),
-              u"2026-11-03 2026-11-03 2"_qs);
+    const struct
+    {
+        const char* typed;
+        bool tab;
+        const char16_t* refusal;
+    } cases[] = {{"03/11/2026", true, u""},
+                 {"04/11/2026", false, u""},
+                 {"31/02/2026", false, u"Fecha: ingrese una fecha (dd/mm/aaaa)."},
+                 {"18/12/2026-2", true, u"Fecha: ingrese una fecha (dd/mm/aaaa)."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        open();
+        const int before = lastCbte();
+        EXPECT_EQ(addLine(Yerba, u"5"_qs), QString());
+        // Back from the line dialog, as the window manager gives it back.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        typeQuantity(dialog->edFecEmision, typed);
+        const qsizetype shown = boxes.boxes.size();
+        dialog->UpdateActions();
+        QTest::keyClick(dialog->edFecEmision, c.tab ? Qt::Key_Tab : Qt::Key_F10);
+        if (c.tab && boxes.boxes.size() == shown) {
+            QWidget* typing = QApplication::focusWidget();
+            QTest::keyClick(typing && typing->window() == dialog.get() ? typing : dialog.get(), Qt::Key_F10);
+        }
+        const QString refusal = QString::fromUtf16(c.refusal);
+        if (!refusal.isEmpty()) {
+            EXPECT_EQ(lastBoxText(), refusal);
+            EXPECT_TRUE(std::none_of(boxes.boxes.begin() + shown, boxes.boxes.end(),
+                                     [](const RecordingMessageBoxes::Box& box) {
+                                         return box.text.startsWith(u"Confirma la emisión de: "_qs);
+                                     }));
+            EXPECT_EQ(dialog->edFecEmision->text(), typed);
+            EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+            EXPECT_EQ(lastCbte(), before);
+        } else {
+            ASSERT_GT(boxes.boxes.size(), shown);
+            EXPECT_TRUE(boxes.boxes[shown].text.contains(u"Fecha: "_qs + typed)) << boxes.boxes[shown].text.toStdString();
+            if (dialog->ModalResult() == mrOk)
+                static_cast<QDialog*>(dialog.get())->done(mrOk);
+            const int cbte = lastCbte();
+            ASSERT_NE(cbte, before);
+            const QString day = QDate::fromString(typed, u"dd/MM/yyyy"_qs).toString(Qt::ISODate);
+            EXPECT_EQ(scalar(u"SELECT FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toString().left(10), day);
+            // The days of its movements, first and last, and how many there are.
+            EXPECT_EQ(scalar(u"SELECT MIN(substr(m.FEC_MOV, 1, 10)) || ' ' || MAX(substr(m.FEC_MOV, 1, 10)) || ' ' "
+                             "|| COUNT(*) FROM STOCK_MOV m JOIN CBTE_DET d ON d.CBTEDET_ID = m.CBTEDET_ID "
+                             "WHERE d.CBTE_ID = ?"_qs,
+                             {cbte})
+                          .toString(),
+                      day + u' ' + day + u" 2"_qs);
+        }
+        dialog->finish();
+        dialog.reset();
+    }
 }
 
 // What a line refuses keeps the line dialog open and adds nothing.
