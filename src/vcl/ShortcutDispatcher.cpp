@@ -113,9 +113,17 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     // ran an action is consumed at once. A test may also send keys to a widget
     // without the focus.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (QApplication::activePopupWidget()) {
+            m_popupKey = key.keyCombination().toCombined();
+            m_popupKeyTime = key.timestamp();
+            return false;
+        }
+        // The same key goes on to the box's parents after the list closed.
+        if (key.timestamp() != m_popupKeyTime)
+            m_popupKey = 0;
         // Taking the key from Qt's shortcuts: it then comes as a key press,
         // which runs the active window's letter before the menu bar sees it.
-        const auto& key = static_cast<const QKeyEvent&>(*event);
         TForm* window = ShortcutDispatcherUnit::isMnemonicKey(key) ? ShortcutDispatcherUnit::mnemonicWindow() : nullptr;
         if (window && WindowHasMnemonic(*window, ShortcutDispatcherUnit::sequenceOf(key))) {
             event->accept();
@@ -123,14 +131,16 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (event->type() == QEvent::KeyRelease)
+        m_popupKey = 0;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (ShortcutDispatcherUnit::isModifierOnly(key.key()))
         return false;
     // An open drop-down list or menu keeps its keys: Esc closes the list, not
-    // the dialog under it.
-    if (QApplication::activePopupWidget())
+    // the dialog under it, also when the list closed before the key press.
+    if (QApplication::activePopupWidget() || m_popupKey == key.keyCombination().toCombined())
         return false;
     if (QAbstractButton* button = ShortcutDispatcherUnit::buttonPressedByEnter(watched, key)) {
         // What the button runs shows its own failures, as a click's does.

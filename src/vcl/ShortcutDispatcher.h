@@ -28,6 +28,13 @@ public:
 
     // Offers the key to the forms in order; true when an action ran.
     bool Dispatch(const QKeyEvent& key);
+
+private:
+    // The key a drop-down list took at its shortcut check, until released:
+    // the list closes itself there, and the same key then arrives at the box
+    // and its window as a key press.
+    int m_popupKey = 0;
+    quint64 m_popupKeyTime = 0;
 };
 
 // The form's first visible action with the key's shortcut runs when enabled;

@@ -195,8 +195,9 @@ TEST_F(ShortcutDispatcherTest, AnOpenDropDownKeepsItsKeys)
                    combo->showPopup();
                    QWidget* popup = QApplication::activePopupWidget();
                    ASSERT_NE(popup, nullptr);
-                   // Esc closes the list, not the dialog.
-                   QTest::keyClick(popup, Qt::Key_Escape);
+                   // Esc closes the list, not the dialog; the key comes
+                   // through the list's window, as the clerk's keyboard sends it.
+                   QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
                    EXPECT_EQ(cancelCount, 0);
                    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                    EXPECT_TRUE(dialog->IsShowingModal());
