@@ -211,6 +211,8 @@ void TMDB::wireEvents()
             return;
         field(period, "Estado")->SetAsString(text(period, "IS_CLOSED") == u"S" ? u"Cerrado"_qs : u"Abierto"_qs);
     };
+    // A new account is there to be used: it shows in the chart at once.
+    tbCbl->OnNewRecord = [](TClientDataSet& account) { setFlags(account, {"ACTIVA"}, "S"); };
     tbCblPlan->OnNewRecord = [](TClientDataSet& plan) { setFlags(plan, {"CBL_CODCTA_EDIT", "DEFECTO"}, "N"); };
     tbCblPlanDet->OnNewRecord = [](TClientDataSet& level) {
         field(level, "SEPARADOR")->SetAsString(u"."_qs);

@@ -44,8 +44,7 @@ TEST_F(CblsTest, ANewAccountTakesTheNextCodeUnderTheCurrentOne)
         EXPECT_TRUE(dialog->frmCblCod->Edits()[2]->isReadOnly());
         dialog->edCblDscr->setFocus();
         QTest::keyClicks(dialog->edCblDscr, u"Caja chica"_qs);
-        dialog->chkActiva->setFocus();
-        QTest::keyClick(dialog->chkActiva, Qt::Key_Space);
+        EXPECT_TRUE(dialog->chkActiva->isChecked()) << "a new account starts active";
         QTest::keyClick(dialog, Qt::Key_F10);
         EXPECT_FALSE(dialog->isVisible());
     });
@@ -85,8 +84,8 @@ TEST_F(CblsTest, AnAccountWithChildrenKeepsItsCodeAndParent)
               u"Caja y bancos en pesos");
 }
 
-// An active account under an inactive parent is refused with the dialog
-// still open; unticking "Activa" saves it.
+// A new account, active as every new one starts, under an inactive parent is
+// refused with the dialog still open; unticking "Activa" saves it.
 TEST_F(CblsTest, AnActiveAccountUnderAnInactiveParentIsRefused)
 {
     exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_CODCTA = '1.1.02.000' AND CBL_PLAN_ID = 1"_qs);
@@ -107,8 +106,6 @@ TEST_F(CblsTest, AnActiveAccountUnderAnInactiveParentIsRefused)
         auto* dialog = qobject_cast<TdlgCbl*>(widget);
         dialog->edCblDscr->setFocus();
         QTest::keyClicks(dialog->edCblDscr, u"Deudores varios"_qs);
-        dialog->chkActiva->setFocus();
-        QTest::keyClick(dialog->chkActiva, Qt::Key_Space);
         QTest::keyClick(dialog, Qt::Key_F10);
         EXPECT_TRUE(dialog->isVisible());
         ASSERT_FALSE(boxes.boxes.isEmpty());
