@@ -351,7 +351,7 @@ TEST_P(RdmMDATest, DeletingAnArticleTakesItsPartsUnlessItMovedStock)
 }
 
 // A new article saved with its base price row: the row is of list 1 and
-// takes the article's new key.
+// takes the article's new key; its code cannot be taken twice.
 TEST_P(RdmMDATest, ANewArticleSavesItsBasePriceInListOne)
 {
     ProviderEngine engine(db());
@@ -373,6 +373,12 @@ TEST_P(RdmMDATest, ANewArticleSavesItsBasePriceInListOne)
     const int artId = db().scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'BOMB01'"_qs).toInt();
     EXPECT_EQ(db().scalar(u"SELECT LST_PR_ID FROM LST_PR_ART WHERE ART_ID = ?"_qs, {artId}).toInt(), BaseLstPrId);
     EXPECT_FALSE(db().scalar(u"SELECT FEC_ALTA FROM ARTICULOS WHERE ART_ID = ?"_qs, {artId}).isNull());
+
+    // Its code is its own: a second article under it is refused by the box's name.
+    const ApplyResult again = engine.applyUpdates(articles, delta.packet, 0, {});
+    ASSERT_EQ(again.errors.size(), 1);
+    EXPECT_EQ(again.errors[0].message, u"Ya existe un registro con el mismo valor de \"Código\"."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE COD_ART = 'BOMB01'"_qs).toInt(), 1);
 }
 
 // The mate's VAT goes from 21 % to 10.5 % in one save of the article: every

@@ -242,6 +242,8 @@ std::shared_ptr<ProviderDecl> articleProvider()
                u"ART_FLIA_ID", u"U_MED_VTA_ID", u"PERFIL_ID", u"MDA_CTO_ID", u"PR_CPRA", u"PR_CTO", u"FEC_BAJA",
                u"AFIP_ART_TIPO_ID", u"ART_DSCR_EDIT", u"FEC_ALTA"})
         .clientOnly(u"UPD_LST_PRC", u"CAST('N' AS VARCHAR(1))", ftString, 1)
+        // A code taken already is refused naming the box the clerk typed it in.
+        .label(u"COD_ART", u"Código")
         .where(u"ARTICULOS.ART_ID = :ART_ID")
         .param(u"ART_ID")
         .detail(u"qrArtImpto", artImptoBuilder(u"qrArtImpto").build(), {u"ART_ID"}, {u"ART_ID"})
