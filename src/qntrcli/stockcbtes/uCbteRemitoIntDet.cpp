@@ -132,18 +132,8 @@ void TdlgCbteRemitoIntDet::writeMovements(double Cant)
 
 void TdlgCbteRemitoIntDet::CancelData()
 {
-    TFBClientDataSet& line = *DataSet();
-    TFBClientDataSet& moves = *CbteRemitoIntDetUnit::mdc().tbStockMov;
-    if (Mode() == dmInsert) {
-        // The new line goes with what hangs on it.
-        moves.DeleteAll();
-        if (line.State() == dsInsert)
-            line.Cancel();
-        else if (!line.IsEmpty())
-            line.Delete();
-        return;
-    }
-    moves.SetSavePoint(m_stockMovSavePoint);
+    if (Mode() != dmInsert)
+        CbteRemitoIntDetUnit::mdc().tbStockMov->SetSavePoint(m_stockMovSavePoint);
     TdlgCustomCbteStkDet::CancelData();
 }
 

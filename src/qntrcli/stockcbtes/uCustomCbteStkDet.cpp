@@ -234,6 +234,20 @@ void TdlgCustomCbteStkDet::PostData()
     TDataBaseDialog::PostData();
 }
 
+void TdlgCustomCbteStkDet::CancelData()
+{
+    if (Mode() != dmInsert) {
+        TDataBaseDialog::CancelData();
+        return;
+    }
+    TFBClientDataSet& line = *DataSet();
+    CustomCbteStkDetUnit::mdc().tbStockMov->DeleteAll();
+    if (line.State() == dsInsert)
+        line.Cancel();
+    else if (!line.IsEmpty())
+        line.Delete();
+}
+
 void TdlgCustomCbteStkDet::GenerarMovimientos(double Cant)
 {
     TFBClientDataSet& moves = *CustomCbteStkDetUnit::mdc().tbStockMov;
@@ -245,6 +259,13 @@ void TdlgCustomCbteStkDet::GenerarMovimientos(double Cant)
             moves.DeleteAll();
             Abort();
         }
+        // Each unit enters by its number: a unit left without one is refused
+        // here, with the line still open, rather than by the voucher's save.
+        for (moves.First(); !moves.Eof(); moves.Next())
+            if (moves.FieldByName(QStringLiteral("NRO_SERIE"))->AsString().trimmed().isEmpty()) {
+                moves.DeleteAll();
+                RaiseCliError(QStringLiteral("Debe ingresar el número de serie del artículo."));
+            }
         TClientDataSet held;
         held.SetData(CustomCbteStkDetUnit::mda().GetArtSerialesStock(frmArticulo().ArtID(), DepID, 0, Variant()));
         for (held.First(); !held.Eof(); held.Next())

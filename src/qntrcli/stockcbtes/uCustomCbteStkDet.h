@@ -61,6 +61,8 @@ protected:
     void AfterShow() override;
     // The stock voucher's line: the existence out, the quantity in.
     void PostData() override;
+    // A new line goes with its movements, which posted it when added.
+    void CancelData() override;
     // An article chosen, its existence in the deposit loaded.
     virtual void ArticuloLoaded() {}
     virtual QString CostoCaption() const;

@@ -264,11 +264,13 @@ TEST_F(CustomCbteStockMovTest, BadQuantitiesStayInTheLine)
     {
         int article;
         const char* cant;
+        QStringList serials;
         const char16_t* refusal;
-    } cases[] = {{Yerba, "-1", u"No se admiten cantidades negativas."},
-                 {Celular, "1,5", u"La cantidad de un artículo con Nros. de Serie debe ser entera."}};
+    } cases[] = {{Yerba, "-1", {}, u"No se admiten cantidades negativas."},
+                 {Celular, "1,5", {}, u"La cantidad de un artículo con Nros. de Serie debe ser entera."},
+                 {Celular, "2", {u"N-9"_qs}, u"Debe ingresar el número de serie del artículo."}};
     for (const auto& c : cases)
-        EXPECT_EQ(addLine(c.article, QString::fromLatin1(c.cant)), QString::fromUtf16(c.refusal)) << c.cant;
+        EXPECT_EQ(addLine(c.article, QString::fromLatin1(c.cant), c.serials), QString::fromUtf16(c.refusal)) << c.cant;
     EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 0);
 }
 
