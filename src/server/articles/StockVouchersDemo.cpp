@@ -152,6 +152,16 @@ void insertCompanyData(Database& database)
                   {InitialStockDefinition, AdjustmentDefinition, InternalDeliveryDefinition});
 }
 
+// The administrator, who sells from the branch, also takes goods into it:
+// he sends them there from the central deposit with an internal delivery note.
+void insertBranchEntry(Database& database)
+{
+    constexpr int BothWays = 3;
+    database.exec(u"UPDATE PC_USR_DEP SET DEP_PERFIL_ID = ? WHERE DEP_ID = ? "
+                  "AND USR_ID IN (SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin')"_qs,
+                  {BothWays, DemoArticles::DepositoFilial});
+}
+
 } // namespace StockVouchersDemoDetail
 
 void AddStockVouchersMigrations(Migrations& migrations)
@@ -169,5 +179,8 @@ void AddStockVouchersMigrations(Migrations& migrations)
     MigrationStep companyData;
     companyData.version = 4;
     companyData.code = insertCompanyData;
-    migrations.add(u"stockVouchers"_qs, {definitions, vouchers, saleCondition, companyData});
+    MigrationStep branchEntry;
+    branchEntry.version = 5;
+    branchEntry.code = insertBranchEntry;
+    migrations.add(u"stockVouchers"_qs, {definitions, vouchers, saleCondition, companyData, branchEntry});
 }

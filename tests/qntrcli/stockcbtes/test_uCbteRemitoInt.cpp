@@ -193,6 +193,20 @@ TEST_F(CbteRemitoIntTest, ASavedTransferMovesTheStockFromTheOriginToTheDestinati
               0);
 }
 
+// The administrator takes goods into the branch as well: he sends them there
+// from the central deposit.
+TEST_F(CbteRemitoIntTest, TheCentralDepositSendsGoodsToTheBranch)
+{
+    const double branch = stock(Mate, DepositoFilial);
+    const double central = stock(Mate, DepositoCentral);
+    open(DepositoCentral, DepositoFilial);
+    EXPECT_EQ(dialog->DepDstID(), DepositoFilial);
+    EXPECT_EQ(addLine(Mate, u"3"_qs), QString());
+    EXPECT_EQ(dialog->ok(), QString());
+    EXPECT_EQ(stock(Mate, DepositoCentral), central - 3);
+    EXPECT_EQ(stock(Mate, DepositoFilial), branch + 3);
+}
+
 // The voucher refuses what the server would, and a save the server refuses
 // (another clerk took the branch's mates, or the tablet, meanwhile) keeps
 // the voucher as it was.

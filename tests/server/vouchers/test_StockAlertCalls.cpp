@@ -230,7 +230,7 @@ TEST_P(StockAlertCallsTest, TheDepositsOfAUserAtAComputerServeTheirKind)
         {u"cajero", u"PC-CAJA-1", 2, {u"CEN"_qs}},
         {u"cajero", u"PC-ADMIN", 2, {u"CEN"_qs, u"CBA"_qs}},
         {u"cajero", u"PC-CAJA-1", 1, {u"CEN"_qs}},
-        {u"admin", u"PC-CAJA-1", 1, {u"CEN"_qs}},
+        {u"admin", u"PC-CAJA-1", 1, {u"CEN"_qs, u"CBA"_qs}},
         {u"admin", u"PC-CAJA-1", 2, {u"CEN"_qs, u"CBA"_qs}},
     };
     for (const auto& c : cases) {
