@@ -85,6 +85,11 @@ ProviderBuilder TrialBalanceBuilder()
         .computed(u"DEBE", u"COALESCE(S.DEBE, 0)", ftBCD)
         .computed(u"HABER", u"COALESCE(S.HABER, 0)", ftBCD)
         .computed(u"SALDO", u"COALESCE(S.HABER, 0) - COALESCE(S.DEBE, 0)", ftBCD)
+        // The balance on its side, as the window shows it and the book prints it.
+        .computed(u"SALDO_DEUDOR", u"CASE WHEN COALESCE(S.HABER, 0) < COALESCE(S.DEBE, 0) "
+                                   "THEN COALESCE(S.DEBE, 0) - COALESCE(S.HABER, 0) ELSE 0 END", ftBCD)
+        .computed(u"SALDO_ACREEDOR", u"CASE WHEN COALESCE(S.HABER, 0) > COALESCE(S.DEBE, 0) "
+                                     "THEN COALESCE(S.HABER, 0) - COALESCE(S.DEBE, 0) ELSE 0 END", ftBCD)
         .keys({u"CBL_CODCTA"})
         .where(u"CBLS.CBL_PLAN_ID = (SELECT y.CBL_PLAN_ID FROM CBL_EJERCICIOS y WHERE y.CBL_EJER_ID = :CBL_EJER_ID) "
                "AND (COALESCE(CAST(:NRO_NIVEL AS INTEGER), 0) <= 0 OR CBLS.NRO_NIVEL <= :NRO_NIVEL)")

@@ -25,15 +25,7 @@ const QString SignedUnits = u"SUM(ROUND(D.IMP_HABER * 10000)) - SUM(ROUND(D.IMP_
 
 QString money(const QString& units) { return u"CAST((%1) / 10000.0 AS NUMERIC(19, 4))"_qs.arg(units); }
 
-std::shared_ptr<const ProviderDecl> trialBalance()
-{
-    const QString debe = u"COALESCE(S.DEBE, 0)"_qs;
-    const QString haber = u"COALESCE(S.HABER, 0)"_qs;
-    return TrialBalanceBuilder()
-        .computed(u"SALDO_DEUDOR", u"CASE WHEN %1 < %2 THEN %2 - %1 ELSE 0 END"_qs.arg(haber, debe), ftBCD)
-        .computed(u"SALDO_ACREEDOR", u"CASE WHEN %1 > %2 THEN %1 - %2 ELSE 0 END"_qs.arg(haber, debe), ftBCD)
-        .build();
-}
+std::shared_ptr<const ProviderDecl> trialBalance() { return TrialBalanceBuilder().build(); }
 
 std::shared_ptr<const ProviderDecl> ledgerTotals()
 {

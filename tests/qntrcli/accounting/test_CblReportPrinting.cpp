@@ -12,6 +12,8 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
 
@@ -74,7 +76,9 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
              auto* window = ShowMDIChild<TwndCblBalanceSS>();
              return std::pair{window->frReportes, window->acVistaPrevia};
          },
-         112, {u"Balance de sumas y saldos"_qs, u"Ejercicio 2026"_qs, u"Activo"_qs, u"-505.010,00"_qs}},
+         112,
+         {u"Balance de sumas y saldos"_qs, u"Ejercicio 2026"_qs, u"Saldo Deudor Saldo Acreedor"_qs,
+          u"Activo 505.010,00 0,00 505.010,00 0,00"_qs}},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.window);
@@ -89,6 +93,22 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
         for (const QString& text : item.texts)
             EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
     }
+}
+
+// The trial balance's totals add up: its debits equal its credits, and so do
+// its debit and credit balances, each account counted once.
+TEST_F(CblReportPrintingTest, TheTrialBalancesTotalsAddUp)
+{
+    auto* window = ShowMDIChild<TwndCblBalanceSS>();
+    window->frReportes->cbReportes->SetEditValue(112);
+    window->acVistaPrevia->Execute();
+    static const QRegularExpression totals(u"Totales ([\\d.,]+) ([\\d.,]+) ([\\d.,]+) ([\\d.,]+)"_qs);
+    const QRegularExpressionMatch found = totals.match(printed);
+    ASSERT_TRUE(found.hasMatch()) << printed.toStdString();
+    EXPECT_EQ(found.captured(1), u"505.010,00"_qs);
+    EXPECT_EQ(found.captured(2), found.captured(1));
+    EXPECT_EQ(found.captured(3), found.captured(4));
+    EXPECT_NE(found.captured(3), u"0,00"_qs);
 }
 
 } // namespace CblReportPrintingTests

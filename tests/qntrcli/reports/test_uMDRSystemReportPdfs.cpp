@@ -216,6 +216,25 @@ TEST_F(MDRSystemReportPdfs, TheStockValuationTotalsItsValueAsAnAmount)
     EXPECT_TRUE(text.contains(total)) << text.toStdString();
 }
 
+// The valued stock movements name each movement's deposit and total their
+// value: the total is the sum of the values listed.
+TEST_F(MDRSystemReportPdfs, TheValuedStockMovementsNameTheirDepositAndTotalTheirValue)
+{
+    run(40, {{u"FEC_DESDE"_qs, TDateTime::encodeDate(2026, 1, 1)}, {u"FEC_HASTA"_qs, TDateTime::encodeDate(2026, 12, 31)}});
+    EXPECT_TRUE(text.contains(u"Depósito"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Depósito Central"_qs)) << text.toStdString();
+    static const QRegularExpression value(u"(-?[\\d.]+,\\d{2})\\s*$"_qs, QRegularExpression::MultilineOption);
+    static const QRegularExpression total(u"Total\\s+(-?[\\d.]+,\\d{2})"_qs);
+    const QRegularExpressionMatch printedTotal = total.match(text);
+    ASSERT_TRUE(printedTotal.hasMatch()) << text.toStdString();
+    const auto amount = [](QString figure) { return Currency::parse(figure.remove(u'.').replace(u',', u'.')); };
+    Currency listed;
+    for (const QRegularExpressionMatch& row : value.globalMatch(text.left(printedTotal.capturedStart())))
+        listed = listed + amount(row.captured(1));
+    EXPECT_FALSE(listed.isZero()) << text.toStdString();
+    EXPECT_EQ(amount(printedTotal.captured(1)), listed) << text.toStdString();
+}
+
 // The VAT sales book of a month with an invoice of two VAT rates and a
 // gross income perception and one of one rate: each voucher counted and
 // summed once, its letter, its number with its point of sale, its CUIT with
