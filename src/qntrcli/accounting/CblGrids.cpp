@@ -30,9 +30,11 @@ GridTableView* AddCblGrid(TForm& form, const QString& name, QWidget* parent, TFB
     return made;
 }
 
+QString CblMoneyFormat() { return QStringLiteral("$ #,##0.00;-$ #,##0.00"); }
+
 void SetCblMoneyFormat(TFBClientDataSet& data, std::initializer_list<const char*> fields)
 {
     for (const char* name : fields)
         if (TField* field = data.FindField(QString::fromLatin1(name)))
-            field->SetDisplayFormat(QStringLiteral("$ #,##0.00;-$ #,##0.00"));
+            field->SetDisplayFormat(CblMoneyFormat());
 }

@@ -19,4 +19,5 @@ GridTableView* AddCblGrid(TForm& form, const QString& name, QWidget* parent, TFB
                           std::initializer_list<const char*> summed = {}, const char* counted = nullptr);
 
 // The accounting windows' amounts: "$ #,##0.00;-$ #,##0.00".
+QString CblMoneyFormat();
 void SetCblMoneyFormat(TFBClientDataSet& data, std::initializer_list<const char*> fields);

@@ -74,6 +74,9 @@ GridColumn column(const char* name, const char* caption, bool editable = false,
     made.caption = QString::fromUtf8(caption);
     made.editable = editable;
     made.footerSummary = footer;
+    // The sums read as the amounts above them, thousands marked.
+    if (footer == TcxSummaryKind::skSum)
+        made.footerFormat = CblMoneyFormat();
     return made;
 }
 

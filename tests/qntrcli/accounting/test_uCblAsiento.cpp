@@ -185,7 +185,7 @@ TEST_F(CblAsientoTest, AVoucherChosenTwiceIsLinkedOnce)
 }
 
 // A new entry shows its lines' debit and credit without scrolling, the
-// side a line leaves empty blank.
+// side a line leaves empty blank, and their sums with the thousands marked.
 TEST_F(CblAsientoTest, TheLinesAmountsAreInSight)
 {
     const QByteArray cash = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_CODCTA = '1.1.01.001'"_qs).toString().toLatin1();
@@ -200,6 +200,7 @@ TEST_F(CblAsientoTest, TheLinesAmountsAreInSight)
         EXPECT_LE(lines.columnViewportPosition(credit) + lines.columnWidth(credit), lines.viewport()->width());
         EXPECT_EQ(lines.model()->index(0, debit).data().toString(), u"$ 1500,00");
         EXPECT_EQ(lines.model()->index(0, credit).data().toString().trimmed(), QString());
+        EXPECT_EQ(dialog->grdLines->FooterSummaryText(debit), u"$ 1.500,00");
         boxes.answers = {mrYes};
         dialog->reject();
         if (dialog->isVisible())
