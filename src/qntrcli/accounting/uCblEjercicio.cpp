@@ -145,9 +145,12 @@ void TdlgCblEjercicio::BeforeShow()
     TDataBaseDialog::BeforeShow();
     TFBClientDataSet& year = *DataSet();
     m_storedState = CblEjercicioUnit::integer(year, "CBL_EJER_EST_ID");
+    // A year with entries keeps its dates and chart, shown greyed as such.
     if (Mode() == dmEdit && CblService().HasCblEjerAsientos(CblEjercicioUnit::integer(year, "CBL_EJER_ID"))) {
-        edFecIni->SetReadOnly(true);
-        edFecFin->SetReadOnly(true);
+        for (TDBDateEdit* date : {edFecIni, edFecFin}) {
+            date->SetReadOnly(true);
+            date->setEnabled(false);
+        }
         cbPlan->setEnabled(false);
     }
     if (Mode() == dmView) {

@@ -55,7 +55,10 @@ TEST_F(CblEjerciciosTest, ASubPeriodSharingADayIsRefusedAndTheNextDayIsAccepted)
     DriveModal([&] { years->acEdit()->Execute(); }, is<TdlgCblEjercicio>, [&](QWidget* widget) {
         auto* year = qobject_cast<TdlgCblEjercicio*>(widget);
         // 2026 holds the opening entry: its dates and chart stay.
-        EXPECT_TRUE(year->edFecIni->isReadOnly());
+        for (const TDBDateEdit* date : {year->edFecIni, year->edFecFin}) {
+            EXPECT_TRUE(date->isReadOnly());
+            EXPECT_FALSE(date->isEnabled()) << "shown locked";
+        }
         EXPECT_FALSE(year->cbPlan->isEnabled());
         year->pcEjercicio->SetActivePage(year->tsSubperiodos);
         year->UpdateActions();
