@@ -21,7 +21,11 @@ TwndArticulos::TwndArticulos(QWidget* owner)
     BindList(*this, *tbArticulos, *dsArticulos, m_shcMDA, QStringLiteral("prArticulos"),
              {{"ART_ID", "Id."}, {"COD_ART", "Código"}, {"DESCRIPCION", "Descripción"}, {"ART_CATEG", "Categoría"},
               {"FAMILIA", "Familia"}});
-    acInsert()->SetOnExecute([](TAction&) { InsertRecord(); });
+    // The saved article shows in the list at once, under the same search.
+    acInsert()->SetOnExecute([this](TAction&) {
+        if (InsertRecord())
+            acRefresh()->Execute();
+    });
     acEdit()->SetOnExecute([this](TAction&) { EditRecord(*tbArticulos); });
     // "Propiedades" shows nothing more than the list.
     acView()->SetOnExecute([](TAction&) {});
@@ -33,12 +37,12 @@ void TwndArticulos::FormCreate()
     SetCaption(QStringLiteral("Artículos"));
 }
 
-void TwndArticulos::InsertRecord()
+bool TwndArticulos::InsertRecord()
 {
     TFBClientDataSet& article = *ArticleModules::MDA().tbArticulo;
     const auto close = qScopeGuard([&article] { article.Close(); });
     article.Close();
-    TdlgArticulo::NewArt();
+    return TdlgArticulo::NewArt() == mrOk;
 }
 
 bool TwndArticulos::EditRecord(TFBClientDataSet& List)

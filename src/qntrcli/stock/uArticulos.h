@@ -17,7 +17,8 @@ public:
     TFBClientDataSet* const tbArticulos;
     TDataSource* const dsArticulos;
 
-    static void InsertRecord();
+    // True when the new article was saved.
+    static bool InsertRecord();
     static bool EditRecord(TFBClientDataSet& List);
 
 protected:

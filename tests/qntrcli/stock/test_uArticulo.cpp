@@ -1,4 +1,5 @@
 #include "qntrcli/stock/uArticulo.h"
+#include "qntrcli/stock/uArticulos.h"
 
 #include "ArticlesFixture.h"
 #include "midas/FBSnap.h"
@@ -173,12 +174,31 @@ TEST_F(ArticuloTest, ARepeatedCodeIsRefusedNamingTheFieldAndTheDialogKeepsItsDat
         dialog.acOk()->Execute();
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_FALSE(boxes.boxes.isEmpty());
-        EXPECT_TRUE(boxes.boxes.last().text.contains(u"COD_ART"_qs)) << boxes.boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.boxes.last().text.endsWith(u"Ya existe un registro con el mismo valor de \"Código\"."_qs))
+            << boxes.boxes.last().text.toStdString();
         EXPECT_EQ(dialog.DataSet()->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Otro mate"_qs);
         boxes.answers = {mrYes};
         dialog.acCancel()->Execute();
     });
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt(), before);
+}
+
+// A new article saved from the list shows in it at once, under the search
+// the clerk had.
+TEST_F(ArticuloTest, TheListShowsANewArticleOnceSaved)
+{
+    auto* list = ShowMDIChild<TwndArticulos>();
+    ASSERT_NE(list, nullptr);
+    list->DoSearch(true);
+    EXPECT_FALSE(list->tbArticulos->Locate(u"COD_ART"_qs, u"BOMB02"_qs));
+    DriveModal([&] { list->acInsert()->Execute(); }, is<TdlgArticulo>, [&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
+        dialog.DataSet()->FieldByName(u"COD_ART"_qs)->SetAsString(u"BOMB02"_qs);
+        dialog.DataSet()->FieldByName(u"DESCRIPCION"_qs)->SetAsString(u"Bombilla de acero"_qs);
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << (boxes.boxes.isEmpty() ? std::string() : boxes.boxes.last().text.toStdString());
+    });
+    EXPECT_TRUE(list->tbArticulos->Locate(u"COD_ART"_qs, u"BOMB02"_qs));
 }
 
 // The article's ledger rows are changed on its tab and saved with it: the
