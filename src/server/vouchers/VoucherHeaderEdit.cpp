@@ -47,6 +47,16 @@ bool isProviderVoucher(Database& database, qint64 cbteId)
            == ProviderBusinessObject;
 }
 
+// Goods move on their voucher's issue date: a corrected date moves them too.
+void moveStockToIssueDate(ApplyRow& row, qint64 cbteId, const Variant& issued)
+{
+    if (issued.isEmptyOrNull() || issued == row.oldValues.value(u"FEC_EMISION"_qs))
+        return;
+    row.database.exec(u"UPDATE STOCK_MOV SET FEC_MOV = ? WHERE CBTEDET_ID IN "
+                      "(SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?)"_qs,
+                      {SqlDialect::dateText(issued.toDateTime()), cbteId});
+}
+
 // Of a provider voucher's line the clerk corrects the article transcribed and
 // its description; its code and class are the article's, its description
 // the article's unless the article lets it be edited.
@@ -112,6 +122,7 @@ void headerRule(ApplyRow& row)
         throw Exception(u"No es posible editarlo.\r\nEl comprobante tiene asiento."_qs);
     if (provider)
         CheckProviderVoucherEdit(row);
+    moveStockToIssueDate(row, cbteId, issued);
     RecordVoucherAudit(row.database, cbteId, VoucherAuditKind::Changed, row.userId());
 }
 

@@ -122,6 +122,37 @@ TEST_P(VoucherHeaderEditTest, TheStoredRowIsJudgedInTheDialogsOrder)
     }
 }
 
+// Goods move on their voucher's issue date: correcting the date moves them,
+// and a voucher edited without touching its date leaves them where they are.
+TEST_P(VoucherHeaderEditTest, ACorrectedIssueDateMovesTheVouchersGoods)
+{
+    const qint64 pending = m_byState.value(7);
+    const qint64 line =
+        db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {pending}).toLongLong();
+    ASSERT_GT(line, 0);
+    db().exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV, USR_ID) "
+              "SELECT MIN(ART_ID), (SELECT MIN(DEP_ID) FROM DEPOSITOS), ?, '2020-01-02', -1, 1 FROM ARTICULOS"_qs,
+              {line});
+    const auto moved = [&] {
+        return db()
+            .scalar(u"SELECT %1 FROM STOCK_MOV WHERE CBTEDET_ID = ?"_qs.arg(
+                        db().dialect().selectExpression(u"FEC_MOV"_qs, ftDate)),
+                    {line})
+            .toString()
+            .left(10);
+    };
+    EXPECT_EQ(edit(pending, {{u"NOTA"_qs, u"Sin mover"_qs}}), QString());
+    EXPECT_EQ(moved(), u"2020-01-02"_qs);
+
+    const QDate issued =
+        QDate::fromString(column(pending, u"FEC_EMISION"_qs).toString().left(10), Qt::ISODate).addDays(-1);
+    ASSERT_TRUE(issued.isValid());
+    EXPECT_EQ(edit(pending, {{u"FEC_EMISION"_qs, Variant(TDateTime::encodeDate(issued.year(), issued.month(),
+                                                                                 issued.day()))}}),
+              QString());
+    EXPECT_EQ(moved(), issued.toString(Qt::ISODate));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VoucherHeaderEditTest, testing::ValuesIn(TestBackends()), BackendName);
 
 Variant day(int year, int month, int dayOfMonth) { return Variant(TDateTime::encodeDate(year, month, dayOfMonth)); }
