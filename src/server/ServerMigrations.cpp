@@ -20,6 +20,7 @@
 #include "server/credit/LoanAidDemo.h"
 #include "server/credit/InstalmentLinesDemo.h"
 #include "server/credit/LoanReportsDemo.h"
+#include "server/credit/AidBookDemo.h"
 #include "server/credit/LoanRequestBookDemo.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
@@ -213,6 +214,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanDecisionBackfillMigrations(migrations);
     // After the loan demo's request definition and the books' print options.
     AddLoanRequestBookDemoMigrations(migrations);
+    // After the aid's definition, its report templates and the books' print options.
+    AddAidBookDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/credit/DemoBookPrints.h"
 #include "server/reports/ReportDemoTemplates.h"
 #include "server/treasury/TreasuryDemoRows.h"
 
@@ -14,8 +15,6 @@ namespace LoanRequestBookDemoDetail {
 constexpr int RequestDefinition = 110;
 constexpr int RequestReport = 116;
 constexpr int RequestPointOfSale = 147;
-constexpr int Preview = 4;
-constexpr int NoMail = 1;
 
 int count(Database& database, const QString& sql, const QVariantList& binds)
 {
@@ -67,12 +66,7 @@ void insertDemo(Database& database)
     if (count(database, u"SELECT COUNT(*) FROM REP_SYS_TPL WHERE REP_SYS_ID = ?"_qs, {RequestReport}) == 0)
         InsertDemoReportTemplate(database, RequestReport, u"Solicitud de préstamo"_qs,
                                  u"La solicitud con su línea, importe y cuotas simuladas."_qs);
-    // Only assignments of the book that print nothing yet.
-    database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
-                  "MAIL_OPC_ID) SELECT ?, a.PC_USR_TAL_ID, 1, ?, 1, ? FROM PC_USR_TAL a WHERE a.TAL_ID = ? "
-                  "AND a.CBTEDEF_ID = ? AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS s "
-                  "WHERE s.PC_USR_TAL_ID = a.PC_USR_TAL_ID)"_qs,
-                  {RequestReport, Preview, NoMail, book, RequestDefinition});
+    PreviewOnDemoBook(database, book, RequestDefinition, {RequestReport});
 }
 
 } // namespace LoanRequestBookDemoDetail

@@ -1,0 +1,126 @@
+#include "ClerkSessionTest.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "packet/ApplyResult.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModule.h"
+
+#include <QSqlQuery>
+
+namespace AidBookDemoTests {
+
+using namespace AppServerTestSupport;
+
+constexpr int AidDefinition = 33;
+
+class AidBookDemoTest : public ClerkSessionTest
+{
+protected:
+    int count(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toInt(); }
+    int clerk() { return count(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs); }
+
+    // The book the aid dialog finds at the till for a member of the VAT
+    // class: the letter the server gives the pair of classes, then the
+    // clerk's assignments of the aid for it; 0 when there is none.
+    int bookFor(int memberClass)
+    {
+        const int company = count(u"SELECT p.IVA_CLASIF_ID FROM SISTEMA s JOIN PERSONAS p ON p.PER_ID = s.PER_ID"_qs);
+        const int type = count(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {AidDefinition});
+        const QString letter = callInSession(u"rdmMDC"_qs, 22, {type, company, memberClass}).toString();
+        const Variant candidates = callInSession(u"rdmMDC"_qs, 4, {clerk(), u"PC-CAJA-1"_qs, AidDefinition, letter});
+        if (!candidates.isArray() || candidates.array().isEmpty())
+            return 0;
+        return count(u"SELECT TAL_ID FROM PC_USR_TAL WHERE PC_USR_TAL_ID = ?"_qs, {candidates.array().first().toInt()});
+    }
+
+    // An aid saved through the voucher provider from the book, as its dialog
+    // sends it: the letter and number it sends are the book's to give.
+    int saveAid(int book)
+    {
+        const ProviderDecl& provider = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs);
+        ProviderDelta delta(provider);
+        const int member = count(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs);
+        delta.add(0, rsInserted,
+                  {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, AidDefinition}, {u"CBTE_EST_ID"_qs, 1}, {u"ID"_qs, member},
+                   {u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 12, 1)}, {u"TAL_ID"_qs, book},
+                   {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 0}, {u"CBTE_LETRA"_qs, u"X"_qs},
+                   {u"IMPORTE"_qs, Currency()}, {u"SALDO"_qs, Currency()}, {u"USR_ID"_qs, clerk()},
+                   {u"LN_CRED_ID"_qs, 2}, {u"CUOTAS"_qs, 12},
+                   {u"IMP_SOLICITADO"_qs, Currency::fromInt(100000)}, {u"IMP_DOCUMENTADO"_qs, Currency::fromInt(100000)},
+                   {u"DISCRIMINA_IVA"_qs, u"N"_qs}, {u"REGISTRO_FISCAL"_qs, u"N"_qs}, {u"CBTE_ELECTR"_qs, u"N"_qs}});
+        ProviderEngine engine(db());
+        const ApplyResult outcome =
+            engine.applyUpdates(provider, delta.packet, -1, ApplyRequest{clerk(), Variant(), u"PC-CAJA-1"_qs});
+        EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+        return count(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND TAL_ID = ?"_qs, {AidDefinition, book});
+    }
+
+    QString numberOf(int aid)
+    {
+        return db()
+            .scalar(u"SELECT CBTE_PTOVTA || '-' || CBTE_NRO || '-' || CBTE_LETRA FROM CBTES WHERE CBTE_ID = ?"_qs, {aid})
+            .toString();
+    }
+};
+
+// A member of every VAT class finds an aid book of the letter the dialog
+// asks for, and the save numbers aids one after the other in it.
+TEST_P(AidBookDemoTest, EveryMembersLetterHasABookThatNumbersTheAids)
+{
+    const struct
+    {
+        int memberClass;
+        const char* letter;
+    } classes[] = {{1, "A"}, {2, "A"}, {3, "B"}, {4, "B"}, {5, "B"}};
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.memberClass);
+        const int book = bookFor(c.memberClass);
+        ASSERT_GT(book, 0);
+        EXPECT_EQ(db().scalar(u"SELECT LETRA_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book}).toString(),
+                  QString::fromLatin1(c.letter));
+    }
+    const int book = bookFor(4);
+    EXPECT_EQ(numberOf(saveAid(book)), u"15-1-B"_qs);
+    EXPECT_EQ(numberOf(saveAid(book)), u"15-2-B"_qs);
+    // Each prints the aid, its promissory note and its guarantees.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN PCUSRTAL_REPSYS r ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID "
+                    "JOIN REP_SYS_TPL t ON t.REP_SYS_ID = r.REP_SYS_ID AND t.DEFECTO = 'S' JOIN PCS p ON p.PC_ID = a.PC_ID "
+                    "WHERE a.TAL_ID = ? AND p.PC_NOMBRE = 'PC-CAJA-1' AND r.REP_SYS_ID IN (11, 50, 56)"_qs,
+                    {book}),
+              count(u"SELECT COUNT(*) FROM USUARIOS"_qs) * 3);
+}
+
+// A database made before takes the books it lacks; a clerk who numbers aids
+// of letter B in a book of his own keeps it and gets only the letter A one.
+TEST_P(AidBookDemoTest, ADatabaseMadeBeforeTakesOnlyTheBooksItLacks)
+{
+    const QString aidBooks = u"SELECT TAL_ID FROM TALONARIOS WHERE DESCRIPCION LIKE 'Ayudas económicas _ - %'"_qs;
+    db().exec(u"DELETE FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID IN (SELECT PC_USR_TAL_ID FROM PC_USR_TAL "
+              "WHERE CBTEDEF_ID = 33)"_qs);
+    db().exec(u"DELETE FROM PC_USR_TAL WHERE CBTEDEF_ID = 33"_qs);
+    db().exec(u"DELETE FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 33"_qs);
+    db().exec(u"DELETE FROM TALONARIOS WHERE TAL_ID IN (%1)"_qs.arg(aidBooks));
+    db().exec(u"DELETE FROM schema_version WHERE MODULE = 'aid_book_demo'"_qs);
+    const int clerkBook = count(u"SELECT TAL_ID FROM TALONARIOS WHERE DESCRIPCION = 'Facturas B - Punto de venta 3'"_qs);
+    db().exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, 33, "
+              "'S' FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE = 'PC-CAJA-1' AND u.USR_NAME = 'cajero'"_qs,
+              {clerkBook});
+    MigrateCore(db());
+    MigrateCore(db());
+
+    EXPECT_EQ(bookFor(4), clerkBook);
+    EXPECT_EQ(db().scalar(u"SELECT LETRA_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {bookFor(1)}).toString(), u"A"_qs);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM (SELECT a.PC_ID, a.USR_ID, t.LETRA_CBTE FROM PC_USR_TAL a JOIN TALONARIOS t "
+                    "ON t.TAL_ID = a.TAL_ID WHERE a.CBTEDEF_ID = 33 GROUP BY a.PC_ID, a.USR_ID, t.LETRA_CBTE "
+                    "HAVING COUNT(*) > 1) x"_qs),
+              0);
+    // The clerk's own assignment prints nothing he did not choose.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PCUSRTAL_REPSYS r JOIN PC_USR_TAL a ON a.PC_USR_TAL_ID = r.PC_USR_TAL_ID "
+                    "WHERE a.TAL_ID = ? AND a.CBTEDEF_ID = 33"_qs,
+                    {clerkBook}),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AidBookDemoTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace AidBookDemoTests
