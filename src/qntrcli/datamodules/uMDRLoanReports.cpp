@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uPaymentSplitService.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/SysReportFilters.h"
 #include "qntrcli/datamodules/uMDC.h"
 
@@ -22,7 +23,6 @@ using namespace MDRSysReportsUnit;
 constexpr int LoansKind = 6;
 constexpr int InstalmentsKind = 31;
 constexpr int InstalmentRelation = 2;
-constexpr int PaidInFullByCheque = 33;
 // The parts of a loan's lines, as the server names them.
 const QString InterestPart = u"INTERES"_qs;
 const QString ExpensesPart = u"GASTOS"_qs;
@@ -271,8 +271,9 @@ void TMDR::openPaidInFullProof(int RepSysID, const TVariables& Vars)
     loans.Open();
     Variant member;
     Variant issued;
+    const int paidInFullByCheque = ChequeBackedAidDefinition();
     for (loans.First(); !loans.Eof(); loans.Next()) {
-        if (loans.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger() != PaidInFullByCheque)
+        if (loans.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger() != paidInFullByCheque)
             RaiseCliError(u"Solo debe seleccionar comprobantes de pago íntegro cheque."_qs);
         const Variant client = loans.FieldByName(u"CLI_ID"_qs)->Value();
         const Variant day = loans.FieldByName(u"FEC_EMISION"_qs)->Value();

@@ -4,6 +4,7 @@
 #include "common/Variables.h"
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/SysReportFilters.h"
 
 // The system reports of values and deposits: fixed-term certificates,
@@ -12,7 +13,6 @@ namespace MDRValueReportsUnit {
 
 using namespace MDRSysReportsUnit;
 
-constexpr int PaidInFullByCheque = 33;
 constexpr int DeliveredCheque = 2;
 constexpr int ImputationClass = 20;
 
@@ -97,11 +97,11 @@ void TMDR::openCheques(int RepSysID, const TVariables& Vars)
     } else if (RepSysID == 38) {
         cheques.AddCondition(u"VALORES.VAL_EST_ID"_qs, Variant::arrayOf({2, 3}), coInList, WhenGiven);
         cheques.AddCondition(u"VW_CBTES.FEC_EMISION"_qs, period(Vars), coBetween, WhenGiven);
-        cheques.AddCondition(u"VW_CBTES.CBTEDEF_ID"_qs, PaidInFullByCheque, coEqual, WhenGiven);
+        cheques.AddCondition(u"VW_CBTES.CBTEDEF_ID"_qs, ChequeBackedAidDefinition(), coEqual, WhenGiven);
         cheques.AddOrderBy(u"VW_CBTES.ID"_qs, false);
     } else {
         cheques.AddCondition(u"VALORES.VAL_EST_ID"_qs, DeliveredCheque, coEqual, WhenGiven);
-        cheques.AddCondition(u"VW_CBTES.CBTEDEF_ID"_qs, PaidInFullByCheque, coEqual, WhenGiven);
+        cheques.AddCondition(u"VW_CBTES.CBTEDEF_ID"_qs, ChequeBackedAidDefinition(), coEqual, WhenGiven);
         cheques.AddOrderBy(u"VALORES.FECHA"_qs, false);
     }
     cheques.Open();

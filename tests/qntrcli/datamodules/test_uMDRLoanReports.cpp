@@ -79,7 +79,7 @@ protected:
     int paidInFull(int client, const char* day)
     {
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, IMP_SOLICITADO, USR_ID) "
-             "VALUES (33, 6, 1, ?, ?, 1000, 800, 1)"_qs,
+             "VALUES (7101, 6, 1, ?, ?, 1000, 800, 1)"_qs,
              {client, QString::fromLatin1(day)});
         const int voucher = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
         exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) VALUES "
@@ -265,8 +265,9 @@ TEST_F(MDRLoanReports, PaidInFullProofTotalsTwoVouchersOfOneMemberAndRefusesTwoM
     const int second = paidInFull(member("MIN"), "2026-05-04");
     const int other = paidInFull(member("MAX"), "2026-05-04");
     const int laterDay = paidInFull(member("MIN"), "2026-05-05");
-    // A loan of another definition.
+    // Loans of other definitions: the demo's economic aid is definition 33.
     const int invoice = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 4802"_qs).toInt();
+    const int aid = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 33"_qs).toInt();
     const struct
     {
         VariantArray vouchers;
@@ -275,6 +276,7 @@ TEST_F(MDRLoanReports, PaidInFullProofTotalsTwoVouchersOfOneMemberAndRefusesTwoM
         {{first, other}, u"Todos los comprobantes seleccionados deben pertenecer a un mismo afiliado."_qs},
         {{first, laterDay}, u"Todos los comprobantes seleccionados deben tener la misma fecha de emisión."_qs},
         {{invoice, first}, u"Solo debe seleccionar comprobantes de pago íntegro cheque."_qs},
+        {{first, aid}, u"Solo debe seleccionar comprobantes de pago íntegro cheque."_qs},
     };
     for (const auto& c : refused) {
         try {

@@ -81,16 +81,18 @@ TEST_F(MDRValueReports, EachReportSendsItsConditionsAndOrder)
          {u"VALORES.VAL_EST_ID 1 1"_qs, u"VALCHQ.FEC_CD 11 "_qs + range},
          {u"VALCHQ.FEC_CD"_qs},
          {}},
+        // Reports 38 and 44 list the cheques of the cheque-backed aids: in the
+        // demo the definition of their process is 7101 (33 is the economic aid).
         {38,
          period,
          u"prValCheques"_qs,
-         {u"VALORES.VAL_EST_ID 12 [2,3]"_qs, u"VW_CBTES.FEC_EMISION 11 "_qs + range, u"VW_CBTES.CBTEDEF_ID 1 33"_qs},
+         {u"VALORES.VAL_EST_ID 12 [2,3]"_qs, u"VW_CBTES.FEC_EMISION 11 "_qs + range, u"VW_CBTES.CBTEDEF_ID 1 7101"_qs},
          {u"VW_CBTES.ID"_qs},
          {}},
         {44,
          period + Bag{{u"VAL_EST_ID"_qs, 3}},
          u"prValCheques"_qs,
-         {u"VALORES.VAL_EST_ID 1 2"_qs, u"VW_CBTES.CBTEDEF_ID 1 33"_qs},
+         {u"VALORES.VAL_EST_ID 1 2"_qs, u"VW_CBTES.CBTEDEF_ID 1 7101"_qs},
          {u"VALORES.FECHA"_qs},
          {}},
     };

@@ -1,0 +1,14 @@
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
+
+#include "qntrcli/datamodules/uCbteService.h"
+
+namespace ChequeBackedAidDefinitionUnit {
+
+constexpr int ChequeBackedAidProcess = 38;
+
+} // namespace ChequeBackedAidDefinitionUnit
+
+int ChequeBackedAidDefinition()
+{
+    return GetCbteService().GetPrcCbteDefId(ChequeBackedAidDefinitionUnit::ChequeBackedAidProcess);
+}

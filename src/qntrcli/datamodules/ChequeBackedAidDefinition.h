@@ -1,0 +1,7 @@
+#pragma once
+
+// The voucher definition of the cheque-backed aid: the loans paid in full by
+// the member's cheque, which the cheque and proof reports list. It is the
+// definition its process issues, so an aid of another process that happens
+// to share its number in some database is never taken for one.
+int ChequeBackedAidDefinition();
