@@ -69,9 +69,25 @@ void insertDemo(Database& database)
     PreviewOnDemoBook(database, book, RequestDefinition, {RequestReport});
 }
 
+// The demo's own requests, 9101 to 9103, were numbered before the book:
+// those still as shipped take it, so they reprint and list with their book.
+void numberShippedRequests(Database& database)
+{
+    const QVariant book =
+        database.scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?"_qs, {RequestDefinition});
+    if (book.isNull() || !book.isValid())
+        return;
+    database.exec(u"UPDATE CBTES SET TAL_ID = t.TAL_ID, CBTE_PTOVTA = t.PTO_VTA, CBTE_LETRA = t.LETRA_CBTE, "
+                  "NRO_PERIODO = 0 FROM (SELECT TAL_ID, PTO_VTA, LETRA_CBTE FROM TALONARIOS WHERE TAL_ID = ? "
+                  "AND RESET_NRO_BY = 0) t WHERE CBTES.CBTEDEF_ID = ? AND CBTES.TAL_ID IS NULL "
+                  "AND CBTES.CBTE_PTOVTA = 0 AND CBTES.CBTE_LETRA = 'X' AND CBTES.CBTE_NRO BETWEEN 9101 AND 9103"_qs,
+                  {book, RequestDefinition});
+}
+
 } // namespace LoanRequestBookDemoDetail
 
 void AddLoanRequestBookDemoMigrations(Migrations& migrations)
 {
-    migrations.add(u"loan_request_book_demo"_qs, {MigrationStep(1, {}, LoanRequestBookDemoDetail::insertDemo)});
+    migrations.add(u"loan_request_book_demo"_qs, {MigrationStep(1, {}, LoanRequestBookDemoDetail::insertDemo),
+                                                  MigrationStep(2, {}, LoanRequestBookDemoDetail::numberShippedRequests)});
 }

@@ -113,6 +113,7 @@ TEST_F(LoanRequestBookTest, ADatabaseMadeBeforeNumbersTheRequestInItsBookAndPrin
          "WHERE CBTEDEF_ID = 110)"_qs);
     exec(u"DELETE FROM PC_USR_TAL WHERE CBTEDEF_ID = 110"_qs);
     const QVariant book = scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 110"_qs);
+    exec(u"UPDATE CBTES SET TAL_ID = NULL, CBTE_PTOVTA = 0 WHERE CBTEDEF_ID = 110"_qs);
     exec(u"DELETE FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 110"_qs);
     exec(u"DELETE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book});
     exec(u"DELETE FROM REP_SYS_TPL WHERE REP_SYS_ID = 116"_qs);

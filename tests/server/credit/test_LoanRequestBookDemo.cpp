@@ -48,6 +48,7 @@ TEST_P(LoanRequestBookDemoTest, EveryComputerNumbersAndPrintsRequestsFromTheirBo
     db().exec(u"DELETE FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID IN (SELECT PC_USR_TAL_ID FROM PC_USR_TAL "
               "WHERE CBTEDEF_ID = 110)"_qs);
     db().exec(u"DELETE FROM PC_USR_TAL WHERE CBTEDEF_ID = 110"_qs);
+    db().exec(u"UPDATE CBTES SET TAL_ID = NULL, CBTE_PTOVTA = 0 WHERE CBTEDEF_ID = 110"_qs);
     db().exec(u"DELETE FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 110"_qs);
     db().exec(u"DELETE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book});
     db().exec(u"DELETE FROM REP_SYS_TPL WHERE REP_SYS_ID = 116"_qs);
@@ -67,6 +68,27 @@ TEST_P(LoanRequestBookDemoTest, EveryComputerNumbersAndPrintsRequestsFromTheirBo
               0);
     // The clerk's assignment prints what the clerk chose: nothing yet.
     EXPECT_EQ(unprinted(), 1);
+}
+
+// The demo's requests name their book and its point of sale; in a database
+// made before, those still as shipped take them, and one a clerk numbered
+// by hand keeps its number.
+TEST_P(LoanRequestBookDemoTest, TheDemoRequestsCarryTheirBook)
+{
+    const QString numbered = u"SELECT COUNT(*) FROM CBTES c JOIN TALONARIO_CBTEDEF b ON b.TAL_ID = c.TAL_ID "
+                             "AND b.CBTEDEF_ID = 110 WHERE c.CBTEDEF_ID = 110 AND c.CBTE_PTOVTA = 147 "
+                             "AND c.CBTE_NRO BETWEEN 9101 AND 9103"_qs;
+    EXPECT_EQ(count(numbered), 3);
+
+    db().exec(u"UPDATE CBTES SET TAL_ID = NULL, CBTE_PTOVTA = 0, NRO_PERIODO = NULL WHERE CBTEDEF_ID = 110"_qs);
+    db().exec(u"UPDATE CBTES SET CBTE_PTOVTA = 3 WHERE CBTEDEF_ID = 110 AND CBTE_NRO = 9103"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 1 WHERE MODULE = 'loan_request_book_demo'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+
+    EXPECT_EQ(count(numbered), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 110 AND CBTE_NRO = 9103 AND CBTE_PTOVTA = 3 "
+                    "AND TAL_ID IS NULL"_qs),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoanRequestBookDemoTest, testing::ValuesIn(TestBackends()), BackendName);
