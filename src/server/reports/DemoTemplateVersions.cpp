@@ -179,6 +179,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_085.xml", "7d96aa90c9cc89663c5a3666d1db7304f2a9f4ae6b0942e97ebc6f786a2bf32f"},
     {u"rep_sys_086.xml", "200746379892d4719be157381fa0bb7f9fe23860fb12ff357a3af8ed0bee85cf"},
     {u"rep_sys_086.xml", "a415b539081babcff597f05202d8ecf1d5ab21eafb2648a78156321a2ccd6cbc"},
+    {u"rep_sys_087.xml", "141302c84f9f448520a3b54a3d2f71eecf61d588e646e59d71c4cebf56589b42"},
     {u"rep_sys_087.xml", "27dfda86279d7596797030a391dff3c5ea7fc0bb69488d856b3ff6690adbddc7"},
     {u"rep_sys_087.xml", "7baaa3bac4b4ae694c535a10ab27e3c8be1edb7310304ae7101c555a132f8432"},
     {u"rep_sys_087.xml", "b69a41dd1899f035a4a6c0205dabd7a05071c5d9b6d1491b58a11ee8be120f56"},

@@ -143,14 +143,15 @@ protected:
     QStringList faults;
 };
 
-// Two loans paid in full by cheque of one member and day: the four totals in
-// figures and in words.
+// Two loans paid in full by cheque of one member and day: the member, then
+// the cheques under their headings, then the four totals in figures and in
+// words.
 TEST_F(MDRSystemReportPdfs, TheProofOfLoansPaidInFullShowsItsTotalsInWords)
 {
     VariantArray selected;
     for (int i = 0; i < 2; ++i) {
         const int id = voucher(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, "
-                               "IMP_SOLICITADO, USR_ID) VALUES (33, 6, 1, (SELECT MIN(CLI_ID) FROM CLIENTES WHERE "
+                               "IMP_SOLICITADO, USR_ID) VALUES (7101, 6, 1, (SELECT MIN(CLI_ID) FROM CLIENTES WHERE "
                                "CLI_TIPO_ID = 2), '2026-05-04', 1000, 800, 1)"_qs);
         lines(id, u"(?, 5, '5', 'Capital', 1, 800, 1), (?, 8, '8', 'Interés', 1, 150, 2), "
                   "(?, 60, '60', 'Sellado', 1, 50, 3)"_qs);
@@ -162,6 +163,10 @@ TEST_F(MDRSystemReportPdfs, TheProofOfLoansPaidInFullShowsItsTotalsInWords)
                              "Interés: $ 300,00 (trescientos con 00/100 ctvos.-)",
                              "Gastos: $ 100,00 (cien con 00/100 ctvos.-)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    const qsizetype member = text.indexOf(u"Socio:"_qs);
+    const qsizetype heading = text.indexOf(u"Acreditación"_qs);
+    EXPECT_GE(member, 0);
+    EXPECT_LT(member, heading) << text.toStdString();
 }
 
 // The demo's first loan: who took it and for how much, then its instalments
