@@ -216,6 +216,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanRequestBookDemoMigrations(migrations);
     // After the aid's definition, its report templates and the books' print options.
     AddAidBookDemoMigrations(migrations);
+    AddMemberCodesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

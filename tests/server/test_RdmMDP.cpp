@@ -543,18 +543,24 @@ TEST_P(RdmMDPTest, CodesAreReservedOnePerCall)
     EXPECT_NE(call(5, {}).toString(), provider);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROVEEDORES WHERE COD_PROV = ?"_qs, {provider}).toInt(), 0);
     EXPECT_NE(call(6, {}).toString(), u"1"_qs); // the demo company has code 1
-    EXPECT_EQ(call(10, {2, 2}).toString(), u"3"_qs);
-    EXPECT_EQ(call(10, {2, 2}).toString(), u"4"_qs);
-    EXPECT_EQ(call(10, {2, 1}).toString(), u"1"_qs);
+    // The demo's adherents are A000001 and A000002: the next one, with its
+    // book's prefix, is A000003; codes have the digits the system gives the type.
+    EXPECT_EQ(scalar(u"SELECT PREFIJO FROM PLANESTAL WHERE PLANTAL_ID = 2"_qs).toString() + call(10, {2, 2}).toString(),
+              u"A000003"_qs);
+    EXPECT_EQ(call(10, {2, 2}).toString(), u"000004"_qs);
+    EXPECT_EQ(call(10, {2, 1}).toString(), u"000001"_qs);
+    db().exec(u"UPDATE PARAM_SYS SET VALOR = '0' WHERE PARAM = 'CodAfiLong'"_qs);
     EXPECT_EQ(call(10, {7, 2}).toString(), u"1"_qs);
+    db().exec(u"UPDATE PARAM_SYS SET VALOR = '6' WHERE PARAM = 'CodAfiLong'"_qs);
 
     // Codes of the book's prefix typed by hand are passed over, only for
     // clients of the same type.
-    for (const auto& [code, type] : {std::pair{u"AD5"_qs, 2}, std::pair{u"AD6"_qs, 2}, std::pair{u"AD7"_qs, 1}})
+    for (const auto& [code, type] :
+         {std::pair{u"A000005"_qs, 2}, std::pair{u"A000006"_qs, 2}, std::pair{u"A000007"_qs, 1}})
         db().exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA) SELECT MIN(PER_ID), ?, ?, '2024-01-02' "
              "FROM PERSONAS"_qs,
              {type, code});
-    EXPECT_EQ(call(10, {2, 2}).toString(), u"7"_qs);
+    EXPECT_EQ(call(10, {2, 2}).toString(), u"000007"_qs);
 }
 
 // Two sessions inserting providers at the same time each hear of their own.

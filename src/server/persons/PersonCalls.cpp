@@ -27,6 +27,7 @@ namespace PersonCallsDetail {
 constexpr int GuaranteeCounter = 10;
 constexpr int ProviderCodeCounter = 11;
 constexpr int CompanyCodeCounter = 12;
+constexpr int MemberType = 2;
 
 const Variant& argument(CallContext& context, int index) { return context.arguments[index]; }
 
@@ -166,7 +167,10 @@ Variant GetPerRzSoc(CallContext& context)
 // One counter per voucher book and client type, made on first use; the
 // insert that may race another is harmless, the update takes the number. A
 // number whose code (after the book's prefix) a client of the type already
-// holds, typed by hand or brought from elsewhere, is passed over.
+// holds, typed by hand or brought from elsewhere, is passed over. The number
+// has the digits the system gives codes of the type ("CodAfiLong" for
+// members, "CodCliLong" for the others), as the codes already kept have:
+// A000002 is followed by A000003, not by A3.
 Variant GetNextCodCli(CallContext& context)
 {
     Database& database = context.database;
@@ -174,6 +178,12 @@ Variant GetNextCodCli(CallContext& context)
     const int type = argument(context, 2).toInt();
     const QString prefix =
         database.scalar(u"SELECT PREFIJO FROM PLANESTAL WHERE PLANTAL_ID = ?"_qs, {book}).toString().trimmed();
+    const int digits = std::max(
+        0, database.scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = ?"_qs,
+                           {type == MemberType ? u"CodAfiLong"_qs : u"CodCliLong"_qs})
+               .toString()
+               .trimmed()
+               .toInt());
     QString number;
     database.writeTransaction([&] {
         database.exec(u"INSERT INTO CLI_COD_NUMERADORES (PLAN_TAL_ID, CLI_TIPO_ID, ULTIMO) VALUES (?, ?, 0) "
@@ -184,7 +194,8 @@ Variant GetNextCodCli(CallContext& context)
                                          .scalar(u"UPDATE CLI_COD_NUMERADORES SET ULTIMO = ULTIMO + 1 "
                                                  "WHERE PLAN_TAL_ID = ? AND CLI_TIPO_ID = ? RETURNING ULTIMO"_qs,
                                                  {book, type})
-                                         .toLongLong());
+                                         .toLongLong())
+                         .rightJustified(digits, u'0');
         } while (database
                      .scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE CLI_TIPO_ID = ? AND COD_CLI = ?"_qs,
                              {type, prefix + number})

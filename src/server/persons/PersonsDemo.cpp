@@ -225,3 +225,15 @@ void AddCompanyDemoMigrations(Migrations& migrations)
                                      "WHERE CUIT = '30710001118')"_qs);
                    })});
 }
+
+void AddMemberCodesDemoMigrations(Migrations& migrations)
+{
+    migrations.add(u"demo_member_codes"_qs, {MigrationStep(1, {}, [](Database& database) {
+                       // The adherents' book shipped the prefix "AD" while its members carry
+                       // A000001 and A000002: a new adherent goes on as A000003.
+                       database.exec(u"UPDATE PLANESTAL SET PREFIJO = 'A' WHERE PLANTAL_ID = 2 AND PREFIJO = 'AD' "
+                                     "AND DESCRIPCION = 'Socios adherentes' AND EXISTS (SELECT 1 FROM CLIENTES "
+                                     "WHERE COD_CLI = 'A000002' AND PLAN_ID IN (SELECT PLAN_ID FROM PLANES "
+                                     "WHERE PLANTAL_ID = 2))"_qs);
+                   })});
+}

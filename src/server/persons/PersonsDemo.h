@@ -25,3 +25,7 @@ QVariant InsertShopClientOf(Database& database, const QVariant& person, const QS
 // its printed vouchers show, where the company is still the demo's and has
 // none.
 void AddCompanyDemoMigrations(Migrations& migrations);
+
+// Module "demo_member_codes": the adherents' code book takes the prefix of
+// the demo's adherents' codes, where it is still as shipped.
+void AddMemberCodesDemoMigrations(Migrations& migrations);

@@ -199,10 +199,10 @@ TEST_F(MDPServer, BuildCodCliFollowsModeAndVoucherBook)
         QString code;
     };
     const QList<Case> cases{
-        {"insert, automatic", CodCliInsertMode, true, 2, 0, u"A3"_qs},
+        {"insert, automatic", CodCliInsertMode, true, 2, 0, u"A000003"_qs},
         {"insert, by hand", CodCliInsertMode, false, 2, 0, QString()},
         {"edit, same book, by hand", CodCliEditMode, false, 2, 2, u"A000001"_qs},
-        {"edit, other book", CodCliEditMode, false, 5, 2, u"A1"_qs},
+        {"edit, other book", CodCliEditMode, false, 5, 2, u"A000001"_qs},
         {"view", 3, true, 2, 2, QString()},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
 
+#include <QRegularExpression>
+
 namespace CliPlanTest {
 
 class CliPlanTest : public ClientNeighboursFixture
@@ -68,7 +70,9 @@ TEST_F(CliPlanTest, ANewCategoryClosesTheCurrentOneAndTakesTheCodeOfItsSeries)
         });
         EXPECT_EQ(mdp->tbCliente->FieldByName(u"PLAN_ID"_qs)->AsInteger(), 2);
         EXPECT_EQ(client.edPlanes->text(), u"Adherente"_qs);
-        EXPECT_TRUE(text(mdp->tbCliente, "COD_CLI").startsWith(u"AD"_qs));
+        // The adherents' book goes on after the demo's A000001 and A000002.
+        EXPECT_TRUE(QRegularExpression(u"^A\\d{6}$"_qs).match(text(mdp->tbCliente, "COD_CLI")).hasMatch())
+            << text(mdp->tbCliente, "COD_CLI").toStdString();
         accept(client);
     });
 
@@ -77,7 +81,7 @@ TEST_F(CliPlanTest, ANewCategoryClosesTheCurrentOneAndTakesTheCodeOfItsSeries)
     EXPECT_EQ(dateOf(u"SELECT FEC_INI FROM CLI_PLANES WHERE CLI_ID = ? AND PLAN_ID = 2"_qs, {cliID}), u"2026-06-15"_qs);
     EXPECT_TRUE(scalar(u"SELECT FEC_FIN FROM CLI_PLANES WHERE CLI_ID = ? AND PLAN_ID = 2"_qs, {cliID}).isNull());
     const QString newCode = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {cliID}).toString();
-    EXPECT_TRUE(newCode.startsWith(u"AD"_qs)) << newCode.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^A\\d{6}$"_qs).match(newCode).hasMatch()) << newCode.toStdString();
     EXPECT_EQ(scalar(u"SELECT PLAN_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 2);
 
     // Reopened, the client shows the new category and both periods.
