@@ -217,6 +217,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // After the aid's definition, its report templates and the books' print options.
     AddAidBookDemoMigrations(migrations);
     AddMemberCodesDemoMigrations(migrations);
+    AddAgreementPartiesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -106,6 +106,43 @@ void insertCurrentAccount(Database& database, const QVariant& client, const QStr
                    maxBalance, monthlyLimit});
 }
 
+// The demo's percentage agreements and the institution each is made with:
+// a client of its own whose current account the agreement's vouchers book on.
+struct PercentageAgreement
+{
+    int number;
+    const char16_t* name;
+    const char* percent;
+    const char16_t* code;
+    const char16_t* party;
+    const char16_t* cuit;
+    const char16_t* mail;
+};
+
+constexpr PercentageAgreement PercentageAgreements[] = {
+    {10, u"Colegio de Martilleros - Recargo 10 %", "10.00", u"000010", u"Colegio de Martilleros de Córdoba",
+     u"30712345108", u"secretaria@martilleroscba.org.ar"},
+    {11, u"Cámara de Comercio - Bonificación 5 %", "-5.00", u"000011", u"Cámara de Comercio de Córdoba",
+     u"30712345205", u"info@camaracomerciocba.org.ar"},
+};
+
+struct AgreementParty
+{
+    QVariant client;
+    QVariant account;
+};
+
+AgreementParty insertAgreementParty(Database& database, const PercentageAgreement& agreement)
+{
+    const QString code = QString::fromUtf16(agreement.code);
+    const QString name = QString::fromUtf16(agreement.party);
+    const QVariant client = insertShopClient(database, code, name, QString::fromUtf16(agreement.cuit), "EX", QVariant(),
+                                             u"27 de Abril"_qs, QString::fromUtf16(agreement.mail));
+    insertCurrentAccount(database, client, code, name, u"0"_qs, u"0"_qs);
+    return {client, database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = ? AND ID = ? AND CTA_TIPO_ID = 301"_qs,
+                                    {BusinessObject::Client, client})};
+}
+
 } // namespace PersonsDemoDetail
 
 QVariant InsertShopClientOf(Database& database, const QVariant& person, const QString& code)
@@ -153,10 +190,13 @@ void InsertClientVoucherDemo(Database& database)
     // and a discount, both booked to the administrative expenses article.
     const QString insertAgreement =
         u"INSERT INTO CONVENIOS (CONV_NRO, CONV_DSCR, CONV_TIPO_ID, BZO_ID, ID, CTA_ID, FEC_INI, FEC_FIN, ART_ID, "
-        "PORC_DTO_RGO, CONVGRUPO_ID) SELECT ?, ?, 1, 5, 1, 1, '2024-01-01', '2030-12-31', ART_ID, ?, 1 "
+        "PORC_DTO_RGO, CONVGRUPO_ID) SELECT ?, ?, 1, ?, ?, ?, '2024-01-01', '2030-12-31', ART_ID, ?, 1 "
         "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs;
-    database.exec(insertAgreement, {10, u"Colegio de Martilleros - Recargo 10 %"_qs, u"10.00"_qs});
-    database.exec(insertAgreement, {11, u"Cámara de Comercio - Bonificación 5 %"_qs, u"-5.00"_qs});
+    for (const PercentageAgreement& agreement : PercentageAgreements) {
+        const AgreementParty party = insertAgreementParty(database, agreement);
+        database.exec(insertAgreement, {agreement.number, QString::fromUtf16(agreement.name), BusinessObject::Client,
+                                        party.client, party.account, QString::fromLatin1(agreement.percent)});
+    }
 }
 
 void InsertPersonsDemo(Database& database)
@@ -235,5 +275,29 @@ void AddMemberCodesDemoMigrations(Migrations& migrations)
                                      "AND DESCRIPCION = 'Socios adherentes' AND EXISTS (SELECT 1 FROM CLIENTES "
                                      "WHERE COD_CLI = 'A000002' AND PLAN_ID IN (SELECT PLAN_ID FROM PLANES "
                                      "WHERE PLANTAL_ID = 2))"_qs);
+                   })});
+}
+
+
+void AddAgreementPartiesDemoMigrations(Migrations& migrations)
+{
+    using namespace PersonsDemoDetail;
+    migrations.add(u"demo_agreement_parties"_qs, {MigrationStep(1, {}, [](Database& database) {
+                       // The agreements were shipped on the company and a member's savings
+                       // account; those still so are made with their institution.
+                       for (const PercentageAgreement& agreement : PercentageAgreements) {
+                           const QString shipped = u"SELECT COUNT(*) FROM CONVENIOS WHERE CONV_NRO = ? AND BZO_ID = 5 "
+                                                   "AND ID = 1 AND CTA_ID = 1"_qs;
+                           if (database.scalar(shipped, {agreement.number}).toInt() == 0
+                               || database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = ?"_qs,
+                                                  {QString::fromUtf16(agreement.code)})
+                                          .toInt()
+                                      > 0)
+                               continue;
+                           const AgreementParty party = insertAgreementParty(database, agreement);
+                           database.exec(u"UPDATE CONVENIOS SET BZO_ID = ?, ID = ?, CTA_ID = ? WHERE CONV_NRO = ? "
+                                         "AND BZO_ID = 5 AND ID = 1 AND CTA_ID = 1"_qs,
+                                         {BusinessObject::Client, party.client, party.account, agreement.number});
+                       }
                    })});
 }

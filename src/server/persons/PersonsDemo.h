@@ -29,3 +29,8 @@ void AddCompanyDemoMigrations(Migrations& migrations);
 // Module "demo_member_codes": the adherents' code book takes the prefix of
 // the demo's adherents' codes, where it is still as shipped.
 void AddMemberCodesDemoMigrations(Migrations& migrations);
+
+// Module "demo_agreement_parties": the surcharge and discount agreements are
+// made with their institutions, clients with a current account, where they
+// are still on the company and a member's savings account as shipped.
+void AddAgreementPartiesDemoMigrations(Migrations& migrations);

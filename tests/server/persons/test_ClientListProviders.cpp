@@ -62,10 +62,10 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
 {
     db().exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA) SELECT PER_ID, 1, 'C1', '2024-01-02' "
               "FROM PERSONAS WHERE CUIT = '30712345671'"_qs);
-    // The demo's shop clients and the one added.
+    // The demo's shop clients, the agreements' institutions and the one added.
     EXPECT_EQ(codes(u"prClientes"_qs, Variant::arrayOf({Condition(u"CLIENTES.CLI_TIPO_ID"_qs, 1, 1)})),
-              (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000003"_qs, u"000004"_qs, u"000090"_qs,
-                           u"C1"_qs}));
+              (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000010"_qs, u"000011"_qs, u"000003"_qs,
+                           u"000004"_qs, u"000090"_qs, u"C1"_qs}));
     const DataPacket perez =
         read(u"rdmMDP"_qs, u"prAfiliados"_qs, Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
     EXPECT_EQ(ColumnTexts(perez, u"RZ_SOC"_qs), QStringList{u"Pérez Juan Carlos"_qs});
