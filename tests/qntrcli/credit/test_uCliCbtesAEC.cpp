@@ -131,9 +131,8 @@ TEST_F(CliCbtesAECTest, ThePostEditSavesTheAdministrativeData)
 // footer read-only; the note typed in the footer is saved with the rest.
 TEST_F(CliCbtesAECTest, ThePostEditShowsTheLoanAsSavedAndKeepsTheNote)
 {
-    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, SALDO, IMPORTE, ART_CLASIF_ID) "
-         "VALUES (136, 1, 'CAP', 'Capital prestado', 1, 60000, 30000, 60000, 1)"_qs);
-    exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BASE_IMPONIBLE, IMPORTE) VALUES (136, 0, 'Total', 60000, 60000)"_qs);
+    // The demo loan lends its capital and charges its service rate in lines
+    // of its own, under a «Total» footer.
     exec(u"UPDATE CBTES SET NOTA = 'Legajo en archivo' WHERE CBTE_ID = 136"_qs);
     auto dialog = CreateUnownedForm<Open<TdlgCbteEdit>>();
     dialog->open({2, 1, 136});
@@ -148,7 +147,7 @@ TEST_F(CliCbtesAECTest, ThePostEditShowsTheLoanAsSavedAndKeepsTheNote)
     EXPECT_FALSE(shown("edCodRzSoc").isEmpty());
     EXPECT_EQ(shown("edCuotas"), u"6"_qs);
     EXPECT_FALSE(dialog->findChild<TDBTextEdit*>(u"edImpSolicitado"_qs)->isEnabled());
-    EXPECT_EQ(dialog->tbCbteDet->RecordCount(), 1);
+    EXPECT_EQ(dialog->tbCbteDet->RecordCount(), 2);
     EXPECT_EQ(dialog->tbCbtePie->FieldByName(u"TEXTO"_qs)->AsString(), u"Total"_qs);
     EXPECT_EQ(dialog->mmNota->toPlainText(), u"Legajo en archivo"_qs);
 

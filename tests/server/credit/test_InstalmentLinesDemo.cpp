@@ -67,11 +67,41 @@ TEST_P(InstalmentLinesDemoTest, EveryDemoInstalmentOwesThroughConceptsTheRulesRe
 
     EXPECT_EQ(parts(instalmentsOf(u"A000001"_qs, 1)), QStringList(3, u"900/100/0"_qs));
     EXPECT_EQ(parts(instalmentsOf(u"A000002"_qs, 2)), QStringList(2, u"1000/0/0"_qs));
-    EXPECT_EQ(parts(instalmentsOf(u"R000001"_qs, 9201)), QStringList(6, u"10000/0/0"_qs));
-    // What is still owed is the capital line's balance.
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET d JOIN CBTES q ON q.CBTE_ID = d.CBTE_ID "
-                    "WHERE q.CBTE_ID IN (%1) AND d.SALDO = q.SALDO"_qs.arg(instalmentsOf(u"R000001"_qs, 9201))),
-              6);
+    EXPECT_EQ(parts(instalmentsOf(u"A000091"_qs, 901)), QStringList(3, u"10000/0/0"_qs));
+}
+
+// The loan a new aid refinances follows a French plan at its line's rate:
+// each instalment still 10,000.00, its capital growing as its service rate
+// falls; the loan lends what the capitals add up to, at that rate, with
+// lines of its own; what is still owed is the balance of the lines.
+TEST_P(InstalmentLinesDemoTest, TheRefinanceableLoanHasARealSchedule)
+{
+    const QString instalments = instalmentsOf(u"R000001"_qs, 9201);
+    EXPECT_EQ(parts(instalments), (QStringList{u"8374.84/1625.16/0"_qs, u"8626.09/1373.91/0"_qs,
+                                               u"8884.87/1115.13/0"_qs, u"9151.42/848.58/0"_qs,
+                                               u"9425.96/574.04/0"_qs, u"9708.73/291.27/0"_qs}));
+    const QString loan = u"SELECT p.CBTE_ID FROM CBTES p JOIN CLIENTES k ON k.CLI_ID = p.ID WHERE p.CBTEDEF_ID = 33 "
+                         "AND k.COD_CLI = 'R000001' AND p.CBTE_NRO = 9201"_qs;
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTE_ID IN (%1) AND PORC_INTERES = 36.5 AND IMPORTE = 60000 "
+                    "AND IMP_SOLICITADO = 54171.91 AND IMP_DOCUMENTADO = 54171.91 AND TASA_INT_ID IS NOT NULL"_qs.arg(loan)),
+              1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID IN (%1) AND (ART_CLASIF_ID = 1 AND IMPORTE = 54171.91 "
+                    "OR ART_CLASIF_ID = 2 AND IMPORTE = 5828.09)"_qs.arg(loan)),
+              2);
+    QStringList owed;
+    db().select(u"SELECT q.SALDO, (SELECT SUM(d.SALDO) FROM CBTE_DET d WHERE d.CBTE_ID = q.CBTE_ID) FROM CBTES q "
+                "WHERE q.CBTE_ID IN (%1) ORDER BY q.CBTE_NRO"_qs.arg(instalments),
+                {}, [&](const QSqlQuery& row) {
+                    owed.append(u"%1=%2"_qs.arg(row.value(0).toDouble()).arg(row.value(1).toDouble()));
+                });
+    EXPECT_EQ(owed, (QStringList{u"0=0"_qs, u"0=0"_qs, u"0=0"_qs, u"10000=10000"_qs, u"10000=10000"_qs,
+                                 u"10000=10000"_qs}));
+
+    // A database made before takes it once; a loan a clerk gave a rate keeps its own.
+    db().exec(u"UPDATE schema_version SET VERSION = 1 WHERE MODULE = 'demo_instalment_lines'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID IN (%1)"_qs.arg(instalments)), 12);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID IN (%1)"_qs.arg(loan)), 2);
 }
 
 // A database made before: the shipped lines and concepts are brought in
