@@ -243,6 +243,25 @@ protected:
         return cbte;
     }
 
+    // A voucher of credit line 2 issued 18/8/2026, owing its whole total.
+    qint64 lineTwoVoucher(int definition, int type, const char16_t* total, int number, const QString& letter)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
+                             "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) "
+                             "VALUES (?, ?, 1, 1, '2026-08-18', 0, ?, ?, ?, ?, 1, 2)"_qs,
+                             {definition, type, number, letter, amount(total), amount(total)}, u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+
+    // A line of the article coded `code`, of its class, netting `net`.
+    void articleLine(qint64 cbte, const char* code, const char16_t* net)
+    {
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
+                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
+                  {cbte, amount(net), amount(net), QString::fromLatin1(code)});
+    }
+
     // Pending approval (7) or rejected (9) by the tax authority.
     qint64 inState(qint64 cbte, int state)
     {
@@ -610,32 +629,23 @@ TEST_P(JournalEntryTest, APaymentOrderBooksWhatItWithholdsAndNotItsLine)
 TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
 {
     const auto stored = [&](int definition, int type, const char16_t* total) {
-        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
-                                    "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) "
-                                    "VALUES (?, ?, 1, 1, '2026-08-18', 0, 9101, 'B', ?, ?, 1, 2)"_qs,
-                                    {definition, type, amount(total), amount(total)}, u"CBTE_ID"_qs)
-            .toLongLong();
-    };
-    const auto line = [&](qint64 cbte, const char* code, const char16_t* net) {
-        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
-                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
-                  {cbte, amount(net), amount(net), QString::fromLatin1(code)});
+        return lineTwoVoucher(definition, type, total, 9101, u"B"_qs);
     };
     const qint64 loan = stored(33, 1, u"1242");
-    line(loan, "CAPPERS", u"1000");
-    line(loan, "TASASERV", u"200");
+    articleLine(loan, "CAPPERS", u"1000");
+    articleLine(loan, "TASASERV", u"200");
     // A concept the line issues as an invoice of its own, outside the loan's amount.
     db().exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, CBTEDEF_ID) SELECT 2, ART_ID, 0, 1 "
               "FROM ARTICULOS WHERE COD_ART = 'GASVAR'"_qs);
-    line(loan, "GASVAR", u"50");
+    articleLine(loan, "GASVAR", u"50");
     db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
               "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
               {loan, vatTax(), amount(u"42"), amount(u"42")});
     QList<qint64> instalments;
     for (int number = 1; number <= 3; ++number) {
         const qint64 instalment = stored(34, 2, u"400");
-        line(instalment, "CAPPERS", u"333.33");
-        line(instalment, "TASASERV", u"66.67");
+        articleLine(instalment, "CAPPERS", u"333.33");
+        articleLine(instalment, "TASASERV", u"66.67");
         db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
                   {instalment, loan});
         instalments.append(instalment);
@@ -672,20 +682,11 @@ TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
 TEST_P(JournalEntryTest, APaymentOrderPaysTheLoansCapitalOutOfItsValues)
 {
     const auto stored = [&](int definition, int type, const char16_t* total) {
-        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, "
-                                    "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, LN_CRED_ID) "
-                                    "VALUES (?, ?, 1, 1, '2026-08-18', 0, 9102, 'X', ?, ?, 1, 2)"_qs,
-                                    {definition, type, amount(total), amount(total)}, u"CBTE_ID"_qs)
-            .toLongLong();
-    };
-    const auto line = [&](qint64 cbte, const char* code, const char16_t* net) {
-        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, ART_CLASIF_ID) "
-                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = ?"_qs,
-                  {cbte, amount(net), amount(net), QString::fromLatin1(code)});
+        return lineTwoVoucher(definition, type, total, 9102, u"X"_qs);
     };
     const qint64 loan = stored(33, 1, u"1242");
-    line(loan, "CAPPERS", u"1000");
-    line(loan, "TASASERV", u"200");
+    articleLine(loan, "CAPPERS", u"1000");
+    articleLine(loan, "TASASERV", u"200");
     db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
               "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
               {loan, vatTax(), amount(u"42"), amount(u"42")});
@@ -693,7 +694,7 @@ TEST_P(JournalEntryTest, APaymentOrderPaysTheLoansCapitalOutOfItsValues)
     ASSERT_EQ(loanEntry[1].toString(), QString());
 
     const qint64 order = stored(9001, 7, u"1000");
-    line(order, "CAPPERS", u"1000");
+    articleLine(order, "CAPPERS", u"1000");
     db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, loan});
     const QVariant box =
         db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
