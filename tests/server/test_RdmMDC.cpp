@@ -297,6 +297,34 @@ protected:
             .toInt();
     }
 
+    // A receipt of 500 in cash paying an instalment of 1000 whose lines owe
+    // 400 and 600: the first whole (320 + its discount of 80), 180 of the
+    // other with `interestDiscount`; `discount` is the imputation's.
+    ProviderDelta partPayment(int owed, int capital, int interest, TDateTime issued, const char16_t* discount,
+                              const char16_t* interestDiscount)
+    {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {}, 0, u"prRecibo"_qs);
+        setHeader(delta, u"IMPORTE"_qs, money(u"500"));
+        setHeader(delta, u"SALDO"_qs, Currency());
+        const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
+        const int lines = levelOf(delta.packet, imputations, u"qrRecImputDet"_qs);
+        const auto paid = delta.add(imputations, rsInserted,
+                                    {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                     {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
+                                     {u"IMP_DTO"_qs, money(discount)}, {u"MONTO_IMPUT"_qs, money(u"500")}},
+                                    0);
+        delta.add(lines, rsInserted,
+                  {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, capital},
+                   {u"MONTO_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"400")}},
+                  paid);
+        Values second{{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, interest},
+                      {u"MONTO_IMPUT"_qs, money(u"180")}};
+        if (interestDiscount)
+            second.push_back({u"MONTO_DTO"_qs, money(interestDiscount)});
+        delta.add(lines, rsInserted, second, paid);
+        return delta;
+    }
+
     Currency lineBalanceOf(int cbteDetId)
     {
         return Currency::parse(db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs,
@@ -2111,25 +2139,8 @@ TEST_P(RdmMDCTest, APartPaymentEarnsOnlyTheDiscountsOfTheLinesItPaysWhole)
     const int capital = owedLine(owed, money(u"400"));
     const int interest = owedLine(owed, money(u"600"));
     const auto receipt = [&](const char16_t* discount) {
-        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 5, 4), {}, 0,
-                                           u"prRecibo"_qs);
-        setHeader(delta, u"IMPORTE"_qs, money(u"500"));
-        setHeader(delta, u"SALDO"_qs, Currency());
-        const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
-        const int lines = levelOf(delta.packet, imputations, u"qrRecImputDet"_qs);
-        const auto paid = delta.add(imputations, rsInserted,
-                                    {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
-                                     {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
-                                     {u"IMP_DTO"_qs, money(discount)}, {u"MONTO_IMPUT"_qs, money(u"500")}},
-                                    0);
-        delta.add(lines, rsInserted,
-                  {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, capital},
-                   {u"MONTO_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"400")}},
-                  paid);
-        delta.add(lines, rsInserted,
-                  {{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, interest},
-                   {u"MONTO_DTO"_qs, money(u"100")}, {u"MONTO_IMPUT"_qs, money(u"180")}},
-                  paid);
+        const ProviderDelta delta =
+            partPayment(owed, capital, interest, TDateTime::encodeDate(2026, 5, 4), discount, u"100");
         return firstError(apply(delta, receiptEnvelope(money(u"500")), nullptr, 0, u"prRecibo"_qs));
     };
     EXPECT_EQ(receipt(u"180"), u"La imputación al comprobante %1 baja su saldo en 680,00 y el de sus líneas en 580,00: "
@@ -2151,25 +2162,8 @@ TEST_P(RdmMDCTest, ASavedReceiptsDiscountBooksOnTheAccountOfTheLineThatEarnedIt)
     const int owed = owedVoucher(money(u"1000"));
     const int capital = owedLine(owed, money(u"400"));
     const int interest = owedLine(owed, money(u"600"));
-    ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 8, 4), {}, 0,
-                                       u"prRecibo"_qs);
-    setHeader(delta, u"IMPORTE"_qs, money(u"500"));
-    setHeader(delta, u"SALDO"_qs, Currency());
-    const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
-    const int lines = levelOf(delta.packet, imputations, u"qrRecImputDet"_qs);
-    const auto paid = delta.add(imputations, rsInserted,
-                                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
-                                 {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
-                                 {u"IMP_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"500")}},
-                                0);
-    delta.add(lines, rsInserted,
-              {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, capital},
-               {u"MONTO_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"400")}},
-              paid);
-    delta.add(lines, rsInserted,
-              {{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, interest},
-               {u"MONTO_IMPUT"_qs, money(u"180")}},
-              paid);
+    const ProviderDelta delta =
+        partPayment(owed, capital, interest, TDateTime::encodeDate(2026, 8, 4), u"80", nullptr);
     const ApplyResult saved = apply(delta, receiptEnvelope(money(u"500")), nullptr, 0, u"prRecibo"_qs);
     ASSERT_EQ(firstError(saved), QString());
     ASSERT_EQ(balanceOf(owed), money(u"420"));
