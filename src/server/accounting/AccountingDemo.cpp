@@ -466,11 +466,24 @@ void InsertBankVoucherAccounts(Database& database)
             AssignDemoAccount(database, DemoAccounting::DefinitionsKind, definition, DemoAccounting::BankAccount);
 }
 
+void BookRefinancingOnTheMembersAccount(Database& database)
+{
+    using namespace AccountingDemoDetail;
+    using namespace DemoAccounting;
+    // The first demo gave the refinancing concept the sales account with
+    // every article it billed; what it keeps of a new aid pays the debt the
+    // member still owes on the aid it refinances.
+    database.exec(u"UPDATE CBL_BZO SET CBL_ID = ? WHERE BZO_ID = ? AND CBL_ID = ? AND ID IN "
+                  "(SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'REFINAN')"_qs,
+                  {accountOf(database, DebtorsAccount), ArticlesKind, accountOf(database, SalesAccount)});
+}
+
 void AddDemoYearAccountsMigrations(Migrations& migrations)
 {
     migrations.add(u"demo_year_accounts"_qs,
                    {MigrationStep(1, {}, InsertDemoYearAccounts), MigrationStep(2, {}, InsertDemoArticleAccounts),
                     MigrationStep(3, {}, InsertJournalEntryProcessDemo),
                     MigrationStep(4, {}, BookNotesAndPaymentsOnline),
-                    MigrationStep(5, {}, InsertBankVoucherAccounts)});
+                    MigrationStep(5, {}, InsertBankVoucherAccounts),
+                    MigrationStep(6, {}, BookRefinancingOnTheMembersAccount)});
 }

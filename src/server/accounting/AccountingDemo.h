@@ -49,6 +49,9 @@ void BookNotesAndPaymentsOnline(Database& database);
 // The bank deposit and the bank extraction book their bank account's side
 // on the bank's account; what a database already assigns stays.
 void InsertBankVoucherAccounts(Database& database);
+// The refinancing concept books on the members' account, where the debt a
+// new aid's capital pays off was owed, unless a database moved it.
+void BookRefinancingOnTheMembersAccount(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 

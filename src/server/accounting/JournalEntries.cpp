@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 #include "server/StoredAmounts.h"
 #include "server/accounting/LedgerQueries.h"
+#include "server/credit/InstalmentParts.h"
 
 #include <QMap>
 #include <optional>
@@ -384,19 +385,23 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
     }
 }
 
+[[noreturn]] void refuseArticleWithoutAccount(Database& database, qint64 article)
+{
+    QString code, description;
+    database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
+                    [&](const QSqlQuery& row) {
+                        code = row.value(0).toString();
+                        description = row.value(1).toString();
+                    });
+    refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(code, description));
+}
+
 // The account of an article, refused naming it when it has none.
 int articleAccount(Database& database, qint64 article, const FiscalYear& year)
 {
     const std::optional<Assignment> assignment = assignmentOf(database, ArticlesKind, article, year.planId);
-    if (!assignment) {
-        QString code, description;
-        database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
-                        [&](const QSqlQuery& row) {
-                            code = row.value(0).toString();
-                            description = row.value(1).toString();
-                        });
-        refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(code, description));
-    }
+    if (!assignment)
+        refuseArticleWithoutAccount(database, article);
     return assignment->account;
 }
 
@@ -512,6 +517,65 @@ void postWithholdings(Database& database, const Voucher& voucher, const FiscalYe
                       StoredAmount(database, row.at(1), u"IMPORTE_RET"_qs) * qint64(-sideSign));
 }
 
+// A client's payment order that pays aids (one CBTE_RETENC row each).
+bool paysAids(Database& database, const Voucher& voucher)
+{
+    if (voucher.provider || voucher.bank || voucher.sign >= 0)
+        return false;
+    return database.scalar(u"SELECT COUNT(*) FROM CBTE_RETENC WHERE CBTE_ID = ?"_qs, {voucher.id}).toInt() > 0;
+}
+
+// An order paying aids hands out each aid's whole capital, where the aid's
+// capital line books; of it, its lines of other concepts keep back what is
+// withheld for the tax agency and what pays the debt the aid refinances,
+// each owed on its own account, and only the rest reaches the member.
+// Answers what was kept back.
+Currency postPaidAids(Database& database, const Voucher& order, const FiscalYear& year, int sideSign,
+                      Postings& postings)
+{
+    const QList<QVariantList> aids =
+        rowsOf(database,
+               u"SELECT CBTE_REL_ID, %1 FROM CBTE_RETENC WHERE CBTE_ID = ? ORDER BY CBTE_RETENC_ID"_qs.arg(
+                   amountColumn(database, u"IMP_CBTE"_qs)),
+               {order.id});
+    for (const QVariantList& row : aids) {
+        const std::optional<Voucher> aid = readVoucher(database, row.at(0).toLongLong());
+        if (!aid)
+            refuse(u"El comprobante %1 que paga no existe."_qs.arg(row.at(0).toLongLong()));
+        const QVariant capitalArticle = database.scalar(
+            u"SELECT MIN(l.ART_ID) FROM CBTE_DET l WHERE l.CBTE_ID = ? AND %1"_qs.arg(
+                LineIsPart(u"l"_qs, InstalmentPart::Capital)),
+            {aid->id});
+        if (capitalArticle.isNull())
+            refuse(u"El comprobante %1 que paga no tiene línea de capital."_qs.arg(
+                JournalEntries::VoucherEntryDescription(database, aid->id)));
+        const std::optional<Assignment> capital =
+            lineAssignment(database, *aid, capitalArticle.toLongLong(), year.planId);
+        if (!capital)
+            refuseArticleWithoutAccount(database, capitalArticle.toLongLong());
+        postings.post(capital->account,
+                      optionalAmount(database, row.at(1), u"IMP_CBTE"_qs).value_or(Currency()) * qint64(-sideSign));
+    }
+    const QList<QVariantList> keptBack =
+        rowsOf(database,
+               u"SELECT l.ART_ID, l.COD_ART, l.DESCRIPCION, %1 FROM CBTE_DET l WHERE l.CBTE_ID = ? AND NOT (%2) "
+               "ORDER BY l.CBTEDET_ID"_qs.arg(amountColumn(database, u"l.IMPORTE"_qs),
+                                              LineIsPart(u"l"_qs, InstalmentPart::Capital)),
+               {order.id});
+    Currency kept;
+    for (const QVariantList& line : keptBack) {
+        const std::optional<Assignment> assignment =
+            lineAssignment(database, order, line.at(0).toLongLong(), year.planId);
+        if (!assignment)
+            refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(line.at(1).toString(),
+                                                                                    line.at(2).toString()));
+        const Currency amount = optionalAmount(database, line.at(3), u"IMPORTE"_qs).value_or(Currency());
+        postings.post(assignment->account, amount * qint64(sideSign));
+        kept += amount;
+    }
+    return kept;
+}
+
 // A value that came in is debited to its type's account, one that went out
 // credited; answers their total, positive for what came in. With
 // ownAccount, what moved on the voucher's own account books there instead.
@@ -622,13 +686,16 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     }
     const Currency surcharges = postSurcharges(database, voucher, year, sideSign, postings);
     const Currency discounts = postDiscounts(database, voucher, year, sideSign, postings);
-    postings.post(balancing, (voucher.amount - surcharges + discounts) * qint64(sideSign));
+    Currency counterparty = voucher.amount - surcharges + discounts;
     if (isProviderPayment(database, voucher)) {
         postWithholdings(database, voucher, year, sideSign, postings);
+    } else if (paysAids(database, voucher)) {
+        counterparty -= postPaidAids(database, voucher, year, sideSign, postings);
     } else {
         postArticleLines(database, voucher, year, sideSign, postings);
         postFooterTaxes(database, voucher, year, sideSign, postings);
     }
+    postings.post(balancing, counterparty * qint64(sideSign));
     const Currency paid = postValueLines(database, voucher, year, postings)
                           + postFavourApplied(database, voucher, year, postings);
     // What raises the counterparty's balance is paid at once by its values

@@ -39,7 +39,11 @@ struct EntryOutcome
 // each line that earned them, what that line booked. A provider's payment that hands
 // values over or withholds books no line (its line names what the values
 // pay) and each withholding on its concept's account; the certificate of a
-// withholding books nothing. A loan whose type books books its whole plan
+// withholding books nothing. A client's payment order that pays aids lends
+// each aid's whole capital where the aid's capital line books; what its
+// other lines keep back of it (withheld, or paying the debt the aid
+// refinances) is owed on their accounts, and the rest is owed to the member
+// until the values it hands over pay it. A loan whose type books books its whole plan
 // (each concept where its credit line or article books, the taxes, the
 // member's account for its amount), and its instalments nothing. A bank voucher whose values move between its
 // bank account and another of the association's (a deposit, an extraction)

@@ -115,6 +115,7 @@ TEST_P(DemoYearEntriesTest, EveryArticleBooksToTheAccountOfWhatItIs)
         {u"RIVA01", u"Retenciones a depositar"},          {u"CUOTASOC", u"Cuotas sociales y servicios de ayuda"},
         {u"INTPUNIT", u"Intereses, recargos y comisiones ganados"}, {u"COMBCO", u"Gastos e impuestos bancarios"},
         {u"REINTSEP", u"Subsidios y reintegros a asociados"},       {u"COBCHQ", u"Valores a depositar"},
+        {u"REFINAN", u"Deudores por ventas"},
     };
     for (const auto& [article, account] : cases)
         EXPECT_EQ(db().scalar(u"SELECT MIN(c.CBL_DSCR) FROM ARTICULOS a JOIN CBL_BZO b ON b.BZO_ID = ? "
