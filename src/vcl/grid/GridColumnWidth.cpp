@@ -170,11 +170,10 @@ std::vector<int> narrowInProportion(const std::vector<ColumnWidthRange>& Columns
     return widths;
 }
 
-} // namespace GridColumnWidthUnit
-
-std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+// As narrowInProportion, and when even the narrowest do not fit, the texts
+// further down to their least.
+std::vector<int> squeezeToFit(const std::vector<ColumnWidthRange>& Columns, int Room)
 {
-    using namespace GridColumnWidthUnit;
     std::vector<int> widths = narrowInProportion(Columns, Room);
     if (sum(widths) <= Room)
         return widths;
@@ -185,9 +184,18 @@ std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, i
     return narrowInProportion(squeezed, Room);
 }
 
+} // namespace GridColumnWidthUnit
+
+std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
+{
+    // A text cut below its narrowest reads as nothing: past it, the grid
+    // scrolls sideways.
+    return GridColumnWidthUnit::narrowInProportion(Columns, Room);
+}
+
 std::vector<int> ShareColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room)
 {
-    std::vector<int> widths = FitColumnWidths(Columns, Room);
+    std::vector<int> widths = GridColumnWidthUnit::squeezeToFit(Columns, Room);
     const qint64 total = GridColumnWidthUnit::sum(widths);
     if (total <= 0 || Room <= 0)
         return widths;

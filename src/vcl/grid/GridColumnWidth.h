@@ -42,8 +42,9 @@ int DefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int Capti
 // misleads.
 int NarrowestDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth);
 
-// Where a long text column stops when the columns must share a room too
-// small even for their narrowest: its caption, the hint shows the rest.
+// Where a long text column stops when columns that share a room (and so
+// never scroll sideways) do not fit even at their narrowest: its caption,
+// the hint shows the rest.
 int LeastDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, int CaptionWidth);
 
 struct ColumnWidthRange
@@ -56,11 +57,12 @@ struct ColumnWidthRange
 
 // The widths of columns laid side by side in room pixels: each its natural
 // width when they all fit, else those that may give way narrowed in
-// proportion to what they can give, none below its narrowest, and when even
-// those do not fit, the texts further down to their least.
+// proportion to what they can give, none below its narrowest; when even
+// those do not fit, the grid scrolls sideways.
 std::vector<int> FitColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room);
 
 // The widths of columns that share all of room between them: fitted as
-// above, then grown or narrowed in proportion to fill it exactly, so each
+// above, the texts further down to their least when even the narrowest do
+// not fit, then grown or narrowed in proportion to fill it exactly, so each
 // keeps its share of the grid instead of an equal one.
 std::vector<int> ShareColumnWidths(const std::vector<ColumnWidthRange>& Columns, int Room);

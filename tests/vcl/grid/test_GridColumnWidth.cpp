@@ -107,7 +107,7 @@ TEST(GridColumnWidth, ColumnsThatDoNotFitGiveWayInProportionDownToTheirNarrowest
         {"cut rounded up to fit", {{300, 100}, {300, 100}, {300, 100}}, 800, {266, 266, 266}},
         {"floors reached", {{100, 100}, {300, 120}, {200, 90}}, 100, {100, 120, 90}},
         {"nothing gives", {{100, 100}, {80, 80}}, 50, {100, 80}},
-        {"then texts down to their least", {{100, 100}, {300, 120, 60}, {200, 90, 80}}, 200, {100, 60, 80}},
+        {"texts never below their narrowest", {{100, 100}, {300, 120, 60}, {200, 90, 80}}, 200, {100, 120, 90}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitColumnWidths(c.columns, c.room), c.widths) << c.what;
@@ -205,6 +205,18 @@ TEST_F(GridColumnFitTest, SharedWidthsFollowTheColumnsOwnAndFillTheGrid)
     view.SetColumnAutoWidth(false);
     view.resize(1600, 300);
     EXPECT_LT(rightEdge("IMP_HABER"), view.viewport()->width() - 100) << "each column its own width again";
+}
+
+// A grid far narrower than its columns' narrowest: the texts keep a phrase
+// a clerk reads and the grid scrolls sideways to the amounts.
+TEST_F(GridColumnFitTest, TextsKeepAReadablePhraseAndTheGridScrollsWhenTheColumnsDoNotFit)
+{
+    view.resize(400, 300);
+    view.show();
+    for (const char* text : {"CBL_ASIENTO_DSCR", "CBL_CODCTA", "CBL_DSCR"})
+        EXPECT_GT(view.columnWidth(column(text)), digits(15)) << text;
+    EXPECT_GT(view.columnWidth(column("IMP_HABER")), digits(15));
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 }
 
 // A list of balances: a description, dates and six amounts, in a grid as
