@@ -338,7 +338,6 @@ void TdlgCliAecPagoInt::BeforeShow()
     frmCtaInfo->Clear();
     if (m_lastCliID > 0)
         frmCliente->SetCliID(m_lastCliID);
-    RememberNewCbte();
 }
 
 void TdlgCliAecPagoInt::AfterShow()

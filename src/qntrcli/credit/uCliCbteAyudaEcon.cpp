@@ -421,7 +421,6 @@ void TdlgCliCbteAyudaEcon::BeforeShow()
     frmCliente->SetReadOnly(false);
     if (ModoSolicitud())
         abrirSolicitud();
-    RememberNewCbte();
 }
 
 void TdlgCliCbteAyudaEcon::abrirSolicitud()

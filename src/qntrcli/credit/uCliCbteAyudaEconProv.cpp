@@ -373,7 +373,6 @@ void TdlgCliCbteAyudaEconProv::BeforeShow()
     frmPersonal->Clear();
     PaintOutOfLimits(edImporte, false);
     PaintOutOfLimits(edCuotas, false);
-    RememberNewCbte();
 }
 
 void TdlgCliCbteAyudaEconProv::AfterShow()

@@ -284,7 +284,6 @@ void TdlgCliCbteMigracion::BeforeShow()
     m_cptosCuota = m_cptosFinanciados = Currency();
     memNota()->clear();
     checkFecVenc();
-    RememberNewCbte();
 }
 
 void TdlgCliCbteMigracion::AfterShow()

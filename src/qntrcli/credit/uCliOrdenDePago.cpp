@@ -472,7 +472,6 @@ void TdlgCliOrdenDePago::BeforeShow()
     showCbteRetenc();
     tvCbtes->setFocus();
     pcCbtes->tabBar()->hide();
-    RememberNewCbte();
 }
 
 void TdlgCliOrdenDePago::CheckPagoTotal(bool Skip)

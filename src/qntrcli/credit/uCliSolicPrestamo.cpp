@@ -268,7 +268,6 @@ void TdlgCliSolicPrestamo::BeforeShow()
     }
     edCuotaProm->clear();
     edTasaPorc->clear();
-    RememberNewCbte();
 }
 
 void TdlgCliSolicPrestamo::AfterShow()

@@ -433,7 +433,6 @@ void TdlgCliCbteLiquidacion::BeforeShow()
     tbCbteLiqConvFilter->Close();
     tbCbteLiqConvFilter->CreateDataSet();
     ResetFiltroImput();
-    RememberNewCbte();
 }
 
 void TdlgCliCbteLiquidacion::AfterShow()

@@ -217,7 +217,6 @@ void TdlgCustomCbteCli::BeforeShow()
         }
     }
     m_shownFecEmision = fecEmision();
-    RememberNewCbte();
 }
 
 void TdlgCustomCbteCli::AfterShow()
