@@ -22,7 +22,7 @@ TdlgSelectCta::TdlgSelectCta(QWidget* owner)
     , dsCtas(CreateComponent<TDataSource>(QStringLiteral("dsCtas")))
 {
     BindList(*this, *tbCtas, *dsCtas, PersonsModules::MDG().shcMDG(), QStringLiteral("prCuentas"),
-             {{"NRO_CTA"}, {"CUENTA"}, {"CTA_TIPO"}, {"CTA_ESTADO"}});
+             {{"NRO_CTA", "Nº Cuenta"}, {"CUENTA", "Cuenta"}, {"CTA_TIPO", "Tipo Cuenta"}, {"CTA_ESTADO", "Estado"}});
     acSelect()->SetOnExecute([this](TAction&) { select(); });
     StrikeOutClosedAccounts(*grdBrowser());
     grdBrowser()->SetFitToRows({QStringLiteral("CUENTA")});

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 
@@ -198,6 +199,31 @@ TEST_F(AccountPickerTest, ThePickerRefusesAnAccountOfOtherUsers)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(refused, u"No tiene permiso para operar sobre la cuenta: 1-Caja principal."_qs);
     EXPECT_TRUE(frame->IsEmpty());
+}
+
+// Opened from a frame, the picker titles its columns before the first
+// search; Enter in the search box lists the accounts and Enter again takes
+// the first into the frame.
+TEST_F(AccountPickerTest, ThePickerIsTitledBeforeItsFirstSearchAndEnterTwicePicks)
+{
+    frame->SetCtaTipoFilter(1);
+    QStringList captions;
+    bool picked = false;
+    driveModal<TdlgSelectCta>([&] { picked = frame->SelectCta(); },
+                              [&](TdlgSelectCta& picker) {
+                                  ASSERT_FALSE(picker.tbCtas->Active());
+                                  const QAbstractItemModel& shown = *picker.grdBrowser()->model();
+                                  for (int column = 0; column < shown.columnCount(); ++column)
+                                      if (!picker.grdBrowser()->isColumnHidden(column))
+                                          captions.append(shown.headerData(column, Qt::Horizontal).toString());
+                                  QTest::keyClick(picker.edSearch(), Qt::Key_Return);
+                                  ASSERT_GT(shown.rowCount(), 0);
+                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                              });
+    EXPECT_EQ(captions, (QStringList{u"Nº Cuenta"_qs, u"Cuenta"_qs, u"Tipo Cuenta"_qs, u"Estado"_qs}));
+    EXPECT_TRUE(picked);
+    EXPECT_FALSE(frame->IsEmpty());
+    EXPECT_FALSE(frame->edCuenta()->text().isEmpty());
 }
 
 // The picker opens wide enough that the accounts' names show whole beside
