@@ -19,6 +19,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QTest>
@@ -323,9 +324,26 @@ protected:
 
     static bool isLogin(QWidget* widget) { return qobject_cast<TdlgLogin*>(widget) != nullptr; }
 
+    // Once ready holds, the next time the dataset's event runs the relay cuts
+    // the reply of the request that follows it; once only. The event is given
+    // back when the returned guard goes.
+    auto cutWhen(TClientDataSet& dataSet, TClientDataSet::RemoteEvent TClientDataSet::*on, std::function<bool()> ready)
+    {
+        TClientDataSet::RemoteEvent& event = dataSet.*on;
+        const TClientDataSet::RemoteEvent envelope = event;
+        event = [this, envelope, ready](TClientDataSet& set, Variant& ownerData) {
+            if (envelope)
+                envelope(set, ownerData);
+            if (!relay().replyDropped() && ready())
+                relay().dropNextReply();
+        };
+        return qScopeGuard([&event, envelope] { event = envelope; });
+    }
+
     // The receipt is confirmed and loses its session; the clerk is told, logs in
-    // again over the receipt, and is told what became of it.
-    void saveLosingTheSession(TdlgCliRecibo& dialog)
+    // again over the receipt, and the receipt goes on until settled holds: by
+    // default, until it said what became of it.
+    void saveLosingTheSession(TdlgCliRecibo& dialog, const std::function<bool()>& settled = {})
     {
         messageBoxes().boxes.clear();
         driveModal(
@@ -336,7 +354,9 @@ protected:
                 } catch (...) {
                     HandleException(std::current_exception());
                 }
-                waitUntil([&] { return mainWindow().SessionOpen() && !outcome().isEmpty(); });
+                waitUntil([&] {
+                    return mainWindow().SessionOpen() && (settled ? settled() : !outcome().isEmpty());
+                });
             },
             isLogin,
             [&](QWidget* widget) {
@@ -386,10 +406,26 @@ protected:
             close->Execute();
     }
 
-    // The reply lost is that of the request sent next once the receipts' event
-    // runs for the first time; the relay lets the server in again at the login.
-    // The receipt is sent again only when its save's answer was lost.
-    void expectSavedOnceAfterLosingTheReply(TClientDataSet::RemoteEvent TClientDataSet::*armedOn, int sends)
+    // The receipt has been saved on the server.
+    static bool receiptSaved()
+    {
+        const TFBClientDataSet& receipt = *MDC().tbRecibo;
+        return receipt.Active() && receipt.FieldByName(u"CBTE_ID"_qs)->AsInteger() > 0;
+    }
+
+    // Where the connection is cut: the reply of the request sent next once
+    // the event of the dataset runs, the first time, or the first time after
+    // the receipt was saved.
+    struct Cut
+    {
+        TFBClientDataSet* const TMDC::*dataSet;
+        TClientDataSet::RemoteEvent TClientDataSet::*event;
+        bool afterTheSave;
+    };
+
+    // The relay lets the server in again at the login. The receipt is sent
+    // again only when its save's answer was lost.
+    void expectSavedOnceAfterLosingTheReply(const Cut& cut, int sends)
     {
         const Saved invoice = seededInvoice();
         const int lastBefore = lastVoucher();
@@ -398,15 +434,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
             ASSERT_NO_FATAL_FAILURE(payCash(dialog));
 
-            bool first = true;
-            TClientDataSet::RemoteEvent& event = (*MDC().tbRecibo).*armedOn;
-            const TClientDataSet::RemoteEvent envelope = event;
-            event = [&](TClientDataSet& receipts, Variant& ownerData) {
-                if (envelope)
-                    envelope(receipts, ownerData);
-                if (std::exchange(first, false))
-                    relay().dropNextReply();
-            };
+            const auto armed = cutWhen(*(MDC().*cut.dataSet), cut.event, [&] { return !cut.afterTheSave || receiptSaved(); });
             int sent = 0;
             TClientDataSet::RemoteEvent& sending = MDC().tbRecibo->BeforeApplyUpdates;
             const TClientDataSet::RemoteEvent beforeSend = sending;
@@ -421,7 +449,6 @@ protected:
                 shown->close();
             });
             sending = beforeSend;
-            event = envelope;
             ASSERT_TRUE(relay().replyDropped());
             EXPECT_EQ(sent, sends);
             EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
@@ -463,12 +490,66 @@ private:
 // saved; no second receipt is issued and the first is booked once.
 TEST_F(ReceiptWithoutReply, ASavedReceiptWhoseAnswerIsLostIsToldSavedAfterTheLoginAndGoesOnAsSaved)
 {
-    expectSavedOnceAfterLosingTheReply(&TClientDataSet::BeforeApplyUpdates, 2);
+    expectSavedOnceAfterLosingTheReply({&TMDC::tbRecibo, &TClientDataSet::BeforeApplyUpdates, false}, 2);
 }
 
 TEST_F(ReceiptWithoutReply, AReceiptWhoseConnectionIsLostAfterItsSaveIsToldSavedAfterTheLoginAndGoesOnAsSaved)
 {
-    expectSavedOnceAfterLosingTheReply(&TClientDataSet::AfterApplyUpdates, 1);
+    expectSavedOnceAfterLosingTheReply({&TMDC::tbRecibo, &TClientDataSet::AfterApplyUpdates, false}, 1);
+}
+
+// Cut while its journal entry is being made: the entry is made after the login.
+TEST_F(ReceiptWithoutReply, AReceiptWhoseConnectionIsLostWhileItsEntryIsMadeIsToldSavedAndBookedOnceAfterTheLogin)
+{
+    expectSavedOnceAfterLosingTheReply({&TMDC::tbPrcLogs, &TClientDataSet::BeforeGetRecords, true}, 1);
+}
+
+// A receipt whose values pass what it pays asks before leaving the balance
+// unimputed. The clerk answered before the save; the save loses the
+// connection, and once he has logged in again and been told the receipt was
+// saved, it is not asked again.
+class ReceiptWithBalanceWithoutReply : public ReceiptWithoutReply
+{
+protected:
+    void expectAskedOnce(TClientDataSet::RemoteEvent TClientDataSet::*cutOn)
+    {
+        const Saved invoice = seededInvoice();
+        const int lastBefore = lastVoucher();
+        const Currency surplus = Currency::parse(u"50"_qs);
+        driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+            auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+            ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+            // Cash for a concept that is then taken off again.
+            ASSERT_NO_FATAL_FAILURE(addConcept(dialog, surplus));
+            ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+            dialog.acDelConcepto->Execute();
+            ASSERT_EQ(dialog.GetTotalDisponible() - dialog.GetTotalAPagar(), surplus);
+
+            const auto armed = cutWhen(*MDC().tbRecibo, cutOn, [] { return true; });
+            driveModal([&] { saveLosingTheSession(dialog); }, isPreview, [](QWidget* shown) { shown->close(); });
+            ASSERT_TRUE(relay().replyDropped());
+            EXPECT_TRUE(outcome().endsWith(u" se grabó."_qs)) << outcome().toStdString();
+            if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+                close->Execute();
+        });
+        int asked = 0;
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            asked += box.text.startsWith(u"El Recibo tiene saldo sin imputar."_qs) ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        const QList<int> receipts = receiptsAfter(lastBefore);
+        ASSERT_EQ(receipts.size(), 1);
+        EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {receipts.first()}), surplus);
+    }
+};
+
+TEST_F(ReceiptWithBalanceWithoutReply, AReceiptWhoseAnswerIsLostAsksAboutItsBalanceOnce)
+{
+    expectAskedOnce(&TClientDataSet::BeforeApplyUpdates);
+}
+
+TEST_F(ReceiptWithBalanceWithoutReply, AReceiptWhoseConnectionIsLostAfterItsSaveAsksAboutItsBalanceOnce)
+{
+    expectAskedOnce(&TClientDataSet::AfterApplyUpdates);
 }
 
 // The server no longer knows the clerk's session when the receipt is saved:

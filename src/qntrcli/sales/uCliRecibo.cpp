@@ -678,7 +678,9 @@ void TdlgCliRecibo::PostData()
 {
     CheckTotales();
     TFBClientDataSet& receipt = *MDC().tbRecibo;
-    if (receipt.FieldByName(QStringLiteral("SALDO"))->AsCurrency() > Currency())
+    // A receipt the server saved before the session was lost was answered for
+    // before its save.
+    if (receipt.FieldByName(QStringLiteral("SALDO"))->AsCurrency() > Currency() && !CbteAlreadySaved())
         ReceiptSupport::ConfirmSaldoSinImputar();
     if (frmValores && frmValores->HasValTipo(ValTipoAhorroMutual))
         frmValores->CheckAhorroMutual(EntidadID, fecEmision());
