@@ -504,6 +504,66 @@ TEST_F(ReceiptWithoutReply, AReceiptWhoseConnectionIsLostWhileItsEntryIsMadeIsTo
     expectSavedOnceAfterLosingTheReply({&TMDC::tbPrcLogs, &TClientDataSet::BeforeGetRecords, true}, 1);
 }
 
+// The receipt was saved, booked and printed, and the connection is lost while
+// the dialog prepares the next one: the clerk is told once and logs in, with no
+// word about the receipt saved, and the next receipt is prepared again, ready
+// to be entered and saved.
+TEST_F(ReceiptWithoutReply, AConnectionLostWhileTheNextReceiptIsPreparedEndsInTheLoginAndTheNextReceiptIsReady)
+{
+    const Saved invoice = seededInvoice();
+    const int lastBefore = lastVoucher();
+    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+        ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+
+        // The printed receipt is the last step of its save: the next request
+        // that reads receipts prepares the new one.
+        bool printed = false;
+        const auto armed = cutWhen(*MDC().tbRecibo, &TClientDataSet::BeforeGetRecords, [&] { return printed; });
+        TFBClientDataSet& receipt = *MDC().tbRecibo;
+        driveModal(
+            [&] {
+                saveLosingTheSession(dialog, [&] { return receipt.Active() && receipt.State() == dsInsert; });
+            },
+            isPreview,
+            [&](QWidget* shown) {
+                printed = true;
+                shown->close();
+            });
+        ASSERT_TRUE(relay().replyDropped());
+        EXPECT_TRUE(loss().startsWith(u"Se perdió la conexión"_qs)) << loss().toStdString();
+        EXPECT_EQ(outcome(), QString()) << "nothing is asked or told about the receipt saved";
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            if (box.text != loss()) {
+                EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+                EXPECT_NE(box.type, TMsgDlgType::mtWarning) << box.text.toStdString();
+            }
+        ASSERT_TRUE(dialog.isVisible());
+        ASSERT_TRUE(receipt.Active());
+        EXPECT_EQ(receipt.State(), dsInsert);
+        EXPECT_EQ(dialog.GetTotalImput(), Currency());
+        EXPECT_TRUE(receipt.FieldByName(u"CLAVE_GRAB"_qs)->AsString().isEmpty());
+        EXPECT_EQ(receiptsAfter(lastBefore).size(), 1);
+
+        // The next receipt takes a concept paid in cash and is saved.
+        if (receipt.FieldByName(u"FEC_EMISION"_qs)->IsNull()) {
+            typeInto(dialog.edFecEmision, QDate::currentDate().toString(u"dd/MM/yyyy"_qs));
+            Q_EMIT dialog.edFecEmision->editingFinished();
+        }
+        ASSERT_NO_FATAL_FAILURE(pickClient(dialog, Client));
+        ASSERT_NO_FATAL_FAILURE(addConcept(dialog, Currency::parse(u"50"_qs)));
+        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+        saveAgain(dialog);
+    });
+    const QList<int> receipts = receiptsAfter(lastBefore);
+    ASSERT_EQ(receipts.size(), 2);
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipts.first()}), 1)
+        << "the first receipt is booked once";
+    EXPECT_EQ(scalarAmount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {receipts.last()}),
+              Currency::parse(u"50"_qs));
+}
+
 // A receipt whose values pass what it pays asks before leaving the balance
 // unimputed. The clerk answered before the save; the save loses the
 // connection, and once he has logged in again and been told the receipt was

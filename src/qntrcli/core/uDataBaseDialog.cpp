@@ -7,6 +7,7 @@
 #include "common/Exceptions.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "vcl/ExceptionHandler.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/FBSnap.h"
 #include "vcl/FieldDataLink.h"
 #include "vcl/MessageBoxes.h"
@@ -162,7 +163,7 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
         }
         AfterSave();
         if (m_continueInsert && m_mode == dmInsert) {
-            BeforeShow();
+            PrepareNewRecord();
             return false;
         }
         return true;
@@ -188,6 +189,32 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
         }
     }
     return true;
+}
+
+void TDataBaseDialog::PrepareNewRecord()
+{
+    m_preparationLost = false;
+    try {
+        BeforeShow();
+    } catch (const EConnectionLost&) {
+        // Half prepared, its datasets may even be closed: the clerk could
+        // neither type nor save on it. The main window asks for the login.
+        m_preparationLost = true;
+        throw;
+    }
+}
+
+void TDataBaseDialog::SessionRenewed()
+{
+    if (!m_preparationLost)
+        return;
+    // What was saved before stays saved: only the new record starts again,
+    // over whatever the broken preparation left.
+    try {
+        PrepareNewRecord();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
 }
 
 void TDataBaseDialog::writePendingEdits()

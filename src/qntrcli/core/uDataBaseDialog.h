@@ -40,6 +40,10 @@ public:
 
     bool IsDataSetModified() const;
 
+    // Once the clerk has logged in again after the session was lost: a new
+    // record whose preparation the loss broke off is prepared again.
+    Q_INVOKABLE virtual void SessionRenewed();
+
 protected:
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
@@ -59,6 +63,8 @@ protected:
 
     // The close flow; false keeps the dialog open.
     bool CloseQueryData(int ModalResult);
+    // The next new record, after a save of a continued insert or a cancel.
+    void PrepareNewRecord();
     // Every end of the modal run passes here first.
     void done(int result) override;
     // The text still in the focused editor reaches its field; a value the
@@ -81,6 +87,8 @@ private:
     int m_maxErrors = 0;
     bool m_cancelOnError = false;
     bool m_multipleRecords = false;
+    // The session was lost while the next new record was being prepared.
+    bool m_preparationLost = false;
 };
 
 // Runs a new instance of the dialog class in a mode; returns the modal result.

@@ -565,7 +565,7 @@ void TdlgCustomCbte::acCancelExecute()
     if (IsDataModified() && !ConfirmCancelChanges(Caption()))
         return;
     CancelData();
-    BeforeShow();
+    PrepareNewRecord();
     rememberPreparedCbte();
 }
 
@@ -846,8 +846,11 @@ void TdlgCustomCbte::rememberSaveInDoubt()
 
 void TdlgCustomCbte::SessionRenewed()
 {
-    if (!m_saveInDoubt)
+    if (!m_saveInDoubt) {
+        TDataBaseDialog::SessionRenewed();
+        rememberPreparedCbte();
         return;
+    }
     const QString key = *std::exchange(m_saveInDoubt, std::nullopt);
     const Variant saved = key.isEmpty() ? Variant::null() : MDC().GetCbteGrabado(key);
     if (!saved.isArray() || saved.count() < 2) {

@@ -118,13 +118,14 @@ public:
     TButton* btnClose() const { return m_btnClose; }
     TAction* acClose() const { return m_acClose; }
 
-    // The entry point of menu entries: a voucher of the process, continued.
     // Once the clerk logged in again after the connection was lost in the
     // middle of this dialog's save: asks the server whether the voucher was
     // saved under its key and tells the clerk. A saved voucher goes on as
     // after any save; one not saved stays with its data to be saved again.
-    Q_INVOKABLE void SessionRenewed();
+    // Lost while the next voucher was prepared, it is prepared again.
+    void SessionRenewed() override;
 
+    // The entry point of menu entries: a voucher of the process, continued.
     template <class T>
     static int NewCbte(int PRC_ID)
     {

@@ -1,6 +1,7 @@
 #include "FormServicesFixture.h"
 
 #include "common/CliError.h"
+#include "midas/ConnectionErrors.h"
 #include "vcl/DBTextEdits.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -20,6 +21,10 @@ namespace DataBaseDialogTests {
 TFBClientDataSet* notas = nullptr;
 bool failApply = false;
 int applies = 0;
+// Preparations of a new note, and the one that fails with preparationFailure.
+int preparations = 0;
+int failingPreparation = 0;
+std::exception_ptr preparationFailure;
 
 class TdlgNota : public TDataBaseDialog
 {
@@ -47,6 +52,13 @@ protected:
         TDataBaseDialog::FormCreate();
         SetDataSet(notas);
     }
+    // What a dialog asks the server before its new record is started.
+    void BeforeShow() override
+    {
+        if (++preparations == failingPreparation)
+            std::rethrow_exception(preparationFailure);
+        TDataBaseDialog::BeforeShow();
+    }
     // The server's verdict, without a server.
     void ApplyData(bool& Handled) override
     {
@@ -73,6 +85,8 @@ protected:
         notas->CreateDataSet();
         failApply = false;
         applies = 0;
+        preparations = 0;
+        failingPreparation = 0;
     }
     void TearDown() override
     {
@@ -131,6 +145,47 @@ TEST_F(DataBaseDialogTest, ContinuedInsertionSavesAndOffersAFreshRecordUntilCanc
     QStringList saved = savedNotes();
     saved.sort();
     EXPECT_EQ(saved, (QStringList{"primera", "segunda"}));
+}
+
+// The next note's preparation breaks off after a save, before its record is
+// started. A lost session leaves it to be prepared again once the clerk has
+// logged in, so what he types is a new note and not the one saved; any other
+// failure leaves the dialog to him then.
+TEST_F(DataBaseDialogTest, ANextRecordWhosePreparationLostTheSessionIsPreparedAgainAfterTheLogin)
+{
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "lost" : "refused");
+        notas->EmptyDataSet();
+        preparations = 0;
+        failingPreparation = 2;
+        preparationFailure =
+            lost ? std::make_exception_ptr(EConnectionLost(QStringLiteral("Se perdió la conexión.")))
+                 : std::make_exception_ptr(ECliError(QStringLiteral("No se pudo preparar la nota.")));
+        run({int(dmInsert), 1}, [&](TdlgNota& dialog) {
+            type(dialog, QStringLiteral("primera"));
+            QTest::keyClick(dialog.edNota, Qt::Key_F10);
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(preparations, 2);
+            ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "SessionRenewed"));
+            if (!lost) {
+                EXPECT_EQ(preparations, 2);
+                EXPECT_EQ(notas->State(), dsBrowse);
+                dialog.close();
+                return;
+            }
+            EXPECT_EQ(preparations, 3);
+            EXPECT_EQ(notas->State(), dsInsert);
+            EXPECT_EQ(dialog.edNota->text(), QString());
+            ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "SessionRenewed"));
+            EXPECT_EQ(preparations, 3) << "prepared again once";
+            type(dialog, QStringLiteral("segunda"));
+            QTest::keyClick(dialog.edNota, Qt::Key_F10);
+            QTest::keyClick(dialog.edNota, Qt::Key_Escape);
+        });
+        QStringList saved = savedNotes();
+        saved.sort();
+        EXPECT_EQ(saved, lost ? (QStringList{"primera", "segunda"}) : QStringList{"primera"});
+    }
 }
 
 TEST_F(DataBaseDialogTest, ContinuedInsertionNeedsInsertMode)
