@@ -5,6 +5,8 @@
 #include "common/ToolBox.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "qntrcli/files/uFileSection.h"
+#include "qntrcli/files/uInputFilePreview.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -20,6 +22,8 @@ QByteArray amountText(Currency value)
     return (cents < 0 ? QByteArray("-") : QByteArray()) + QByteArray::number(whole) + '.'
            + QByteArray::number(fraction).rightJustified(2, '0');
 }
+
+Currency amountOf(const TField* Field) { return Field->IsNull() ? Currency() : Field->AsCurrency(); }
 
 } // namespace LiqDebitResultsUnit
 
@@ -57,4 +61,42 @@ std::unique_ptr<QTemporaryFile> WriteDebitResultFile(const QByteArray& Lines)
                           .arg(file->errorString()));
     file->close();
     return file;
+}
+
+int LeaveOutCountedDebits(TClientDataSet& Preview, TClientDataSet& Members, const TFileSection& Section,
+                          TSettlementKeys& Keys)
+{
+    using LiqDebitResultsUnit::amountOf;
+    if (!Preview.Active() || !Members.Active())
+        return 0;
+    Keys.Build(Members, Section.SearchField);
+    const TBookmark place = Members.GetBookmark();
+    Members.DisableControls();
+    Preview.DisableControls();
+    const auto restore = qScopeGuard([&] {
+        if (place.isValid() && Members.BookmarkValid(place))
+            Members.GotoBookmark(place);
+        Members.EnableControls();
+        Preview.First();
+        Preview.EnableControls();
+    });
+    int counted = 0;
+    Preview.First();
+    while (!Preview.Eof()) {
+        const Currency debit = amountOf(Preview.FieldByName(QStringLiteral("IMPORTE")));
+        const TSettlementKeys::Rows found = Keys.Find(Preview.FieldByName(QStringLiteral("CODIGO"))->AsString());
+        bool covered = false;
+        if (!found.empty() && debit > Currency()
+            && Preview.FieldByName(QStringLiteral("COD_RECH"))->AsString() == Section.CodAceptado) {
+            Members.GotoBookmark(found.front());
+            covered = amountOf(Members.FieldByName(QStringLiteral("Imputacion"))) >= debit;
+        }
+        if (covered) {
+            Preview.Delete();
+            ++counted;
+        } else {
+            Preview.Next();
+        }
+    }
+    return counted;
 }

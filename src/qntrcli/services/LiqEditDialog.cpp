@@ -1,5 +1,7 @@
 #include "qntrcli/services/LiqEditDialog.h"
 
+#include "qntrcli/services/LiqDebitResults.h"
+
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "common/Conversions.h"
@@ -19,6 +21,7 @@
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/files/uInputFilePreview.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/services/LiqDebitResults.h"
 #include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/services/LiqSocioImputation.h"
 #include "qntrcli/services/uArchPreview.h"
@@ -456,6 +459,7 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
     acImportar->setEnabled(false);
     pcCbteDet->setEnabled(false);
     BeforeImportRows();
+    const int counted = DebitForm && Members ? LeaveOutCountedDebits(preview, *Members, Section, keys) : 0;
     const auto enable = qScopeGuard([this] {
         AfterImportRows();
         acImportar->setEnabled(true);
@@ -474,6 +478,8 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
     import.OnBeforeRow = [this](TFilePreviewImport*) { StepImportProgress(); };
     import.Execute();
     NoImputadas = import.NoImputadas;
+    if (counted > 0)
+        MsgInfo(QStringLiteral("Débitos cobrados que ya estaban imputados y no se cargaron otra vez: %1").arg(counted));
     if (NoImputadas > 0)
         MsgInfo(QStringLiteral("%1 filas no imputadas").arg(NoImputadas));
 }

@@ -390,6 +390,42 @@ TEST_F(CliCbteLiqEditTest, DebitResultsPayTheCollectedMembers)
     EXPECT_EQ(boxTexts().last(), u"No es posible cargar los débitos automáticos"_qs);
 }
 
+// A debit's result states one debit: loaded again in the same sitting, or
+// after the liquidation was saved with it, it pays the member nothing more;
+// a member whose saved imputation falls short of the debit still takes it.
+TEST_F(CliCbteLiqEditTest, ACollectedDebitCountsOnce)
+{
+    struct Case
+    {
+        int saved;
+        int loads;
+        int total;
+        bool leftOut;
+    };
+    for (const Case c : {Case{0, 2, 15000, true}, Case{15000, 1, 15000, true}, Case{4000, 1, 19000, false}}) {
+        SCOPED_TRACE(c.saved);
+        boxes.boxes.clear();
+        const int liquidation = insertLiquidation({u"A000091"_qs});
+        exec(u"UPDATE CBTE_LIQ SET FEC_DEBITO = '2024-08-15', EST_DEBITO = 'Cobrado' WHERE CBTE_ID = ?"_qs,
+             {liquidation});
+        saveFirstFee(liquidation, "A000091", c.saved);
+        openEdit(liquidation);
+        ASSERT_TRUE(edit->chkAcumula->isChecked());
+        for (int load = 0; load < c.loads; ++load)
+            throughPreview([&] { edit->acImportar->trigger(); }, [](TdlgArchPreview&) { return true; });
+        toMember("A000091");
+        EXPECT_EQ(memberAmount("Imputacion"), money(c.total));
+        EXPECT_EQ(boxTexts().contains(u"Débitos cobrados que ya estaban imputados y no se cargaron otra vez: 1"_qs),
+                  c.leftOut)
+            << boxTexts().join(u'|').toStdString();
+        Currency spread;
+        for (const Currency& imputed : imputations("A000091"))
+            spread += imputed;
+        EXPECT_EQ(spread, money(c.total)) << "the vouchers hold what the member paid";
+        edit->finish();
+    }
+}
+
 } // namespace CliCbteLiqEditTests
 
 namespace CliCbteLiqEditTests {
