@@ -276,6 +276,19 @@ void insertSecondChart(Database& database)
     }
 }
 
+// The definition's vouchers book their entries as they are saved; a
+// definition someone set either way keeps it.
+void bookAsSaved(Database& database, int definition)
+{
+    constexpr int DefinitionsBzo = 6;
+    for (const QString& property : {u"GENERA_ASIENTO"_qs, u"GEN_ASI_ONLINE"_qs})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT p.BZO_ID, p.BZOPROP_ID, "
+                      "d.CBTEDEF_ID, 'S' FROM BZO_PROPS p JOIN CBTE_DEF d ON d.CBTEDEF_ID = ? WHERE p.BZO_ID = ? "
+                      "AND p.PROP_NAME = ? AND NOT EXISTS (SELECT 1 FROM BZO_PROP_DEF v "
+                      "WHERE v.BZO_ID = p.BZO_ID AND v.BZOPROP_ID = p.BZOPROP_ID AND v.ID = d.CBTEDEF_ID)"_qs,
+                      {definition, DefinitionsBzo, property});
+}
+
 } // namespace AccountingDemoDetail
 
 void InsertAccountingDemo(Database& database)
@@ -440,16 +453,9 @@ void BookNotesAndPaymentsOnline(Database& database)
     using namespace DemoAccounting;
     constexpr int CreditNoteDefinition = 3;
     constexpr int ProviderInvoiceDefinition = 116;
-    constexpr int DefinitionsBzo = 6;
-    // A definition someone set either way keeps it.
     for (const int definition :
          {CreditNoteDefinition, ProviderInvoiceDefinition, PaymentOrderDefinition, ProviderPaymentOrderDefinition})
-        for (const QString& property : {u"GENERA_ASIENTO"_qs, u"GEN_ASI_ONLINE"_qs})
-            database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT p.BZO_ID, p.BZOPROP_ID, "
-                          "d.CBTEDEF_ID, 'S' FROM BZO_PROPS p JOIN CBTE_DEF d ON d.CBTEDEF_ID = ? WHERE p.BZO_ID = ? "
-                          "AND p.PROP_NAME = ? AND NOT EXISTS (SELECT 1 FROM BZO_PROP_DEF v "
-                          "WHERE v.BZO_ID = p.BZO_ID AND v.BZOPROP_ID = p.BZOPROP_ID AND v.ID = d.CBTEDEF_ID)"_qs,
-                          {definition, DefinitionsBzo, property});
+        bookAsSaved(database, definition);
     // The income-tax withholding was given the sales account with every
     // article of the first demo; it is owed to the tax agency.
     database.exec(u"UPDATE CBL_BZO SET CBL_ID = ? WHERE BZO_ID = ? AND CBL_ID = ? AND ID IN "
@@ -478,6 +484,12 @@ void BookRefinancingOnTheMembersAccount(Database& database)
                   {accountOf(database, DebtorsAccount), ArticlesKind, accountOf(database, SalesAccount)});
 }
 
+void BookCashierPaymentsOnline(Database& database)
+{
+    constexpr int CashierPaymentDefinition = 9003;
+    AccountingDemoDetail::bookAsSaved(database, CashierPaymentDefinition);
+}
+
 void AddDemoYearAccountsMigrations(Migrations& migrations)
 {
     migrations.add(u"demo_year_accounts"_qs,
@@ -485,5 +497,6 @@ void AddDemoYearAccountsMigrations(Migrations& migrations)
                     MigrationStep(3, {}, InsertJournalEntryProcessDemo),
                     MigrationStep(4, {}, BookNotesAndPaymentsOnline),
                     MigrationStep(5, {}, InsertBankVoucherAccounts),
-                    MigrationStep(6, {}, BookRefinancingOnTheMembersAccount)});
+                    MigrationStep(6, {}, BookRefinancingOnTheMembersAccount),
+                    MigrationStep(7, {}, BookCashierPaymentsOnline)});
 }

@@ -52,6 +52,9 @@ void InsertBankVoucherAccounts(Database& database);
 // The refinancing concept books on the members' account, where the debt a
 // new aid's capital pays off was owed, unless a database moved it.
 void BookRefinancingOnTheMembersAccount(Database& database);
+// The cashier's payments of payment orders book their entries as they are
+// saved, unless a database set it otherwise.
+void BookCashierPaymentsOnline(Database& database);
 // Module "demo_year_accounts": the rows above, after every other demo.
 void AddDemoYearAccountsMigrations(Migrations& migrations);
 

@@ -28,6 +28,7 @@ constexpr int ValueTypesKind = 9;
 constexpr int ProvidersKind = 2; // a definition's counterparty kind
 constexpr int BanksKind = 4;
 constexpr int MovementIn = 1;
+constexpr int PaymentOrderType = 7;
 constexpr int AnnulledEntry = 0;
 constexpr int RegisteredEntry = 1;
 constexpr int AnnulledVoucher = 0;
@@ -196,6 +197,7 @@ struct Voucher
     int definition = 0;
     QString definitionName;
     int sign = 0;
+    int type = 0; // CBTETIPO_ID
     bool provider = false;
     bool bank = false; // a voucher of one of the association's bank accounts
     qint64 account = 0; // CTA_ID: the account an account voucher moves
@@ -209,7 +211,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
 {
     std::optional<Voucher> found;
     database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2, f.BZO_ID, "
-                    "c.LN_CRED_ID, c.CTA_ID FROM CBTES c "
+                    "c.LN_CRED_ID, c.CTA_ID, t.CBTETIPO_ID FROM CBTES c "
                     "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
                     "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) WHERE c.CBTE_ID = ?"_qs
                         .arg(database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate),
@@ -227,6 +229,7 @@ std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
                         voucher.bank = row.value(7).toInt() == BanksKind;
                         voucher.creditLine = row.value(8).isNull() ? 0 : row.value(8).toLongLong();
                         voucher.account = row.value(9).isNull() ? 0 : row.value(9).toLongLong();
+                        voucher.type = row.value(10).toInt();
                         found = voucher;
                     });
     return found;
@@ -487,13 +490,15 @@ Currency postDiscounts(Database& database, const Voucher& voucher, const FiscalY
     return discounts;
 }
 
-// A provider's payment hands values over or withholds: its one line only
-// names what its values pay, and books nothing of its own.
+// A provider's payment (a payment order, or a voucher that hands values
+// over or withholds): its one line only names what it pays, and books
+// nothing of its own.
 bool isProviderPayment(Database& database, const Voucher& voucher)
 {
     if (!voucher.provider || voucher.sign >= 0)
         return false;
-    return database.scalar(u"SELECT COUNT(*) FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, {voucher.id}).toInt() > 0
+    return voucher.type == PaymentOrderType
+           || database.scalar(u"SELECT COUNT(*) FROM CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, {voucher.id}).toInt() > 0
            || database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CBTE_ID = ? AND CTAMOV_OPER_ID <> ? "
                               "AND CTAMOV_EST_ID <> 0"_qs,
                               {voucher.id, MovementIn})
@@ -503,8 +508,8 @@ bool isProviderPayment(Database& database, const Voucher& voucher)
 
 // What a payment withholds is owed to the tax agency: each withholding books
 // on its concept's account, on the side of what the payment hands over.
-void postWithholdings(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
-                      Postings& postings)
+Currency postWithholdings(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                          Postings& postings)
 {
     const QList<QVariantList> withholdings =
         rowsOf(database,
@@ -512,9 +517,13 @@ void postWithholdings(Database& database, const Voucher& voucher, const FiscalYe
                "LEFT JOIN RETENCIONES t ON t.RET_ID = r.RET_ID WHERE r.CBTE_ID = ? "
                "ORDER BY r.CBTE_RETENCION_ID"_qs.arg(amountColumn(database, u"r.IMPORTE_RET"_qs)),
                {voucher.id});
-    for (const QVariantList& row : withholdings)
-        postings.post(articleAccount(database, row.at(0).toLongLong(), year),
-                      StoredAmount(database, row.at(1), u"IMPORTE_RET"_qs) * qint64(-sideSign));
+    Currency withheld;
+    for (const QVariantList& row : withholdings) {
+        const Currency amount = StoredAmount(database, row.at(1), u"IMPORTE_RET"_qs);
+        postings.post(articleAccount(database, row.at(0).toLongLong(), year), amount * qint64(-sideSign));
+        withheld += amount;
+    }
+    return withheld;
 }
 
 // A client's payment order that pays aids (one CBTE_RETENC row each).
@@ -650,6 +659,20 @@ Currency postFavourApplied(Database& database, const Voucher& voucher, const Fis
     return settled;
 }
 
+// The cashier's payment of a payment order hands out what the order left
+// owed to its client or provider: the values leave, and the order's account
+// is settled by as much. Its lines are the order's, already booked by it.
+void postOrderPayout(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
+{
+    const QVariant orderId = database.scalar(
+        u"SELECT MIN(q.CBTE_ID) FROM (%1) q"_qs.arg(LedgerQueries::PaidPaymentOrdersQuery(u"?"_qs)), {voucher.id});
+    const std::optional<Voucher> order = readVoucher(database, orderId.toLongLong());
+    if (!order)
+        refuse(u"La orden de pago que paga no existe."_qs);
+    const Currency handedOut = postValueLines(database, voucher, year, postings);
+    postings.post(definitionAccount(database, *order, year), -handedOut);
+}
+
 // The voucher's lines into postings; the voucher must be able to take an entry.
 void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
 {
@@ -659,8 +682,6 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     // voucher stands in no book.
     if (!LedgerQueries::CountsInBooks(voucher.state))
         refuse(u"El comprobante no está aprobado: no genera asiento."_qs);
-    if (voucher.sign == 0)
-        refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
     const auto isOne = [&](const QString& condition) {
         return database.scalar(u"SELECT COUNT(*) FROM CBTES c WHERE c.CBTE_ID = ? AND %1"_qs.arg(condition),
                                {voucher.id})
@@ -675,6 +696,12 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
         database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
     if (enabled.isValid() && enabled.toString() == u"N")
         refuse(u"El comprobante tiene deshabilitada la generación de asientos."_qs);
+    if (voucher.sign == 0) {
+        if (!isOne(LedgerQueries::PaysAPaymentOrderCondition(u"c"_qs)))
+            refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
+        postOrderPayout(database, voucher, year, postings);
+        return;
+    }
     const int sideSign = counterpartySide(voucher);
     const int balancing = definitionAccount(database, voucher, year);
     // What moves on the bank account books on the definition's account,
@@ -687,8 +714,12 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     const Currency surcharges = postSurcharges(database, voucher, year, sideSign, postings);
     const Currency discounts = postDiscounts(database, voucher, year, sideSign, postings);
     Currency counterparty = voucher.amount - surcharges + discounts;
-    if (isProviderPayment(database, voucher)) {
-        postWithholdings(database, voucher, year, sideSign, postings);
+    // A provider's payment settles the provider by what it withholds and what
+    // its values and applied credit pay; the rest stays owed until the
+    // cashier pays it.
+    const bool providerPayment = isProviderPayment(database, voucher);
+    if (providerPayment) {
+        counterparty = postWithholdings(database, voucher, year, sideSign, postings) - surcharges + discounts;
     } else if (paysAids(database, voucher)) {
         counterparty -= postPaidAids(database, voucher, year, sideSign, postings);
     } else {
@@ -703,7 +734,7 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     // So does what a client's voucher that lowers it hands out (a payment
     // order paying a loan's capital out, a note paid back in cash): the
     // values leave for what it owed the client, and only its lines remain.
-    if (voucher.sign > 0 || (!voucher.provider && !voucher.bank && paid < Currency()))
+    if (voucher.sign > 0 || providerPayment || (!voucher.provider && !voucher.bank && paid < Currency()))
         postings.post(balancing, -paid);
 }
 
@@ -741,7 +772,8 @@ QList<JournalEntries::PostingLine> entryLines(const Postings& postings)
 qint64 insertEntry(Database& database, int userId, const FiscalYear& year, TDateTime date, int kind,
                    const QString& description, const Postings& postings, const QList<qint64>& vouchers)
 {
-    if (postings.isEmpty())
+    // Accounts whose debits and credits cancel out leave no line.
+    if (entryLines(postings).isEmpty())
         refuse(u"El asiento no tiene importes."_qs);
     QNTR_ASSERT(postings.difference().isZero(), u"Un asiento generado no balancea."_qs);
     const JournalEntries::EntryNumbers numbers = JournalEntries::TakeEntryNumbers(database, year.id);

@@ -36,10 +36,14 @@ struct EntryOutcome
 // charges on what it pays late book on the account of its process's
 // surcharge concept, not its counterparty's; the discounts it grants on
 // what it pays settle the counterparty too and give back, on the account of
-// each line that earned them, what that line booked. A provider's payment that hands
-// values over or withholds books no line (its line names what the values
-// pay) and each withholding on its concept's account; the certificate of a
-// withholding books nothing. A client's payment order that pays aids lends
+// each line that earned them, what that line booked. A provider's payment (an
+// order, or a voucher that hands values over or withholds) books no line
+// (its line names what it pays), each withholding on its concept's account
+// and settles the provider by what it withholds and hands over, the rest
+// staying owed until the cashier pays it; the certificate of a withholding
+// books nothing. The cashier's payment of a payment order, of a type that
+// books nothing of its own, books the values it hands out against the
+// order's definition account. A client's payment order that pays aids lends
 // each aid's whole capital where the aid's capital line books; what its
 // other lines keep back of it (withheld, or paying the debt the aid
 // refinances) is owed on their accounts, and the rest is owed to the member

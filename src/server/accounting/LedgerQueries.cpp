@@ -103,6 +103,21 @@ QString LedgerQueries::IsInstalmentOfABookedLoanCondition(const QString& voucher
                voucherAlias, QString::number(InstalmentSet));
 }
 
+QString LedgerQueries::PaidPaymentOrdersQuery(const QString& voucherExpression)
+{
+    constexpr int PaymentRelation = 3; // CBTEREL_CLASIF_ID
+    constexpr int PaymentOrderType = 7;
+    return u"SELECT o.CBTE_ID FROM CBTE_CBTE p JOIN CBTES o ON o.CBTE_ID = p.CBTE_REL_ID "
+           "JOIN CBTE_DEF od ON od.CBTEDEF_ID = o.CBTEDEF_ID WHERE p.CBTE_ID = %1 "
+           "AND p.CBTEREL_CLASIF_ID = %2 AND COALESCE(o.CBTETIPO_ID, od.CBTETIPO_ID) = %3"_qs.arg(
+               voucherExpression, QString::number(PaymentRelation), QString::number(PaymentOrderType));
+}
+
+QString LedgerQueries::PaysAPaymentOrderCondition(const QString& voucherAlias)
+{
+    return u"EXISTS (%1)"_qs.arg(PaidPaymentOrdersQuery(voucherAlias + u".CBTE_ID"_qs));
+}
+
 void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
                                            const std::function<void(const GroupingVoucher&)>& visit, int cbteDefId)
 {
@@ -117,14 +132,14 @@ void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, 
         u"SELECT c.CBTE_ID, c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
         "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
         "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
-        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND %4 AND t.SIGNO <> 0 AND NOT %5 AND NOT %6 "
+        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND %4 AND (t.SIGNO <> 0 OR %7) AND NOT %5 AND NOT %6 "
         "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
         "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
         "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N') "
         "%3ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
             .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs), definition,
                  CountsInBooksCondition(u"c"_qs), IsWithholdingCertificateCondition(u"c"_qs),
-                 IsInstalmentOfABookedLoanCondition(u"c"_qs)),
+                 IsInstalmentOfABookedLoanCondition(u"c"_qs), PaysAPaymentOrderCondition(u"c"_qs)),
         binds,
         [&](const QSqlQuery& row) {
             GroupingVoucher voucher;

@@ -41,8 +41,16 @@ QString IsWithholdingCertificateCondition(const QString& voucherAlias);
 // instalments book nothing of their own.
 QString IsInstalmentOfABookedLoanCondition(const QString& voucherAlias);
 
+// Whether the voucher of the alias pays a payment order out (the cashier's
+// payment), as an SQL condition: of a type that books nothing of its own, it
+// books the values it hands out against what the order left owed.
+QString PaysAPaymentOrderCondition(const QString& voucherAlias);
+// The SQL query of the CBTE_IDs of the payment orders the voucher whose
+// CBTE_ID is the expression pays out.
+QString PaidPaymentOrdersQuery(const QString& voucherExpression);
+
 // A voucher a grouping entry can take: issued from first to last, counting
-// in the books, of a type that books, neither a withholding certificate nor
+// in the books, of a type that books or paying a payment order out, neither a withholding certificate nor
 // an instalment of a loan that books, without a registered entry and not
 // kept out of entry generation; of one definition when cbteDefId is above 0. By
 // date, definition and id.

@@ -3,6 +3,7 @@
 #include "server/SqlDialect.h"
 #include "server/accounting/AccountingDemo.h"
 #include "server/accounting/JournalEntries.h"
+#include "server/accounting/LedgerQueries.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -137,6 +138,72 @@ TEST_P(PaymentOrderEntriesTest, AnOrderWhoseLinesMissPartOfTheCapitalIsRefused)
     const EntryOutcome outcome = JournalEntries::GenerateVoucherEntry(db(), 0, paid, 0);
     EXPECT_EQ(outcome.entryId, 0);
     EXPECT_TRUE(outcome.text.startsWith(u"El asiento no balancea"_qs)) << outcome.text.toStdString();
+    EXPECT_EQ(entries(), before);
+}
+
+// The cashier pays out the 650.00 the order left owed to the member: the
+// cash leaves and the member's account is settled by as much, leaving on it
+// only the debt the refinancing paid off. The cashier's payment is a voucher
+// of a type that books nothing of its own, yet the entries wizard offers it.
+TEST_P(PaymentOrderEntriesTest, TheCashiersPaymentOfAnOrderSettlesWhatTheOrderLeftOwed)
+{
+    const qint64 paid = order(aid(u"1000"), u"1000", u"300", u"50", u"650");
+    const EntryOutcome ordered = JournalEntries::GenerateVoucherEntry(db(), 0, paid, 0);
+    ASSERT_GT(ordered.entryId, 0) << ordered.text.toStdString();
+    const qint64 cashier = stored(9003, 11, u"650");
+    line(cashier, "CAPPERS", u"650");
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {cashier, paid});
+    handOut(cashier, 1, u"650");
+
+    const TDateTime day = TDateTime::encodeDate(2026, 8, 18);
+    QList<qint64> candidates;
+    LedgerQueries::ForEachGroupingVoucher(db(), day, day, [&](const LedgerQueries::GroupingVoucher& voucher) {
+        candidates.append(voucher.cbteId);
+    });
+    EXPECT_TRUE(candidates.contains(cashier));
+
+    const EntryOutcome payout = JournalEntries::GenerateVoucherEntry(db(), 0, cashier, 0);
+    ASSERT_GT(payout.entryId, 0) << payout.text.toStdString();
+    EXPECT_EQ(lines(payout.entryId), (QStringList{u"1.1.01.001 0 650"_qs, u"1.1.02.001 650 0"_qs}));
+
+    // A voucher of such a type that pays no order still books nothing.
+    db().exec(u"DELETE FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {cashier});
+    JournalEntries::DeleteVoucherEntries(db(), cashier);
+    EXPECT_EQ(JournalEntries::GenerateVoucherEntry(db(), 0, cashier, 0).text,
+              u"Los comprobantes de Pago por cajero no generan asiento."_qs);
+}
+
+// A provider's order of 2,500.00 left to the cashier settles the provider
+// by the 262.50 it withholds, owed to the tax agency; the cashier's payment
+// of the other 2,237.50 in cash settles the rest. Withholding nothing, the
+// order has nothing to book until the cashier pays.
+TEST_P(PaymentOrderEntriesTest, AProvidersOrderLeftToTheCashierBooksWhatItWithholds)
+{
+    const auto providerOrder = [&](const char16_t* withheld) {
+        const qint64 order = stored(8201, 7, u"2500");
+        line(order, "ORDPAG", u"2500");
+        if (withheld)
+            db().exec(u"INSERT INTO CBTE_RETENCIONES (CBTE_ID, RET_ID, RET_TIPO_ID, BZO_ID, ID, IMPORTE_RET) "
+                      "SELECT ?, RET_ID, RET_TIPO_ID, 2, 1, ? FROM RETENCIONES WHERE RET_ID = 2"_qs,
+                      {order, amount(withheld)});
+        return order;
+    };
+    const qint64 withholding = providerOrder(u"262.5");
+    const EntryOutcome ordered = JournalEntries::GenerateVoucherEntry(db(), 0, withholding, 0);
+    ASSERT_GT(ordered.entryId, 0) << ordered.text.toStdString();
+    EXPECT_EQ(lines(ordered.entryId), (QStringList{u"2.1.01.002 0 262.5"_qs, u"2.1.02.001 262.5 0"_qs}));
+
+    const qint64 cashier = stored(9003, 11, u"2237.5");
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs,
+              {cashier, withholding});
+    handOut(cashier, 1, u"2237.5");
+    const EntryOutcome payout = JournalEntries::GenerateVoucherEntry(db(), 0, cashier, 0);
+    ASSERT_GT(payout.entryId, 0) << payout.text.toStdString();
+    EXPECT_EQ(lines(payout.entryId), (QStringList{u"1.1.01.001 0 2237.5"_qs, u"2.1.02.001 2237.5 0"_qs}));
+
+    const int before = entries();
+    EXPECT_EQ(JournalEntries::GenerateVoucherEntry(db(), 0, providerOrder(nullptr), 0).text,
+              u"El asiento no tiene importes."_qs);
     EXPECT_EQ(entries(), before);
 }
 
