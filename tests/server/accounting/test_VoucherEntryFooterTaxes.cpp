@@ -75,6 +75,30 @@ TEST_P(VoucherEntryFooterTaxesTest, AnInvoiceWithANotTaxedRowBooksABalancedEntry
     }
 }
 
+// A not-taxed row with an amount but no account for its tax would leave the
+// entry short of it: the entry is refused naming the tax, and the invoice
+// is left without one.
+TEST_P(VoucherEntryFooterTaxesTest, ATaxWithAnAmountAndNoAccountIsRefusedNamingIt)
+{
+    const SqlDialect& dialect = db().dialect();
+    const QVariant hundred = dialect.toSqlValue(Variant(Currency::fromInt(100)), ftBCD, u"IMPORTE"_qs);
+    JournalEntries::DeleteVoucherEntries(db(), m_invoice, {});
+    db().exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 17 AND ID = ?"_qs, {m_nonTaxed});
+    db().exec(u"DELETE FROM CBTE_PIE WHERE CBTE_ID = ? AND BZO_ID = 17 AND ID = ?"_qs, {m_invoice, m_nonTaxed});
+    db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
+              "IMPORTE) VALUES (?, 5, 'No gravado', 17, ?, 0, ?, 0, ?)"_qs,
+              {m_invoice, m_nonTaxed, hundred, hundred});
+    const Currency total = amount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {m_invoice});
+    db().exec(u"UPDATE CBTES SET IMPORTE = ? WHERE CBTE_ID = ?"_qs,
+              {dialect.toSqlValue(Variant(total + Currency::fromInt(100)), ftBCD, u"IMPORTE"_qs), m_invoice});
+    const QString name = db().scalar(u"SELECT IMPUESTO FROM IMPUESTOS WHERE IMPTO_ID = ?"_qs, {m_nonTaxed}).toString();
+
+    const EntryOutcome outcome = JournalEntries::GenerateVoucherEntry(db(), 0, m_invoice, 0);
+    EXPECT_EQ(outcome.entryId, 0);
+    EXPECT_EQ(outcome.text, u"El impuesto %1 no tiene cuenta contable asignada."_qs.arg(name));
+    EXPECT_EQ(JournalEntries::VoucherEntryId(db(), m_invoice), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VoucherEntryFooterTaxesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VoucherEntryFooterTaxesTests
