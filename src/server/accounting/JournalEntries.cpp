@@ -567,7 +567,7 @@ Currency postPaidAids(Database& database, const Voucher& order, const FiscalYear
     }
     const QList<QVariantList> keptBack =
         rowsOf(database,
-               u"SELECT l.ART_ID, l.COD_ART, l.DESCRIPCION, %1 FROM CBTE_DET l WHERE l.CBTE_ID = ? AND NOT (%2) "
+               u"SELECT l.ART_ID, %1 FROM CBTE_DET l WHERE l.CBTE_ID = ? AND NOT (%2) "
                "ORDER BY l.CBTEDET_ID"_qs.arg(amountColumn(database, u"l.IMPORTE"_qs),
                                               LineIsPart(u"l"_qs, InstalmentPart::Capital)),
                {order.id});
@@ -576,9 +576,8 @@ Currency postPaidAids(Database& database, const Voucher& order, const FiscalYear
         const std::optional<Assignment> assignment =
             lineAssignment(database, order, line.at(0).toLongLong(), year.planId);
         if (!assignment)
-            refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(line.at(1).toString(),
-                                                                                    line.at(2).toString()));
-        const Currency amount = optionalAmount(database, line.at(3), u"IMPORTE"_qs).value_or(Currency());
+            refuseArticleWithoutAccount(database, line.at(0).toLongLong());
+        const Currency amount = optionalAmount(database, line.at(1), u"IMPORTE"_qs).value_or(Currency());
         postings.post(assignment->account, amount * qint64(sideSign));
         kept += amount;
     }
