@@ -851,8 +851,10 @@ void TdlgCustomCbte::SessionRenewed()
         rememberPreparedCbte();
         return;
     }
-    const QString key = *std::exchange(m_saveInDoubt, std::nullopt);
+    const QString key = *m_saveInDoubt;
+    // Lost again before the answer, the save stays in doubt for the next login.
     const Variant saved = key.isEmpty() ? Variant::null() : MDC().GetCbteGrabado(key);
+    m_saveInDoubt.reset();
     if (!saved.isArray() || saved.count() < 2) {
         MsgInfo(QStringLiteral("El comprobante no se grabó: puede grabarlo de nuevo."));
         return;

@@ -546,6 +546,36 @@ TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSa
     }
 }
 
+// The connection drops again while the dialog asks, after the login, whether
+// the voucher was saved: it asks once more after the next login instead of
+// leaving the clerk without an answer.
+TEST_F(SavedCbteFixture, AQuestionLostWithTheConnectionIsAskedAgainAfterTheNextLogin)
+{
+    dialog->recordEntry = true;
+    fill(GetCbteService().GetCbteDefPrcId(107));
+    IAppServer* real = mdc->tbCbte->RemoteServer();
+    DroppingServer dropping(real);
+    mdc->tbCbte->SetRemoteServer(&dropping);
+    EXPECT_THROW(save_throwing(), EConnectionLost);
+    mdc->tbCbte->SetRemoteServer(real);
+
+    RecordingServer calls(&mdc->shcMDC());
+    calls.Answer = [](int, VariantArray&) -> Variant {
+        throw EConnectionLost(u"Se perdió la conexión con el servidor de aplicaciones."_qs);
+    };
+    mdc->SetServerSource([&calls]() -> IAppServer& { return calls; });
+    boxes.boxes.clear();
+    EXPECT_THROW(dialog->SessionRenewed(), EConnectionLost);
+    mdc->SetServerSource(nullptr);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    dialog->SessionRenewed();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(u" se grabó."_qs)) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(dialog->calls, (QStringList{u"mail"_qs, u"entry"_qs}));
+    EXPECT_TRUE(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->IsNull()) << "the series' next voucher";
+}
+
 // The server saved the voucher before the connection dropped, and a check
 // refuses the save that would go on from it: the dialog keeps the voucher as
 // saved. A change made then is refused by name, since saving again under the
