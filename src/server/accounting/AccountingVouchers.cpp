@@ -5,6 +5,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/accounting/AccountingSchema.h"
+#include "server/accounting/LedgerQueries.h"
 
 namespace AccountingVouchersDetail {
 
@@ -22,9 +23,9 @@ void createView(Database& database)
         "(SELECT MAX(X.CUIT) FROM CBTE_DATOS X WHERE X.CBTE_ID = C.CBTE_ID) AS CUIT, "
         "C.FEC_EMISION, C.FEC_VENC, C.FEC_IMPUT, CAST(NULL AS DATE) AS FEC_CONFIRM, C.FEC_INGRESO, C.FEC_ALTA, "
         "U.USR_NAME, C.IMPORTE, C.SALDO, 'FEC_EMISION' AS FEC_ASI_FIELD, C.FEC_EMISION AS FEC_CBL, "
-        "CASE WHEN T.SIGNO <> 0 AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI G WHERE G.CBTE_ID = C.CBTE_ID "
+        "CASE WHEN (T.SIGNO <> 0 OR %2) AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI G WHERE G.CBTE_ID = C.CBTE_ID "
         "AND G.GENERA_ASIENTO = 'N') THEN 'S' ELSE 'N' END AS GENERA_ASIENTO, "
-        "CASE WHEN T.SIGNO <> 0 THEN 'S' ELSE 'N' END AS RECIBE_ASIENTO_PROP, "
+        "CASE WHEN T.SIGNO <> 0 OR %2 THEN 'S' ELSE 'N' END AS RECIBE_ASIENTO_PROP, "
         "CASE WHEN EXISTS (SELECT 1 FROM CBL_ASI_CBTES A JOIN CBL_ASIENTOS S ON S.CBL_ASI_ID = A.CBL_ASI_ID "
         "WHERE A.CBTE_ID = C.CBTE_ID AND S.CBL_ASI_EST_ID <> %1) THEN 'S' ELSE 'N' END AS TIENE_ASIENTO, "
         "C.TAL_ID, 'N' AS SELEC, C.LN_CRED_ID, L.LN_DESCRIPCION, CAST(NULL AS VARCHAR(100)) AS CONV_CLI_DSCR, "
@@ -34,7 +35,15 @@ void createView(Database& database)
         "LEFT JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = C.CBTE_EST_ID "
         "LEFT JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID) "
         "LEFT JOIN USUARIOS U ON U.USR_ID = C.USR_ID LEFT JOIN LINEAS_CREDITO L ON L.LN_CRED_ID = C.LN_CRED_ID "
-        "LEFT JOIN CBTE_GRUPOS G ON G.CBTEGRP_ID = C.CBTEGRP_ID"_qs.arg(AnnulledEntry));
+        "LEFT JOIN CBTE_GRUPOS G ON G.CBTEGRP_ID = C.CBTEGRP_ID"_qs.arg(
+            QString::number(AnnulledEntry), LedgerQueries::PaysAPaymentOrderCondition(u"C"_qs)));
+}
+
+// The cashier's payments of payment orders take entries too.
+void replaceView(Database& database)
+{
+    database.exec(u"DROP VIEW VW_CBTES_CBL"_qs);
+    createView(database);
 }
 
 const QStringList DateFields{u"FEC_CBL"_qs, u"FEC_EMISION"_qs, u"FEC_VENC"_qs, u"FEC_IMPUT"_qs, u"FEC_ALTA"_qs};
@@ -152,7 +161,10 @@ void AddAccountingVouchersMigrations(Migrations& migrations)
     MigrationStep view;
     view.version = 1;
     view.code = AccountingVouchersDetail::createView;
-    migrations.add(u"accounting-vouchers"_qs, {view});
+    MigrationStep payouts;
+    payouts.version = 2;
+    payouts.code = AccountingVouchersDetail::replaceView;
+    migrations.add(u"accounting-vouchers"_qs, {view, payouts});
 }
 
 QList<std::shared_ptr<const ProviderDecl>> AccountingVoucherProviders()

@@ -144,7 +144,8 @@ TEST_P(PaymentOrderEntriesTest, AnOrderWhoseLinesMissPartOfTheCapitalIsRefused)
 // The cashier pays out the 650.00 the order left owed to the member: the
 // cash leaves and the member's account is settled by as much, leaving on it
 // only the debt the refinancing paid off. The cashier's payment is a voucher
-// of a type that books nothing of its own, yet the entries wizard offers it.
+// of a type that books nothing of its own, yet the entries wizard offers it
+// and the vouchers' accounting view counts it among those that book.
 TEST_P(PaymentOrderEntriesTest, TheCashiersPaymentOfAnOrderSettlesWhatTheOrderLeftOwed)
 {
     const qint64 paid = order(aid(u"1000"), u"1000", u"300", u"50", u"650");
@@ -161,6 +162,10 @@ TEST_P(PaymentOrderEntriesTest, TheCashiersPaymentOfAnOrderSettlesWhatTheOrderLe
         candidates.append(voucher.cbteId);
     });
     EXPECT_TRUE(candidates.contains(cashier));
+    const auto takesEntries = [&] {
+        return db().scalar(u"SELECT GENERA_ASIENTO FROM VW_CBTES_CBL WHERE CBTE_ID = ?"_qs, {cashier}).toString();
+    };
+    EXPECT_EQ(takesEntries(), u"S"_qs);
 
     const EntryOutcome payout = JournalEntries::GenerateVoucherEntry(db(), 0, cashier, 0);
     ASSERT_GT(payout.entryId, 0) << payout.text.toStdString();
@@ -171,6 +176,7 @@ TEST_P(PaymentOrderEntriesTest, TheCashiersPaymentOfAnOrderSettlesWhatTheOrderLe
     JournalEntries::DeleteVoucherEntries(db(), cashier);
     EXPECT_EQ(JournalEntries::GenerateVoucherEntry(db(), 0, cashier, 0).text,
               u"Los comprobantes de Pago por cajero no generan asiento."_qs);
+    EXPECT_EQ(takesEntries(), u"N"_qs);
 }
 
 // A provider's order of 2,500.00 left to the cashier settles the provider
