@@ -11,6 +11,7 @@
 #include "vcl/Actions.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
@@ -95,6 +96,20 @@ void TdlgSelectCheque::FormCreate()
         if (DataSetHasRows())
             ShowValor(tbChqByEst->FieldByName(QStringLiteral("VAL_ID"))->AsInteger(), SelectChequeUnit::ReceivedCheque);
     });
+    // Without the navigation bar these buttons are the clerk's only way to
+    // the actions by mouse; Tab reaches them after the list.
+    auto* buttons = new QHBoxLayout;
+    for (TAction* action : {acSelectAll, acUnSelectAll}) {
+        auto* button = CreateComponent<TButton>(QStringLiteral("btn") + action->objectName().mid(2), pnlData());
+        button->SetAction(action);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    btnAceptar = CreateComponent<TButton>(QStringLiteral("btnAceptar"), pnlData());
+    btnAceptar->SetAction(acAceptar);
+    buttons->addWidget(btnAceptar);
+    if (auto* rows = qobject_cast<QBoxLayout*>(pnlData()->layout()))
+        rows->addLayout(buttons);
 }
 
 void TdlgSelectCheque::SetParams(const Variant& Params)

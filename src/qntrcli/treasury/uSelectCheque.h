@@ -4,6 +4,7 @@
 
 class QWidget;
 class TAction;
+class TButton;
 class TDataSource;
 class TFBClientDataSet;
 class TfrmCuenta;
@@ -26,6 +27,7 @@ public:
     TAction* acAceptar = nullptr;
     TAction* acSelectAll = nullptr;
     TAction* acUnSelectAll = nullptr;
+    TButton* btnAceptar = nullptr;
 
 protected:
     void FormCreate() override;

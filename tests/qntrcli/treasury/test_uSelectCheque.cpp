@@ -5,10 +5,14 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace SelectChequeTest {
 
@@ -150,6 +154,50 @@ TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
     }));
     ASSERT_EQ(mdc->tbFPValores->RecordCount(), 1);
     EXPECT_EQ(mdc->tbFPValores->FieldByName(u"VAL_ID"_qs)->AsInteger(), cheque);
+}
+
+// The picker's buttons show whole under the list: the keys tick and untick
+// every cheque from the list, and the "Aceptar" button takes them.
+TEST_F(SelectChequeTest, TheButtonsShowWholeAndTheKeysTickEveryCheque)
+{
+    const int first = chequeInBox(userBox, u"551"_qs, u"100"_qs);
+    const int second = chequeInBox(userBox, u"552"_qs, u"200"_qs);
+    frame->OpenData(DepositProcess);
+    selectType(2);
+    EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
+        picker.acSearch()->Execute();
+        ASSERT_EQ(picker.tbChqByEst->RecordCount(), 2);
+        const auto ticked = [&] {
+            QStringList ticks;
+            for (picker.tbChqByEst->First(); !picker.tbChqByEst->Eof(); picker.tbChqByEst->Next())
+                ticks.append(picker.tbChqByEst->FieldByName(u"SELEC"_qs)->AsString());
+            return ticks;
+        };
+        QStringList captions;
+        for (const char* name : {"btnSelectAll", "btnUnSelectAll", "btnAceptar"}) {
+            auto* button = picker.findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            captions.append(button->text());
+            EXPECT_TRUE(button->isVisible()) << name;
+            const QRect inPicker(button->mapTo(&picker, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(picker.rect().contains(inPicker)) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
+        EXPECT_EQ(captions, (QStringList{u"Seleccionar todo"_qs, u"DesSeleccionar todo"_qs, u"Aceptar"_qs}));
+
+        picker.grdBrowser()->setFocus();
+        QTest::keyClick(picker.grdBrowser(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(ticked(), (QStringList{u"S"_qs, u"S"_qs}));
+        QTest::keyClick(picker.grdBrowser(), Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(ticked(), (QStringList{u"N"_qs, u"N"_qs}));
+        QTest::keyClick(picker.grdBrowser(), Qt::Key_A, Qt::ControlModifier);
+        QTest::mouseClick(picker.btnAceptar, Qt::LeftButton);
+    }));
+    QList<int> added;
+    for (mdc->tbFPValores->First(); !mdc->tbFPValores->Eof(); mdc->tbFPValores->Next())
+        added.append(mdc->tbFPValores->FieldByName(u"VAL_ID"_qs)->AsInteger());
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (QList<int>{first, second}));
 }
 
 // Among the box's cheques the clerk types a number, or picks the bank and
