@@ -167,4 +167,11 @@ void TdlgCajaCtaMov::PostData()
     WriteCptoLine();
 }
 
+// The transfer's paper goes with the cash from one box to the other.
+void TdlgCajaCtaMov::ApplyData(bool& Handled)
+{
+    TdlgCustomCajaMov::ApplyData(Handled);
+    PrintSavedCbte(CbteID());
+}
+
 #include "moc_uCajaCtaMov.cpp"

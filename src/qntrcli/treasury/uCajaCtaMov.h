@@ -29,6 +29,7 @@ protected:
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void PostData() override;
+    void ApplyData(bool& Handled) override;
     // The transfer moves what the box holds: no values pay it.
     void CheckPagoTotal(bool) override {}
 

@@ -162,6 +162,26 @@ TEST_F(CajaCtaMovTest, ATransferMovesCashAndValuesBetweenTheBoxes)
     EXPECT_TRUE(holds(origin, first));
 }
 
+// The saved transfer prints with the templates of its book at this computer.
+TEST_F(CajaCtaMovTest, ASavedTransferPrintsFromItsBook)
+{
+    exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, MAIL_OPC_ID) "
+         "SELECT r.REP_SYS_ID, b.PC_USR_TAL_ID, r.NRO_ORDEN, r.OPC_IMP_ID, r.CANT_COPIAS, r.MAIL_OPC_ID "
+         "FROM PC_USR_TAL b JOIN PCS pb ON pb.PC_ID = b.PC_ID AND pb.PC_NOMBRE = 'PC' "
+         "JOIN PC_USR_TAL a ON a.USR_ID = b.USR_ID AND a.TAL_ID = b.TAL_ID AND a.CBTEDEF_ID = b.CBTEDEF_ID "
+         "JOIN PCS pa ON pa.PC_ID = a.PC_ID AND pa.PC_NOMBRE = 'PC-CAJA-1' "
+         "JOIN PCUSRTAL_REPSYS r ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID WHERE b.TAL_ID IN (SELECT tc.TAL_ID "
+         "FROM TALONARIO_CBTEDEF tc JOIN CBTE_DEF d ON d.CBTEDEF_ID = tc.CBTEDEF_ID WHERE d.PRC_ID = ?)"_qs,
+         {Transfer});
+    int printed = 0;
+    mdr->TemplateOutput = [&printed](TDBReport&, int, bool) { ++printed; };
+    open();
+    prepare("10", {});
+    EXPECT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Transfer), 1);
+    EXPECT_EQ(printed, 1);
+}
+
 TEST_F(CajaCtaMovTest, TheBoxesAndTheConceptAreChecked)
 {
     open();
