@@ -58,6 +58,10 @@ struct MainVoucher
     qint64 provider = 0;
     qint64 providerAccount = 0;
     int providerGroup = 0;
+    // How the voucher is numbered, for the set's vouchers no book numbers.
+    int pointOfSale = 0;
+    int number = 0;
+    Variant letter;
 };
 
 qint64 integer(const RowValues& row, const QString& name)
@@ -159,8 +163,8 @@ QList<SetVoucher> readSet(const DataPacket& packet)
 MainVoucher loadMain(Database& database, qint64 id)
 {
     MainVoucher main;
-    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID, IMP_SOLICITADO, CONV_PROV_ID FROM CBTES "
-                    "WHERE CBTE_ID = ?"_qs,
+    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID, IMP_SOLICITADO, CONV_PROV_ID, CBTE_PTOVTA, "
+                    "CBTE_NRO, CBTE_LETRA FROM CBTES WHERE CBTE_ID = ?"_qs,
                     {id}, [&](const QSqlQuery& row) {
                         main.id = id;
                         main.entity = row.value(0).toLongLong();
@@ -173,6 +177,9 @@ MainVoucher loadMain(Database& database, qint64 id)
                                                                                    u"IMP_SOLICITADO"_qs)
                                                                      .toCurrency();
                         main.providerAgreement = row.value(5).isNull() ? 0 : row.value(5).toLongLong();
+                        main.pointOfSale = row.value(6).toInt();
+                        main.number = row.value(7).toInt();
+                        main.letter = row.value(8).isNull() ? Variant::null() : Variant(row.value(8).toString());
                     });
     if (main.id == 0)
         throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
@@ -398,6 +405,15 @@ qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const 
     row.insert(u"USR_ID"_qs, companions.request.userId);
     row.insert(u"FEC_ALTA"_qs, TDateTime::now());
     row.insert(u"CBTE_NRO"_qs, integer(header, u"CBTE_NRO"_qs));
+    if (integer(header, u"PC_USR_TAL_ID"_qs) <= 0) {
+        // No book of its own: the voucher reads as part of the one it belongs
+        // to, with its point of sale and letter, and with its number unless
+        // the set gives one (an instalment keeps its ordinal).
+        row.insert(u"CBTE_PTOVTA"_qs, main.pointOfSale);
+        row.insert(u"CBTE_LETRA"_qs, main.letter);
+        if (integer(header, u"CBTE_NRO"_qs) <= 0)
+            row.insert(u"CBTE_NRO"_qs, main.number);
+    }
 
     std::optional<VoucherBook> book;
     if (integer(header, u"PC_USR_TAL_ID"_qs) > 0) {

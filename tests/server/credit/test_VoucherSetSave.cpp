@@ -50,8 +50,9 @@ protected:
         const char16_t* amount;
     };
 
-    // Saves the set of one instalment of the loan's amount with the lines.
-    void save(std::initializer_list<SentLine> lines)
+    // Saves the set of one instalment of the loan's amount with the lines,
+    // numbered as sent (no book numbers it).
+    void save(std::initializer_list<SentLine> lines, int number = 1)
     {
         const ProviderDecl& shape = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbteAux"_qs);
         ProviderDelta set(shape);
@@ -62,7 +63,7 @@ protected:
                     {{u"ENT_ID"_qs, entity.toInt()},
                      {u"CBTEDEF_ID"_qs, InstalmentDefinition},
                      {u"CBTEREL_CLASIF_ID"_qs, InstalmentRelation},
-                     {u"CBTE_NRO"_qs, 1},
+                     {u"CBTE_NRO"_qs, number},
                      {u"FEC_EMISION"_qs, TDateTime::encodeDate(2025, 9, 1)},
                      {u"FEC_VENC"_qs, TDateTime::encodeDate(2025, 10, 1)},
                      {u"IMPORTE"_qs, Currency::fromInt(10000)}});
@@ -139,6 +140,25 @@ TEST_P(VoucherSetSaveTest, AConceptForeignToTheLineIsRefusedAndNothingIsStored)
                     "La línea 2 del comprobante 1 del conjunto nombra un concepto que no es de su línea de crédito.")));
     EXPECT_TRUE(storedClasses().isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {loan}).toInt(), 0);
+}
+
+// A voucher of the set that no book numbers reads as part of the loan: the
+// loan's point of sale and letter, its instalment number, or the loan's own
+// number when the set sends none.
+TEST_P(VoucherSetSaveTest, AVoucherWithoutABookIsNumberedAsPartOfTheLoan)
+{
+    db().exec(u"UPDATE CBTES SET CBTE_PTOVTA = 14, CBTE_LETRA = 'X' WHERE CBTE_ID = ?"_qs, {loan});
+    const int capital = conceptOfClass(1);
+    for (const auto& [sent, stored] : {std::pair{1, u"14-1-X"_qs}, std::pair{0, u"14-9001-X"_qs}}) {
+        SCOPED_TRACE(sent);
+        db().exec(u"DELETE FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {loan});
+        save({{capital, 1, u"10000"}}, sent);
+        EXPECT_EQ(db().scalar(u"SELECT c.CBTE_PTOVTA || '-' || c.CBTE_NRO || '-' || c.CBTE_LETRA FROM CBTES c "
+                              "JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID WHERE r.CBTE_REL_ID = ?"_qs,
+                              {loan})
+                      .toString(),
+                  stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VoucherSetSaveTest, testing::ValuesIn(TestBackends()), BackendName);
