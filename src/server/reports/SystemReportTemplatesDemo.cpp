@@ -104,14 +104,35 @@ const QList<std::pair<int, QList<int>>> ProcessReports{
 // the services browser (process 83) the period's service vouchers.
 const QList<std::pair<int, QList<int>>> MemberProcessReports{{15, {2, 4, 5, 6, 7, 8}}, {83, {20, 77}}};
 
+// The treasury lists: the cash movements (process 8) and the savings
+// accounts (27) an account's or an account type's movements, balances and
+// vouchers, the cash also its collections; the fixed-term certificates (26)
+// the certificates by state; the cheques (36) the cheques by crediting date
+// and those of loans paid by cheque; the fixed fund (115) the payments it
+// rendered.
+const QList<std::pair<int, QList<int>>> TreasuryProcessReports{
+    {8, {22, 23, 25, 26, 27, 28, 86, 102, 107}},
+    {27, {22, 23, 25, 27, 28, 86, 102}},
+    {26, {29}},
+    {36, {37, 38, 44}},
+    {115, {104}},
+};
+
+// A process whose list someone set up already keeps it; a report taken out
+// of the database is not offered again.
 MigrationStep processReports(int version, const QList<std::pair<int, QList<int>>>& offered)
 {
     MigrationStep step;
     step.version = version;
     step.code = [offered](Database& database) {
-        for (const auto& [process, reports] : offered)
+        for (const auto& [process, reports] : offered) {
+            if (database.scalar(u"SELECT COUNT(*) FROM REP_SYS_PRC WHERE PRC_ID = ?"_qs, {process}).toInt() > 0)
+                continue;
             for (int report : reports)
-                database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {report, process});
+                database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) SELECT REP_SYS_ID, ? FROM REP_SYS "
+                              "WHERE REP_SYS_ID = ?"_qs,
+                              {process, report});
+        }
     };
     return step;
 }
@@ -175,5 +196,5 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
                     // the VAT books print a voucher's point of sale with its number.
                     refreshed(14, {12, 14, 18, 29, 33, 37, 38, 44, 45, 84, 85, 88}),
                     // The payments to providers print each order's date whole beside its number.
-                    refreshed(15, {103, 105})});
+                    refreshed(15, {103, 105}), processReports(16, TreasuryProcessReports)});
 }

@@ -23,6 +23,11 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
         {137, {u"85"_qs}},
         {139, {u"110"_qs}},
         {141, {u"112"_qs}},
+        {8, {u"22"_qs, u"23"_qs, u"25"_qs, u"26"_qs, u"27"_qs, u"28"_qs, u"86"_qs, u"102"_qs, u"107"_qs}},
+        {27, {u"22"_qs, u"23"_qs, u"25"_qs, u"27"_qs, u"28"_qs, u"86"_qs, u"102"_qs}},
+        {26, {u"29"_qs}},
+        {36, {u"37"_qs, u"38"_qs, u"44"_qs}},
+        {115, {u"104"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.process);
@@ -30,7 +35,8 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
         std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(listed, c.reports);
     }
-    for (const int report : {40, 41, 42, 49, 64, 67, 75, 82, 83, 84, 85, 103, 104, 105, 108, 110, 111, 112}) {
+    for (const int report : {22, 23, 25, 26, 27, 28, 29, 37, 38, 40, 41, 42, 44, 49, 64, 67, 75, 82, 83, 84, 85, 86,
+                             102, 103, 104, 105, 107, 108, 110, 111, 112}) {
         SCOPED_TRACE(report);
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM REP_SYS_TPL s JOIN REP_TPL t ON t.REP_TPL_ID = s.REP_TPL_ID "
                               "WHERE s.REP_SYS_ID = ? AND s.DEFECTO = 'S' AND t.REP_TPL IS NOT NULL"_qs,
@@ -38,6 +44,21 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
                       .toInt(),
                   1);
     }
+}
+
+// A database made before the treasury lists offered reports gets them, but
+// a list someone set up by hand stays as it is.
+TEST_P(SystemReportTemplatesDemoTest, ADatabaseMadeBeforeOffersTheTreasuryReportsUnlessSetUpByHand)
+{
+    db().exec(u"DELETE FROM REP_SYS_PRC WHERE PRC_ID IN (8, 27)"_qs);
+    db().exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (27, 8)"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 15 WHERE MODULE = 'system_report_templates'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    const auto offered = [&](int process) {
+        return db().scalar(u"SELECT COUNT(*) FROM REP_SYS_PRC WHERE PRC_ID = ?"_qs, {process}).toInt();
+    };
+    EXPECT_EQ(offered(8), 1);
+    EXPECT_EQ(offered(27), 7);
 }
 
 // A member's savings deposit or withdrawal, fixed-term certificate or its
