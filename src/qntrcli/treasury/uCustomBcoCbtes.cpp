@@ -82,6 +82,12 @@ int TwndCustomBcoCbtes::CurrentCbteID() const
 void TwndCustomBcoCbtes::Consultar()
 {
     tbCbtes->Close();
+    setQueryConditions();
+    tbCbtes->Open();
+}
+
+void TwndCustomBcoCbtes::setQueryConditions()
+{
     tbCbtes->ClearConditions();
     tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_EMISION"),
                           Variant::arrayOf({DateFromOrMin(TypedDate(*edDesde)), DateToOrMax(TypedDate(*edHasta))}),
@@ -89,15 +95,17 @@ void TwndCustomBcoCbtes::Consultar()
     if (!chkAnulados->isChecked())
         tbCbtes->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"), 0, coGreater, true);
     AddConditions();
-    tbCbtes->Open();
 }
 
 void TwndCustomBcoCbtes::BeforeSearch()
 {
-    // A search replaced the query's conditions; without a search field the
-    // list is read again as it was.
+    // A search field narrows the list's own vouchers; without one the search
+    // is the query, so the list never shows another list's vouchers nor
+    // leaves its dates.
     if (cbSearch()->currentIndex() >= 0)
         AddConditions();
+    else
+        setQueryConditions();
 }
 
 void TwndCustomBcoCbtes::AnularCbte()

@@ -38,4 +38,7 @@ protected:
     // added before every query and every search.
     virtual void AddConditions() {}
     void BeforeSearch() override;
+
+private:
+    void setQueryConditions();
 };

@@ -4,6 +4,8 @@
 #include "qntrcli/treasury/uBcoCbtesConciliacion.h"
 #include "vcl/grid/GridTableView.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -59,6 +61,32 @@ TEST_F(CustomBcoCbtesTest, TheReconciliationsShowTheirCaptionsWhole)
                 << caption.toStdString() << (queried ? " consultado" : " al abrir");
         }
     }
+    window->close();
+}
+
+// The list has no search fields: Enter in the search box runs its query, so
+// it shows the reconciliations of its dates, not a deposit nor another
+// period's reconciliation.
+TEST_F(CustomBcoCbtesTest, TheReconciliationsSearchKeepsToReconciliationsOfItsDates)
+{
+    const int ownReconciliation = 166;
+    for (const auto& [definition, issued] : {std::pair{81, "2026-12-01"}, std::pair{54, "2026-11-15"}})
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, IMPORTE, "
+             "SALDO, USR_ID, CTA_ID) SELECT ?, CBTETIPO_ID, CBTE_EST_ID, ID, ?, FEC_IMPUT, FEC_VENC, IMPORTE, SALDO, "
+             "USR_ID, CTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs,
+             {definition, QString::fromLatin1(issued), ownReconciliation});
+    auto window = CreateUnownedForm<TwndBcoCbtesConciliacion>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->cbSearch()->count(), 0);
+    window->edDesde->setText(u"01/12/2026"_qs);
+    window->edHasta->setText(u"01/12/2026"_qs);
+    window->edSearch()->setFocus();
+    QTest::keyClick(window->edSearch(), Qt::Key_Return);
+    QList<int> listed;
+    for (window->tbCbtes->First(); !window->tbCbtes->Eof(); window->tbCbtes->Next())
+        listed.append(window->tbCbtes->FieldByName(u"CBTE_ID"_qs)->AsInteger());
+    EXPECT_EQ(listed, QList<int>{ownReconciliation});
     window->close();
 }
 
