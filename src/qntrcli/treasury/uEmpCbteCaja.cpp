@@ -196,7 +196,6 @@ void TdlgEmpCbteCaja::PostData()
 {
     if (!hasLines())
         RaiseCliError(QStringLiteral("Debe ingresar al menos un concepto por el cual hace la operación."));
-    CheckArtFecBaja(DetDataSet, QString());
     if (valoresEnVariasCajas()
         && AskWarning(QStringLiteral("Ha ingresado valores de diferentes cajas, esto realizará un movimiento en cada "
                                      "una de ellas.\r\n¿Continúa?"))

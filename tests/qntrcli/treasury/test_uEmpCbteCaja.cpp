@@ -133,6 +133,26 @@ TEST_F(EmpCbteCajaTest, CashIncomeMovesTheBox)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ? AND TEXTO = 'Total'"_qs, {cbte}).toInt(), 1);
 }
 
+// A concept ended before the voucher's date warns once, and the voucher is saved.
+TEST_F(EmpCbteCajaTest, AnEndedConceptWarnsOnce)
+{
+    open(Ingreso);
+    addConcept("INGVAR", "80.00");
+    // The concept was ended after the clerk entered its line.
+    MDC().tbCbteDet->Edit();
+    MDC().tbCbteDet->FieldByName(u"FEC_BAJA"_qs)->SetAsDateTime(TDateTime::encodeDate(2026, 1, 1));
+    MDC().tbCbteDet->Post();
+    payCash("80.00");
+    boxes.answers = {mrYes};
+    EXPECT_EQ(dialog->ok(), QString());
+    EXPECT_EQ(issued(Ingreso), 1);
+    int warned = 0;
+    for (const auto& shown : boxes.boxes)
+        warned += shown.text == u"El detalle del comprobante contiene artículos con fecha de baja menor a la fecha de "
+                                "emisión del comprobante."_qs;
+    EXPECT_EQ(warned, 1);
+}
+
 // Values on two boxes ask once; No keeps the voucher as it was, Yes moves
 // each box. An expense takes the cash out.
 TEST_F(EmpCbteCajaTest, ValuesOnTwoBoxesAskOnce)
