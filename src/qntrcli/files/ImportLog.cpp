@@ -4,9 +4,9 @@
 
 #include <QSaveFile>
 
-void ImportLog::AddRecord(int RecNo, const QString& Key, const QString& Message)
+void ImportLog::AddRecord(int LineNumber, const QString& Key, const QString& Message)
 {
-    m_lines.append(QStringLiteral("Línea %1: %2 : %3").arg(RecNo + 1).arg(Key, Message));
+    m_lines.append(QStringLiteral("Línea %1: %2 : %3").arg(LineNumber).arg(Key, Message));
 }
 
 void ImportLog::Save(const QString& FileName) const

@@ -9,9 +9,8 @@
 class ImportLog
 {
 public:
-    // RecNo is the reader's position of the record (0 for a text file's
-    // first line, 1 for a sheet's first row under its heading).
-    void AddRecord(int RecNo, const QString& Key, const QString& Message);
+    // LineNumber is the reader's LineNumber() of the record.
+    void AddRecord(int LineNumber, const QString& Key, const QString& Message);
     // A line of its own, such as the server's refusal of the final save.
     void Add(const QString& Line) { m_lines.append(Line); }
     void Clear() { m_lines.clear(); }

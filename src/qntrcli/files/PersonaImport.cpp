@@ -435,7 +435,7 @@ void TPersonaImport::closeRow()
 
 void TPersonaImport::HandleRecordError(TVariables& Rec, const Exception& E, bool& Continue)
 {
-    m_log.AddRecord(Reader->GetRecNo(), PersonaImportUnit::text(Rec, "RZ_SOC"), E.message());
+    m_log.AddRecord(Reader->LineNumber(), PersonaImportUnit::text(Rec, "RZ_SOC"), E.message());
     TCustomImport::HandleRecordError(Rec, E, Continue);
 }
 

@@ -82,7 +82,7 @@ std::unique_ptr<TVariables> TTXTFileReader::GetRecord()
 {
     if (m_lines.LineTooLong())
         throw EFilerError(QStringLiteral("La línea %1 del archivo \"%2\" supera los %3 caracteres.")
-                              .arg(m_index + 1)
+                              .arg(LineNumber())
                               .arg(m_fileName)
                               .arg(TextFileLines::MaxLineBytes));
     auto record = std::make_unique<TVariables>();
@@ -92,7 +92,7 @@ std::unique_ptr<TVariables> TTXTFileReader::GetRecord()
     const qsizetype fields = m_current.count(Separator) + 1;
     if (fields > m_names.size())
         throw EFilerError(QStringLiteral("La línea %1 del archivo \"%2\" tiene %3 campos; se esperan %4 como máximo.")
-                              .arg(m_index + 1)
+                              .arg(LineNumber())
                               .arg(m_fileName)
                               .arg(fields)
                               .arg(m_names.size()));

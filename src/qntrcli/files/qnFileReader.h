@@ -37,6 +37,9 @@ public:
     virtual QString GetFileName() const = 0;
     virtual int GetRecordCount() = 0;
     virtual int GetRecNo() = 0;
+    // Where the current record stands in the file as the clerk counts it
+    // (a text file's first line is 1), for the messages that name it.
+    virtual int LineNumber() = 0;
     virtual bool Eof() = 0;
     // The current record; the caller owns it.
     virtual std::unique_ptr<TVariables> GetRecord() = 0;
@@ -58,6 +61,7 @@ public:
     QString GetFileName() const override { return m_fileName; }
     int GetRecordCount() override { return m_lines.LineCount(); }
     int GetRecNo() override { return m_index; }
+    int LineNumber() override { return m_index + 1; }
     bool Eof() override { return m_index >= m_lines.LineCount(); }
     std::unique_ptr<TVariables> GetRecord() override;
 
@@ -88,6 +92,8 @@ public:
     QString GetFileName() const override { return m_fileName; }
     int GetRecordCount() override;
     int GetRecNo() override { return m_row; }
+    // The row as the spreadsheet numbers it, the heading being row 1.
+    int LineNumber() override { return m_row + 1; }
     bool Eof() override;
     std::unique_ptr<TVariables> GetRecord() override;
 
@@ -120,6 +126,7 @@ public:
     QString GetFileName() const override { return m_fileName; }
     int GetRecordCount() override { return m_data.Active() ? m_data.RecordCount() : 0; }
     int GetRecNo() override { return m_data.Active() ? m_data.RecNo() : 0; }
+    int LineNumber() override { return GetRecNo(); }
     bool Eof() override { return !m_data.Active() || m_data.Eof(); }
     std::unique_ptr<TVariables> GetRecord() override;
 

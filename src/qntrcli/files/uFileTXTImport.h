@@ -30,6 +30,8 @@ public:
     void SetFileName(const QString& Value) { FileName = Value; }
     int GetLineCount() const { return m_lines.LineCount(); }
     int GetLineNo() const { return LineNo; }
+    // The line in hand as the clerk counts it: the file's first line is 1.
+    int LineNumber() const { return LineNo + 1; }
     // The line in hand was over the reader's cap and is held empty.
     bool LineTooLong() const { return m_tooLong; }
 

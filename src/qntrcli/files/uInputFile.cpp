@@ -69,10 +69,10 @@ void logStart(QStringList& Log, const QString& FileName)
     Log << QStringLiteral("Archivo: %1").arg(FileName) << InputFileLogRule();
 }
 
-void logInvalidLine(QStringList& Log, int Index)
+void logInvalidLine(QStringList& Log, int Number)
 {
     Log << QStringLiteral("Ln %1. Línea no válida. No cumple con el formato requerido según configuración de archivo.")
-               .arg(Index);
+               .arg(Number);
 }
 
 // The summary; last names what the importer did with what it found.
@@ -138,7 +138,7 @@ void TCustomInputFile::HandleLineError(const QString& Line, const Exception& E, 
         ++LineCount;
         ++InvalidCount;
     }
-    Log << QStringLiteral("Ln %1. %2").arg(LineIndex()).arg(E.message());
+    Log << QStringLiteral("Ln %1. %2").arg(LineNumber()).arg(E.message());
     TCustomFileTXTImport::HandleLineError(Line, E, Continue);
 }
 
@@ -187,14 +187,14 @@ void TInputFile::BeforeImport()
 void TInputFile::ImportInvalidLine(const QString& Line, TFileLineData& Data)
 {
     TCustomInputFile::ImportInvalidLine(Line, Data);
-    InputFileUnit::logInvalidLine(Log, LineIndex());
+    InputFileUnit::logInvalidLine(Log, LineNumber());
 }
 
 void TInputFile::ImportValidLine(const QString& Line, TFileLineData& Data)
 {
     using namespace InputFileUnit;
     TCustomInputFile::ImportValidLine(Line, Data);
-    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(LineIndex()).arg(Data.Clave);
+    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(LineNumber()).arg(Data.Clave);
     // A debit the bank did not collect pays nothing.
     if (!Section.CodAceptado.trimmed().isEmpty() && Data.CodRech.trimmed() != Section.CodAceptado.trimmed()) {
         Log << prefix + QStringLiteral("Débito rechazado por el banco (código %1): no se agrega a la liquidación.")
@@ -301,13 +301,13 @@ void TInputFileServicios::BeforeImport()
 void TInputFileServicios::ImportInvalidLine(const QString& Line, TFileLineData& Data)
 {
     TCustomInputFile::ImportInvalidLine(Line, Data);
-    InputFileUnit::logInvalidLine(Log, LineIndex());
+    InputFileUnit::logInvalidLine(Log, LineNumber());
 }
 
 void TInputFileServicios::ImportValidLine(const QString& Line, TFileLineData& Data)
 {
     TCustomInputFile::ImportValidLine(Line, Data);
-    m_pending.append({LineIndex(), Data.Clave, Amount(), Log.size()});
+    m_pending.append({LineNumber(), Data.Clave, Amount(), Log.size()});
     Log << QString();
 }
 
@@ -338,7 +338,7 @@ void TInputFileServicios::addMembers()
         reply = RequireModule<TMDS>().GetCliServPreviewSocios(Section.SearchField, keys);
     } catch (const Exception& refused) {
         for (const PendingLine& line : m_pending)
-            Log[line.logLine] = QStringLiteral("Ln %1. %2").arg(line.index).arg(refused.message());
+            Log[line.logLine] = QStringLiteral("Ln %1. %2").arg(line.number).arg(refused.message());
         return;
     }
     QList<int> members;
@@ -360,7 +360,7 @@ void TInputFileServicios::addMembers()
         const auto record = records.constFind(i < members.size() ? members[i] : -1);
         if (record == records.cend()) {
             Log[m_pending[i].logLine] = QStringLiteral("Ln %1. [Clave: %2] No se encontró un socio con esta clave.")
-                                            .arg(m_pending[i].index)
+                                            .arg(m_pending[i].number)
                                             .arg(m_pending[i].clave);
             continue;
         }
@@ -396,7 +396,7 @@ void TInputFileServicios::addMember(const PendingLine& Line, int Member, RecordS
     const bool selected = amount > Currency() && !left;
     // Built by pieces: a file of a whole membership logs a line per member.
     QString& log = Log[Line.logLine];
-    log = u"Ln "_qs % QString::number(Line.index) % u". [Clave: "_qs % Line.clave % u"] Se encontró el socio [CLI_ID "_qs
+    log = u"Ln "_qs % QString::number(Line.number) % u". [Clave: "_qs % Line.clave % u"] Se encontró el socio [CLI_ID "_qs
           % QString::number(Member) % u"]."_qs;
     if (amount <= Currency())
         log += u" El importe es $0."_qs;

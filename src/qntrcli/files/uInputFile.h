@@ -52,8 +52,8 @@ protected:
     bool MatchMasks();
     // The amount of the line in hand, read as the section says.
     Currency Amount() const;
-    // The index of the line in hand, as the logs show it.
-    int LineIndex() const { return Reader->GetLineNo(); }
+    // The number of the line in hand, as the logs show it.
+    int LineNumber() const { return Reader->LineNumber(); }
 };
 
 // A bank's return file into a settlement: every valid line's vouchers, found
@@ -111,7 +111,7 @@ private:
     // at the end; its log line keeps its place meanwhile.
     struct PendingLine
     {
-        int index = 0;
+        int number = 0;
         QString clave;
         Currency amount;
         qsizetype logLine = 0;

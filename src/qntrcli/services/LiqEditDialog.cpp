@@ -447,7 +447,7 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
         reader.OnAfterImport = [this](TCustomFileTXTImport*) { hidePreviewProgress(); };
         reader.OnLineError = [this](TCustomFileTXTImport* sender, const QString&, const Exception& error, bool&) {
             LineErrors.append(
-                QStringLiteral("Línea %1: %2").arg(QString::number(sender->Reader->GetLineNo() + 1), error.message()));
+                QStringLiteral("Línea %1: %2").arg(QString::number(sender->Reader->LineNumber()), error.message()));
         };
         reader.Execute();
     }

@@ -175,7 +175,7 @@ void TArtProvImport::setDiscounts(const TVariables& Rec)
 
 void TArtProvImport::HandleRecordError(TVariables& Rec, const Exception& E, bool& Continue)
 {
-    m_log.AddRecord(Reader->GetRecNo(), Rec.GetValue(QStringLiteral("COD_ART")).toString(), E.message());
+    m_log.AddRecord(Reader->LineNumber(), Rec.GetValue(QStringLiteral("COD_ART")).toString(), E.message());
     undoRecord();
     TCustomImport::HandleRecordError(Rec, E, Continue);
 }

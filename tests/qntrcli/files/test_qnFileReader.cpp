@@ -110,6 +110,7 @@ TEST(FileReader, TextCountsLinesAndPosition)
     reader.Next();
     reader.Next();
     EXPECT_EQ(reader.GetRecNo(), 2);
+    EXPECT_EQ(reader.LineNumber(), 3) << "the clerk's count: the first line is 1";
     EXPECT_EQ(reader.GetRecord()->GetValue(u"X"_qs).toString(), u"c"_qs);
     reader.First();
     EXPECT_EQ(reader.GetRecord()->GetValue(u"X"_qs).toString(), u"a"_qs);
@@ -201,6 +202,7 @@ TEST(FileReader, SpreadsheetRowsUnderTheHeading)
     reader.Open();
     EXPECT_EQ(reader.GetRecordCount(), 2);
     EXPECT_EQ(reader.GetRecNo(), 1);
+    EXPECT_EQ(reader.LineNumber(), 2) << "the row as the sheet numbers it, under the heading";
     EXPECT_EQ(reader.CellText(0, 300), QString());
     reader.Close();
     EXPECT_EQ(ReadAll(reader, {u"COD"_qs, u"PRECIO"_qs, u"OTRA"_qs}),
@@ -273,6 +275,7 @@ TEST(FileReader, DataPacketValuesKeepTheirTypes)
     reader.SetFieldNames({u"id"_qs, u"NOMBRE"_qs, u"SOBRANTE"_qs});
     reader.Open();
     EXPECT_EQ(reader.GetRecordCount(), 2);
+    EXPECT_EQ(reader.LineNumber(), 1) << "the first record";
     const auto rec = reader.GetRecord();
     EXPECT_EQ(rec->GetValue(u"ID"_qs), Variant(5));
     EXPECT_EQ(rec->GetValue(u"NOMBRE"_qs), Variant(u"Norte"_qs));

@@ -94,7 +94,7 @@ protected:
     QList<qint64> vouchers;
 };
 
-// Each line as the log tells it, and what the settlement gets: the whole
+// Each line as the log tells it, by its number in the file from 1, and what the settlement gets: the whole
 // line's amount on every voucher of its key, the excess over a balance as a
 // surcharge, a debit short of a balance paying only what was debited, annulled vouchers shown but not counted, a malformed amount an
 // invalid line and a key written to widen the search found nowhere.
@@ -115,16 +115,16 @@ TEST_F(InputFileTest, EachLineIsMatchedLoggedAndAddedToTheSettlement)
               (QStringList{
                   u"Archivo: "_qs + root.filePath(u"rendicion.txt"_qs),
                   rule,
-                  u"Ln 0. [Clave: A1] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(a),
-                  u"Ln 1. [Clave: B2] ADVERTENCIA: la clave corresponde a 2 comprobantes con saldo; a cada uno se le "
+                  u"Ln 1. [Clave: A1] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(a),
+                  u"Ln 2. [Clave: B2] ADVERTENCIA: la clave corresponde a 2 comprobantes con saldo; a cada uno se le "
                   "imputa el importe completo de la línea."_qs,
-                  u"Ln 1. [Clave: B2] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(b1),
-                  u"Ln 1. [Clave: B2] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(b2),
-                  u"Ln 2. [Clave: C3] Se encontró el comprobante ANULADO [CID %1]. Se visualiza en la liquidación."_qs
+                  u"Ln 2. [Clave: B2] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(b1),
+                  u"Ln 2. [Clave: B2] Se encontró el comprobante [CID %1]. Fue AGREGADO a la liquidación."_qs.arg(b2),
+                  u"Ln 3. [Clave: C3] Se encontró el comprobante ANULADO [CID %1]. Se visualiza en la liquidación."_qs
                       .arg(c),
-                  u"Ln 3. [Clave: ZZ] No se encontró un comprobante."_qs,
-                  u"Ln 4. Línea no válida. No cumple con el formato requerido según configuración de archivo."_qs,
-                  u"Ln 5. [Clave: ' OR '1'='1] No se encontró un comprobante."_qs,
+                  u"Ln 4. [Clave: ZZ] No se encontró un comprobante."_qs,
+                  u"Ln 5. Línea no válida. No cumple con el formato requerido según configuración de archivo."_qs,
+                  u"Ln 6. [Clave: ' OR '1'='1] No se encontró un comprobante."_qs,
                   rule,
                   u"Registros procesados: 6 (Válidos: 5 - No válidos: 1)"_qs,
                   u"Registros encontrados: 3"_qs,
@@ -167,11 +167,11 @@ TEST_F(InputFileTest, EachLineIsMatchedLoggedAndAddedToTheSettlement)
     EXPECT_EQ(settlement->RecordCount(), 4);
     EXPECT_EQ(again.AddedCount, 0);
     EXPECT_TRUE(again.Log.contains(
-        u"Ln 0. [Clave: A1] Se encontró el comprobante [CID %1]. Ya había sido agregado a esta liquidación."_qs.arg(a)));
+        u"Ln 1. [Clave: A1] Se encontró el comprobante [CID %1]. Ya había sido agregado a esta liquidación."_qs.arg(a)));
 }
 
-// The first data lines, the end of the file, and what is refused before
-// any line is read.
+// The first data lines (numbered in the log as in the file, headings
+// counted), the end of the file, and what is refused before any line is read.
 TEST_F(InputFileTest, HeadingLinesAreSkippedAndBadFilesRefused)
 {
     const struct
@@ -199,7 +199,7 @@ TEST_F(InputFileTest, HeadingLinesAreSkippedAndBadFilesRefused)
             import.Execute();
             EXPECT_TRUE(import.Log.contains(summary)) << import.Log.join(u'\n').toStdString();
             if (firstLine == 1) {
-                EXPECT_TRUE(import.Log.value(2).startsWith(u"Ln 1. [Clave: A1]"_qs)) << import.Log.value(2).toStdString();
+                EXPECT_TRUE(import.Log.value(2).startsWith(u"Ln 2. [Clave: A1]"_qs)) << import.Log.value(2).toStdString();
             }
         } catch (const ECliError& error) {
             EXPECT_EQ(error.message(), summary);
@@ -264,8 +264,8 @@ TEST_F(InputFileTest, AMemberFoundWithZeroIsListedUnselectable)
                      "WHERE c.CLI_ID = %1"_qs.arg(member))
                   .toString());
     EXPECT_EQ(import.Log.value(2),
-              u"Ln 0. [Clave: %1] Se encontró el socio [CLI_ID %2]. El importe es $0."_qs.arg(document).arg(member));
-    EXPECT_EQ(import.Log.value(4), u"Ln 2. [Clave: 99] No se encontró un socio con esta clave."_qs);
+              u"Ln 1. [Clave: %1] Se encontró el socio [CLI_ID %2]. El importe es $0."_qs.arg(document).arg(member));
+    EXPECT_EQ(import.Log.value(4), u"Ln 3. [Clave: 99] No se encontró un socio con esta clave."_qs);
     EXPECT_TRUE(import.Log.contains(u"Registros seleccionados: 1"_qs));
 }
 

@@ -138,9 +138,9 @@ TEST_F(CliServiciosArchTest, AFileIsImportedAndItsRowsBilled)
         EXPECT_EQ(totals(dialog), u"3/2/200,50"_qs);
         ASSERT_EQ(dialog.tbPrcLogsView->RecordCount(), 1);
         const QString log = dialog.tbPrcLogsView->FieldByName(u"LOG_MSG"_qs)->AsString();
-        EXPECT_TRUE(log.contains(u"Ln 3. [Clave: 99999999] No se encontró un socio con esta clave."_qs))
+        EXPECT_TRUE(log.contains(u"Ln 4. [Clave: 99999999] No se encontró un socio con esta clave."_qs))
             << log.toStdString();
-        EXPECT_TRUE(log.contains(u"Ln 4. La línea supera los %1 caracteres y no se importa."_qs.arg(TextFileLines::MaxLineBytes)))
+        EXPECT_TRUE(log.contains(u"Ln 5. La línea supera los %1 caracteres y no se importa."_qs.arg(TextFileLines::MaxLineBytes)))
             << log.toStdString();
         EXPECT_EQ(dialog.tbPrcLogsView->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString(), u"servicios.txt"_qs);
 
