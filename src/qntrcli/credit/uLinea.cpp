@@ -12,6 +12,7 @@
 #include "qntrcli/credit/uLineaGtias.h"
 #include "qntrcli/credit/uLineaReportes.h"
 #include "qntrcli/credit/uLineaTasas.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -39,9 +40,9 @@ namespace LineaUnit {
 
 const QString Placeholder = QStringLiteral("< Ingrese aquí la descripción >");
 
-// Voucher definitions the editor knows by number.
+// Voucher definitions the editor knows by number; the cheque-backed aid's
+// is the one its process issues.
 enum : int {
-    DefFixedTermCheck = 33,
     DefWeb3 = 3,
     DefWeb42 = 42,
     DefNoServiceRate = 50,
@@ -387,7 +388,8 @@ void TdlgLinea::SetControlesPorTipo()
         control->setEnabled(!fixedTerm);
     edDiasMin->setEnabled(fixedTerm);
     edDiasMax->setEnabled(fixedTerm);
-    edDiasMinVenc->setEnabled(definition == DefFixedTermCheck);
+    // Only a cheque-backed aid waits for its cheque to be credited.
+    edDiasMinVenc->setEnabled(IsChequeBackedAidDefinition(definition));
     const bool web = definition == DefWeb3 || definition == DefWeb42;
     chkWeb->setEnabled(web);
     if (!web && editing && DataSet()->State() != dsBrowse
@@ -412,7 +414,7 @@ void TdlgLinea::SetTasaClasifPorTipo()
     if ((line.State() != dsEdit && line.State() != dsInsert) || m_inUse)
         return;
     const int definition = Definicion();
-    if (definition == DefFixedTermCheck || definition == DefFixedTerm) {
+    if (definition == DefFixedTerm || IsChequeBackedAidDefinition(definition)) {
         if (intOf(line, "TASA_CLASIF_ID") != 1)
             DataSet()->FieldByName(QStringLiteral("TASA_CLASIF_ID"))->SetAsInteger(1);
         cbTasasClasif->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "qntrcli/accounting/uFrameBzoCbl.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -246,7 +247,7 @@ void TdlgLineaCptos::PostData()
         if (IntegerOr(row, "EXT_FUNC_ID", -1) <= 0)
             RaiseCliError(QStringLiteral("Debe seleccionar una función para esta Retención."));
     }
-    if (line == 33 && action == 2) {
+    if (action == 2 && IsChequeBackedAidDefinition(line)) {
         pcConcepto->SetActivePage(tsDatos);
         RaiseCliError(QStringLiteral("No se permite la acción seleccionada [%1] para este tipo de comprobante.")
                           .arg(FieldOf(row, "ART_ACCION")->AsString()));

@@ -12,3 +12,8 @@ int ChequeBackedAidDefinition()
 {
     return GetCbteService().GetPrcCbteDefId(ChequeBackedAidDefinitionUnit::ChequeBackedAidProcess);
 }
+
+bool IsChequeBackedAidDefinition(int Definition)
+{
+    return Definition > 0 && Definition == ChequeBackedAidDefinition();
+}

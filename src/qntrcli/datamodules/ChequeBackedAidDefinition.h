@@ -5,3 +5,7 @@
 // definition its process issues, so an aid of another process that happens
 // to share its number in some database is never taken for one.
 int ChequeBackedAidDefinition();
+
+// Definition is the cheque-backed aid's; no definition (0 or less) never is,
+// and is not asked about.
+bool IsChequeBackedAidDefinition(int Definition);

@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCbteImput.h"
@@ -34,8 +35,6 @@
 
 namespace ReceiptSupportUnit {
 
-// The parent voucher whose tied value may still wait for a bank's confirmation.
-constexpr int ValueParentDefinition = 33;
 const QString AmountFormat = QStringLiteral(",0.00;-,0.00");
 
 Currency aggregate(TClientDataSet& DataSet, const char* Name)
@@ -234,7 +233,8 @@ void WireVoucherGrid(GridTableView& Grid, GridTableView& OwedGrid)
 bool CanImputar()
 {
     TFBClientDataSet& owed = *MDC().tbCbteSaldos;
-    if (integer(owed, "CBTE_PARENT_DEF_ID") != ValueParentDefinition)
+    // Only a cheque-backed aid's cheque may still wait for a bank's confirmation.
+    if (!IsChequeBackedAidDefinition(integer(owed, "CBTE_PARENT_DEF_ID")))
         return true;
     return GetCbteService().AceptaImputVencido(integer(owed, "CBTE_PARENT_ID"));
 }

@@ -80,8 +80,8 @@ void WireVoucherGrid(GridTableView& Grid, GridTableView& OwedGrid);
 
 // ---- imputing the current owed row
 
-// The current owed row may be imputed: only a row whose parent voucher has
-// definition 33 asks the server whether the value tied to it is confirmed.
+// The current owed row may be imputed: only a row whose parent voucher is a
+// cheque-backed aid asks the server whether the value tied to it is confirmed.
 bool CanImputar();
 // CanImputar, showing why not.
 bool CheckCanImputar();

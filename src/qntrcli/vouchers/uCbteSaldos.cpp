@@ -7,6 +7,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 
@@ -416,7 +417,11 @@ bool TCbteSaldos::IsExcluido() const
     TClientDataSet& row = balances();
     switch (PrcID) {
     case 3:
-        return integer(row, u"CBTE_PARENT_DEF_ID") == 33;
+        // The instalments of a cheque-backed aid are paid by its cheque, not
+        // at the counter.
+        if (!m_chequeBackedAid)
+            m_chequeBackedAid = ChequeBackedAidDefinition();
+        return integer(row, u"CBTE_PARENT_DEF_ID") == *m_chequeBackedAid;
     case 54:
         return integer(row, u"CBTEDEF_ID") != 41 && integer(row, u"CONV_PROV_ID") != ConvProvID;
     default:

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TClientDataSet;
 
 // The pending balances of one entity: asks the server for them into the one
@@ -58,6 +60,9 @@ private:
     void addToTotals();
     Currency fixedOrVariableInterest(int articleClass, int rateID, bool variable, Currency yearlyPercent,
                                      Currency base, int days, bool save);
+
+    // Asked of the server once, not for every row the exclusion looks at.
+    mutable std::optional<int> m_chequeBackedAid;
 };
 
 // Days from FecIni to FecFin, both included; 0 when FecFin is before FecIni.

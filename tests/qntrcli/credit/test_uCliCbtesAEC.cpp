@@ -1,6 +1,7 @@
 #include "FixedTermFixture.h"
 
 #include "common/qnBitsMngr.h"
+#include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "qntrcli/credit/uCbteEdit.h"
 #include "qntrcli/credit/uCliCbtesAEC.h"
@@ -100,6 +101,25 @@ TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
                                                                   << caption.toStdString();
         }
     }
+}
+
+// The options offer the lines of the loan definitions, the cheque-backed
+// aid's being the one its process issues (7101 in the demo, not 33).
+TEST_F(CliCbtesAECTest, TheOptionsOfferTheChequeBackedAidsLines)
+{
+    open();
+    QStringList offered;
+    DriveModal([&] { window->acCustomSearch()->Execute(); },
+               [](QWidget* shown) { return qobject_cast<TdlgCbteAecFiltro*>(shown) != nullptr; },
+               [&](QWidget* shown) {
+                   auto& options = *qobject_cast<TdlgCbteAecFiltro*>(shown);
+                   TClientDataSet& lines = *options.cbLinea->ListSource()->DataSet();
+                   for (lines.First(); !lines.Eof(); lines.Next())
+                       offered << lines.FieldByName(u"LN_DESCRIPCION"_qs)->AsString();
+                   options.acCancel()->Execute();
+               });
+    EXPECT_TRUE(offered.contains(u"Adelanto con cheque"_qs)) << offered.join(u", "_qs).toStdString();
+    EXPECT_TRUE(offered.contains(u"Financiación óptica"_qs)) << offered.join(u", "_qs).toStdString();
 }
 
 // The report carries the selected loans and the "none" choices as -1.

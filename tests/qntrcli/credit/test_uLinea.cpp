@@ -215,6 +215,28 @@ TEST_F(LineaTest, DefaultConceptsFollowTheKindWithoutDuplicates)
     });
 }
 
+// Only a line of the cheque-backed aid, the definition its process issues,
+// counts days to its cheque's crediting and keeps fixed rates; the demo's
+// economic aid, definition 33, does neither.
+TEST_F(LineaTest, OnlyTheChequeBackedAidCountsDaysToItsChequesCrediting)
+{
+    const int chequeBackedAid = scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 38"_qs).toInt();
+    ASSERT_GT(chequeBackedAid, 0);
+    ASSERT_NE(chequeBackedAid, 33);
+    driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+        for (const auto& [definition, cheque] : {std::pair{33, false}, std::pair{chequeBackedAid, true}}) {
+            SCOPED_TRACE(definition);
+            field("TASA_CLASIF_ID")->SetAsInteger(3);
+            field("CBTEDEF_ID")->SetAsInteger(definition);
+            EXPECT_EQ(dialog.edDiasMinVenc->isEnabled(), cheque);
+            EXPECT_EQ(dialog.cbTasasClasif->isEnabled(), !cheque);
+            EXPECT_EQ(field("TASA_CLASIF_ID")->AsInteger(), cheque ? 1 : 3);
+        }
+        boxes.answers = {mrYes};
+        dialog.acCancel()->Execute();
+    });
+}
+
 TEST_F(LineaTest, ALineSavedWithItsListsReopensWholeWithOneDefaultRate)
 {
     const QVariantList rates{scalar(u"SELECT MIN(TASAS_INT_ID) FROM TASAS_INT WHERE TASASCATEG_ID = 1"_qs),

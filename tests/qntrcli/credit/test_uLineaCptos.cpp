@@ -57,7 +57,10 @@ TEST_F(LineaCptosTest, AConceptIsRefusedUntilItsActionDiscountAndCancellationFit
     const int expense = article(3);
     const int withholding = article(6);
     const int function = scalar(u"SELECT MIN(EXT_FUNC_ID) FROM EXT_FUNCTIONS"_qs).toInt();
+    // The demo numbers the cheque-backed aid 7101 and gives 33 to the economic aid.
+    const int chequeBackedAid = scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 38"_qs).toInt();
     ASSERT_GT(expense, 0);
+    ASSERT_NE(chequeBackedAid, 33);
     ASSERT_GT(withholding, 0);
     ASSERT_GT(function, 0);
     const struct
@@ -92,11 +95,11 @@ TEST_F(LineaCptosTest, AConceptIsRefusedUntilItsActionDiscountAndCancellationFit
              t.conceptField("CBTEDEF_CANCEL_ID")->SetAsInteger(3);
          },
          "Sólo se puede cancelar con Facturas, Recibos ó Boletas de Extracción PF Cliente."},
-        {"action 2 on a line of definition 33",
-         [](LineaCptosTest& t, TdlgLineaCptos& d) {
+        {"action 2 on a cheque-backed aid's line",
+         [&](LineaCptosTest& t, TdlgLineaCptos& d) {
              t.conceptField("CBTEDEF_CANCEL_ID")->SetAsInteger(24);
              t.conceptField("ART_ACCION_ID")->SetAsInteger(2);
-             t.setLineDefinition(33);
+             t.setLineDefinition(chequeBackedAid);
              d.pcConcepto->SetActivePage(d.tsCuentas);
          },
          "No se permite la acción seleccionada"},

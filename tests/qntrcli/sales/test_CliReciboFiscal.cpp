@@ -284,7 +284,7 @@ TEST_F(FiscalReceiptFixture, TheDetailedImputationRefusesFinalBalancesLeftUnimpu
 // leaves the receipt as it was.
 TEST_F(FiscalReceiptFixture, F8WaitsForTheBankToCreditThePrincipalVouchersValue)
 {
-    constexpr int ChequeExchange = 33;
+    const int chequeBackedAid = scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 38"_qs).toInt();
     exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 2 AND BZOPROP_ID = 27"_qs);
     exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (6, 27, 2, 'S')"_qs);
     const int principal = owe(0, "500");
@@ -303,11 +303,11 @@ TEST_F(FiscalReceiptFixture, F8WaitsForTheBankToCreditThePrincipalVouchersValue)
     auto receipt = CreateUnownedForm<OpenVoucher<TdlgCliReciboFiscal>>();
     receipt->open(ReciboFiscal);
     open(*receipt);
-    // The instalment of the exchanged cheque, with a surcharge to detail.
+    // The instalment of a cheque-backed aid, with a surcharge to detail.
     owed.Edit();
     owed.FieldByName(u"IMP_RGO"_qs)->SetAsCurrency(money("10"));
     owed.FieldByName(u"CBTE_PARENT_ID"_qs)->SetAsInteger(principal);
-    owed.FieldByName(u"CBTE_PARENT_DEF_ID"_qs)->SetAsInteger(ChequeExchange);
+    owed.FieldByName(u"CBTE_PARENT_DEF_ID"_qs)->SetAsInteger(chequeBackedAid);
     owed.Post();
 
     const qsizetype shownBoxes = boxes.boxes.size();

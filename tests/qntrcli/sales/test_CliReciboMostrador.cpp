@@ -77,7 +77,12 @@ TEST_F(CliReciboMostrador, BalancesAreWorkedOutAtTheMonthsLastDayUnlessAtTheIssu
             EXPECT_EQ(rows.FieldByName(u"FecConsulta"_qs)->AsDateTime(), c.calculated);
             surcharges << rows.FieldByName(u"IMP_RGO"_qs)->AsCurrency();
             EXPECT_EQ(dialog.pcImput->ActivePage(), dialog.tsInformacion);
-            EXPECT_EQ(shown(dialog.edRecargo), FormatCurr(u",0.00;-,0.00"_qs, surcharges.last()));
+            // The box adds the surcharges of every row owed, the economic
+            // aid's overdue instalment among them.
+            Currency allSurcharges;
+            for (rows.First(); !rows.Eof(); rows.Next())
+                allSurcharges += rows.FieldByName(u"IMP_RGO"_qs)->AsCurrency();
+            EXPECT_EQ(shown(dialog.edRecargo), FormatCurr(u",0.00;-,0.00"_qs, allSurcharges));
             EXPECT_EQ(shown(dialog.edSaldoTotal), FormatCurr(u",0.00;-,0.00"_qs, dialog.GetTotalSaldo()));
             // The overdue vouchers' window is worked out at the same date.
             DriveModal([&] { dialog.acViewCbtesVenc->Execute(); },
@@ -95,6 +100,48 @@ TEST_F(CliReciboMostrador, BalancesAreWorkedOutAtTheMonthsLastDayUnlessAtTheIssu
     ASSERT_EQ(surcharges.size(), 2);
     EXPECT_GT(surcharges[0], surcharges[1]);
     EXPECT_GT(surcharges[1], Currency());
+}
+
+// An economic aid's instalments are owed at the counter, whatever number the
+// demo gives its definition (33); a cheque-backed aid's instalment is paid by
+// the aid's cheque and stays out of the balances and their totals.
+TEST_F(CliReciboMostrador, TheBalancesOweAnEconomicAidsInstalmentsButNotAChequeBackedAids)
+{
+    const QString owedInstalments = u"SELECT MIN(C.CBTE_ID) FROM CBTES C JOIN CBTE_CBTE R ON R.CBTE_ID = C.CBTE_ID "
+                                    "AND R.CBTEREL_CLASIF_ID = 2 JOIN CBTES P ON P.CBTE_ID = R.CBTE_REL_ID "
+                                    "WHERE P.CBTEDEF_ID = ? AND C.ID = ? AND C.SALDO > 0"_qs;
+    const int aidInstalment = scalar(owedInstalments, {33, client}).toInt();
+    ASSERT_GT(aidInstalment, 0);
+    // The same instalment again, owed on a cheque-backed aid of the client's.
+    const int chequeBackedAid = scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 38"_qs).toInt();
+    const QString copy = u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, "
+                         "FEC_VENC, IMPORTE, SALDO, USR_ID) SELECT %1, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, "
+                         "FEC_IMPUT, FEC_VENC, IMPORTE, SALDO, USR_ID FROM CBTES WHERE CBTE_ID = ?"_qs;
+    exec(copy.arg(chequeBackedAid), {aidInstalment});
+    const int chequeAid = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    exec(copy.arg(u"CBTEDEF_ID"_qs), {aidInstalment});
+    const int chequeInstalment = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs,
+         {chequeInstalment, chequeAid});
+    ASSERT_EQ(scalar(owedInstalments, {chequeBackedAid, client}).toInt(), chequeInstalment);
+    const QString code = scalar(u"SELECT COD_CLI FROM CLIENTES WHERE CLI_ID = ?"_qs, {client}).toString();
+
+    run([&](TdlgCliReciboMostrador& dialog) {
+        setFecEmision(date(2024, 3, 10));
+        TButtonEdit* edit = dialog.frmCliente->edCodCli();
+        edit->setFocus();
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_EQ(dialog.frmCliente->CliID(), client);
+        TFBClientDataSet& owed = *mdc->tbCbteSaldos;
+        EXPECT_TRUE(owed.Locate(u"CBTE_ID"_qs, aidInstalment)) << "the economic aid's instalment is owed";
+        EXPECT_FALSE(owed.Locate(u"CBTE_ID"_qs, chequeInstalment)) << "the cheque-backed aid's is not";
+        Currency listed;
+        for (owed.First(); !owed.Eof(); owed.Next())
+            listed = listed + owed.FieldByName(u"SALDO_FINAL"_qs)->AsCurrency();
+        EXPECT_EQ(dialog.GetTotalSaldo(), listed);
+        EXPECT_EQ(shown(dialog.edSaldoTotal), FormatCurr(u",0.00;-,0.00"_qs, listed));
+    });
 }
 
 // Entrega 100 over owed vouchers of 60 (due first) and 80: the second takes
@@ -176,22 +223,27 @@ TEST_F(CliReciboMostrador, TheCreditUsedTakesTheFavourVouchersInTurn)
         pick(dialog, date(2024, 3, 10));
         const Currency owed = dialog.GetTotalSaldo();
         ASSERT_GT(owed, money("150"));
+        // Credit of 50 more than is owed, in two vouchers: the second is
+        // used only in part.
+        const Currency second = money("100");
+        const Currency first = owed - money("50");
+        const Currency credit = first + second;
         TFBClientDataSet& favour = *mdc->tbCbteSaldosImput;
         mdc->CreateEmpty(favour);
         favour.SetNegativeKeys(false);
         mdc->tbCbteSaldosImputDet->SetNegativeKeys(false);
-        for (const int cbteID : {2001, 2002}) {
+        for (const auto& [cbteID, saldo] : {std::pair{2001, first}, std::pair{2002, second}}) {
             favour.Append();
             setRow(favour, "CBTE_ID", cbteID);
             setRow(favour, "CTA_ID", 1);
-            setRow(favour, "SALDO", money("150"));
+            setRow(favour, "SALDO", saldo);
             setRow(favour, "MONTO_IMPUT", Currency());
             favour.Post();
             TFBClientDataSet& lines = *mdc->tbCbteSaldosImputDet;
             lines.Append();
             setRow(lines, "CBTEDET_ID", cbteID * 10);
             setRow(lines, "CBTE_ID", cbteID);
-            setRow(lines, "SALDO", money("150"));
+            setRow(lines, "SALDO", saldo);
             setRow(lines, "IMP_IMPUT", Currency());
             lines.Post();
         }
@@ -201,15 +253,14 @@ TEST_F(CliReciboMostrador, TheCreditUsedTakesTheFavourVouchersInTurn)
             dialog.ImputAutomatic();
         };
         try {
-            useCredit(money("300.01"));
+            useCredit(credit + money("0.01"));
             ADD_FAILURE() << "more than the credit";
         } catch (const ECliError& error) {
             EXPECT_EQ(error.message(),
                       u"El monto a imputar de comprobantes a favor no puede ser mayor que el saldo a favor."_qs);
         }
-        ASSERT_LT(owed, money("300"));
         try {
-            useCredit(money("300"));
+            useCredit(credit);
             ADD_FAILURE() << "more than what is owed";
         } catch (const ECliError& error) {
             EXPECT_EQ(error.message(),
@@ -218,10 +269,10 @@ TEST_F(CliReciboMostrador, TheCreditUsedTakesTheFavourVouchersInTurn)
         useCredit(owed);
         EXPECT_EQ(dialog.GetTotalImput(), owed);
         ASSERT_TRUE(favour.Locate(u"CBTE_ID"_qs, 2001));
-        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), money("150"));
+        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), first);
         ASSERT_TRUE(favour.Locate(u"CBTE_ID"_qs, 2002));
-        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), owed - money("150"));
-        EXPECT_EQ(mdc->tbCbteSaldosImputDet->FieldByName(u"IMP_IMPUT"_qs)->AsCurrency(), owed - money("150"));
+        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), money("50"));
+        EXPECT_EQ(mdc->tbCbteSaldosImputDet->FieldByName(u"IMP_IMPUT"_qs)->AsCurrency(), money("50"));
         EXPECT_EQ(dialog.GetTotalDisponible(), owed);
     });
 }

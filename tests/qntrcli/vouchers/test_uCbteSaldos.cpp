@@ -2,6 +2,7 @@
 #include "VoucherEngineFixture.h"
 
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
 
 #include <gtest/gtest.h>
@@ -289,20 +290,30 @@ TEST_F(CbteSaldosEngine, TheEarlyPaymentDiscountNeedsTheRowFarEnoughAhead)
     }
 }
 
-// Process 3 drops the rows whose parent has definition 33 before any total.
+// Process 3 drops the rows whose parent is a cheque-backed aid before any
+// total: the definition its process (38) issues, asked once, not a number
+// another definition may carry.
 TEST_F(CbteSaldosEngine, TheProcessExclusionDropsRowsBeforeTheTotals)
 {
-    addBalance(1, {.parentDefID = 33});
+    constexpr int ChequeBackedAid = 7101;
+    constexpr int EconomicAid = 33;
+    fake.Answer = [](int dispId, VariantArray& args) -> Variant {
+        return dispId == csGetPrcCbteDefID && args.value(1).toInt() == 38 ? Variant(ChequeBackedAid) : Variant();
+    };
+    addBalance(1, {.parentDefID = ChequeBackedAid});
     addBalance(2, {.saldo = "300"});
-    addBalance(3, {.saldo = "200", .parentDefID = 33});
+    addBalance(3, {.saldo = "200", .parentDefID = ChequeBackedAid});
+    addBalance(4, {.saldo = "400", .parentDefID = EconomicAid});
     TCbteSaldos saldos(3);
     saldos.Fecha = march(5);
     saldos.ExcluirPorPrc = true;
     saldos.Calculate();
-    EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 1);
-    EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "CBTE_ID")->AsInteger(), 2);
-    EXPECT_EQ(saldos.TotNoVencido, money("300"));
+    EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 2);
+    EXPECT_FALSE(mdc->tbCbteSaldos->Locate(u"CBTE_ID"_qs, 1));
+    EXPECT_FALSE(mdc->tbCbteSaldos->Locate(u"CBTE_ID"_qs, 3));
+    EXPECT_EQ(saldos.TotNoVencido, money("700"));
     EXPECT_EQ(saldos.TotVencido, Currency());
+    EXPECT_EQ(fake.calls.count(csGetPrcCbteDefID), 1) << "asked once, not per row";
 }
 
 // Automatic imputation pays rows in order; the last one reached is paid in
