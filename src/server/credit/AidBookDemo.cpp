@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace AidBookDemoDetail {
 
 constexpr int AidDefinition = 33;
@@ -75,9 +77,32 @@ void insertDemo(Database& database)
         InsertDefinitionProperty(database, AidDefinition, u"USA_TALONARIO"_qs, u"S"_qs);
 }
 
+// The demo's aids 9001 to 9005 were numbered before the aid had a book:
+// those still as shipped take the book of their member's letter, as an aid
+// saved today does, keeping their numbers.
+void numberShippedAids(Database& database)
+{
+    QList<std::pair<QVariant, QVariant>> shipped;
+    database.select(u"SELECT c.CBTE_ID, d.CBTE_LETRA FROM CBTES c JOIN CLIENTES m ON m.CLI_ID = c.ID "
+                    "JOIN PERSONAS p ON p.PER_ID = m.PER_ID JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN IVA_CLASIF_DEF d ON d.IVA_RECEPTOR_ID = p.IVA_CLASIF_ID AND d.IVA_EMISOR_ID = "
+                    "(SELECT e.IVA_CLASIF_ID FROM SISTEMA s JOIN PERSONAS e ON e.PER_ID = s.PER_ID) "
+                    "WHERE c.CBTEDEF_ID = ? AND c.TAL_ID IS NULL AND c.CBTE_PTOVTA = 0 AND c.CBTE_LETRA = 'X' "
+                    "AND c.CBTE_NRO BETWEEN 9001 AND 9005 AND d.CBTE_LETRA IN (SELECT l.CBTE_LETRA "
+                    "FROM CBTE_TIPOS_LETRAS l WHERE l.CBTETIPO_ID = f.CBTETIPO_ID)"_qs,
+                    {AidDefinition}, [&](const QSqlQuery& row) { shipped.append({row.value(0), row.value(1)}); });
+    for (const auto& [aid, letter] : shipped)
+        database.exec(u"UPDATE CBTES SET TAL_ID = t.TAL_ID, CBTE_PTOVTA = t.PTO_VTA, CBTE_LETRA = t.LETRA_CBTE, "
+                      "NRO_PERIODO = 0 FROM (SELECT MIN(b.TAL_ID) AS TAL_ID FROM TALONARIOS b JOIN TALONARIO_CBTEDEF c "
+                      "ON c.TAL_ID = b.TAL_ID WHERE c.CBTEDEF_ID = ? AND b.LETRA_CBTE = ? AND b.RESET_NRO_BY = 0) k "
+                      "JOIN TALONARIOS t ON t.TAL_ID = k.TAL_ID WHERE CBTES.CBTE_ID = ?"_qs,
+                      {AidDefinition, letter, aid});
+}
+
 } // namespace AidBookDemoDetail
 
 void AddAidBookDemoMigrations(Migrations& migrations)
 {
-    migrations.add(u"aid_book_demo"_qs, {MigrationStep(1, {}, AidBookDemoDetail::insertDemo)});
+    migrations.add(u"aid_book_demo"_qs, {MigrationStep(1, {}, AidBookDemoDetail::insertDemo),
+                                         MigrationStep(2, {}, AidBookDemoDetail::numberShippedAids)});
 }

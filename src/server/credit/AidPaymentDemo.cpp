@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace AidPaymentDemoDetail {
 
 constexpr int OrderDefinition = 9001;
@@ -24,6 +26,10 @@ constexpr int CashBoxType = 101;
 constexpr int Cash = 1;
 constexpr int Out = 2;
 constexpr int PaymentRelation = 3;
+// The order is paid on current account: later, by the cashier.
+constexpr int OnAccount = 2;
+constexpr int CapitalClass = 1;
+constexpr int InterestClass = 2;
 
 bool exists(Database& database, const QString& sql, const QVariantList& binds)
 {
@@ -96,6 +102,19 @@ QVariant insertAid(Database& database, const QVariant& member, const QVariant& a
     return aid;
 }
 
+// The row the order dialog saves for an aid the order pays: its capital,
+// none of it refinanced or withheld, paid whole.
+void recordPaidAid(Database& database, const QVariant& order, const QVariant& aid)
+{
+    database.exec(u"INSERT INTO CBTE_RETENC (CBTE_ID, CBTE_REL_ID, IMP_CBTE, IMP_REFINANC, IMP_RETENC, SUBTOTAL, "
+                  "AEC_IMP_CAPITAL, AEC_IMP_TASA, AEC_IMP_SOLICITADO, AEC_IMP_DOCUMENTADO, AEC_IMPORTE) "
+                  "SELECT ?, a.CBTE_ID, l.IMPORTE, 0, 0, l.IMPORTE, l.IMPORTE, (SELECT COALESCE(SUM(i.IMPORTE), 0) "
+                  "FROM CBTE_DET i WHERE i.CBTE_ID = a.CBTE_ID AND i.ART_CLASIF_ID = ?), a.IMP_SOLICITADO, "
+                  "a.IMP_DOCUMENTADO, a.IMPORTE FROM CBTES a JOIN CBTE_DET l ON l.CBTE_ID = a.CBTE_ID "
+                  "AND l.ART_CLASIF_ID = ? WHERE a.CBTE_ID = ?"_qs,
+                  {order, InterestClass, CapitalClass, aid});
+}
+
 // Member A000002's aids: two waiting for approval, one approved, one
 // rejected, and one paid by an order the cashier has still to pay.
 void insertAids(Database& database)
@@ -120,10 +139,10 @@ void insertAids(Database& database)
     const QVariant paid = insertAid(database, member, account, PendingPayment, 9005, 30000);
     const QVariant order = database.insertReturning(
         u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, CBTE_PTOVTA, "
-        "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, TAL_ID, FEC_ALTA) VALUES (?, ?, ?, ?, ?, '2026-12-02', "
-        "'2026-12-02', 91, 9001, 'X', 30000, 0, (SELECT MIN(USR_ID) FROM USUARIOS), "
-        "(SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?), '2026-12-02 11:00:00.000')"_qs,
-        {OrderDefinition, OrderType, PendingPayment, account, member, OrderDefinition}, u"CBTE_ID"_qs);
+        "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, TAL_ID, FEC_ALTA, COND_VTA_ID) VALUES (?, ?, ?, ?, ?, "
+        "'2026-12-02', '2026-12-02', 91, 9001, 'X', 30000, 0, (SELECT MIN(USR_ID) FROM USUARIOS), "
+        "(SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?), '2026-12-02 11:00:00.000', ?)"_qs,
+        {OrderDefinition, OrderType, PendingPayment, account, member, OrderDefinition, OnAccount}, u"CBTE_ID"_qs);
     database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, SALDO, "
                   "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 30000, 30000, 30000, ART_CLASIF_ID FROM ARTICULOS "
                   "WHERE ART_ID = ?"_qs,
@@ -132,6 +151,7 @@ void insertAids(Database& database)
                   {order, paid});
     database.exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs,
                   {order, paid, PaymentRelation});
+    recordPaidAid(database, order, paid);
 }
 
 } // namespace AidPaymentDemoDetail
@@ -146,4 +166,22 @@ void InsertAidPaymentDemo(Database& database)
     insertDefinitions(database);
     PlaceDemoCreditConcepts(database);
     insertAids(database);
+}
+
+void CompleteShippedAidPaymentOrder(Database& database)
+{
+    using namespace AidPaymentDemoDetail;
+    // Only the demo's order 9001 as shipped: without the aid's row and paid
+    // on no condition.
+    QList<std::pair<QVariant, QVariant>> shipped;
+    database.select(u"SELECT o.CBTE_ID, r.CBTE_REL_ID FROM CBTES o JOIN CBTE_CBTE r ON r.CBTE_ID = o.CBTE_ID "
+                    "AND r.CBTEREL_CLASIF_ID = ? WHERE o.CBTEDEF_ID = ? AND o.CBTE_NRO = 9001 AND o.CBTE_PTOVTA = 91 "
+                    "AND o.COND_VTA_ID IS NULL AND NOT EXISTS (SELECT 1 FROM CBTE_RETENC x WHERE x.CBTE_ID = o.CBTE_ID) "
+                    "AND (SELECT COUNT(*) FROM CBTE_CBTE n WHERE n.CBTE_ID = o.CBTE_ID AND n.CBTEREL_CLASIF_ID = ?) = 1"_qs,
+                    {PaymentRelation, OrderDefinition, PaymentRelation},
+                    [&](const QSqlQuery& row) { shipped.append({row.value(0), row.value(1)}); });
+    for (const auto& [order, aid] : shipped) {
+        recordPaidAid(database, order, aid);
+        database.exec(u"UPDATE CBTES SET COND_VTA_ID = ? WHERE CBTE_ID = ?"_qs, {OnAccount, order});
+    }
 }

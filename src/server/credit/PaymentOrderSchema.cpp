@@ -113,5 +113,5 @@ void AddPaymentOrderMigrations(Migrations& migrations)
         insertProcesses(database);
         InsertAidPaymentDemo(database);
     };
-    migrations.add(u"payment_orders"_qs, {step});
+    migrations.add(u"payment_orders"_qs, {step, MigrationStep(2, {}, CompleteShippedAidPaymentOrder)});
 }

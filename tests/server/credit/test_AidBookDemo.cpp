@@ -98,6 +98,8 @@ TEST_P(AidBookDemoTest, ADatabaseMadeBeforeTakesOnlyTheBooksItLacks)
     db().exec(u"DELETE FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID IN (SELECT PC_USR_TAL_ID FROM PC_USR_TAL "
               "WHERE CBTEDEF_ID = 33)"_qs);
     db().exec(u"DELETE FROM PC_USR_TAL WHERE CBTEDEF_ID = 33"_qs);
+    db().exec(u"UPDATE CBTES SET TAL_ID = NULL, CBTE_PTOVTA = 0, CBTE_LETRA = 'X' WHERE CBTEDEF_ID = 33 "
+              "AND CBTE_NRO BETWEEN 9001 AND 9005"_qs);
     db().exec(u"DELETE FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 33"_qs);
     db().exec(u"DELETE FROM TALONARIOS WHERE TAL_ID IN (%1)"_qs.arg(aidBooks));
     db().exec(u"DELETE FROM schema_version WHERE MODULE = 'aid_book_demo'"_qs);
@@ -119,6 +121,34 @@ TEST_P(AidBookDemoTest, ADatabaseMadeBeforeTakesOnlyTheBooksItLacks)
                     "WHERE a.TAL_ID = ? AND a.CBTEDEF_ID = 33"_qs,
                     {clerkBook}),
               0);
+}
+
+// The demo's aids 9001 to 9005 are numbered in the book of their member's
+// letter, as an aid saved today is; in a database made before, those still
+// as shipped take it, and one a clerk numbered by hand keeps its number.
+TEST_P(AidBookDemoTest, TheDemoAidsCarryTheirMembersBook)
+{
+    const int memberClass = count(u"SELECT p.IVA_CLASIF_ID FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                                  "WHERE c.COD_CLI = 'A000002'"_qs);
+    const int book = bookFor(memberClass);
+    ASSERT_GT(book, 0);
+    const QString numbered = u"SELECT COUNT(*) FROM CBTES c JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+                             "WHERE c.CBTEDEF_ID = 33 AND t.TAL_ID = ? AND c.CBTE_PTOVTA = t.PTO_VTA "
+                             "AND c.CBTE_LETRA = t.LETRA_CBTE AND c.CBTE_NRO BETWEEN 9001 AND 9005"_qs;
+    EXPECT_EQ(count(numbered, {book}), 5);
+
+    db().exec(u"UPDATE CBTES SET TAL_ID = NULL, CBTE_PTOVTA = 0, CBTE_LETRA = 'X', NRO_PERIODO = NULL "
+              "WHERE CBTEDEF_ID = 33 AND CBTE_NRO BETWEEN 9001 AND 9005"_qs);
+    db().exec(u"UPDATE CBTES SET CBTE_PTOVTA = 3 WHERE CBTEDEF_ID = 33 AND CBTE_NRO = 9005"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 1 WHERE MODULE = 'aid_book_demo'"_qs);
+    MigrateCore(db());
+
+    EXPECT_EQ(count(numbered, {book}), 4);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 33 AND CBTE_NRO = 9005 AND CBTE_PTOVTA = 3 "
+                    "AND TAL_ID IS NULL"_qs),
+              1);
+    // The book goes on numbering saved aids from its own counter.
+    EXPECT_EQ(numberOf(saveAid(book)).section(u'-', 1, 1), u"1"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AidBookDemoTest, testing::ValuesIn(TestBackends()), BackendName);

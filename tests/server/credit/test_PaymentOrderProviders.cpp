@@ -7,6 +7,9 @@
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
 #include "server/SqlDialect.h"
+#include "server/accounting/JournalEntries.h"
+
+#include <QSqlQuery>
 
 namespace PaymentOrderProvidersTests {
 
@@ -155,6 +158,47 @@ TEST_P(PaymentOrderProvidersTest, AnOrdersRowsAddUp)
     EXPECT_EQ(ColumnTexts(stored, u"SUBTOTAL"_qs), QStringList{u"68500"_qs});
     EXPECT_EQ(ColumnTexts(stored, u"CBTE_NRO"_qs), QStringList{u"9003"_qs});
     EXPECT_EQ(ColumnTexts(stored, u"SELEC"_qs, 1), QStringList{u"N"_qs});
+}
+
+// The demo's order waiting for the cashier holds what the order dialog
+// saves: the row of the aid it pays, whole, and the current-account
+// condition; a database made before takes them where the order is still as
+// shipped. It books the capital lent against what the member is owed until
+// the cashier pays.
+TEST_P(PaymentOrderProvidersTest, TheDemoOrderHoldsTheAidItPays)
+{
+    const int order = db().scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = 9001"_qs,
+                                  {OrderDefinition})
+                          .toInt();
+    ASSERT_GT(order, 0);
+    const auto expectSaved = [&] {
+        const DataPacket stored = records(u"rdmMDC"_qs, u"prCbteRetenc"_qs, {{u"CBTE_ID"_qs, order}});
+        EXPECT_EQ(ColumnTexts(stored, u"CBTE_NRO"_qs), QStringList{u"9005"_qs});
+        EXPECT_EQ(ColumnTexts(stored, u"IMP_CBTE"_qs), QStringList{u"30000"_qs});
+        EXPECT_EQ(ColumnTexts(stored, u"SUBTOTAL"_qs), QStringList{u"30000"_qs});
+        EXPECT_EQ(db().scalar(u"SELECT COND_VTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {order}).toInt(), 2);
+    };
+    expectSaved();
+
+    db().exec(u"DELETE FROM CBTE_RETENC WHERE CBTE_ID = ?"_qs, {order});
+    db().exec(u"UPDATE CBTES SET COND_VTA_ID = NULL WHERE CBTE_ID = ?"_qs, {order});
+    db().exec(u"UPDATE schema_version SET VERSION = 1 WHERE MODULE = 'payment_orders'"_qs);
+    MigrateCore(db());
+    MigrateCore(db());
+    expectSaved();
+
+    const EntryOutcome outcome = JournalEntries::GenerateVoucherEntry(db(), 0, order, 0);
+    ASSERT_GT(outcome.entryId, 0) << outcome.text.toStdString();
+    QStringList booked;
+    db().select(u"SELECT c.CBL_CODCTA, CAST(d.IMP_DEBE AS VARCHAR(30)), CAST(d.IMP_HABER AS VARCHAR(30)) "
+                "FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE d.CBL_ASI_ID = ?"_qs,
+                {outcome.entryId}, [&](const QSqlQuery& row) {
+                    booked.append(u"%1 %2 %3"_qs.arg(row.value(0).toString(),
+                                                     Currency::parse(row.value(1).toString()).toString(),
+                                                     Currency::parse(row.value(2).toString()).toString()));
+                });
+    booked.sort();
+    EXPECT_EQ(booked, (QStringList{u"1.1.02.001 0 30000"_qs, u"1.1.02.002 30000 0"_qs}));
 }
 
 // The cashier lists his own payments and the transfers they handed out,
