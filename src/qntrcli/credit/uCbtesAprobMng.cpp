@@ -369,7 +369,7 @@ void TwndCbtesAprobMng::groupByRazonSocial(bool Grouped)
     GridTableView& grid = *grdBrowser();
     const int name = grid.ColumnByFieldName(QStringLiteral("RZ_SOC"));
     grid.SetColumnVisible(name, !Grouped);
-    grid.ViewOptions().groupFooters = Grouped ? 2 : 0;
+    grid.SetGroupFootersVisible(Grouped);
     grid.SetGroupSummary(grid.ColumnByFieldName(QStringLiteral("IMPORTE")),
                          Grouped ? TcxSummaryKind::skSum : TcxSummaryKind::skNone);
     grid.SetGroupFields(Grouped ? QStringList{QStringLiteral("RZ_SOC")} : QStringList());

@@ -222,6 +222,7 @@ void TwndCliCtasMovPF::createStatementTab()
     tvCtasMovPF->SetGroupFields({QStringLiteral("CbteParentDscr")});
     for (int c = 3; c <= 5; ++c)
         tvCtasMovPF->SetGroupSummary(c, sum);
+    tvCtasMovPF->SetGroupFootersVisible(true);
     tvCtasMovPF->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         const int state = Row.FieldByName(QStringLiteral("CBTE_EST_ID"))->AsInteger();
         Style.strikeOut = state == 0 || state == 9;

@@ -200,6 +200,8 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         const GridInsertedRow* inserted = m_rowMap.InsertedAt(index.row());
         if (inserted->group >= 0)
             return groupData(m_rowMap.Groups()[size_t(inserted->group)], column, role);
+        if (inserted->footer >= 0)
+            return groupFooterData(m_rowMap.Groups()[size_t(inserted->footer)], column, role);
         if (!inserted->newRecord)
             return detailData(*inserted, column, role);
     }
@@ -304,6 +306,9 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 {
     if (!validIndex(index))
         return Qt::NoItemFlags;
+    // The arrows step over a group's footer: it stands for no row.
+    if (m_rowMap.FooterAt(index.row()))
+        return Qt::ItemNeverHasChildren;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (cellEditable(index)) {
         // A check column changes with a click, never through a text editor.

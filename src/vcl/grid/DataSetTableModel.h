@@ -97,6 +97,10 @@ public:
     // Shown in each group's row, over the group's rows; raises for a kind the
     // column's field does not allow.
     void SetGroupSummary(int column, TcxSummaryKind kind);
+    // Each group closes with a footer row holding its summaries under their
+    // columns, in place of the group row's summary text.
+    void SetGroupFooters(bool shown);
+    bool GroupFooters() const { return m_rowMap.GroupFooters(); }
     // soNullIgnore applies to group summaries; the selection belongs to the views.
     TcxSummaryOptions SummaryOptions() const { return m_summaryOptions; }
     void SetSummaryOptions(TcxSummaryOptions options);
@@ -193,11 +197,14 @@ private:
     std::vector<GridGroupRow> readGroups() const;
     // The columns with a group summary their field allows.
     std::vector<int> groupSummaryColumns() const;
-    QString groupSummaries(const GridGroupRow& group, const std::vector<int>& columns) const;
+    // The group row's summary text and each column's summary text.
+    std::pair<QString, std::vector<std::pair<int, QString>>> groupSummaries(const GridGroupRow& group,
+                                                                            const std::vector<int>& columns) const;
     // After values changed in place: the groups of the row a post wrote, or
     // every group when the rows changed are not known.
     void summarizeGroupsAgain(bool onlyPostedRow);
     QVariant groupData(const GridGroupRow& group, int column, int role) const;
+    QVariant groupFooterData(const GridGroupRow& group, int column, int role) const;
     TField* orderableField(const QString& fieldName) const;
     void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
     void applyPendingOrder();

@@ -8,6 +8,8 @@
 #include "vcl/grid/GridRowDisplay.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QChar>
 
 #include <QScopedValueRollback>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 TField* DataSetTableModel::orderableField(const QString& fieldName) const
 {
@@ -186,12 +189,36 @@ QVariant DataSetTableModel::groupData(const GridGroupRow& group, int column, int
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString(group.level * 4, QLatin1Char(' ')) + group.text + group.summaries;
+        return QString(group.level * 4, QLatin1Char(' ')) + group.text
+               + (m_rowMap.GroupFooters() ? QString() : group.summaries);
     case Qt::FontRole: {
         QFont font;
         font.setBold(true);
         return font;
     }
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetTableModel::groupFooterData(const GridGroupRow& group, int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        for (const auto& [summarized, text] : group.columnSummaries)
+            if (summarized == column)
+                return text;
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole:
+        // Set apart from the rows it sums, as the grid's own footer is.
+        return QGuiApplication::palette().color(QPalette::Button);
     default:
         return {};
     }
@@ -215,7 +242,7 @@ std::vector<GridGroupRow> DataSetTableModel::readGroups() const
     std::vector<GridGroupRow> groups = BuildGridGroups(*dataSet, fieldIndexes, captions);
     const std::vector<int> columns = groupSummaryColumns();
     for (GridGroupRow& group : groups)
-        group.summaries = groupSummaries(group, columns);
+        std::tie(group.summaries, group.columnSummaries) = groupSummaries(group, columns);
     return groups;
 }
 
@@ -231,7 +258,8 @@ std::vector<int> DataSetTableModel::groupSummaryColumns() const
     return columns;
 }
 
-QString DataSetTableModel::groupSummaries(const GridGroupRow& group, const std::vector<int>& columns) const
+std::pair<QString, std::vector<std::pair<int, QString>>>
+DataSetTableModel::groupSummaries(const GridGroupRow& group, const std::vector<int>& columns) const
 {
     if (columns.empty())
         return {};
@@ -241,14 +269,16 @@ QString DataSetTableModel::groupSummaries(const GridGroupRow& group, const std::
     for (int position = group.start; position <= group.end; ++position)
         rows.push_back(position);
     QStringList summaries;
+    std::vector<std::pair<int, QString>> columnSummaries;
     for (int c : columns) {
         const TcxSummaryKind kind = m_columns[c].groupSummary;
         TField* field = FieldOf(c);
         const Variant value = ComputeSummary(*dataSet, *field, kind, (m_summaryOptions & soNullIgnore) != 0, &rows);
         summaries.append(
             QStringLiteral("%1 %2 = %3").arg(SummaryKindCaption(kind), columnCaption(c), SummaryText(*field, kind, value)));
+        columnSummaries.emplace_back(c, SummaryText(*field, kind, value, m_columns[c].footerFormat));
     }
-    return QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return {QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')'), std::move(columnSummaries)};
 }
 
 void DataSetTableModel::summarizeGroupsAgain(bool onlyPostedRow)
@@ -257,7 +287,8 @@ void DataSetTableModel::summarizeGroupsAgain(bool onlyPostedRow)
     if (columns.empty())
         return;
     const auto summarize = [&](int group) {
-        m_rowMap.SetGroupSummaries(group, groupSummaries(m_rowMap.Groups()[size_t(group)], columns));
+        auto [text, columnTexts] = groupSummaries(m_rowMap.Groups()[size_t(group)], columns);
+        m_rowMap.SetGroupSummaries(group, std::move(text), std::move(columnTexts));
     };
     if (onlyPostedRow) {
         for (int group : m_rowMap.GroupsOf(DataSet()->RecNo() - 1))
@@ -271,6 +302,15 @@ void DataSetTableModel::summarizeGroupsAgain(bool onlyPostedRow)
 void DataSetTableModel::SetSummaryOptions(TcxSummaryOptions options)
 {
     m_summaryOptions = options;
+    if (!m_groupFields.isEmpty())
+        followRowChanges();
+}
+
+void DataSetTableModel::SetGroupFooters(bool shown)
+{
+    if (shown == m_rowMap.GroupFooters())
+        return;
+    m_rowMap.SetGroupFooters(shown);
     if (!m_groupFields.isEmpty())
         followRowChanges();
 }

@@ -70,6 +70,9 @@ void GridItemDelegate::SetStyles(const GridCellStyle& background, const GridCell
 void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A group's footer takes no focus, yet reads as plainly as the rows.
+    if (index.isValid() && m_model->RowMap().FooterAt(index.row()))
+        option->state |= QStyle::State_Enabled;
     // The viewport's background colour shows through every cell that paints
     // none of its own: without a content colour the cells keep the usual one.
     const std::optional<QColor> cellColour =

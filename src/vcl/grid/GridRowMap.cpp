@@ -5,7 +5,7 @@
 #include "vcl/grid/GridRowDisplay.h"
 
 #include <algorithm>
-#include <climits>
+#include <tuple>
 
 void GridRowMap::SetGroups(std::vector<GridGroupRow> groups)
 {
@@ -13,9 +13,18 @@ void GridRowMap::SetGroups(std::vector<GridGroupRow> groups)
     merge();
 }
 
-void GridRowMap::SetGroupSummaries(int group, QString summaries)
+void GridRowMap::SetGroupSummaries(int group, QString summaries, std::vector<std::pair<int, QString>> columnSummaries)
 {
     m_groups[size_t(group)].summaries = std::move(summaries);
+    m_groups[size_t(group)].columnSummaries = std::move(columnSummaries);
+}
+
+void GridRowMap::SetGroupFooters(bool shown)
+{
+    if (m_groupFooters == shown)
+        return;
+    m_groupFooters = shown;
+    merge();
 }
 
 std::vector<int> GridRowMap::GroupsOf(int position) const
@@ -59,25 +68,43 @@ int GridRowMap::NewRow() const
 void GridRowMap::merge()
 {
     // At one place a master's detail level (it belongs to the row before)
-    // comes first, then the groups starting there, outer first, then the row
-    // being inserted: it lands right before the data row.
-    m_inserted.clear();
-    m_newRowIndex = -1;
-    size_t group = 0;
-    size_t master = 0;
-    while (group < m_groups.size() || master < m_details.size()) {
-        const int detailAnchor = master < m_details.size() ? m_details[master].master + 1 : INT_MAX;
-        const int groupAnchor = group < m_groups.size() ? m_groups[group].start : INT_MAX;
-        if (detailAnchor <= groupAnchor) {
-            const GridDetailRows& rows = m_details[master++];
-            m_inserted.push_back({detailAnchor, -1, rows.master, -1});
-            for (int detail : rows.details)
-                m_inserted.push_back({detailAnchor, -1, rows.master, detail});
-        } else {
-            m_inserted.push_back({groupAnchor, int(group), -1, -1});
-            ++group;
+    // comes first, then the footers of the groups ending before it, inner
+    // first, then the groups starting there, outer first, then the row being
+    // inserted: it lands right before the data row.
+    enum Kind { DetailLevel, Footer, Group };
+    struct Placed
+    {
+        int anchor;
+        int kind;
+        int order; // within one kind at one place
+        GridInsertedRow row;
+    };
+    std::vector<Placed> placed;
+    for (const GridDetailRows& rows : m_details) {
+        const int anchor = rows.master + 1;
+        int order = 0;
+        placed.push_back({anchor, DetailLevel, order++, {anchor, -1, rows.master, -1}});
+        for (int detail : rows.details)
+            placed.push_back({anchor, DetailLevel, order++, {anchor, -1, rows.master, detail}});
+    }
+    for (size_t group = 0; group < m_groups.size(); ++group) {
+        const GridGroupRow& row = m_groups[group];
+        placed.push_back({row.start, Group, int(group), {row.start, int(group), -1, -1}});
+        if (m_groupFooters) {
+            GridInsertedRow footer{row.end + 1};
+            footer.footer = int(group);
+            // Inner levels close first; of one level, the earlier group.
+            placed.push_back({row.end + 1, Footer, -row.level * int(m_groups.size()) + int(group), footer});
         }
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.anchor, a.kind, a.order) < std::tie(b.anchor, b.kind, b.order);
+    });
+    m_inserted.clear();
+    m_inserted.reserve(placed.size() + 1);
+    for (const Placed& row : placed)
+        m_inserted.push_back(row.row);
+    m_newRowIndex = -1;
     if (m_newRowAnchor < 0)
         return;
     const auto after = std::upper_bound(m_inserted.begin(), m_inserted.end(), m_newRowAnchor,
@@ -117,6 +144,12 @@ const GridGroupRow* GridRowMap::GroupAt(int row) const
 {
     const GridInsertedRow* inserted = InsertedAt(row);
     return inserted && inserted->group >= 0 ? &m_groups[size_t(inserted->group)] : nullptr;
+}
+
+const GridGroupRow* GridRowMap::FooterAt(int row) const
+{
+    const GridInsertedRow* inserted = InsertedAt(row);
+    return inserted && inserted->footer >= 0 ? &m_groups[size_t(inserted->footer)] : nullptr;
 }
 
 int GridRowMap::PositionAt(int row) const
@@ -180,7 +213,7 @@ std::vector<GridGroupRow> BuildGridGroups(TClientDataSet& dataSet, const std::ve
                     groups[open[size_t(level)]].end = position - 1;
                 const QString text = GridCellText(*dataSet.Fields(fieldIndexes[size_t(level)]));
                 open[size_t(level)] = groups.size();
-                groups.push_back(GridGroupRow{level, position, count - 1, captions[size_t(level)] + QStringLiteral(" : ") + text, {}});
+                groups.push_back(GridGroupRow{level, position, count - 1, captions[size_t(level)] + QStringLiteral(" : ") + text, {}, {}});
             }
             previous = std::move(values);
         });

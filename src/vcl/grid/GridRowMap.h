@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class TClientDataSet;
@@ -9,7 +10,9 @@ class TClientDataSet;
 // One group row of a grouped grid: the rows of the dataset's view from
 // start to end (inclusive) share the values of the first level + 1 group
 // fields; the group row shows text ("Localidad : Rosario"), then summaries
-// over its rows ("  (Suma Importe = 30,00)", empty without any).
+// over its rows ("  (Suma Importe = 30,00)", empty without any). With group
+// footers the summaries stand under their columns in the group's footer
+// row instead, each column's as the footer shows it.
 struct GridGroupRow
 {
     int level = 0;
@@ -17,6 +20,7 @@ struct GridGroupRow
     int end = 0;
     QString text;
     QString summaries;
+    std::vector<std::pair<int, QString>> columnSummaries;
 };
 
 // The detail rows of one expanded master row: positions in the detail
@@ -27,9 +31,10 @@ struct GridDetailRows
     std::vector<int> details;
 };
 
-// A row of a grid that is not a row of its dataset: a group row, the caption
-// row of an expanded master's detail level, one of its detail rows, or the
-// row being inserted into the dataset (one of its rows only once posted).
+// A row of a grid that is not a row of its dataset: a group row, a group's
+// footer row, the caption row of an expanded master's detail level, one of
+// its detail rows, or the row being inserted into the dataset (one of its
+// rows only once posted).
 struct GridInsertedRow
 {
     int anchor = 0;  // the dataset position it comes before
@@ -37,14 +42,16 @@ struct GridInsertedRow
     int master = -1; // detail level rows: the master's position, else -1
     int detail = -1; // detail rows: the detail dataset's position; -1 on the caption row
     bool newRecord = false;
+    int footer = -1; // a group's footer row: index into Groups(), else -1
 };
 
 // The rows of a grid over the rows of its dataset's view: without groups or
 // expanded masters the same rows; each group's row comes right before its
-// first data row (groups are always expanded), an expanded master's detail
-// level right after it, and a row being inserted where it will land: right
-// before the data row it is inserted at, after the last one when appended.
-// Positions are the dataset's, rows the view's.
+// first data row (groups are always expanded), with group footers its footer
+// row right after its last (and after that row's detail level), an expanded
+// master's detail level right after it, and a row being inserted where it
+// will land: right before the data row it is inserted at, after the last one
+// when appended. Positions are the dataset's, rows the view's.
 class GridRowMap
 {
 public:
@@ -54,7 +61,10 @@ public:
     // Groups in the order the view shows them: by start, outer level first.
     void SetGroups(std::vector<GridGroupRow> groups);
     // The group's rows changed their values, not their places.
-    void SetGroupSummaries(int group, QString summaries);
+    void SetGroupSummaries(int group, QString summaries, std::vector<std::pair<int, QString>> columnSummaries);
+    // Each group closes with a footer row.
+    void SetGroupFooters(bool shown);
+    bool GroupFooters() const { return m_groupFooters; }
     // The groups holding a dataset position, one a level, as indexes into Groups().
     std::vector<int> GroupsOf(int position) const;
     // Masters in the order of their positions.
@@ -71,6 +81,8 @@ public:
     const GridInsertedRow* InsertedAt(int row) const;
     // The group shown at row, nullptr for any other row.
     const GridGroupRow* GroupAt(int row) const;
+    // The group whose footer is shown at row, nullptr for any other row.
+    const GridGroupRow* FooterAt(int row) const;
     // The dataset position shown at row, -1 for an inserted row (the row
     // being inserted too).
     int PositionAt(int row) const;
@@ -87,6 +99,7 @@ private:
     std::vector<GridGroupRow> m_groups;
     std::vector<GridDetailRows> m_details;
     std::vector<GridInsertedRow> m_inserted;
+    bool m_groupFooters = false;
     int m_newRowAnchor = -1;
     int m_newRowIndex = -1; // into m_inserted
 };

@@ -19,10 +19,8 @@ void TcxGridRowPopupMenu::BuildMenu()
                         [this] { Grid->SetHeaderVisible(!Grid->HeaderVisible()); });
     m_footer = AddItem(view, QStringLiteral("Pie de grilla"), 3,
                        [this] { Grid->SetFooterVisible(!Grid->FooterVisible()); });
-    m_groupFooters = AddItem(view, QStringLiteral("Pie de grupo"), 4, [this] {
-        GridViewOptions& options = Grid->ViewOptions();
-        options.groupFooters = options.groupFooters == 0 ? 2 : 0;
-    });
+    m_groupFooters = AddItem(view, QStringLiteral("Pie de grupo"), 4,
+                             [this] { Grid->SetGroupFootersVisible(Grid->ViewOptions().groupFooters == 0); });
     m_gridLines = AddItem(view, QStringLiteral("Líneas de grilla"), 5,
                           [this] { Grid->SetGridLinesVisible(!Grid->GridLinesVisible()); });
     m_indicator = AddItem(view, QStringLiteral("Indicador"), 6,

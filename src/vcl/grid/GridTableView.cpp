@@ -201,8 +201,7 @@ GridTableView::HitInfo GridTableView::HitTest(const QPoint& position) const
     } else if (inside(viewport())) {
         const QPoint local = position - viewport()->geometry().topLeft();
         const QModelIndex index = indexAt(local);
-        if (index.isValid() && m_viewOptions.groupFooters != 0 && m_model->RowMap().GroupAt(index.row())) {
-            // The group row spans the grid: the column is the one under the mouse.
+        if (index.isValid() && m_model->RowMap().FooterAt(index.row())) {
             hit.column = horizontalHeader()->logicalIndexAt(local.x());
             hit.code = hit.column >= 0 ? htGroupFooterCell : htGroupFooter;
             hit.row = index.row();
@@ -751,6 +750,12 @@ void GridTableView::selectionChanged(const QItemSelection& selected, const QItem
     m_model->RememberPersistentRows();
     if (SummaryOptions() & soSelectedRecords)
         summariesChanged();
+}
+
+void GridTableView::SetGroupFootersVisible(bool visible)
+{
+    m_viewOptions.groupFooters = visible ? 2 : 0;
+    m_model->SetGroupFooters(visible);
 }
 
 void GridTableView::spanGroupRows()

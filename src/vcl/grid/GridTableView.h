@@ -144,6 +144,9 @@ public:
     const QStringList& GroupFields() const { return m_model->GroupFields(); }
     void GroupByColumn(int column) { m_model->GroupByColumn(column); }
     void SetGroupSummary(int column, TcxSummaryKind kind) { m_model->SetGroupSummary(column, kind); }
+    // Each group closes with a footer row of its summaries, always shown.
+    bool GroupFootersVisible() const { return m_model->GroupFooters(); }
+    void SetGroupFootersVisible(bool visible);
 
     // ---- detail level: a click on a row's mark, or "+" and "-", opens and closes it
     void SetDetailLevel(TDataSource* detailSource, const QString& masterKeyField, const QString& detailKeyField,

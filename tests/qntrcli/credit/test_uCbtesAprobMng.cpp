@@ -129,17 +129,19 @@ TEST_F(CbtesAprobMngTest, ApprovedTraysGroupByClientAndTheListingsPrintTheSelect
         trays->Bandejas[c.tray]->Execute();
         EXPECT_EQ(grid.GroupFields(), c.grouped ? QStringList{u"RZ_SOC"_qs} : QStringList());
         EXPECT_EQ(grid.Columns()[name].visible, !c.grouped);
-        EXPECT_EQ(grid.ViewOptions().groupFooters, c.grouped ? 2 : 0);
+        EXPECT_EQ(grid.GroupFootersVisible(), c.grouped);
     }
 
     trays->Bandejas[TwndCbtesAprobMng::AecAprobadas]->Execute();
     ASSERT_EQ(listed(*trays), (QList<int>{9002, 9003}));
     trays->tbCbtes->First();
     const QString client = trays->tbCbtes->FieldByName(u"RZ_SOC"_qs)->AsString();
-    ASSERT_EQ(grid.model()->rowCount(), 3);
+    // The client heads its vouchers, and their footer sums what was financed.
+    ASSERT_EQ(grid.model()->rowCount(), 4);
     const QString heading = grid.model()->index(0, 0).data().toString();
     EXPECT_TRUE(heading.startsWith(u"Razón Social : "_qs + client)) << heading.toStdString();
-    EXPECT_TRUE(heading.contains(u"223.200,00"_qs)) << heading.toStdString();
+    ASSERT_NE(grid.DataController()->RowMap().FooterAt(3), nullptr);
+    EXPECT_EQ(grid.model()->index(3, grid.ColumnByFieldName(u"IMPORTE"_qs)).data().toString(), u"223.200,00"_qs);
 
     grid.SelectAllRows();
     trays->Listados().cbReportes->SetEditValue(18);

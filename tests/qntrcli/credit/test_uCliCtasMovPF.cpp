@@ -44,9 +44,24 @@ TEST_F(CliCtasMovPFTest, TheStatementOfAnAccountAndItsTotals)
     window->pcData()->setCurrentWidget(window->tsCtasMov);
     TFBClientDataSet& statement = *window->tbCertSaldosAux;
     ASSERT_EQ(statement.RecordCount(), 8);
-    // Each certificate heads its own rows, with its sums below them.
-    EXPECT_EQ(window->tvCtasMovPF->GroupFields(), QStringList{u"CbteParentDscr"_qs});
-    EXPECT_GT(window->tvCtasMovPF->model()->rowCount(), statement.RecordCount());
+    // Each certificate heads its own rows, and its footer under them sums
+    // the incomes, the outgoings and the balances in their own columns.
+    GridTableView& grid = *window->tvCtasMovPF;
+    EXPECT_EQ(grid.GroupFields(), QStringList{u"CbteParentDscr"_qs});
+    const auto cell = [&](int row, const char* field) {
+        return grid.model()->index(row, grid.ColumnByFieldName(QString::fromLatin1(field))).data().toString();
+    };
+    QStringList footers;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        if (grid.DataController()->RowMap().GroupAt(row)) {
+            EXPECT_FALSE(grid.model()->index(row, 0).data().toString().contains(u"Suma"_qs)) << "sums go below";
+        } else if (grid.DataController()->RowMap().FooterAt(row)) {
+            footers.append(cell(row, "DEBITO") + u" | "_qs + cell(row, "CREDITO") + u" | "_qs + cell(row, "SALDO"));
+            EXPECT_EQ(grid.model()->flags(grid.model()->index(row, 0)) & Qt::ItemIsSelectable, Qt::ItemFlags());
+        }
+    }
+    EXPECT_EQ(footers, (QStringList{u"109.000,00 | 3.100,00 | 105.900,00"_qs, u"53.000,00 |  | 53.000,00"_qs}));
+    EXPECT_EQ(grid.model()->rowCount(), statement.RecordCount() + 4);
     EXPECT_EQ(window->edTotCapital->text(), u"150.000,00"_qs);
     EXPECT_EQ(window->edTotEstimulo->text(), u"12.000,00"_qs);
     EXPECT_EQ(window->edTotDeposito->text(), u"162.000,00"_qs);

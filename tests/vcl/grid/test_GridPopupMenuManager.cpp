@@ -72,25 +72,31 @@ TEST_F(GridPopupMenuManagerTest, TheMenuFollowsWhatIsUnderTheMouse)
     EXPECT_FALSE(manager().FooterMenu().GroupFooterMode);
     manager().FooterMenu().Menu()->hide();
 
-    // With group footers on, a group's row is its footer: the column under
-    // the mouse gets its group summary there.
+    // With group footers on, a group's footer row takes the footer menu in
+    // group-footer mode: the column under the mouse gets its group summary.
     grid->SetGroupFields({QStringLiteral("ACTIVO")});
     manager().ShowGridMenu(*grid, TPrintConfig{}, cellPoint(0, 3));
-    EXPECT_TRUE(manager().RowMenu().Menu()->isVisible()) << "group footers off: a group row is a row";
+    EXPECT_TRUE(manager().RowMenu().Menu()->isVisible()) << "a group row is a row";
     manager().RowMenu().Menu()->hide();
-    grid->ViewOptions().groupFooters = 2;
-    const int groupRowY = grid->visualRect(grid->DataController()->index(0, 0)).center().y();
-    const QPoint groupRow =
-        grid->viewport()->mapToGlobal(QPoint(grid->horizontalHeader()->sectionViewportPosition(3) + 5, groupRowY));
-    manager().ShowGridMenu(*grid, TPrintConfig{}, groupRow);
+    grid->SetGroupFootersVisible(true);
+    int footerRow = -1;
+    for (int row = 0; row < grid->model()->rowCount() && footerRow < 0; ++row)
+        if (grid->DataController()->RowMap().FooterAt(row))
+            footerRow = row;
+    ASSERT_GE(footerRow, 0);
+    const int footerY = grid->visualRect(grid->DataController()->index(footerRow, 0)).center().y();
+    const QPoint groupFooter =
+        grid->viewport()->mapToGlobal(QPoint(grid->horizontalHeader()->sectionViewportPosition(3) + 5, footerY));
+    manager().ShowGridMenu(*grid, TPrintConfig{}, groupFooter);
     EXPECT_TRUE(manager().FooterMenu().Menu()->isVisible());
     EXPECT_TRUE(manager().FooterMenu().GroupFooterMode);
     EXPECT_EQ(manager().FooterMenu().Column, 3);
     Item(manager().FooterMenu().Menu(), QStringLiteral("Suma"))->trigger();
     EXPECT_EQ(grid->Columns()[3].groupSummary, TcxSummaryKind::skSum);
     EXPECT_EQ(grid->Columns()[3].footerSummary, TcxSummaryKind::skNone);
+    EXPECT_FALSE(grid->DataController()->index(footerRow, 3).data().toString().isEmpty()) << "the sum shows there";
     manager().FooterMenu().Menu()->hide();
-    grid->ViewOptions().groupFooters = 0;
+    grid->SetGroupFootersVisible(false);
     grid->SetGroupFields({});
 
     TPrintConfig config;

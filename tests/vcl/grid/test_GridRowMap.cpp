@@ -11,7 +11,8 @@ namespace GridRowMapTest {
 GridRowMap twoLevelMap()
 {
     GridRowMap map;
-    map.SetGroups({{0, 0, 2, "A", {}}, {1, 0, 1, "A1", {}}, {1, 2, 2, "A2", {}}, {0, 3, 4, "B", {}}, {1, 3, 4, "B1", {}}});
+    map.SetGroups({{0, 0, 2, "A", {}, {}}, {1, 0, 1, "A1", {}, {}}, {1, 2, 2, "A2", {}, {}}, {0, 3, 4, "B", {}, {}},
+                   {1, 3, 4, "B1", {}, {}}});
     return map;
 }
 
@@ -50,7 +51,7 @@ TEST(GridRowMap, AMastersDetailLevelComesRightAfterItBeforeTheNextGroup)
 {
     // rows: group A, 0, 1, caption of 1's details, detail 10, detail 11, group B, 2, 3
     GridRowMap map;
-    map.SetGroups({{0, 0, 1, "A", {}}, {0, 2, 3, "B", {}}});
+    map.SetGroups({{0, 0, 1, "A", {}, {}}, {0, 2, 3, "B", {}, {}}});
     map.SetDetails({{1, {10, 11}}});
     ASSERT_EQ(map.RowCount(4), 9);
     const int positionAt[] = {-1, 0, 1, -1, -1, -1, -1, 2, 3};
@@ -100,6 +101,40 @@ TEST(GridRowMap, ARowBeingInsertedShowsWhereItWillLand)
     EXPECT_EQ(plain.RowCount(2), 3) << "the rows shown reach the new row";
     EXPECT_EQ(plain.RowCount(1), 1);
     EXPECT_EQ(plain.PositionAt(3), 2);
+}
+
+// With group footers each group closes right after its last row (after
+// that row's detail level), the inner group first, before the next group
+// starts; a row appended lands after them all.
+TEST(GridRowMap, AGroupsFooterClosesItInnerFirst)
+{
+    GridRowMap map = twoLevelMap();
+    map.SetDetails({{1, {10}}});
+    map.SetGroupFooters(true);
+    // 0 A, 1 A1, 2 p0, 3 p1, 4 caption, 5 detail, 6 end A1, 7 A2, 8 p2, 9 end A2,
+    // 10 end A, 11 B, 12 B1, 13 p3, 14 p4, 15 end B1, 16 end B
+    ASSERT_EQ(map.RowCount(5), 17);
+    const std::pair<int, const char*> footers[] = {{6, "A1"}, {9, "A2"}, {10, "A"}, {15, "B1"}, {16, "B"}};
+    for (const auto& [row, text] : footers) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(map.FooterAt(row), nullptr);
+        EXPECT_EQ(map.FooterAt(row)->text, QString::fromLatin1(text));
+        EXPECT_EQ(map.PositionAt(row), -1);
+        EXPECT_EQ(map.GroupAt(row), nullptr);
+    }
+    EXPECT_EQ(map.InsertedAt(5)->detail, 10);
+    EXPECT_EQ(map.GroupAt(11)->text, QStringLiteral("B"));
+    const int rowOf[] = {2, 3, 8, 13, 14};
+    for (int position = 0; position < 5; ++position) {
+        EXPECT_EQ(map.RowOf(position), rowOf[position]);
+        EXPECT_EQ(map.PositionAt(rowOf[position]), position);
+    }
+    EXPECT_EQ(map.FooterAt(13), nullptr);
+    map.SetNewRow(5);
+    EXPECT_EQ(map.NewRow(), 17);
+    map.SetGroupFooters(false);
+    EXPECT_EQ(map.RowCount(5), 13) << "groups, the detail level and the new row stay";
+    EXPECT_EQ(map.FooterAt(16), nullptr);
 }
 
 TEST(GridRowMap, WithoutGroupsRowsArePositions)

@@ -47,6 +47,7 @@ TEST_F(GridRowPopupMenuTest, ViewItemsAreTickedFromTheViewAndSwitchIt)
     EXPECT_TRUE(grid->IndicatorVisible());
     EXPECT_TRUE(grid->FooterVisible());
     EXPECT_EQ(grid->ViewOptions().groupFooters, 2);
+    EXPECT_TRUE(grid->GroupFootersVisible());
     EXPECT_EQ(grid->ViewOptions().filterBox, 2);
     popup();
     EXPECT_TRUE(item("Pie de grupo")->isChecked());
