@@ -27,10 +27,12 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
-#include <QFormLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QSizePolicy>
 #include <QToolBar>
+
+#include <utility>
 
 namespace CliBoletaExtraccionUnit {
 
@@ -116,21 +118,31 @@ void TdlgCliBoletaExtraccion::createPages()
                          column("FecConsulta", {}, false)});
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
+    // A voucher's description ("Estímulo de plazo fijo 11-3-X") is read whole.
+    tvCbtes->SetFitToRows({QStringLiteral("CbteDscr")});
     tvCbtes->installEventFilter(this);
     ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     (new QVBoxLayout(tsCbtesSaldos))->addWidget(tvCbtes);
 
+    // One row of totals at the right, as on every receipt.
     auto* totals = new QWidget(ClientArea());
     totals->setObjectName(QStringLiteral("pnlTotales"));
-    auto* totalsLayout = new QFormLayout(totals);
+    auto* totalsLayout = new QHBoxLayout(totals);
+    totalsLayout->setContentsMargins(0, 0, 0, 0);
+    totalsLayout->addStretch(1);
     edTotPago = CreateComponent<TTextEdit>(QStringLiteral("edTotPago"), totals);
     edSaldo = CreateComponent<TTextEdit>(QStringLiteral("edSaldo"), totals);
     edImporte = CreateComponent<TTextEdit>(QStringLiteral("edImporte"), totals);
-    for (TTextEdit* box : {edTotPago, edSaldo, edImporte})
+    for (auto [caption, box] : {std::pair{QStringLiteral("A Pagar :"), edTotPago},
+                                std::pair{QStringLiteral("Saldo :"), edSaldo},
+                                std::pair{QStringLiteral("Total :"), edImporte}}) {
         box->SetReadOnly(true);
-    totalsLayout->addRow(QStringLiteral("A Pagar :"), edTotPago);
-    totalsLayout->addRow(QStringLiteral("Saldo :"), edSaldo);
-    totalsLayout->addRow(QStringLiteral("Total :"), edImporte);
+        box->setAlignment(Qt::AlignRight);
+        auto* label = new TLabel(caption, totals);
+        label->setBuddy(box);
+        totalsLayout->addWidget(label);
+        totalsLayout->addWidget(box);
+    }
     area->insertWidget(2, totals);
 }
 
@@ -217,6 +229,15 @@ void TdlgCliBoletaExtraccion::FormCreate()
     values->addWidget(barValores);
     for (TAction* action : {acInsertVal, acEditVal, acDelVal, acInsEfvo})
         barValores->addAction(action);
+    // The owed vouchers take two thirds of the height and the values the
+    // rest, which would otherwise take all they ask for and leave two owed
+    // rows in sight; a certificate's vouchers outnumber the values paying them.
+    if (auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout()))
+        for (auto [part, share] : {std::pair{static_cast<QWidget*>(pcImputaciones), 2},
+                                   std::pair{static_cast<QWidget*>(pcCbteFooter()), 1}}) {
+            part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+            area->setStretchFactor(part, share);
+        }
     connect(edFecEmision, &QLineEdit::editingFinished, this, [this] { fecEmisionCambiada(); });
 }
 

@@ -5,6 +5,10 @@
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,31 @@ TEST_F(CliBoletaExtraccionTest, WithoutImputationsOrBeforeTheDueDateNothingIsPai
     dialog->ImputarItem(true);
     ASSERT_TRUE(locate("2026-12-16"));
     EXPECT_EQ(imputed(), Currency());
+}
+
+// On a 1366x768 screen less a title bar and a task bar every owed voucher
+// is in sight under its certificate with its description whole, and the
+// totals stand in one row below.
+TEST_F(CliBoletaExtraccionTest, TheOwedVouchersShowWholeOnALaptopScreen)
+{
+    dialog = CreateUnownedForm<Open<TdlgCliBoletaExtraccion>>();
+    dialog->resize(1366, 700);
+    dialog->open({int(dmInsert), 0, Payment, fixedTerm});
+    dialog->acSetFilter->Execute();
+    QApplication::processEvents();
+    GridTableView& owed = *dialog->tvCbtes;
+    const int rows = owed.model()->rowCount();
+    ASSERT_GT(rows, 4);
+    EXPECT_LE(owed.rowViewportPosition(rows - 1) + owed.rowHeight(rows - 1), owed.viewport()->height());
+    const int description = owed.ColumnByFieldName(u"CbteDscr"_qs);
+    for (int row = 0; row < rows; ++row) {
+        if (owed.DataController()->RowMap().GroupAt(row))
+            continue;
+        const QString text = owed.model()->index(row, description).data().toString();
+        EXPECT_GT(owed.columnWidth(description), owed.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+    EXPECT_EQ(dialog->edSaldo->y(), dialog->edTotPago->y());
+    EXPECT_EQ(dialog->edImporte->y(), dialog->edTotPago->y());
 }
 
 } // namespace CliBoletaExtraccionTests
