@@ -407,8 +407,8 @@ qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const 
     row.insert(u"CBTE_NRO"_qs, integer(header, u"CBTE_NRO"_qs));
     if (integer(header, u"PC_USR_TAL_ID"_qs) <= 0) {
         // No book of its own: the voucher reads as part of the one it belongs
-        // to, with its point of sale and letter, and with its number unless
-        // the set gives one (an instalment keeps its ordinal).
+        // to. A book that numbers the saved voucher does so at the end of the
+        // save (NumberVoucherSet).
         row.insert(u"CBTE_PTOVTA"_qs, main.pointOfSale);
         row.insert(u"CBTE_LETRA"_qs, main.letter);
         if (integer(header, u"CBTE_NRO"_qs) <= 0)
@@ -504,4 +504,11 @@ void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacke
     checkProviderTotal(main, vouchers);
     for (int v = 0; v < vouchers.size(); ++v)
         storeVoucher(companions, main, vouchers[v], v);
+}
+
+void NumberVoucherSet(Database& database, qint64 mainId, int number)
+{
+    database.exec(u"UPDATE CBTES SET CBTE_NRO = ? WHERE CBTE_NRO = 0 AND TAL_ID IS NULL AND CBTE_ID IN "
+                  "(SELECT CBTE_ID FROM CBTE_CBTE WHERE CBTE_REL_ID = ?)"_qs,
+                  {number, mainId});
 }

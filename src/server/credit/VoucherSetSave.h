@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+class Database;
 struct ApplyCompanions;
 struct DataPacket;
 
@@ -10,7 +11,9 @@ struct DataPacket;
 // voucher: each becomes a voucher with its lines, their taxes and its footer,
 // in the save's transaction, related to the saved voucher by its relation
 // class. A voucher with a book assignment is numbered from that book; the
-// others keep the number they bring (an instalment's is its number).
+// others read as part of the saved voucher, with its point of sale and
+// letter, and keep the number they bring (an instalment's is its number) or,
+// bringing none, take the saved voucher's.
 //
 // Nothing is trusted that the stored rows can say: each voucher belongs to
 // the saved voucher's entity, save the vouchers by which the provider of its
@@ -24,3 +27,7 @@ struct DataPacket;
 // within one cent per voucher. Any refusal raises a Spanish Exception naming
 // the voucher and the figure; the whole apply then rolls back.
 void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacket& set);
+
+// The saved voucher's number, taken once the rest of the save is written,
+// for the vouchers of its set that no book numbers and that brought none.
+void NumberVoucherSet(Database& database, qint64 mainId, int number);

@@ -751,6 +751,7 @@ void NumberCreatedVouchers(ApplyCompanions& companions)
                 cbteId = value.toInt64();
         const TDateTime issued = level.store.value(row, dateField).toDateTime();
         const int number = TakeNextNumber(companions.database, book, issued, cbteId);
+        NumberVoucherSet(companions.database, cbteId, number);
         bool reported = false;
         for (auto& [name, value] : applied.values)
             if (name == u"CBTE_NRO") {

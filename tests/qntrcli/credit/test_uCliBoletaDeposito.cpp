@@ -107,6 +107,17 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
                      {certificate})
                   .toDouble(),
               10927.88);
+    // The capital's voucher bears the certificate's number, each interest
+    // voucher its period's, all under the certificate's point of sale.
+    const QString numbered = u"c.CBTE_PTOVTA || '-' || c.CBTE_NRO || '-' || COALESCE(c.CBTE_LETRA, '')"_qs;
+    const QString own = scalar(u"SELECT %1 FROM CBTES c WHERE c.CBTE_ID = ?"_qs.arg(numbered), {certificate}).toString();
+    const QString set =
+        scalar(u"SELECT GROUP_CONCAT(n, ', ') FROM (SELECT %1 AS n FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = "
+               "c.CBTE_ID WHERE r.CBTE_REL_ID = ? ORDER BY c.CBTEDEF_ID, c.CBTE_NRO)"_qs.arg(numbered),
+               {certificate})
+            .toString();
+    const QString pointOfSale = own.section(u'-', 0, 0);
+    EXPECT_EQ(set, u"%1, %2-1-X, %2-2-X, %2-3-X"_qs.arg(own, pointOfSale));
 }
 
 // The server holds the certificate to its line's limits as stored when it is
