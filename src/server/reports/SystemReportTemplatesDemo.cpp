@@ -118,6 +118,13 @@ const QList<std::pair<int, QList<int>>> TreasuryProcessReports{
     {115, {104}},
 };
 
+// The loans query and the approval trays (process 12) hand their reports the
+// period, agreement, state, group and selected loans: every loan report but
+// the settlements', which need a settlement voucher.
+const QList<std::pair<int, QList<int>>> LoanProcessReports{
+    {12, {12, 13, 14, 15, 17, 18, 19, 30, 32, 39, 43, 45, 65, 87}},
+};
+
 // A process whose list someone set up already keeps it; a report taken out
 // of the database is not offered again.
 MigrationStep processReports(int version, const QList<std::pair<int, QList<int>>>& offered)
@@ -196,5 +203,6 @@ void AddSystemReportTemplatesMigrations(Migrations& migrations)
                     // the VAT books print a voucher's point of sale with its number.
                     refreshed(14, {12, 14, 18, 29, 33, 37, 38, 44, 45, 84, 85, 88}),
                     // The payments to providers print each order's date whole beside its number.
-                    refreshed(15, {103, 105}), processReports(16, TreasuryProcessReports)});
+                    refreshed(15, {103, 105}), processReports(16, TreasuryProcessReports),
+                    processReports(17, LoanProcessReports)});
 }

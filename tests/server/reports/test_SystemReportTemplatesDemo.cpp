@@ -28,6 +28,8 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
         {26, {u"29"_qs}},
         {36, {u"37"_qs, u"38"_qs, u"44"_qs}},
         {115, {u"104"_qs}},
+        {12, {u"12"_qs, u"13"_qs, u"14"_qs, u"15"_qs, u"17"_qs, u"18"_qs, u"19"_qs, u"30"_qs, u"32"_qs, u"39"_qs,
+              u"43"_qs, u"45"_qs, u"65"_qs, u"87"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.process);
@@ -35,8 +37,9 @@ TEST_P(SystemReportTemplatesDemoTest, EachProcessListsItsReportsWithADefaultTemp
         std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(listed, c.reports);
     }
-    for (const int report : {22, 23, 25, 26, 27, 28, 29, 37, 38, 40, 41, 42, 44, 49, 64, 67, 75, 82, 83, 84, 85, 86,
-                             102, 103, 104, 105, 107, 108, 110, 111, 112}) {
+    for (const int report : {12, 13, 14, 15, 17, 18, 19, 22, 23, 25, 26, 27, 28, 29, 30, 32, 37, 38, 39, 40, 41, 42, 43,
+                             44, 45, 49, 64, 65, 67, 75, 82, 83, 84, 85, 86, 87, 102, 103, 104, 105, 107, 108, 110, 111,
+                             112}) {
         SCOPED_TRACE(report);
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM REP_SYS_TPL s JOIN REP_TPL t ON t.REP_TPL_ID = s.REP_TPL_ID "
                               "WHERE s.REP_SYS_ID = ? AND s.DEFECTO = 'S' AND t.REP_TPL IS NOT NULL"_qs,
@@ -59,6 +62,15 @@ TEST_P(SystemReportTemplatesDemoTest, ADatabaseMadeBeforeOffersTheTreasuryReport
     };
     EXPECT_EQ(offered(8), 1);
     EXPECT_EQ(offered(27), 7);
+}
+
+// A database made before the loan windows offered reports gets them.
+TEST_P(SystemReportTemplatesDemoTest, ADatabaseMadeBeforeOffersTheLoanReports)
+{
+    db().exec(u"DELETE FROM REP_SYS_PRC WHERE PRC_ID = 12"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 16 WHERE MODULE = 'system_report_templates'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM REP_SYS_PRC WHERE PRC_ID = 12"_qs).toInt(), 14);
 }
 
 // A member's savings deposit or withdrawal, fixed-term certificate or its
