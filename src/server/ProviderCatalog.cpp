@@ -64,23 +64,21 @@ void ProviderCatalog::add(std::shared_ptr<const ProviderDecl> provider)
     checkDeclaration(*provider);
     if (contains(provider->name))
         throw EProviderError(u"El proveedor %1 ya fue declarado."_qs.arg(provider->name));
+    m_byFoldedName.insert(provider->name.toCaseFolded(), m_providers.size());
     m_providers.append(std::move(provider));
 }
 
 bool ProviderCatalog::contains(const QString& name) const
 {
-    for (const auto& provider : m_providers)
-        if (provider->name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return m_byFoldedName.contains(name.toCaseFolded());
 }
 
 const ProviderDecl& ProviderCatalog::find(const QString& name) const
 {
-    for (const auto& provider : m_providers)
-        if (provider->name.compare(name, Qt::CaseInsensitive) == 0)
-            return *provider;
-    throw EProviderError(u"No existe el proveedor \"%1\"."_qs.arg(name));
+    const auto found = m_byFoldedName.constFind(name.toCaseFolded());
+    if (found == m_byFoldedName.constEnd())
+        throw EProviderError(u"No existe el proveedor \"%1\"."_qs.arg(name));
+    return *m_providers[*found];
 }
 
 QStringList ProviderCatalog::names() const

@@ -2,6 +2,7 @@
 
 #include "server/ProviderDecl.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,4 +27,6 @@ public:
 
 private:
     QList<std::shared_ptr<const ProviderDecl>> m_providers;
+    // Every request names its provider: a module has hundreds.
+    QHash<QString, qsizetype> m_byFoldedName;
 };

@@ -1814,12 +1814,16 @@ TEST_P(RdmMDCTest, ASaveIsRefusedForABookOrAnAccountNotTheClerksAtThisComputer)
 
     EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), withCash())),
               QString());
+    EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(), nullptr,
+                               0, u"prCbte"_qs, u"pc-caja-1"_qs)),
+              QString())
+        << "the computer's name in any case";
     db().exec(u"DELETE FROM PC_USR_CTA WHERE CTA_ID = ? AND USR_ID = ?"_qs, {box, m_clerk});
     const QString accountRefusal = firstError(
         apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), withCash()));
     EXPECT_TRUE(accountRefusal.startsWith(u"No tiene permiso para operar sobre la cuenta: "_qs))
         << accountRefusal.toStdString();
-    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 2);
 }
 
 // A fiscal book's voucher waits for the printer's number: every one is

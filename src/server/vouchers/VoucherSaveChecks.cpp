@@ -53,13 +53,16 @@ void CheckBookAssigned(const ApplyRow& row)
     if (talId <= 0 || (row.kind == ApplyKind::Modify && !Checks::changed(row, u"TAL_ID"_qs)))
         return;
     const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
-    const int assigned =
+    // Every save asks: the computer's few rows first, each answered by the
+    // assignment's index, with no list of computers built for the question.
+    const bool assigned =
         row.database
-            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a WHERE %1 AND a.USR_ID = ? AND a.CBTEDEF_ID = ? "
-                    "AND a.TAL_ID = ?"_qs.arg(AssignmentAtComputer(u"a"_qs)),
+            .scalar(u"SELECT EXISTS (SELECT 1 FROM PCS p CROSS JOIN PC_USR_TAL a WHERE %1 AND a.PC_ID = p.PC_ID "
+                    "AND a.USR_ID = ? AND a.CBTEDEF_ID = ? AND a.TAL_ID = ?)"_qs.arg(ComputerNamed(u"p"_qs)),
                     {row.request.computerName, row.userId(), definition, talId})
-            .toInt();
-    if (assigned == 0)
+            .toInt()
+        != 0;
+    if (!assigned)
         throw Exception(u"El talonario \"%1\" no está asignado a su usuario en la computadora \"%2\" para este "
                         "comprobante."_qs.arg(Checks::bookName(row.database, talId), row.request.computerName));
 }

@@ -9,6 +9,8 @@
 #include "server/vouchers/VoucherReturns.h"
 
 #include <QList>
+#include <QStringList>
+#include <QVariantList>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -212,11 +214,26 @@ void LockStockArticles(Database& database, const DataPacket& delta)
                 transferred.insert(article.toInt64());
         }
     }
-    for (const qint64 article : articles)
-        database.scalar(transferred.count(article) > 0
-                            ? u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? FOR UPDATE"_qs
-                            : u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? AND SERIAL = 'S' FOR UPDATE"_qs,
-                        {article});
+    if (articles.empty())
+        return;
+    // One statement for the whole voucher; the lists are padded to a power of
+    // two (repeating their last key) so that the texts the connection
+    // prepares stay few. Rows are locked as the ORDER BY returns them.
+    const auto marks = [](const std::set<qint64>& ids, QVariantList& binds) {
+        qsizetype size = 1;
+        while (size < qsizetype(ids.size()))
+            size *= 2;
+        for (const qint64 id : ids)
+            binds.append(id);
+        for (qsizetype padding = qsizetype(ids.size()); padding < size; ++padding)
+            binds.append(*ids.rbegin());
+        return QStringList(size, u"?"_qs).join(u", "_qs);
+    };
+    QVariantList binds;
+    QString sql = u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID IN (%1) AND (SERIAL = 'S'"_qs.arg(marks(articles, binds));
+    if (!transferred.empty())
+        sql += u" OR ART_ID IN (%1)"_qs.arg(marks(transferred, binds));
+    database.select(sql + u") ORDER BY ART_ID FOR UPDATE"_qs, binds, [](const QSqlQuery&) {});
 }
 
 void CheckTransferredStock(Database& database, qint64 cbteId)
