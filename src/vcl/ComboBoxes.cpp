@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QCollator>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -182,6 +183,7 @@ void TLookupComboBox::RefreshList()
     const Variant chosen = EditValue();
     const QSignalBlocker quiet(this);
     clear();
+    m_blankRow = false;
     m_keys.clear();
     TClientDataSet* list = m_listLink->DataSet();
     const bool open = list && list->Active();
@@ -259,7 +261,30 @@ void TLookupComboBox::showPopup()
             width += table->columnWidth(column);
         table->setMinimumWidth(width);
     }
+    // Qt drops down no list without rows, so F4 on an empty list would seem
+    // dead: the clerk sees the list open and that there is nothing to choose.
+    if (count() == 0 && !IsLocked()) {
+        const QSignalBlocker quiet(this);
+        addItem(QString());
+        if (auto* items = qobject_cast<QStandardItemModel*>(model()))
+            items->item(0)->setFlags(Qt::NoItemFlags);
+        setCurrentIndex(-1);
+        m_blankRow = true;
+    }
     TComboBox::showPopup();
+    // The list also closes by a click outside it, which passes by hidePopup.
+    if (QWidget* list = view()->parentWidget())
+        list->installEventFilter(this);
+}
+
+bool TLookupComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_blankRow && event->type() == QEvent::Hide && watched == view()->parentWidget()) {
+        const QSignalBlocker quiet(this);
+        clear();
+        m_blankRow = false;
+    }
+    return TComboBox::eventFilter(watched, event);
 }
 
 void TLookupComboBox::keyPressEvent(QKeyEvent* event)

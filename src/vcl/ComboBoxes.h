@@ -91,6 +91,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showPopup() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The user chose a value (or cleared it).
     virtual void UserChoseValue() {}
     // The list was read again.
@@ -109,6 +110,8 @@ private:
     QList<Variant> m_keys;
     int m_clearKey = 0;
     bool m_sorted = false;
+    // The blank, unselectable row an empty list drops down with.
+    bool m_blankRow = false;
 };
 
 class TDBLookupComboBox : public TLookupComboBox

@@ -96,3 +96,48 @@ TEST_F(ComboBoxesTest, ASortedListKeepsEachRowsKeyAndColumns)
     box->SetEditValue(2);
     EXPECT_EQ(box->currentText(), "Rosario");
 }
+
+// An empty list still takes the focus by Tab and drops down by its keys, so
+// the clerk sees there is nothing to choose; closing it chooses nothing.
+TEST_F(ComboBoxesTest, AnEmptyLookupTakesTheFocusAndDropsDownEmpty)
+{
+    localities.EmptyDataSet();
+    auto* box = placeLookup();
+    ASSERT_EQ(box->ItemCount(), 0);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    // Esc closes the list, and so does a click outside it, which Qt serves by
+    // closing the list window.
+    const struct
+    {
+        QKeyCombination key;
+        bool byEscape;
+    } openings[] = {{QKeyCombination(Qt::Key_F4), true}, {QKeyCombination(Qt::AltModifier, Qt::Key_Down), false}};
+    for (const auto& opening : openings) {
+        QTest::keyClick(box, opening.key.key(), opening.key.keyboardModifiers());
+        QWidget* list = QApplication::activePopupWidget();
+        ASSERT_NE(list, nullptr) << opening.key.toCombined();
+        // The blank row cannot be chosen: the list stays open.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::activePopupWidget(), list);
+        if (opening.byEscape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            list->close();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(box->count(), 0);
+        EXPECT_TRUE(box->EditValue().isNull());
+        EXPECT_EQ(field("LOC_ID")->AsInteger(), 2);
+        EXPECT_EQ(table.State(), dsBrowse);
+    }
+
+    // Rows that arrive later drop down as usual.
+    localities.Append();
+    localities.FieldByName("LOC_ID")->SetAsInteger(4);
+    localities.FieldByName("LOCALIDAD")->SetAsString(QStringLiteral("Salta"));
+    localities.Post();
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), "Salta");
+}

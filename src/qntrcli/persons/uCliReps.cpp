@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uAppToolsDates.h"
 
+#include "common/CliError.h"
 #include "common/Conversions.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -78,8 +79,13 @@ void TdlgCliReps::FormCreate()
     btnOk()->setText(u"Imprimir"_qs);
     acOk()->SetCaption(u"Imprimir"_qs);
     acCancel()->SetCaption(u"Cerrar"_qs);
-    // A failed listing keeps the dialog open with its choices.
+    // A failed listing keeps the dialog open with its choices, and so does
+    // one without a report, which would otherwise close having printed nothing.
     acOk()->SetOnExecute([this](TAction&) {
+        if (cbReportes->EditValue().isEmptyOrNull()) {
+            cbReportes->setFocus();
+            RaiseCliError(u"Debe seleccionar un reporte."_qs);
+        }
         acPrint->Execute();
         SetModalResult(mrOk);
     });

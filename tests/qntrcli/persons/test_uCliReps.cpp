@@ -7,7 +7,9 @@
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QTest>
 
 namespace CliRepsTest {
 
@@ -76,6 +78,25 @@ TEST_F(CliRepsTest, MembersRegisteredInTheRangeArePreparedAndOwedFeesAreLeftToTh
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(runs.size(), 2u);
     EXPECT_EQ(shown, (std::vector<int>{5, 7}));
+}
+
+// Imprimir (F10) without a report says so and keeps the dialog and its dates.
+TEST_F(CliRepsTest, PrintingWithoutAReportSaysSoAndStaysOpen)
+{
+    driveModal<TdlgCliReps>([] { ShowCliReps(); }, [&](TdlgCliReps& dialog) {
+        dialog.deDesde->setText(u"01/03/2025"_qs);
+        dialog.deHasta->setFocus();
+        QTest::keyClick(dialog.deHasta, Qt::Key_F10);
+        EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar un reporte."_qs});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        EXPECT_EQ(dialog.deDesde->text(), u"01/03/2025"_qs);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.cbReportes);
+        dialog.cbReportes->SetEditValue(5);
+        QTest::keyClick(dialog.cbReportes, Qt::Key_F10);
+        EXPECT_EQ(dialog.ModalResult(), mrOk);
+    });
+    EXPECT_EQ(shown, std::vector<int>{5});
 }
 
 } // namespace CliRepsTest
