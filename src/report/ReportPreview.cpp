@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -38,6 +39,15 @@ QSize previewSize(const QWidget& window)
     if (!screen)
         return wanted;
     return wanted.boundedTo(screen->availableGeometry().size() - QSize(FrameWidth, FrameHeight));
+}
+
+// The action answers its keys anywhere in the preview, and its button's tip
+// shows the first.
+void giveKeys(QAction* action, const QList<QKeySequence>& keys)
+{
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), keys.constFirst().toString(QKeySequence::PortableText)));
 }
 
 } // namespace ReportPreview
@@ -67,7 +77,20 @@ TReportPreviewWindow::TReportPreviewWindow(TReport& report, QWidget* parent) : Q
     if (report.PreviewOptions.AllowEdit && report.PreviewOptions.ShowEditButton)
         acEdit = toolBar->addAction(QStringLiteral("Editar"), this, [this] { edit(); });
     toolBar->addSeparator();
-    toolBar->addAction(QStringLiteral("Cerrar"), this, &QDialog::accept);
+    acClose = toolBar->addAction(QStringLiteral("Cerrar"), this, &QDialog::accept);
+    // The usual keys of a preview, so a page is read, printed or saved
+    // without the mouse; each button's tip names its key.
+    giveKeys(acFirst, {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
+    giveKeys(acPrior, {QKeySequence(Qt::Key_PageUp)});
+    giveKeys(acNext, {QKeySequence(Qt::Key_PageDown)});
+    giveKeys(acLast, {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
+    giveKeys(acZoomIn, {QKeySequence(Qt::Key_Plus), QKeySequence(QKeySequence::ZoomIn)});
+    giveKeys(acZoomOut, {QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)});
+    giveKeys(acPrint, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    giveKeys(acExport, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    if (acEdit)
+        giveKeys(acEdit, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    giveKeys(acClose, {QKeySequence(Qt::Key_Escape)});
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);

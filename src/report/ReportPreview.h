@@ -36,6 +36,7 @@ public:
     QAction* acPrint = nullptr;
     QAction* acExport = nullptr;
     QAction* acEdit = nullptr; // null when editing is off
+    QAction* acClose = nullptr;
     QLabel* PageLabel() const { return m_pageLabel; }
     QLabel* PageView() const { return m_view; }
 

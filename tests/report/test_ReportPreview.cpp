@@ -5,6 +5,10 @@
 #include "report/ReportExportFile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -73,6 +77,41 @@ TEST_F(ThreePages, ACallerThatAllowsEditingGetsTheEditButton)
     TReportPreviewWindow window(report);
     ASSERT_NE(window.acEdit, nullptr);
     EXPECT_EQ(window.acEdit->text(), QStringLiteral("Editar"));
+}
+
+// The tool bar's buttons take no focus: every one answers its key.
+TEST_F(ThreePages, ThePreviewIsReadAndSavedAsPdfByKeys)
+{
+    QTemporaryDir folder;
+    SetReportExportFolder(folder.path());
+    TReportPreviewWindow window(report);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_EQ(window.PageIndex(), 2);
+    QTest::keyClick(&window, Qt::Key_PageUp);
+    EXPECT_EQ(window.PageIndex(), 1);
+    QTest::keyClick(&window, Qt::Key_Home);
+    EXPECT_EQ(window.PageIndex(), 0);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    EXPECT_EQ(window.PageIndex(), 1);
+    QTest::keyClick(&window, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(window.Zoom(), 1.25);
+    QTest::keyClick(&window, Qt::Key_Minus);
+    QTest::keyClick(&window, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(window.Zoom(), 0.8);
+    EXPECT_EQ(window.acPrint->toolTip(), QStringLiteral("Imprimir (Ctrl+P)"));
+
+    // Ctrl+S asks where, proposing the report's file; Enter saves it there.
+    DriveModal([&] { QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier); },
+               [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; },
+               [](QWidget* modal) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Return); });
+    EXPECT_TRUE(QFile::exists(ProposedPdfFile(report.ShownName())));
+    SetReportExportFolder({});
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace ReportPreviewTest
