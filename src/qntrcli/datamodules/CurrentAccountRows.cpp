@@ -149,6 +149,7 @@ void AppendCurrentAccountRows(const RecordStore& Imputations, RecordStore& State
     const int imputed = column(source, u"MONTO_IMPUT"_qs);
     const int applyingId = column(source, u"CBTE_APLIC_CBTE_ID"_qs);
     const int reversingDef = column(source, u"CBTE_REVER_CBTEDEF_ID"_qs);
+    const int sign = column(source, u"SIGNO"_qs);
     const int key = column(target, u"CBTESALDOSAUX_ID"_qs);
     const int kind = column(target, u"CBTE_TIPO_AUX"_qs);
     const int movementState = column(target, u"CTAMOV_EST_ID"_qs);
@@ -182,14 +183,25 @@ void AppendCurrentAccountRows(const RecordStore& Imputations, RecordStore& State
         const RowId row = newRow(0);
         voucher.copy(source, from, target, row);
         const Currency charged = amountAt(source, from, amount);
-        setAmount(target, row, debit, charged);
-        setAmount(target, row, running, charged);
-        // Settled without an imputation row (an annulled voucher): it nets to zero.
-        if (!source.isNull(from, remaining) && amountAt(source, from, remaining) == Currency()
-            && source.isNull(from, imputed)) {
+        if (!source.isNull(from, sign) && source.intValue(from, sign) < 0) {
+            // A credit note credits its amount; what it already paid shows
+            // as a credit under the vouchers it paid, so it comes back here
+            // as a debit and the note nets to what it still has in favour.
+            const Currency used = charged - amountAt(source, from, remaining);
             setAmount(target, row, credit, charged);
-            setAmount(target, row, running, Currency());
-            setAmount(target, row, owed, Currency());
+            if (used != Currency())
+                setAmount(target, row, debit, used);
+            setAmount(target, row, running, used - charged);
+        } else {
+            setAmount(target, row, debit, charged);
+            setAmount(target, row, running, charged);
+            // Settled without an imputation row (an annulled voucher): it nets to zero.
+            if (!source.isNull(from, remaining) && amountAt(source, from, remaining) == Currency()
+                && source.isNull(from, imputed)) {
+                setAmount(target, row, credit, charged);
+                setAmount(target, row, running, Currency());
+                setAmount(target, row, owed, Currency());
+            }
         }
         if (!source.isNull(from, applyingId))
             target.setString(row, imputedFlag, u"S");

@@ -76,7 +76,8 @@ void TMDQ::declareCurrentAccountFields()
                                    {"CBTE_REVER_LETRA", ftString, 1},
                                    {"CBTE_REVER_FEC_EMISION", ftDate},
                                    {"CBTE_APLIC_CBTE_EST_ID", ftSmallint},
-                                   {"CBTE_REVER_CBTE_EST_ID", ftSmallint}});
+                                   {"CBTE_REVER_CBTE_EST_ID", ftSmallint},
+                                   {"SIGNO", ftSmallint}});
     field(*tbCtaCteCbteImput, "CBTEIMPUT_ID")->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
 
     addFields(*tbCbteSaldosAux, {{"CBTESALDOSAUX_ID", ftInteger},

@@ -6,6 +6,7 @@
 #include "server/Session.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/UserAdminRules.h"
+#include "server/persons/PersonsSchema.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -107,18 +108,36 @@ QString reversalsOf(const QString& Voucher)
            + LiveImputation.arg(u"RI"_qs);
 }
 
-// The vouchers that raise what the entity owes, of its kind, issued in the
-// period. A reversal is not owed on its own: it reopens the voucher it
-// names, under which it shows.
-const QString EntityVouchersInPeriod = u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND CT.SIGNO = 1 AND C.CBTEDEF_ID <> "_qs
+// The entity's vouchers of its kind issued in the period. A reversal is not
+// owed on its own: it reopens the voucher it names, under which it shows.
+const QString EntityVouchersOfPeriod = u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND C.CBTEDEF_ID <> "_qs
                                        + QString::number(ReversalCbteDefID) + u" "
                                        "AND C.FEC_EMISION >= :FEC_INI AND C.FEC_EMISION <= :FEC_FIN"_qs;
+
+// Those that raise what the entity owes.
+const QString EntityVouchersInPeriod = EntityVouchersOfPeriod + u" AND CT.SIGNO = 1"_qs;
 
 // The same for a statement that adds up what is owed: a loan owes through
 // its instalments, which it heads; its own row would count the debt twice.
 QString EntityVouchersOwedOnTheirOwn()
 {
     return EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs);
+}
+
+// The voucher types that pay others: their amounts show under the vouchers
+// they paid, never as rows of their own.
+constexpr int ReceiptType = 4;
+constexpr int PaymentOrderType = 7;
+
+// The vouchers of an entity's current account: what it is owed on its own
+// and, for a provider, whose account is net, his credit notes, which lower
+// it. A client's vouchers in his favour are listed apart, beside his account.
+QString CurrentAccountVouchers()
+{
+    return EntityVouchersOfPeriod
+           + u" AND (CT.SIGNO = 1 OR (CD.BZO_ID = %1 AND CT.SIGNO = -1 AND CD.CBTETIPO_ID NOT IN (%2, %3))) AND "_qs.arg(
+               QString::number(BusinessObject::Provider), QString::number(ReceiptType), QString::number(PaymentOrderType))
+           + CountsAsOwnDebtCondition(u"C"_qs);
 }
 
 void entityPeriodParams(ProviderBuilder& provider)
@@ -184,8 +203,9 @@ std::shared_ptr<ProviderDecl> currentAccountImputations()
         {u"CBTE_REVER_FEC_EMISION", u"R.FEC_EMISION", ftDate},
         {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
         {u"CBTE_REVER_CBTE_EST_ID", u"R.CBTE_EST_ID", ftSmallint},
+        {u"SIGNO", u"CT.SIGNO", ftSmallint},
     });
-    provider.where(EntityVouchersOwedOnTheirOwn());
+    provider.where(CurrentAccountVouchers());
     entityPeriodParams(provider);
     return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
 }

@@ -37,14 +37,29 @@ protected:
         ProvFacturaFixture::TearDown();
     }
 
-    void invoice(int number, const char* issued, const char* amount)
+    // A voucher of Don Tito's owing its whole amount; its CBTE_ID.
+    int voucher(int definition, int type, int number, const char* issued, const char* amount)
     {
         const QVariant account = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?"_qs, {donTito});
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, "
              "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID) "
-             "VALUES (116, 1, 1, ?, ?, ?, ?, ?, 1, ?, 'C', ?, ?, 2, 'N', (SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
-             {account, donTito, QString::fromLatin1(issued), QString::fromLatin1(issued), QString::fromLatin1(issued),
-              number, QString::fromLatin1(amount), QString::fromLatin1(amount)});
+             "VALUES (?, 1, ?, ?, ?, ?, ?, ?, 1, ?, 'C', ?, ?, 2, 'N', (SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+             {definition, type, account, donTito, QString::fromLatin1(issued), QString::fromLatin1(issued),
+              QString::fromLatin1(issued), number, QString::fromLatin1(amount), QString::fromLatin1(amount)});
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+    int invoice(int number, const char* issued, const char* amount)
+    {
+        return voucher(116, 1, number, issued, amount);
+    }
+    // What the voucher paying pays of the one paid, as its save records it.
+    void pays(int paying, int paid, const char* amount)
+    {
+        exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
+             "SELECT ?, ?, ?, ?, 2, ?, FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs,
+             {paying, paid, paying, QString::fromLatin1(amount), donTito, paying});
+        for (const int cbte : {paying, paid})
+            exec(u"UPDATE CBTES SET SALDO = SALDO - ? WHERE CBTE_ID = ?"_qs, {QString::fromLatin1(amount), cbte});
     }
 
     std::unique_ptr<TMDQ> mdq;
@@ -130,6 +145,30 @@ TEST_F(ProvCtaCteTest, TheClerkTypesTheProviderAndReadsItsAccountAsMoney)
                                     u"Saldo por Cbte."_qs, u"Saldo Acum."_qs}));
     EXPECT_EQ(texts.mid(2), (QStringList{u"$ 250,00"_qs, QString(), u"$ 250,00"_qs, u"$ 250,00"_qs}));
     dialog->hide();
+}
+
+// The account is net: a credit note credits its amount, and what it paid
+// of an invoice comes back as its debit; the payment order shows only
+// under the invoice it paid.
+TEST_F(ProvCtaCteTest, TheAccountNetsTheProvidersCreditNotes)
+{
+    const int owed = invoice(8131, "2024-03-10", "250");
+    voucher(160, 3, 8132, "2024-03-12", "30");
+    pays(voucher(160, 3, 8133, "2024-03-14", "20"), owed, "15");
+    const int order = voucher(8201, 7, 8134, "2024-03-20", "100");
+    pays(order, owed, "100");
+    exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {order});
+    frame->frmProv->SetProvID(donTito);
+    TFBClientDataSet& rows = *mdq->tbCbteSaldosAux;
+    QStringList shown;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        shown << u"%1 %2 %3 %4"_qs.arg(rows.FieldByName(u"CBTE_NRO"_qs)->AsString(),
+                                      rows.FieldByName(u"DEBITO"_qs)->AsString(),
+                                      rows.FieldByName(u"CREDITO"_qs)->AsString(),
+                                      rows.FieldByName(u"SALDO_CBTE"_qs)->AsString());
+    EXPECT_EQ(shown, (QStringList{u"8131 250  250"_qs, u"8133  15 235"_qs, u"8134  100 135"_qs,
+                                  u"8132  30 -30"_qs, u"8133 15 20 -5"_qs}));
+    EXPECT_EQ(frame->SaldoFin(), money("100"));
 }
 
 TEST_F(ProvCtaCteTest, ThePreviewRunsTheProvidersAccountReportAtTheEndOfTheConsultationMonth)
