@@ -154,10 +154,11 @@ void TMDR::openDebtStatement(int RepSysID, const TVariables& Vars)
         RunCbteSaldos({PaymentOrderProcess, Providers, provider, period, order});
     const Currency owed = sumOf(balances, u"SALDO_FINAL"_qs);
     const Currency net = sumOf(balances, u"SALDO"_qs);
-    // Compared as dates, never as text: a balance without due date is not due.
+    // Compared as dates, never as text. A balance without due date is owed
+    // at once: listed, as the totals count it.
     balances.OnFilterRecord = [monthEnd](TClientDataSet& rows, bool& accept) {
         TField* due = rows.FieldByName(u"FEC_VENC"_qs);
-        accept = !due->IsNull() && due->AsDateTime() <= monthEnd;
+        accept = due->IsNull() || due->AsDateTime() <= monthEnd;
     };
     balances.SetFiltered(true);
     details.OnFilterRecord = [](TClientDataSet& rows, bool& accept) {

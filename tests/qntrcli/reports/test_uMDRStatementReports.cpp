@@ -262,13 +262,15 @@ TEST_F(MDRStatementReports, TheCurrentAccountsMonthReportShowsTheClientsStatemen
 }
 
 // PERIODO 2024-02-10: the month ends on the 29th; the totals cover every
-// pending balance, the listing only those due by then.
+// pending balance, the listing only those due by then and those owed
+// without a due date, which the totals count too.
 TEST_F(MDRStatementReports, TheDebtStatementListsWhatFellDueByTheMonthsEnd)
 {
     const int client = member(u"Fabián Deudor"_qs);
     debt(client, "2024-02-05", 100);
     debt(client, "2024-02-29", 200);
     debt(client, "2024-03-15", 400);
+    exec(u"UPDATE CBTES SET FEC_VENC = NULL WHERE CBTE_ID = ?"_qs, {debt(client, "2024-02-20", 50)});
     int listed = -1;
     onShow = [&] {
         TFBClientDataSet& balances = *mdc->tbCbteSaldos;
@@ -280,9 +282,9 @@ TEST_F(MDRStatementReports, TheDebtStatementListsWhatFellDueByTheMonthsEnd)
     EXPECT_EQ(shown, std::vector<int>{49});
     EXPECT_EQ(variables.value(u"FEC_HASTA"_qs).toDateTime(), TDateTime::encodeDate(2024, 2, 29));
     EXPECT_EQ(variables.value(u"PERIODO"_qs).toDateTime(), TDateTime::encodeDate(2024, 2, 10));
-    EXPECT_EQ(variables.value(u"TOTAL_NETO"_qs).toCurrency().toString(), u"700"_qs);
-    EXPECT_GE(variables.value(u"TOTAL_ADEUDADO"_qs).toCurrency(), Currency::parse(u"700"_qs));
-    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(variables.value(u"TOTAL_NETO"_qs).toCurrency().toString(), u"750"_qs);
+    EXPECT_GE(variables.value(u"TOTAL_ADEUDADO"_qs).toCurrency(), Currency::parse(u"750"_qs));
+    EXPECT_EQ(listed, 3);
     EXPECT_FALSE(mdc->tbCbteSaldos->Active());
     EXPECT_FALSE(mdc->tbCbteSaldos->Filtered());
     EXPECT_FALSE(mdr->tbClientes->Active());
