@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/fiscal/WithholdingsSchema.h"
+#include "server/treasury/TreasuryDemoRows.h"
 
 #include "common/DateTime.h"
 #include "server/SqlDialect.h"
@@ -156,6 +157,32 @@ void actAsWithholdingAgent(Database& database)
                   "AND EXISTS (SELECT 1 FROM PROV_RET)"_qs);
 }
 
+// Value types and states an order pays with, and the accounts they leave.
+constexpr int ReceivedCheque = 2;
+constexpr int OwnCheque = 3;
+constexpr int InPortfolio = 1;
+constexpr int Delivered = 3;
+constexpr int Issued = 6;
+constexpr int CashBoxType = 101;
+constexpr int BankCurrentAccountType = 201;
+constexpr int Out = 2;
+
+// An order also pays with cheques: an own one, drawn on a bank account from
+// its cheque book, or one received and kept in a cash box, which the
+// provider takes. A database whose orders already take cheques keeps its
+// rules.
+void payWithCheques(Database& database)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM PRCSECDEF d JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = d.ID "
+                        "WHERE d.PRC_ID = ? AND d.PRCSEC_ID = ? AND r.VAL_TIPO_ID IN (?, ?)"_qs,
+                        {PaymentOrderProcess, ValuesSection, ReceivedCheque, OwnCheque})
+            .toInt()
+        > 0)
+        return;
+    InsertValueRule(database, PaymentOrderProcess, OwnCheque, 0, Issued, BankCurrentAccountType, Out);
+    InsertValueRule(database, PaymentOrderProcess, ReceivedCheque, InPortfolio, Delivered, CashBoxType, Out);
+}
+
 } // namespace PaymentOrderDemoDetail
 
 void AddPaymentOrderDemoMigrations(Migrations& migrations)
@@ -173,5 +200,6 @@ void AddPaymentOrderDemoMigrations(Migrations& migrations)
     withholdings.version = 2;
     withholdings.code = insertWithholdings;
     migrations.add(u"payment_order"_qs, {demo, withholdings, MigrationStep(3, {}, separateScaleBrackets),
-                                         MigrationStep(4, {}, actAsWithholdingAgent)});
+                                         MigrationStep(4, {}, actAsWithholdingAgent),
+                                         MigrationStep(5, {}, payWithCheques)});
 }

@@ -312,6 +312,32 @@ void insertInvoiceCashOut(Database& database)
                       {process, NonFiscalProcess, ValuesSection, process, ValuesSection});
 }
 
+// A provider outside the VAT register (a monotributista, an exempt one)
+// issues its credit and debit notes with letter C, as its invoices: the
+// notes' types carry the letter and each process offers the agency's type.
+void offerLetterCNotes(Database& database)
+{
+    const struct
+    {
+        int voucherType;
+        int afipType;
+        int process;
+    } notes[] = {{3, 13, FinancialCreditNoteProcess}, {2, 12, FinancialDebitNoteProcess}};
+    for (const auto& note : notes) {
+        database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA, AFIP_CBTETIPO_ID) SELECT ?, 'C', ? "
+                      "WHERE NOT EXISTS (SELECT 1 FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND CBTE_LETRA = 'C')"_qs,
+                      {note.voucherType, note.afipType, note.voucherType});
+        // The agency's type was catalogued before its letter existed.
+        database.exec(u"UPDATE AFIP_CBTETIPOS SET CBTETIPOLETRA_ID = (SELECT MIN(CBTETIPO_LETRA_ID) FROM "
+                      "CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND CBTE_LETRA = 'C') "
+                      "WHERE AFIP_CBTETIPO_ID = ? AND COALESCE(CBTETIPOLETRA_ID, 0) = 0"_qs,
+                      {note.voucherType, note.afipType});
+        database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) SELECT ?, ?, ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM PRC_CONFIG_IDS WHERE PRC_ID = ? AND LIST_KIND = ? AND ITEM_ID = ?)"_qs,
+                      {note.process, AfipTypesList, note.afipType, note.process, AfipTypesList, note.afipType});
+    }
+}
+
 // The purchases reports the provider vouchers browser offers.
 void insertVoucherReports(Database& database)
 {
@@ -353,5 +379,8 @@ void AddPurchasesMigrations(Migrations& migrations)
     MigrationStep cashOut;
     cashOut.version = 5;
     cashOut.code = [](Database& database) { PurchasesSchemaDetail::insertInvoiceCashOut(database); };
-    migrations.add(u"purchases"_qs, {step, notes, nonFiscal, returns, cashOut});
+    MigrationStep letterC;
+    letterC.version = 6;
+    letterC.code = [](Database& database) { PurchasesSchemaDetail::offerLetterCNotes(database); };
+    migrations.add(u"purchases"_qs, {step, notes, nonFiscal, returns, cashOut, letterC});
 }

@@ -192,6 +192,56 @@ TEST_P(ProviderVoucherCallsTest, TheLastCaiIsTheProvidersLatestPrintedOne)
     EXPECT_TRUE(mdc(76, {DistribuidoraDelSur, InvoiceDefinition}).isNull()) << "an electronic voucher has a CAE";
 }
 
+// A monotributista's notes carry letter C as his invoices do: the letter
+// leads to the agency's type (77), the type back to the letter (80), and the
+// notes' processes offer it.
+TEST_P(ProviderVoucherCallsTest, LetterCNotesAreOfferedAsLetterCInvoicesAre)
+{
+    const struct
+    {
+        int process;
+        int voucherType;
+        int afipType;
+    } cases[] = {{InvoiceProcess, 1, 11}, {FinancialCreditNoteProcess, 3, 13}, {FinancialDebitNoteProcess, 2, 12}};
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.process);
+        EXPECT_EQ(mdc(77, {expected.voucherType, u"C"_qs}).toInt(), expected.afipType);
+        EXPECT_EQ(mdc(80, {expected.afipType}).toString(), u"C"_qs);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRC_CONFIG_IDS c JOIN AFIP_CBTETIPOS a ON a.AFIP_CBTETIPO_ID = "
+                              "c.ITEM_ID WHERE c.PRC_ID = ? AND c.LIST_KIND = 21 AND c.ITEM_ID = ?"_qs,
+                              {expected.process, expected.afipType})
+                      .toInt(),
+                  1);
+    }
+}
+
+// A payment order pays with an own cheque or hands over a cheque kept in a
+// cash box (the demo's boxes hold some); the step that offers them runs
+// again on a database already offering them without doubling its rules.
+TEST_P(ProviderVoucherCallsTest, APaymentOrderPaysWithOwnOrReceivedCheques)
+{
+    constexpr int PaymentOrderProcess = 52;
+    const auto valueTypes = [&] {
+        QStringList types;
+        const DataPacket offered = read(u"rdmMDC"_qs, u"prValTipos"_qs, {{"PRC_ID", PaymentOrderProcess}});
+        const RecordStore& store = offered.levels[0].store;
+        for (int row = 0; row < store.rowCount(); ++row)
+            types << store.value(RecordStore::RowId(row), store.indexOf(u"VAL_TIPO_ID"_qs)).toString() + u"/"_qs
+                         + store.value(RecordStore::RowId(row), store.indexOf(u"VALEST_INI_ID"_qs)).toString();
+        types.sort();
+        return types;
+    };
+    const QStringList offered{u"1/"_qs, u"2/1"_qs, u"3/"_qs};
+    EXPECT_EQ(valueTypes(), offered);
+    const DataPacket cheques =
+        read(u"rdmMDC"_qs, u"prChqByEst"_qs, {{"VAL_EST_ID", 1}, {"PRC_ID", PaymentOrderProcess}});
+    EXPECT_GE(rows(cheques), 2);
+
+    db().exec(u"UPDATE schema_version SET VERSION = 4 WHERE MODULE = 'payment_order'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(valueTypes(), offered);
+}
+
 // The invoice saves whole: its typed perception and global tax stay typed and
 // count in its amount, owed on the provider's account; the goods come in.
 TEST_P(ProviderVoucherCallsTest, AProviderInvoiceSavesWithItsTypedRowsStockAndBalance)
