@@ -64,9 +64,10 @@ int TQtMessageBoxes::Show(const QString& text, const QString& caption, TMsgDlgTy
     MessageBoxesUnit::FixedSizeMessageBox box(MessageBoxesUnit::iconOf(type), caption,
                                               MessageBoxesUnit::shownLines(text), QMessageBox::NoButton,
                                               QApplication::activeWindow());
-    if (buttons == TMsgDlgButtons::mbYesNo) {
+    const bool question = buttons != TMsgDlgButtons::mbOK;
+    if (question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == TMsgDlgButtons::mbYesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
@@ -75,6 +76,6 @@ int TQtMessageBoxes::Show(const QString& text, const QString& caption, TMsgDlgTy
     case QMessageBox::Yes: return mrYes;
     case QMessageBox::No: return mrNo;
     case QMessageBox::Ok: return mrOk;
-    default: return buttons == TMsgDlgButtons::mbYesNo ? mrNo : mrOk;
+    default: return question ? mrNo : mrOk;
     }
 }

@@ -3,7 +3,9 @@
 #include <QString>
 
 enum class TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
-enum class TMsgDlgButtons { mbOK, mbYesNo };
+// mbYesNoDefaultNo: a question whose Enter answers No, for one that must
+// never be confirmed by a key pressed out of habit.
+enum class TMsgDlgButtons { mbOK, mbYesNo, mbYesNoDefaultNo };
 
 // Where message boxes are shown. The program uses the Qt boxes; tests put a
 // recorder in their place.

@@ -39,6 +39,12 @@ int AskWarning(const QString& text)
                                TMsgDlgButtons::mbYesNo);
 }
 
+int AskWarningDefaultNo(const QString& text)
+{
+    return MessageBoxes().Show(text, QStringLiteral("Advertencia"), TMsgDlgType::mtWarning,
+                               TMsgDlgButtons::mbYesNoDefaultNo);
+}
+
 int AskConfirm(const QString& text)
 {
     return MessageBoxes().Show(text, QStringLiteral("Confirmar"), TMsgDlgType::mtConfirmation,

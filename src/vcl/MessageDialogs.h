@@ -10,4 +10,6 @@ int MsgWarning(const QString& text, bool abortAfter = false);
 int MsgError(const QString& text, bool abortAfter = false);
 // Yes/no questions: mrYes or mrNo.
 int AskWarning(const QString& text);
+// The same warning with No as the answer Enter gives.
+int AskWarningDefaultNo(const QString& text);
 int AskConfirm(const QString& text);

@@ -105,7 +105,7 @@ public:
         boxes.append({text, caption, type, buttons});
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return buttons == TMsgDlgButtons::mbYesNo ? mrYes : mrOk;
+        return buttons != TMsgDlgButtons::mbOK ? mrYes : mrOk;
     }
 
     QList<Box> boxes;

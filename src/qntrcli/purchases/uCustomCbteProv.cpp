@@ -555,7 +555,8 @@ void CheckCbteProvRepetido(int CbteDefID, int ProvID, int PtoVta, int CbteNro, c
 {
     const QString question = CbteRepetidoQuestion(
         GetCbteService().FindCbteProvRepetido(CbteDefID, ProvID, PtoVta, CbteNro, Letra, CbteID));
-    if (!question.isEmpty() && AskWarning(question) != mrYes) {
+    // A duplicate is saved only by a clerk who answers Yes on purpose.
+    if (!question.isEmpty() && AskWarningDefaultNo(question) != mrYes) {
         if (NumberBox)
             NumberBox->setFocus();
         Abort();

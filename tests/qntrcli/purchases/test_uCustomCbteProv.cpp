@@ -249,6 +249,7 @@ TEST_F(CustomCbteProvFixture, TheNumberQuestionsComeBeforeTheSave)
                   u"Ya existe al menos un comprobante con igual punto de venta / número / letra para este proveedor.\r\r\n"
                   "- Número: 0003-00001234-A\r\r\n- CID: %1\r\r\n- Fec. Emisión: 01/03/2024\r\r\n"
                   "- Importe: $ 1.210,00\r\r\n¿Continúa?"_qs.arg(stored));
+        EXPECT_EQ(boxes.boxes.last().buttons, TMsgDlgButtons::mbYesNoDefaultNo) << "Enter must not save a duplicate";
         EXPECT_TRUE(shown.isVisible());
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
