@@ -259,13 +259,13 @@ const std::initializer_list<Submenu> DemoMenu{
       {u"acCblGrupos", u"&Grupos contables"},
       {u"acCblModelos", u"&Modelos de asientos"}, {u"acCblAsiClasif", u"Clases de &asientos"},
       {u"acCblOperaciones", u"&Operaciones contables"}, {u"acCblBzo", u"O&bjetos contables"},
-      {u"acCblEjercicios", u"&Ejercicios"}, Separator, {u"acCbtesCbl", u"A&sientos"},
+      {u"acCblEjercicios", u"E&jercicios"}, Separator, {u"acCbtesCbl", u"A&sientos"},
       {u"acCblLibroDiario", u"&Libro diario"}, {u"acCblMayores", u"Ma&yores"},
       {u"acCblBalanceSS", u"Bala&nce de sumas y saldos"}, {u"acCblPromedios", u"P&romedios"}, Separator,
       {u"acImptos", u"&Impuestos"}, {u"acIIBBActividades", u"Ac&tividades de IIBB"},
       {u"acRetTipos", u"Tipos &de retención"}, {u"acRetEscalas", u"Escalas de retención"},
       {u"acRetCodigos", u"Retenciones"}, {u"acCbtesRet", u"Comprobantes de retención"},
-      {u"acRegVentas", u"Registro de &ventas"}, {u"acRegCompras", u"Registro de compras"},
+      {u"acRegVentas", u"Registro de &ventas"}, {u"acRegCompras", u"R&egistro de compras"},
       {u"acCliCbtesCAE", u"Comprobantes con CAE"}, {u"acAfipConsultaOper", u"Operaciones en A&FIP"},
       {u"acUifConsultaRos", u"Cons&ulta de ROS"}, {u"acCliUifMatrices", u"Matrices de riesgo"},
       {u"acInaesPreAnexos", u"Ane&xos INAES"}}},
@@ -353,23 +353,18 @@ QList<QPair<QString, QString>> DemoMenuLetterCaptions()
     return captions;
 }
 
-QList<MenuCaptionChange> DemoMenuGeneralLetterChanges()
+namespace MenuDemoDetail {
+
+struct CaptionBefore
 {
-    using namespace MenuDemoDetail;
-    constexpr struct
-    {
-        const char16_t* action;
-        const char16_t* before;
-    } Before[] = {{u"acPaises", u"&Países"},
-                  {u"acZonas", u"&Zonas"},
-                  {u"acDoctipos", u"&Tipos de documento"},
-                  {u"acHobbys", u"P&asatiempos"},
-                  {u"acRechazoClasif", u"&Motivos de rechazo"},
-                  {u"acPersonas", u"Personas"},
-                  {u"acPersonasImport", u"Importar personas"},
-                  {u"acEmpresas", u"Empresas"},
-                  {u"acPersonal", u"Personal"},
-                  {u"acMonedasCotiz", u"Cotizaciones"}};
+    const char16_t* action;
+    const char16_t* before;
+};
+
+// The present captions of the entries named, beside the ones they were made with.
+template <size_t N>
+QList<MenuCaptionChange> changesFrom(const CaptionBefore (&Before)[N])
+{
     QList<MenuCaptionChange> changes;
     for (const Submenu& submenu : DemoMenu) {
         for (const Entry& entry : submenu.entries) {
@@ -381,4 +376,32 @@ QList<MenuCaptionChange> DemoMenuGeneralLetterChanges()
         }
     }
     return changes;
+}
+
+} // namespace MenuDemoDetail
+
+QList<MenuCaptionChange> DemoMenuGeneralLetterChanges()
+{
+    using namespace MenuDemoDetail;
+    constexpr CaptionBefore Before[] = {{u"acPaises", u"&Países"},
+                  {u"acZonas", u"&Zonas"},
+                  {u"acDoctipos", u"&Tipos de documento"},
+                  {u"acHobbys", u"P&asatiempos"},
+                  {u"acRechazoClasif", u"&Motivos de rechazo"},
+                  {u"acPersonas", u"Personas"},
+                  {u"acPersonasImport", u"Importar personas"},
+                  {u"acEmpresas", u"Empresas"},
+                  {u"acPersonal", u"Personal"},
+                  {u"acMonedasCotiz", u"Cotizaciones"}};
+    return changesFrom(Before);
+}
+
+QList<MenuCaptionChange> DemoMenuAccountingLetterChanges()
+{
+    using namespace MenuDemoDetail;
+    // Every letter of the purchases book's caption was taken; the fiscal
+    // years' gives it one.
+    constexpr CaptionBefore Before[] = {{u"acCblEjercicios", u"&Ejercicios"},
+                                        {u"acRegCompras", u"Registro de compras"}};
+    return changesFrom(Before);
 }

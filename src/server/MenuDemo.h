@@ -28,3 +28,6 @@ struct MenuCaptionChange
     QString after;
 };
 QList<MenuCaptionChange> DemoMenuGeneralLetterChanges();
+
+// The same for the Accounting menu, so that the purchases book has a letter.
+QList<MenuCaptionChange> DemoMenuAccountingLetterChanges();

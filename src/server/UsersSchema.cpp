@@ -218,12 +218,21 @@ void AddUsersMigrations(Migrations& migrations)
     };
     // The General menu's daily windows take letters from seldom kept
     // catalogs; an entry the administrator renamed keeps its caption.
-    MigrationStep generalLetters;
-    generalLetters.version = 5;
-    generalLetters.code = [](Database& database) {
-        for (const MenuCaptionChange& change : DemoMenuGeneralLetterChanges())
+    const auto changeCaptions = [](Database& database, const QList<MenuCaptionChange>& changes) {
+        for (const MenuCaptionChange& change : changes)
             database.exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ? AND CAPTION = ?"_qs,
                           {change.after, change.action, change.before});
     };
-    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters, generalLetters});
+    MigrationStep generalLetters;
+    generalLetters.version = 5;
+    generalLetters.code = [changeCaptions](Database& database) {
+        changeCaptions(database, DemoMenuGeneralLetterChanges());
+    };
+    // The purchases book takes its letter the same way.
+    MigrationStep accountingLetters;
+    accountingLetters.version = 6;
+    accountingLetters.code = [changeCaptions](Database& database) {
+        changeCaptions(database, DemoMenuAccountingLetterChanges());
+    };
+    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters, generalLetters, accountingLetters});
 }

@@ -67,7 +67,8 @@ TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
             letters.insert(letter, caption);
         });
         EXPECT_FALSE(lettersByMenu.isEmpty());
-        for (const char16_t* daily : {u"acPersonas", u"acPersonasImport", u"acEmpresas", u"acPersonal", u"acMonedasCotiz"})
+        for (const char16_t* daily :
+             {u"acPersonas", u"acPersonasImport", u"acEmpresas", u"acPersonal", u"acMonedasCotiz", u"acRegCompras"})
             EXPECT_TRUE(caption(QString::fromUtf16(daily)).contains(u'&')) << caption(QString::fromUtf16(daily)).toStdString();
     };
     {
@@ -75,13 +76,14 @@ TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
         checkLetters();
     }
 
-    for (const MenuCaptionChange& change : DemoMenuGeneralLetterChanges())
+    for (const MenuCaptionChange& change : DemoMenuGeneralLetterChanges() + DemoMenuAccountingLetterChanges())
         db().exec(u"UPDATE MENU SET CAPTION = ? WHERE ACTION_NAME = ?"_qs, {change.before, change.action});
     db().exec(u"UPDATE MENU SET CAPTION = 'Cotizaciones del día' WHERE ACTION_NAME = 'acMonedasCotiz'"_qs);
     db().exec(u"UPDATE schema_version SET VERSION = 4 WHERE MODULE = 'users'"_qs);
     MigrateCore(db());
     EXPECT_EQ(caption(u"acPersonas"_qs), u"&Personas"_qs);
     EXPECT_EQ(caption(u"acRechazoClasif"_qs), u"Motivos de rec&hazo"_qs);
+    EXPECT_EQ(caption(u"acRegCompras"_qs), u"R&egistro de compras"_qs);
     EXPECT_EQ(caption(u"acMonedasCotiz"_qs), u"Cotizaciones del día"_qs);
     db().exec(u"UPDATE MENU SET CAPTION = 'Coti&zaciones' WHERE ACTION_NAME = 'acMonedasCotiz'"_qs);
     {
