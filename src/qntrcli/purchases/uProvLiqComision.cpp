@@ -101,6 +101,10 @@ void TdlgProvLiqComision::BeforeShow()
     edTotal->setText(FormatCurr(QStringLiteral("$ #,##0.00"), Total));
     // Always the agreement's share, whatever the clerk had set before.
     edComision->setText(FormatCurr(QStringLiteral("0.00##"), porcentaje * Total / Currency::fromInt(100)));
+    // The commission is the one box the clerk types in: he starts there,
+    // not in the read-only percentage above it.
+    edComision->selectAll();
+    edComision->setFocus();
 }
 
 Currency TdlgProvLiqComision::GetComision() const { return ProvLiqComisionUnit::amountOf(edComision->text()); }

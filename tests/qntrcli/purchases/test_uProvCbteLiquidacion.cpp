@@ -387,6 +387,23 @@ TEST_F(ProvCbteLiquidacionTest, TheCommissionDialogNeverTakesMoreThanTheTotal)
     EXPECT_EQ(CalcComisionImporte(money("100"), money("-2.5")), Currency());
 }
 
+// Shown, the dialog waits in the commission box with the proposal selected:
+// what the clerk types replaces it.
+TEST_F(ProvCbteLiquidacionTest, TheClerkTypesTheCommissionAsTheDialogOpens)
+{
+    const int agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR LIKE 'Óptica Visión Norte%'"_qs).toInt();
+    auto dialog = CreateUnownedForm<OpenComision>();
+    dialog->open(agreement, money("100"));
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edComision);
+    QTest::keyClicks(QApplication::focusWidget(), u"1,5"_qs);
+    EXPECT_EQ(dialog->GetComision(), money("1.5"));
+    dialog->hide();
+    dialog->finish();
+}
+
 } // namespace ProvCbteLiquidacionTests
 
 namespace ProvCbtesLiquidacionTests {
