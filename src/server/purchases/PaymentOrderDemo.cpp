@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/accounting/AccountingDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/treasury/TreasuryDemoRows.h"
 
@@ -169,8 +170,8 @@ constexpr int Out = 2;
 
 // An order also pays with cheques: an own one, drawn on a bank account from
 // its cheque book, or one received and kept in a cash box, which the
-// provider takes. A database whose orders already take cheques keeps its
-// rules.
+// provider takes. An own cheque books against the bank, as the order's entry
+// needs. A database whose orders already take cheques keeps its rules.
 void payWithCheques(Database& database)
 {
     if (database.scalar(u"SELECT COUNT(*) FROM PRCSECDEF d JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = d.ID "
@@ -181,6 +182,7 @@ void payWithCheques(Database& database)
         return;
     InsertValueRule(database, PaymentOrderProcess, OwnCheque, 0, Issued, BankCurrentAccountType, Out);
     InsertValueRule(database, PaymentOrderProcess, ReceivedCheque, InPortfolio, Delivered, CashBoxType, Out);
+    AssignDemoAccount(database, DemoAccounting::ValueTypesKind, OwnCheque, DemoAccounting::BankAccount);
 }
 
 } // namespace PaymentOrderDemoDetail
