@@ -14,7 +14,9 @@ std::shared_ptr<const ProviderDecl> ChequesByStateProvider()
               "JOIN VAL_CHEQUES CH ON CH.VAL_ID = VALORES.VAL_ID "
               "LEFT JOIN VAL_ESTADOS VE ON VE.VAL_EST_ID = VALORES.VAL_EST_ID "
               "LEFT JOIN BANCOS B ON B.BCO_ID = CH.BCO_ID LEFT JOIN PERSONAS BP ON BP.PER_ID = B.PER_ID")
-        .computed(u"FECHA", u"CTASMOV.FEC_MOV", ftDate)
+        // When the cheque is cashed, as the value's "Cobro" tells; the day it
+        // came into the account is FEC_MOV.
+        .computed(u"FECHA", u"COALESCE(CH.FEC_CD, CTASMOV.FEC_MOV)", ftDate)
         .take({u"IMPORTE"})
         .computed(u"VAL_EST_ID", u"VALORES.VAL_EST_ID", ftSmallint)
         .computed(u"VAL_ESTADO", u"VE.VAL_ESTADO", ftString, 25)
@@ -37,7 +39,7 @@ std::shared_ptr<const ProviderDecl> ChequesByStateProvider()
         .label(u"NRO_CHQ", u"Nº Cheque")
         .label(u"FEC_EMISION", u"Fec. Emisión")
         .label(u"FEC_CD", u"Fec. Venc.")
-        .label(u"FECHA", u"Fec. Mov.")
+        .label(u"FECHA", u"Fec. Cobro")
         .label(u"IMPORTE", u"Importe")
         .label(u"VAL_ESTADO", u"Estado")
         .label(u"BENEF_CHQ", u"Beneficiario")

@@ -90,7 +90,7 @@ TEST_F(SelectChequeTest, ACashBoxChequeIsPickedOnceAndOnlyDeletedAfterwards)
     EXPECT_EQ(value.FieldByName(u"CTA_ID"_qs)->AsInteger(), userBox);
     EXPECT_EQ(value.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(10000));
     EXPECT_EQ(value.FieldByName(u"NRO_CHQ"_qs)->AsString(), u"12345678"_qs);
-    EXPECT_EQ(value.FieldByName(u"FECHA"_qs)->AsDateTime(), TDateTime::encodeDate(2024, 3, 12));
+    EXPECT_EQ(value.FieldByName(u"FECHA"_qs)->AsDateTime(), TDateTime::encodeDate(2024, 3, 8)) << "cashed when due";
 
     EXPECT_TRUE(insertPicking(searchAndAccept));
     EXPECT_EQ(value.RecordCount(), 1) << "picked twice, added once";

@@ -236,6 +236,16 @@ TEST_P(ProviderVoucherCallsTest, APaymentOrderPaysWithOwnOrReceivedCheques)
     const DataPacket cheques =
         read(u"rdmMDC"_qs, u"prChqByEst"_qs, {{"VAL_EST_ID", 1}, {"PRC_ID", PaymentOrderProcess}});
     EXPECT_GE(rows(cheques), 2);
+    // A picked cheque is cashed when it falls due, not on the day it came in.
+    const RecordStore& picked = cheques.levels[0].store;
+    for (int row = 0; row < picked.rowCount(); ++row) {
+        const auto date = [&](const char16_t* field) {
+            return picked.value(RecordStore::RowId(row), picked.indexOf(QString::fromUtf16(field))).toString();
+        };
+        EXPECT_EQ(date(u"FECHA"), date(u"FEC_CD")) << date(u"NRO_CHQ").toStdString();
+    }
+    // The order's entry credits an own cheque to the bank.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 9 AND ID = 3"_qs).toInt(), 1);
 
     db().exec(u"UPDATE schema_version SET VERSION = 4 WHERE MODULE = 'payment_order'"_qs);
     AppServerTestSupport::MigrateCore(db());
