@@ -155,11 +155,16 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
         return false;
     // An event filter must not let an exception through Qt's code.
     try {
-        return Dispatch(key);
+        if (Dispatch(key))
+            return true;
     } catch (...) {
         HandleException(std::current_exception());
         return true;
     }
+    // Alt and a letter reach here only when no control's letter, menu or
+    // action answered them: they are a command that missed, not text, and
+    // an editor would otherwise type the letter.
+    return ShortcutDispatcherUnit::isMnemonicKey(key);
 }
 
 bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)

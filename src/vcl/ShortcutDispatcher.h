@@ -16,7 +16,8 @@ class TForm;
 // and actions. Enter on a focused button presses it (a tool button too), as
 // Space does. An open drop-down list or
 // menu keeps its keys, a button edit with the focus its picking key, and a
-// grid Esc while a cell or a row is being typed in it.
+// grid Esc while a cell or a row is being typed in it. Alt and a letter that
+// nothing answers is dropped rather than typed into an editor.
 class TShortcutDispatcher : public QObject
 {
     Q_OBJECT

@@ -398,4 +398,17 @@ TEST_F(WindowMnemonicsTest, ALetterTheWindowLacksOrCannotUseOpensTheMenu)
     EXPECT_EQ(QApplication::activePopupWidget(), ventas);
 }
 
+// A letter that nothing answers is a missed command: the editor types nothing.
+TEST_F(WindowMnemonicsTest, ALetterNothingAnswersIsNotTyped)
+{
+    edDesde->setFocus();
+    edDesde->setText(QStringLiteral("01/03"));
+    for (const Qt::Key letter : {Qt::Key_G, Qt::Key_F, Qt::Key_7})
+        pressAlt(letter);
+    EXPECT_EQ(edDesde->text(), QStringLiteral("01/03"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(edDesde, Qt::Key_G);
+    EXPECT_EQ(edDesde->text(), QStringLiteral("01/03g"));
+}
+
 } // namespace ShortcutDispatcherMnemonics

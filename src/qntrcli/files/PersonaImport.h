@@ -38,6 +38,7 @@ public:
     // In the profile folder: the file's name with ".log" for its extension,
     // or "personasimport.log" when the importer has no file name.
     QString LogFileName() const;
+    QString RefusedLogFile() const override { return LogFileName(); }
 
 protected:
     void BeforeImport() override;

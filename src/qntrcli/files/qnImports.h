@@ -54,6 +54,8 @@ public:
     TRecordErrorEvent OnRecordError;
     // Not reset by Execute.
     int ErrorCount = 0;
+    // The file that lists the refused records; empty when none is kept.
+    virtual QString RefusedLogFile() const { return QString(); }
 
 protected:
     // Importers declare their column names here (Reader->SetFieldNames).

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 TCustomImportWzd::TCustomImportWzd(QWidget* owner)
@@ -37,7 +38,10 @@ TCustomImportWzd::TCustomImportWzd(QWidget* owner)
     acAtras->SetOnUpdate([this, idle](TAction& action) { action.SetEnabled(idle() && CurrentPage() > pgBienvenida); });
     acAtras->SetOnExecute([this](TAction&) { m_pages->setCurrentIndex(pgBienvenida); });
     acSiguiente->SetOnUpdate([this, idle](TAction& action) { action.SetEnabled(idle() && CurrentPage() < pgImportar); });
-    acSiguiente->SetOnExecute([this](TAction&) { m_pages->setCurrentIndex(pgImportar); });
+    acSiguiente->SetOnExecute([this](TAction&) {
+        m_pages->setCurrentIndex(pgImportar);
+        focusFirstField();
+    });
     acFinalizar->SetOnUpdate([this, idle](TAction& action) { action.SetEnabled(idle() && CurrentPage() == pgImportar); });
     acFinalizar->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });
     acCancelar->SetShortCut(QKeySequence(Qt::Key_Escape));
@@ -67,11 +71,26 @@ QWidget* TCustomImportWzd::NewPage(const QString& Title, const QString& Subtitle
 
 void TCustomImportWzd::AddPage(QWidget* Page) { m_pages->addWidget(Page); }
 
+// The focus left on the page that was hidden would be nowhere.
+void TCustomImportWzd::focusFirstField()
+{
+    QWidget* page = m_pages->currentWidget();
+    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(page) && !next->focusProxy()
+            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void TCustomImportWzd::AddProgress(QWidget* Page, QVBoxLayout* Layout)
 {
     Layout->addWidget(new TLabel(QStringLiteral("Progreso..."), Page));
     lbProgreso = new TLabel(QString(), Page);
     lbProgreso->setObjectName(QStringLiteral("lbProgreso"));
+    // Room for the refused lines' log file under the count.
+    lbProgreso->setWordWrap(true);
     Layout->addWidget(lbProgreso);
     pbProgreso = new QProgressBar(Page);
     pbProgreso->setObjectName(QStringLiteral("pbProgreso"));
@@ -91,22 +110,29 @@ void TCustomImportWzd::RunImport(const std::function<std::unique_ptr<TCustomImpo
 {
     m_importing = true;
     UpdateActions();
+    int refused = 0;
+    QString refusedLog;
     try {
         const std::unique_ptr<TCustomImport> import = Make();
+        int records = 0;
         int done = 0;
-        import->OnBeforeImport = [this](TCustomImport* Sender) {
+        import->OnBeforeImport = [this, &records](TCustomImport* Sender) {
+            records = Sender->Reader->GetRecordCount();
             lbProgreso->clear();
-            pbProgreso->setRange(0, Sender->Reader->GetRecordCount());
+            // A range of 0..0 is Qt's endless busy bar: an empty file shows an empty bar.
+            pbProgreso->setRange(0, std::max(records, 1));
             pbProgreso->setValue(0);
         };
-        import->OnAfterRecord = [this, &done](TCustomImport*) {
+        import->OnAfterRecord = [this, &records, &done](TCustomImport*) {
             ++done;
-            lbProgreso->setText(QStringLiteral("%1/%2").arg(done).arg(pbProgreso->maximum()));
+            lbProgreso->setText(QStringLiteral("%1/%2").arg(done).arg(records));
             pbProgreso->setValue(done);
             lbProgreso->repaint();
             pbProgreso->repaint();
         };
         import->Execute();
+        refused = import->ErrorCount;
+        refusedLog = import->RefusedLogFile();
     } catch (...) {
         m_importing = false;
         UpdateActions();
@@ -115,6 +141,13 @@ void TCustomImportWzd::RunImport(const std::function<std::unique_ptr<TCustomImpo
     }
     m_importing = false;
     UpdateActions();
+    // The progress alone ends at 100% whatever was refused: the clerk is told
+    // how many lines were left out and where they are listed.
+    if (refused == 0)
+        return;
+    const QString lines = refused == 1 ? QStringLiteral("1 línea rechazada: vea %1").arg(refusedLog)
+                                       : QStringLiteral("%1 líneas rechazadas: vea %2").arg(refused).arg(refusedLog);
+    lbProgreso->setText(QStringLiteral("%1 - %2").arg(lbProgreso->text(), lines));
 }
 
 #include "moc_uCustomImportWzd.cpp"

@@ -46,10 +46,13 @@ protected:
     // Whether "Importar" may run now; the base adds that no import runs.
     virtual bool CanImport() const = 0;
     // Runs the importer Make builds and sets up, showing each record's
-    // progress; the importer is freed whatever happens.
+    // progress and at the end how many lines were refused and where they are
+    // listed; the importer is freed whatever happens.
     void RunImport(const std::function<std::unique_ptr<TCustomImport>()>& Make);
 
 private:
+    void focusFirstField();
+
     QStackedWidget* m_pages = nullptr;
     bool m_importing = false;
 };

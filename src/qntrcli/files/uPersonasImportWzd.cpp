@@ -109,8 +109,6 @@ QWidget* TdlgPersonasImportWzd::buildImportPage()
     run->addStretch();
     layout->addLayout(run);
     AddProgress(page, layout);
-    // Room for the refused lines' log file under the count.
-    lbProgreso->setWordWrap(true);
     entityChanged();
     return page;
 }
@@ -134,24 +132,13 @@ void TdlgPersonasImportWzd::chooseFile()
 
 void TdlgPersonasImportWzd::Importar()
 {
-    QString refused;
-    RunImport([this, &refused] {
+    RunImport([this] {
         auto import = std::make_unique<TPersonaImport>(edArchivo->text().trimmed());
         import->Entidad = Entidad();
         import->CtrlCuit = chkCtrlCuit->isChecked();
         import->GenCtaCte = chkGenCtaCte->isChecked();
-        // The progress alone ends at 100% whatever was refused: the clerk is
-        // told how many lines were left out and where they are listed.
-        import->OnAfterImport = [&refused, made = import.get()](TCustomImport*) {
-            if (made->ErrorCount == 1)
-                refused = QStringLiteral("1 línea rechazada: vea %1").arg(made->LogFileName());
-            else if (made->ErrorCount > 1)
-                refused = QStringLiteral("%1 líneas rechazadas: vea %2").arg(made->ErrorCount).arg(made->LogFileName());
-        };
         return std::unique_ptr<TCustomImport>(std::move(import));
     });
-    if (!refused.isEmpty())
-        lbProgreso->setText(QStringLiteral("%1 - %2").arg(lbProgreso->text(), refused));
 }
 
 #include "moc_uPersonasImportWzd.cpp"

@@ -28,6 +28,7 @@ public:
     const QStringList& Log() const { return m_log.Lines(); }
     // "import.log" in the profile folder of the session's clerk.
     static QString LogFileName();
+    QString RefusedLogFile() const override { return LogFileName(); }
 
 protected:
     void BeforeImport() override;

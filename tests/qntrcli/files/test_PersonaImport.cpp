@@ -11,6 +11,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/XlsWriter.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -337,6 +338,7 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
         EXPECT_EQ(wizard.windowTitle(), u"Asistente de Importación de Personas"_qs);
         QTest::mouseClick(buttonOf(wizard, wizard.acSiguiente), Qt::LeftButton);
         ASSERT_EQ(wizard.CurrentPage(), TdlgPersonasImportWzd::pgImportar);
+        EXPECT_EQ(QApplication::focusWidget(), wizard.edArchivo);
         wizard.UpdateActions();
         EXPECT_FALSE(wizard.acImport->isEnabled());
         EXPECT_TRUE(wizard.rbPersonas->isChecked());

@@ -100,7 +100,7 @@ TEST_F(ArtProvImport, GoodRowsAreSavedInOneApplyAndFailuresLoggedWithTheirLines)
                                                       "CEL-A15;CE-15;100;10;5;abc;0;0;1;1;N\r\n");
     const int stepsBefore = stored(u"SELECT COUNT(*) FROM ART_PROV_DTO_RGO"_qs).toInt();
     importThroughWizard(path, [](TdlgArtProvImportWzd& wizard) {
-        EXPECT_EQ(wizard.lbProgreso->text(), u"4/4"_qs);
+        EXPECT_EQ(wizard.lbProgreso->text(), u"4/4 - 2 líneas rechazadas: vea %1"_qs.arg(TArtProvImport::LogFileName()));
         EXPECT_EQ(wizard.pbProgreso->value(), 4);
     });
     EXPECT_TRUE(boxes.boxes.isEmpty());
@@ -121,6 +121,18 @@ TEST_F(ArtProvImport, GoodRowsAreSavedInOneApplyAndFailuresLoggedWithTheirLines)
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV_DTO_RGO"_qs).toInt(), stepsBefore + 2);
     EXPECT_EQ(importLog(), u"Línea 3: NOEXISTE : No se encontró el artículo\r\n"
                            "Línea 4: CEL-A15 : 'abc' no es un valor de punto flotante válido\r\n"_qs);
+}
+
+// An empty file shows an empty bar, not Qt's endless busy one.
+TEST_F(ArtProvImport, AnEmptyFileEndsWithAnEmptyBar)
+{
+    const QString path = writeFile(u"vacio.txt"_qs, "");
+    importThroughWizard(path, [](TdlgArtProvImportWzd& wizard) {
+        EXPECT_GT(wizard.pbProgreso->maximum(), 0);
+        EXPECT_EQ(wizard.pbProgreso->value(), 0);
+        EXPECT_EQ(wizard.lbProgreso->text(), QString());
+    });
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 // A row is found by the provider's code, else by ours; a new link undone
