@@ -10,7 +10,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
-#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -240,7 +240,25 @@ bool TLiqEditDialog::IsDataModified()
     return TDataBaseDialog::IsDataModified() || (Vouchers().Active() && Vouchers().ChangeCount() > 0);
 }
 
-TDateTime TLiqEditDialog::FecPagos() const { return TypedDate(edFecPagos->text()); }
+// A day that does not exist is refused in words: read as none, the clerk
+// would be asked for a date already typed.
+TDateTime TLiqEditDialog::FecPagos() const
+{
+    try {
+        return TypedPeriodDate(*edFecPagos);
+    } catch (const Exception&) {
+        focusFecPagos();
+        throw;
+    }
+}
+
+// The refused box is the clerk's again, its text selected for the next
+// typing to replace rather than extend.
+void TLiqEditDialog::focusFecPagos() const
+{
+    edFecPagos->setFocus(Qt::OtherFocusReason);
+    edFecPagos->selectAll();
+}
 
 int TLiqEditDialog::chosenState() const
 {
@@ -339,9 +357,12 @@ void TLiqEditDialog::PostData()
         if (TotalImputacion() <= Currency())
             RaiseCliError(QStringLiteral("Debe realizar la imputación de al menos un comprobante para poder Aceptar la "
                                          "liquidación"));
-        if (FecPagos().value() <= 0)
+        if (FecPagos().value() <= 0) {
+            focusFecPagos();
             RaiseCliError(QStringLiteral("Debe ingresar la Fecha en la que impactarán los pagos."));
+        }
     } else if (FCierreParcial && chkAplicar->isChecked() && FecPagos().value() <= 0) {
+        focusFecPagos();
         RaiseCliError(
             QStringLiteral("Para realizar cierres parciales debe ingresar la Fecha en la que impactarán los pagos."));
     }

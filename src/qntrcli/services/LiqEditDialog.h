@@ -62,8 +62,9 @@ public:
     TClientDataSet& Vouchers() const;
     TFBClientDataSet& Header() const;
 
-    // The payments date typed, 0 when none.
+    // The payments date typed, 0 when none; a day that does not exist raises.
     TDateTime FecPagos() const;
+    void focusFecPagos() const;
     // Sets the liquidation's amount, documented amount and balance to Total,
     // and its footer row with them.
     void UpdateTotales(Currency Total);

@@ -221,6 +221,24 @@ TEST_F(CliCbteLiqEditSaveTest, TheChecksRefuseInOrderAndKeepTheSheet)
     }
 }
 
+// A day that does not exist is refused as such, not asked for as if none
+// were typed; the box keeps the focus with its text selected, so the date
+// typed next replaces it.
+TEST_F(CliCbteLiqEditSaveTest, AnImpossiblePaymentsDateIsRefusedAndTypedAgain)
+{
+    withoutDigitalPayment("S");
+    openEdit(insertLiquidation({u"A000091"_qs}, 13));
+    type("IMPUT_SERVICIOS", 5000);
+    choose(12);
+    edit->edFecPagos->setFocus();
+    QTest::keyClicks(edit->edFecPagos, u"31/02/2026"_qs);
+    EXPECT_EQ(pressOk(), u"'31/02/2026' no es una fecha válida"_qs);
+    EXPECT_NE(edit->ModalResult(), mrOk);
+    EXPECT_TRUE(edit->edFecPagos->hasFocus());
+    QTest::keyClicks(edit->edFecPagos, u"18/12/2026"_qs);
+    EXPECT_EQ(edit->edFecPagos->text(), u"18/12/2026"_qs);
+}
+
 // A partial close marks every row with the payments date and lifts an
 // imputation below what was applied; the server applies the marked rows.
 TEST_F(CliCbteLiqEditSaveTest, APartialCloseMarksTheRowsAndKeepsWhatWasApplied)
