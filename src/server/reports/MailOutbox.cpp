@@ -324,5 +324,6 @@ Variant SendMail(CallContext& context)
     const TDateTime stamp = mailed.isEmptyOrNull() ? TDateTime::now() : mailed.toDateTime();
     context.database.exec(u"UPDATE CBTES SET FEC_MAIL = ? WHERE CBTE_ID = ?"_qs,
                           {SqlDialect::dateTimeText(stamp), cbteId});
-    return Variant::arrayOf({true, u""_qs, u""_qs});
+    // The clerk's run logs this text as the voucher's outcome.
+    return Variant::arrayOf({true, u"El comprobante se envió a %1."_qs.arg((to + cc + bcc).join(u", "_qs)), u""_qs});
 }

@@ -78,10 +78,10 @@ TEST_F(CliCbteCAESendPDF, EachVoucherIsMailedWithItsOwnSubjectAndTheStoredDocume
     const QStringList log = logLines(*dialog->meLog());
     EXPECT_EQ(log, (QStringList{
                        u"CID: %1 = Enviando comprobante."_qs.arg(first),
-                       u"CID: %1  : "_qs.arg(first),
+                       u"CID: %1  : El comprobante se envió a ana.perez@correo.example."_qs.arg(first),
                        u"CID: %1  : Error = No se encontró el reporte para el talonario asignado."_qs.arg(untemplated),
                        u"CID: %1 = Enviando comprobante."_qs.arg(third),
-                       u"CID: %1  : "_qs.arg(third),
+                       u"CID: %1  : El comprobante se envió a ana.perez@correo.example."_qs.arg(third),
                    }));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes.last().text, u"Finalizó el envío de comprobantes."_qs);
