@@ -252,6 +252,8 @@ void TwndCliCtasMovCA::createInterestPanel()
     cbCbtesTipos->SetListFieldNames(QStringLiteral("CBTE_DSCR"));
     cbCbtesTipos->SetClearKey(Qt::Key_Delete);
     edFecImput = CreateComponent<TDateEdit>(QStringLiteral("edFecImput"), pnlGenerar);
+    // The panel's stretching neighbours would squeeze the date to its year.
+    edFecImput->setMinimumWidth(edFecImput->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     pgbGenerar = new QProgressBar(pnlGenerar);
     pgbGenerar->setObjectName(QStringLiteral("pgbGenerar"));
     auto* generate = new QPushButton(QStringLiteral("Generar"), pnlGenerar);

@@ -24,6 +24,8 @@
 
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,6 +166,16 @@ TEST_F(CliCtasMovCATest, APeriodTypedAsDigitsReadsAsItsDates)
     window->acQryExec->Execute();
     EXPECT_EQ(window->lbSaldoIni->text(), u"Saldo al 31/10/2026"_qs);
     EXPECT_EQ(column(*window->tbCtasMov, "SALDO"), QStringList{u"1500"_qs});
+}
+
+// In a window of 1,000 pixels the imputation date shows whole, not just its year.
+TEST_F(CliCtasMovCATest, TheImputationDateShowsWholeInANarrowWindow)
+{
+    window->resize(1000, 700);
+    window->edFecImput->setText(u"18/12/2026"_qs);
+    QApplication::processEvents();
+    const QFontMetrics metrics(window->edFecImput->font());
+    EXPECT_GT(window->edFecImput->contentsRect().width(), metrics.horizontalAdvance(window->edFecImput->text()));
 }
 
 // "Generar" hands the selected accounts in the order the clerk chose them,
