@@ -233,6 +233,28 @@ TEST_F(CbteAnulacionTest, AnElectronicInvoiceIsRevertedOnceByACreditNote)
     EXPECT_EQ(lastCreditNote(), note);
 }
 
+// A clerk outside the annulment group is told the failure and, after it,
+// the server's reason: the right that is missing.
+TEST_F(CbteAnulacionTest, AReversalRefusedForTheRightTellsWhy)
+{
+    const int invoice = demoAuthorised(8);
+    ASSERT_GT(invoice, 0);
+    exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2})});
+    const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+    ::UserSession().SID = md->CallLogin(u"admin"_qs, AdminPassword, info)[0].toString();
+    md->SetSessionOnModules();
+    consult(u"25/11/2026"_qs, u"25/11/2026"_qs);
+    select(invoice);
+    window->acFE_CbteAnular->trigger();
+    QStringList shown;
+    for (const auto& box : boxes.boxes)
+        shown.append(box.text);
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[1], u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
+    EXPECT_TRUE(shown[2].contains(u"grupo de anulaciones"_qs)) << shown[2].toStdString();
+    EXPECT_EQ(state(invoice), 1);
+}
+
 // An invoice of a definition of its own, as the demo's rent invoice, is
 // reverted as any electronic invoice.
 TEST_F(CbteAnulacionTest, ARentInvoiceIsRevertedByACreditNote)
