@@ -127,6 +127,7 @@ void TPageControl::tabVisibilityChanged()
         m_hiddenForNoTabs = false;
         show();
     }
+    emit visibleTabsChanged();
 }
 
 #include "moc_PageControl.cpp"

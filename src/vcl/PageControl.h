@@ -51,6 +51,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // A tab was hidden or shown.
+    void visibleTabsChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

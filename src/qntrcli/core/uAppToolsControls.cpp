@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
+namespace AppToolsControlsUnit {
+
+const char* const NumberingMode = "qntrTabNumbering";
+
+void numberVisibleTabs(TPageControl* PageControl, int Mode)
 {
     int number = 0;
     for (TTabSheet* page : PageControl->Pages()) {
@@ -21,6 +25,21 @@ void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
         page->SetCaption(QStringLiteral("&%1. %2").arg(mark, QString(page->Caption()).remove(previousMark)));
         ++number;
     }
+}
+
+} // namespace AppToolsControlsUnit
+
+void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
+{
+    using namespace AppToolsControlsUnit;
+    // Forms hide tabs after numbering them (a voucher without values, the
+    // form's permissions): the numbers follow, so Alt+1, Alt+2... stay in order.
+    if (!PageControl->property(NumberingMode).isValid())
+        QObject::connect(PageControl, &TPageControl::visibleTabsChanged, PageControl, [PageControl] {
+            numberVisibleTabs(PageControl, PageControl->property(NumberingMode).toInt());
+        });
+    PageControl->setProperty(NumberingMode, Mode);
+    numberVisibleTabs(PageControl, Mode);
     SelectFirstVisibleTab(PageControl);
 }
 

@@ -40,6 +40,27 @@ TEST(SetTabCaptionNumbers, NumbersOnlyTheVisibleTabsAndActivatesTheFirst)
     }
 }
 
+// A form hides tabs after numbering them: the visible ones are numbered
+// again in order, without moving the clerk off the tab he is on.
+TEST(SetTabCaptionNumbers, TabsHiddenOrShownLaterAreNumberedInOrder)
+{
+    ThreePages control;
+    SetTabCaptionNumbers(&control.pages, 0);
+    control.pages.SetActivePage(control.page(2));
+    control.page(1)->SetTabVisible(false);
+    EXPECT_EQ(control.page(0)->Caption(), QStringLiteral("&1. Datos"));
+    EXPECT_EQ(control.page(2)->Caption(), QStringLiteral("&2. Notas"));
+    EXPECT_EQ(control.pages.ActivePage(), control.page(2));
+    control.page(1)->SetTabVisible(true);
+    EXPECT_EQ(control.page(1)->Caption(), QStringLiteral("&2. Cuenta"));
+    EXPECT_EQ(control.page(2)->Caption(), QStringLiteral("&3. Notas"));
+
+    // Tabs never numbered stay as they are.
+    ThreePages plain;
+    plain.page(0)->SetTabVisible(false);
+    EXPECT_EQ(plain.page(1)->Caption(), QStringLiteral("Cuenta"));
+}
+
 TEST(SetTabCaptionNumbers, FindsPagesByNameAndSurvivesNoVisibleTab)
 {
     ThreePages control;

@@ -91,6 +91,27 @@ TEST_F(CustomCbteViewTest, TheCaptionNamesTheVoucherAndItsWebId)
     });
 }
 
+// A voucher without values, due dates or electronic data hides their tabs
+// after the footer was numbered: the tabs left read 1, 2, 3... in order, so
+// each Alt+digit reaches the tab it names.
+TEST_F(CustomCbteViewTest, TheTabsLeftAfterHidingSomeAreNumberedInOrder)
+{
+    const int invoice = insert(1, 803);
+    view(invoice, [&](TdlgCustomCbteView& viewer) {
+        EXPECT_FALSE(viewer.tsValores->TabVisible());
+        QStringList marks;
+        QStringList expected;
+        for (TTabSheet* page : viewer.pcCbtePie->Pages())
+            if (page->TabVisible()) {
+                marks.append(page->Caption().section(u' ', 0, 0));
+                expected.append(u"&%1."_qs.arg(expected.size() + 1));
+            }
+        EXPECT_GT(marks.size(), 3);
+        EXPECT_EQ(marks, expected);
+        EXPECT_EQ(viewer.pcCbtePie->ActivePage()->Caption(), u"&1. Totales"_qs);
+    });
+}
+
 // Without itemised VAT the tax rows stay out and the total equal to the
 // subtotal is dropped from the viewer's copy; with MostrarImptos every row
 // shows, taxes their tax and the rest their taxable base. The server's
