@@ -326,6 +326,15 @@ void insertLiquidationReport(Database& database)
                   {LiquidationReport, Preview, NoMail, LiquidationDefinition});
 }
 
+// The demo's agreement with automatic debits schedules them at the server's
+// test provider, number 1, so its liquidations offer the debits and their
+// results. A database whose provider was set since keeps its own.
+void payThroughTestProvider(Database& database)
+{
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = '1' WHERE PARAM = 'ApiPagoDigitalID' AND VALOR = '-1' "
+                  "AND EXISTS (SELECT 1 FROM CONVENIOS WHERE PAGO_DIGITAL = 'S')"_qs);
+}
+
 } // namespace LiquidationSchemaDetail
 
 void AddLiquidationMigrations(Migrations& migrations)
@@ -360,5 +369,8 @@ void AddLiquidationMigrations(Migrations& migrations)
     MigrationStep edits;
     edits.version = 6;
     edits.addedColumns = {{&Tables::CbteLiq(), u"USR_ID"_qs}, {&Tables::CbteLiq(), u"CONFIRMADO"_qs}};
-    migrations.add(u"liquidations"_qs, {schema, demo, report, codes, numbers, edits});
+    MigrationStep digitalPayment;
+    digitalPayment.version = 7;
+    digitalPayment.code = payThroughTestProvider;
+    migrations.add(u"liquidations"_qs, {schema, demo, report, codes, numbers, edits, digitalPayment});
 }

@@ -182,6 +182,14 @@ TEST_P(LiquidationsTest, TheSimulatedProviderSchedulesAndCancelsPerAccount)
               3);
 }
 
+// The demo's liquidations can schedule their members' debits: the system
+// names the server's test provider (1), which takes a demo member's debit.
+TEST_P(LiquidationsTest, TheDemoNamesTheTestProviderForAutomaticDebits)
+{
+    EXPECT_EQ(db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'ApiPagoDigitalID'"_qs).toString(), u"1"_qs);
+    EXPECT_TRUE(schedule(liquidation(1, {u"A000091"_qs}), u"A000091"_qs)[0].toBool());
+}
+
 // Annulled, rejected and final liquidations schedule nothing; cancelling
 // stays open to every state.
 TEST_P(LiquidationsTest, SchedulingIsRefusedInTheStatesThatCloseALiquidation)
