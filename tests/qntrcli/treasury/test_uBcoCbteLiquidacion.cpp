@@ -195,8 +195,8 @@ TEST_F(BcoCbteLiquidacionTest, TheSavedLiquidationPaysByInternalReceiptsAndItsAn
 }
 
 // A line that does not parse, one over the reader's cap, a key found
-// nowhere and a debit the bank rejected are logged with their numbers; the
-// rest are kept.
+// nowhere and a debit the bank rejected are logged with their numbers in the
+// file, the bank's heading being line 1; the rest are kept.
 TEST_F(BcoCbteLiquidacionTest, BadLinesAreLoggedByNumberAndTheRestKept)
 {
     const int good = voucher(9421, 100), rejected = voucher(9422, 100);
@@ -204,8 +204,8 @@ TEST_F(BcoCbteLiquidacionTest, BadLinesAreLoggedByNumberAndTheRestKept)
            + line(999999, "100") + line(rejected, "5000", "05"));
     EXPECT_EQ(rows().RecordCount(), 1);
     const QString log = MDC().tbCbtePrcLogs->FieldByName(u"LOG_MSG"_qs)->AsString();
-    for (const char* expected : {"Ln 1. Línea no válida", "Ln 2. La línea supera", "Ln 4. [Clave: 0000999999] No se encontró",
-                                 "Ln 5. [Clave: ", "Débito rechazado por el banco (código 05)",
+    for (const char* expected : {"Ln 2. Línea no válida", "Ln 3. La línea supera", "Ln 5. [Clave: 0000999999] No se encontró",
+                                 "Ln 6. [Clave: ", "Débito rechazado por el banco (código 05)",
                                  "Registros agregados a la liquidación: 1"})
         EXPECT_THAT(log.toStdString(), ::testing::HasSubstr(expected));
 }
