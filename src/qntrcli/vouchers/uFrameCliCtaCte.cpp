@@ -262,6 +262,7 @@ void TfrmCliCtaCte::buildPendingTab()
     tvCliCtaDet->SetMultiSelect(true);
     tvCliCtaDet->SetFooterVisible(true);
     tvCliCtaDet->SetGroupFields({QStringLiteral("CbteParentAux")});
+    tvCliCtaDet->SetGroupFootersVisible(true);
     chkCbteSaldo->setText(QStringLiteral(" Sólo comprobantes con saldo > 0 "));
     auto* preview = new QToolButton(tsCtaDet);
     preview->setDefaultAction(acPreviewCbtes);

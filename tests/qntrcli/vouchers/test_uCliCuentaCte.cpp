@@ -17,6 +17,7 @@
 #include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridRowMap.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -217,19 +218,30 @@ TEST_F(CliCuentaCteTest, TheDemoClientsStatementMatchesItsVouchers)
         GridTableView& pending = *frame.tvCliCtaDet;
         EXPECT_EQ(pending.FooterSummaryValue(pending.ColumnByFieldName(u"SALDO"_qs)).toCurrency(), total);
         EXPECT_EQ(frame.edTotSaldo->text(), u"1.250,00"_qs);
-        // Each under its principal, named in words, its balance as money.
+        // Each under its principal, named in words, its balance as money;
+        // the principal's footer sums amounts and balances and averages the
+        // days late under their columns.
         const QAbstractItemModel& rows = *pending.model();
-        const int balance = pending.ColumnByFieldName(u"SALDO"_qs);
-        QStringList groups, balances;
+        const GridRowMap& map = pending.DataController()->RowMap();
+        const auto cell = [&](int r, const char* field) {
+            return rows.index(r, pending.ColumnByFieldName(QString::fromLatin1(field))).data().toString();
+        };
+        QStringList groups, balances, footers;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString text = rows.index(r, 0).data().toString();
-            if (text.startsWith(u"Comprobante Principal :"_qs))
+            if (map.GroupAt(r)) {
+                const QString text = rows.index(r, 0).data().toString();
+                EXPECT_TRUE(text.startsWith(u"Comprobante Principal :"_qs)) << text.toStdString();
+                EXPECT_FALSE(text.contains(u"Suma"_qs)) << text.toStdString();
                 groups.append(text);
-            else
-                balances.append(rows.index(r, balance).data().toString());
+            } else if (map.FooterAt(r)) {
+                footers.append(cell(r, "IMPORTE") + u" | "_qs + cell(r, "SALDO") + u" | "_qs + cell(r, "DiasAtraso"));
+            } else {
+                balances.append(cell(r, "SALDO"));
+            }
         }
-        EXPECT_EQ(groups.size(), 2) << rows.index(0, 0).data().toString().toStdString();
+        EXPECT_EQ(groups.size(), 2);
         EXPECT_EQ(balances, (QStringList{u"450,00"_qs, u"800,00"_qs}));
+        EXPECT_EQ(footers, (QStringList{u"1.000,00 | 450,00 | 32"_qs, u"800,00 | 800,00 | 0"_qs}));
 
         frame.pcCtaCte->setCurrentIndex(2);
         TClientDataSet& favour = *mdq->tbBzoCbtesFavor;
