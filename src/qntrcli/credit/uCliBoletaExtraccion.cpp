@@ -298,7 +298,7 @@ void TdlgCliBoletaExtraccion::AfterShow()
 bool TdlgCliBoletaExtraccion::IsDataModified()
 {
     return TdlgCustomCbteCli::IsDataModified() || (frmValores && !frmValores->IsEmpty())
-           || ReceiptSupport::IsSaldosModified();
+           || ReceiptSupport::IsSaldosModifiedSince(m_saldosLoadedAt);
 }
 
 void TdlgCliBoletaExtraccion::CheckPagoTotal(bool) { TdlgCustomCbteCli::CheckPagoTotal(true); }
@@ -366,6 +366,7 @@ void TdlgCliBoletaExtraccion::LoadSaldos(int CLI_ID, int CTA_ID)
     tvCbtes->SetFilterCriteria(ReceiptSupport::VencFilter(fecha));
     tvCbtes->SortByColumn(tvCbtes->ColumnByFieldName(QStringLiteral("FEC_VENC")), Qt::AscendingOrder);
     MDC().tbCbteSaldos->First();
+    m_saldosLoadedAt = MDC().tbCbteSaldos->SavePoint();
 }
 
 void TdlgCliBoletaExtraccion::toggleFilter()

@@ -96,4 +96,7 @@ private:
 
     std::unique_ptr<TCbteSaldos> m_cbteSaldos;
     bool m_filterOn = false;
+    // The balances' save point once loaded: the opener picks the account, so
+    // they load before the clerk does anything.
+    int m_saldosLoadedAt = 0;
 };

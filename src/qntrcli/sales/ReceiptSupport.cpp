@@ -174,6 +174,12 @@ bool IsSaldosModified()
     return owed.Active() && !owed.IsEmpty() && owed.ChangeCount() > 0;
 }
 
+bool IsSaldosModifiedSince(int LoadedAt)
+{
+    TFBClientDataSet& owed = *MDC().tbCbteSaldos;
+    return owed.Active() && !owed.IsEmpty() && owed.SavePoint() != LoadedAt;
+}
+
 int ImputKeyOf(const QKeyEvent& Event)
 {
     // The plus and minus keys of the main block and of the numeric pad alike.

@@ -62,6 +62,9 @@ Currency OpenSaldosFavor(int PrcID, int BzoID, int CliID, int CtaID);
 void CloseSaldos();
 // The owed list is not empty and has changes pending.
 bool IsSaldosModified();
+// The owed list is not empty and changed after its log stood at LoadedAt:
+// working the balances out edits every row, which is no change of the clerk's.
+bool IsSaldosModifiedSince(int LoadedAt);
 
 // ---- the owed grid
 

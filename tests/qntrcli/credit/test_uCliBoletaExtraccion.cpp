@@ -4,7 +4,9 @@
 #include "qntrcli/credit/uCliBoletaExtraccion.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "vcl/Actions.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -120,6 +122,46 @@ TEST_F(CliBoletaExtraccionTest, WithoutImputationsOrBeforeTheDueDateNothingIsPai
     dialog->ImputarItem(true);
     ASSERT_TRUE(locate("2026-12-16"));
     EXPECT_EQ(imputed(), Currency());
+}
+
+// Opened for the browser's account, the balances load before the clerk does
+// anything: «Cerrar» then closes without asking. Imputing one asks, and No
+// keeps the imputation.
+TEST_F(CliBoletaExtraccionTest, ClosingAsksOnlyOnceTheClerkImputed)
+{
+    const auto isPayment = [](QWidget* window) { return qobject_cast<TdlgCliBoletaExtraccion*>(window) != nullptr; };
+    const auto questions = [&] {
+        return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](const RecordingMessageBoxes::Box& box) {
+            return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
+        });
+    };
+    const auto close = [](TdlgCliBoletaExtraccion& shown) {
+        QTest::mouseClick(shown.findChild<TButton*>(u"btnClose"_qs), Qt::LeftButton);
+    };
+    int modal = -1;
+    DriveModal([&] { modal = TdlgCliBoletaExtraccion::NewCbte(Payment, fixedTerm); }, isPayment,
+               [&](QWidget* window) { close(*qobject_cast<TdlgCliBoletaExtraccion*>(window)); });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 0) << "nothing imputed";
+
+    DriveModal([&] { modal = TdlgCliBoletaExtraccion::NewCbte(Payment, fixedTerm); }, isPayment,
+               [&](QWidget* window) {
+                   auto& shown = *qobject_cast<TdlgCliBoletaExtraccion*>(window);
+                   ASSERT_TRUE(locate("2026-10-04"));
+                   shown.tvCbtes->setFocus();
+                   QTest::keyClick(shown.tvCbtes, Qt::Key_Plus);
+                   ASSERT_TRUE(locate("2026-10-04"));
+                   ASSERT_EQ(imputed(), Currency::fromInt(3000));
+                   boxes.answers = {mrNo};
+                   close(shown);
+                   EXPECT_EQ(questions(), 1);
+                   EXPECT_TRUE(shown.isVisible()) << "No keeps the payment";
+                   EXPECT_EQ(shown.edTotPago->text(), u"3.000,00"_qs);
+                   boxes.answers = {mrYes};
+                   close(shown);
+               });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 2);
 }
 
 // On a 1366x768 screen less a title bar and a task bar every owed voucher
