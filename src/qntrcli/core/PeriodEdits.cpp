@@ -1,6 +1,7 @@
 #include "qntrcli/core/PeriodEdits.h"
 
 #include "common/Conversions.h"
+#include "common/Exceptions.h"
 #include "midas/FieldText.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "vcl/TextEdits.h"
@@ -14,6 +15,22 @@ TDateTime TypedPeriodDate(const TDateEdit& Edit)
     // no date raises the short format's own message.
     TDateTime date;
     return TryTypedTextToDate(text, date) ? date : StrToDate(text);
+}
+
+void FocusRefusedDate(TDateEdit& Edit)
+{
+    Edit.setFocus(Qt::OtherFocusReason);
+    Edit.selectAll();
+}
+
+TDateTime TypedDateOrFocus(TDateEdit& Edit)
+{
+    try {
+        return TypedPeriodDate(Edit);
+    } catch (const Exception&) {
+        FocusRefusedDate(Edit);
+        throw;
+    }
 }
 
 PeriodRange TypedPeriod(const TDateEdit& From, const TDateEdit& To)

@@ -17,5 +17,11 @@ struct PeriodRange
 // the clerk never asked for.
 TDateTime TypedPeriodDate(const TDateEdit& Edit);
 
+// The refused box is the clerk's again, its text selected for the next
+// typing to replace rather than extend.
+void FocusRefusedDate(TDateEdit& Edit);
+// TypedPeriodDate, a refused box focused as FocusRefusedDate leaves it.
+TDateTime TypedDateOrFocus(TDateEdit& Edit);
+
 // The period of From and To; a period that ends before it starts is refused.
 PeriodRange TypedPeriod(const TDateEdit& From, const TDateEdit& To);

@@ -242,23 +242,9 @@ bool TLiqEditDialog::IsDataModified()
 
 // A day that does not exist is refused in words: read as none, the clerk
 // would be asked for a date already typed.
-TDateTime TLiqEditDialog::FecPagos() const
-{
-    try {
-        return TypedPeriodDate(*edFecPagos);
-    } catch (const Exception&) {
-        focusFecPagos();
-        throw;
-    }
-}
+TDateTime TLiqEditDialog::FecPagos() const { return TypedDateOrFocus(*edFecPagos); }
 
-// The refused box is the clerk's again, its text selected for the next
-// typing to replace rather than extend.
-void TLiqEditDialog::focusFecPagos() const
-{
-    edFecPagos->setFocus(Qt::OtherFocusReason);
-    edFecPagos->selectAll();
-}
+void TLiqEditDialog::focusFecPagos() const { FocusRefusedDate(*edFecPagos); }
 
 int TLiqEditDialog::chosenState() const
 {

@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/PeriodEdits.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsDates.h"
@@ -616,7 +617,6 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     const Variant definition = named ? tbCbtesLiq->FieldByName(QStringLiteral("LIQ_SRV_CBTEDEF_ID"))->Value()
                                      : cbCbteDef->EditValue();
     const int cbteDefID = definition.isEmptyOrNull() ? -1 : definition.toInt();
-    const TDateTime due = TypedDate(edFecVenc->text());
     const Variant rate = cbTasaPunit->EditValue();
     const int rateID = rate.isEmptyOrNull() ? -1 : rate.toInt();
     Currency ratePercent;
@@ -642,6 +642,8 @@ void TCustomEmpCbteLiq::acFacturarExecute()
         MsgInfo(QStringLiteral("Antes debe seleccionar el punto de venta."));
         return;
     }
+    // A day that does not exist is refused as such, not as a due date before the issue.
+    const TDateTime due = TypedDateOrFocus(*edFecVenc);
     if (due.value() <= 0 || issue.toMSecs() > due.toMSecs()) {
         MsgInfo(named ? QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha de emisión.")
                       : QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha actual."));
