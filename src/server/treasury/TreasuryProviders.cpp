@@ -130,12 +130,15 @@ std::shared_ptr<const ProviderDecl> AccountValuesProvider()
         .build();
 }
 
+// A type that takes existing values is named with the state they are taken
+// in ("Cheque de terceros - En cartera"): it tells the clerk which values the
+// picker offers, and two rules of one type differ by it.
 std::shared_ptr<const ProviderDecl> ValueTypesProvider()
 {
     return ProviderBuilder(u"prValTipos", Tables::ValEstEvol(), u"R")
         .take({u"VALESTEVOL_ID", u"VAL_TIPO_ID"})
         .join(u"JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = R.VAL_TIPO_ID "
-              "LEFT JOIN VAL_ESTADOS E ON E.VAL_EST_ID = R.VALEST_FIN_ID "
+              "LEFT JOIN VAL_ESTADOS E ON E.VAL_EST_ID = R.VALEST_INI_ID "
               "LEFT JOIN CTAS_TIPOS T ON T.CTA_TIPO_ID = R.CTA_TIPO_ID")
         .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
         .take({u"VALEST_INI_ID", u"VALEST_FIN_ID", u"CTA_TIPO_ID", u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID",

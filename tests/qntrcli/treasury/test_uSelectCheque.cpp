@@ -64,15 +64,16 @@ protected:
     }
 };
 
-// A type taking cheques from a state opens the picker on the clerk's box;
-// the one cheque found is chosen and added in the rule's final state, picked
-// again it is not added twice, and it cannot be edited, only deleted.
+// A type taking cheques from a state is named with that state and opens the
+// picker on the clerk's box; the one cheque found is chosen and added in the
+// rule's final state, picked again it is not added twice, and it cannot be
+// edited, only deleted.
 TEST_F(SelectChequeTest, ACashBoxChequeIsPickedOnceAndOnlyDeletedAfterwards)
 {
     const int cheque = chequeInBox(userBox, u"12345678"_qs, u"10000"_qs);
     frame->OpenData(DepositProcess);
     selectType(2);
-    EXPECT_EQ(mdc->tbValTipos->FieldByName(u"ValorTipoEstado"_qs)->AsString(), u"Cheque de terceros - Depositado"_qs);
+    EXPECT_EQ(mdc->tbValTipos->FieldByName(u"ValorTipoEstado"_qs)->AsString(), u"Cheque de terceros - En cartera"_qs);
 
     EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
         EXPECT_EQ(picker.Caption(), u"Cheques"_qs);
