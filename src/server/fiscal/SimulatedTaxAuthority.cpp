@@ -78,6 +78,7 @@ struct StoredVoucher
     int number = 0;
     QString cae;
     QDate issued;
+    QDate due; // null when the voucher has none
     int afipType = 0;
     int state = 0;
 };
@@ -88,12 +89,13 @@ std::optional<StoredVoucher> storedVoucher(Database& database, qint64 cbteId)
     database.select(
         u"SELECT c.TAL_ID, t.WEB_SERV_ID, c.CBTE_LETRA, c.CBTE_PTOVTA, c.CBTE_NRO, c.CAE, c.FEC_EMISION, "
         "(SELECT MIN(l.AFIP_CBTETIPO_ID) FROM CBTE_TIPOS_LETRAS l WHERE l.CBTETIPO_ID = c.CBTETIPO_ID "
-        "AND l.CBTE_LETRA = c.CBTE_LETRA), c.CBTE_EST_ID FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+        "AND l.CBTE_LETRA = c.CBTE_LETRA), c.CBTE_EST_ID, c.FEC_VENC FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
         "WHERE c.CBTE_ID = ?"_qs,
         {cbteId}, [&](const QSqlQuery& row) {
             found = StoredVoucher{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString().trimmed(),
                                   row.value(3).toInt(), row.value(4).toInt(), row.value(5).toString().trimmed(),
-                                  dateOf(row.value(6)), row.value(7).toInt(), row.value(8).toInt()};
+                                  dateOf(row.value(6)), dateOf(row.value(9)), row.value(7).toInt(),
+                                  row.value(8).toInt()};
         });
     return found;
 }
@@ -132,6 +134,10 @@ QString refusalReason(Database& database, int serviceId, qint64 cbteId, const st
         return u"El tipo de comprobante no tiene código de la A.F.I.P."_qs;
     if (voucher->number < 1)
         return u"El comprobante no tiene número."_qs;
+    // The agency refuses a payment due before the voucher exists.
+    if (voucher->due.isValid() && voucher->due < voucher->issued)
+        return u"La fecha de vencimiento del pago (%1) es anterior a la de emisión del comprobante (%2): no se "
+               "autoriza."_qs.arg(dayText(voucher->due), dayText(voucher->issued));
     if (database.scalar(u"SELECT COUNT(*) FROM PC_USR_TAL WHERE USR_ID = ? AND TAL_ID = ?"_qs, {userId, voucher->talId})
             .toInt()
         == 0)

@@ -89,6 +89,8 @@ TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarco
     const int last = call(67, {WebService, FacturaA, 8})[1].toInt();
     const int first = voucher(m_bookA, u"A"_qs, last + 1);
     const int second = voucher(m_bookA, u"A"_qs, last + 2, u"2026-12-28"_qs);
+    // Due the day it is issued is no refusal.
+    db().exec(u"UPDATE CBTES SET FEC_VENC = FEC_EMISION WHERE CBTE_ID = ?"_qs, {second});
     const Variant one = call(65, {WebService, first});
     const Variant two = call(65, {WebService, second});
     for (const Variant& reply : {one, two}) {
@@ -141,6 +143,8 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
     const int refusedPoint = voucher(m_bookA, u"A"_qs, 8);
     const int annulled = voucher(m_bookA, u"A"_qs, 11);
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {annulled});
+    const int dueBefore = voucher(m_bookA, u"A"_qs, 12);
+    db().exec(u"UPDATE CBTES SET FEC_VENC = '2026-05-03' WHERE CBTE_ID = ?"_qs, {dueBefore});
     const struct
     {
         const char* what;
@@ -159,6 +163,9 @@ TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
         {"a book the clerk does not have", WebService, unassigned,
          u"El usuario no tiene asignado el talonario del comprobante."_qs},
         {"an annulled voucher", WebService, annulled, u"El comprobante está anulado: no se autoriza."_qs},
+        {"due before its issue", WebService, dueBefore,
+         u"La fecha de vencimiento del pago (03/05/2026) es anterior a la de emisión del comprobante (04/05/2026): "
+         "no se autoriza."_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
