@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <exception>
+
 namespace ArtProvImportUnit {
 
 TFBClientDataSet& artProv() { return *ArticleModules::MDA().tbArtProv; }
@@ -201,12 +203,17 @@ void TArtProvImport::undoRecord()
 void TArtProvImport::AfterImport()
 {
     using namespace ArtProvImportUnit;
+    std::exception_ptr refused;
     try {
         CheckApplyUpdates(artProv(), 0, true);
     } catch (const ECliError& E) {
         m_log.Add(E.message());
+        refused = std::current_exception();
     }
     if (!m_log.IsEmpty())
         m_log.Save(LogFileName());
     TCustomImport::AfterImport();
+    // Nothing of the run was saved: a full bar alone would read as success.
+    if (refused)
+        std::rethrow_exception(refused);
 }

@@ -155,8 +155,8 @@ TEST_F(ArtProvImport, RowsAreFoundByEitherCodeAndAnUndoneLinkIsForgotten)
 }
 
 // A step the server refuses (a 150 % discount is below -100) cancels the
-// whole run: the good row before it is not saved either, and the refusal is
-// the log's last line.
+// whole run: the good row before it is not saved either, the clerk is shown
+// the server's refusal, and it is the log's last line.
 TEST_F(ArtProvImport, ARefusedApplySavesNothingAndIsLoggedLast)
 {
     const QString path = writeFile(u"precios.csv"_qs, "YERBA1;YB-1;100;10;0;0;0;0;1;1;S\r\n"
@@ -167,6 +167,8 @@ TEST_F(ArtProvImport, ARefusedApplySavesNothingAndIsLoggedLast)
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV"_qs).toInt(), before);
     const QStringList lines = importLog().split(u"\r\n"_qs);
     ASSERT_EQ(lines.size(), 3) << importLog().toStdString();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, lines[1]);
     EXPECT_EQ(lines[0], u"Línea 2: NOEXISTE : No se encontró el artículo"_qs);
     EXPECT_TRUE(lines[1].startsWith(u"Se ha producido 1 error. "_qs)) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(u"-100"_qs)) << lines[1].toStdString();
