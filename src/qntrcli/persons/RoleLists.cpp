@@ -21,6 +21,11 @@ void BindList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& S
     List.SetProviderName(Provider);
     Source.SetDataSet(&List);
     Form.grdBrowser()->SetDataSource(&Source);
+    AddListColumns(Form, Columns);
+}
+
+void AddListColumns(TCustomSearchBrowser& Form, std::initializer_list<RoleListColumn> Columns)
+{
     for (const RoleListColumn& entry : Columns) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(entry.field);

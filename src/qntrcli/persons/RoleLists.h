@@ -17,6 +17,10 @@ struct RoleListColumn
     const char* caption = nullptr;
 };
 
+// Adds list columns to a search browser's grid. A caption given here shows
+// before the first search, when the provider has not named the fields yet.
+void AddListColumns(TCustomSearchBrowser& Form, std::initializer_list<RoleListColumn> Columns);
+
 // Points a search browser at a list provider of a server module and adds its
 // columns.
 void BindList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& Source, TSharedConnection& Module,

@@ -39,24 +39,28 @@ TdlgSelectCheque::TdlgSelectCheque(QWidget* owner)
     , dsChqByEst(CreateComponent<TDataSource>(QStringLiteral("dsChqByEst")))
     , frmCuenta(CreateComponent<TfrmCuenta>(QStringLiteral("frmCuenta"), pnlData()))
 {
-    BindList(*this, *tbChqByEst, *dsChqByEst, MDC().shcMDC(), QStringLiteral("prChqByEst"), {{"VAL_ID"}});
+    // Titled as the provider names them, so the grid reads the same before
+    // the first search as after it.
+    BindList(*this, *tbChqByEst, *dsChqByEst, MDC().shcMDC(), QStringLiteral("prChqByEst"), {{"VAL_ID", "Id."}});
     GridColumn tick;
     tick.fieldName = QStringLiteral("SELEC");
     tick.caption = QStringLiteral("Selec.");
     tick.checkColumn = true;
     tick.editable = true;
     grdBrowser()->AddColumn(tick);
-    grdBrowser()->AddFieldColumns({"NRO_CHQ", "FEC_EMISION"});
-    GridColumn due;
-    due.fieldName = QStringLiteral("FEC_CD");
-    due.caption = QStringLiteral("Fec. Venc.");
-    grdBrowser()->AddColumn(due);
-    grdBrowser()->AddFieldColumns(
-        {"FECHA", "IMPORTE", "VAL_ESTADO", "BENEF_CHQ", "BCO_NRO_CTA", "BCO_NRO_SUC", "COD_BCO", "RZ_SOC", "CP"});
-    GridColumn account;
-    account.fieldName = QStringLiteral("CTA_ID");
-    account.caption = QStringLiteral("CtaID");
-    grdBrowser()->AddColumn(account);
+    AddListColumns(*this, {{"NRO_CHQ", "Nº Cheque"},
+                           {"FEC_EMISION", "Fec. Emisión"},
+                           {"FEC_CD", "Fec. Venc."},
+                           {"FECHA", "Fec. Cobro"},
+                           {"IMPORTE", "Importe"},
+                           {"VAL_ESTADO", "Estado"},
+                           {"BENEF_CHQ", "Beneficiario"},
+                           {"BCO_NRO_CTA", "Nº Cuenta"},
+                           {"BCO_NRO_SUC", "Nº Suc."},
+                           {"COD_BCO", "Cód. Banco"},
+                           {"RZ_SOC", "Banco"},
+                           {"CP", "C.P."},
+                           {"CTA_ID", "CtaID"}});
     tbChqByEst->Params().CreateParam(ftSmallint, QStringLiteral("VAL_EST_ID"), TParamType::Input);
     tbChqByEst->Params().CreateParam(ftSmallint, QStringLiteral("PRC_ID"), TParamType::Input);
     // The tick is the clerk's own: the list is never saved.

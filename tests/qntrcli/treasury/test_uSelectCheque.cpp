@@ -130,8 +130,9 @@ TEST_F(SelectChequeTest, AcceptingWithNoChequeTickedKeepsThePickerOpen)
 }
 
 // By keyboard alone: the picker opens on the clerk's box with the search box
-// at hand, Enter there lists the box's cheques under their captions, and F10
-// takes the one found.
+// at hand and its columns titled, Enter there lists the box's cheques under
+// the same captions, the provider's names of the fields, and F10 takes the
+// one found.
 TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
 {
     const int cheque = chequeInBox(userBox, u"333"_qs, u"300"_qs);
@@ -141,10 +142,25 @@ TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         ASSERT_TRUE(picker.isAncestorOf(focused));
+        GridTableView& grid = *picker.grdBrowser();
+        const auto headers = [&] {
+            QStringList shown;
+            for (int column = 0; column < grid.model()->columnCount(); ++column)
+                if (!grid.isColumnHidden(column))
+                    shown.append(grid.model()->headerData(column, Qt::Horizontal).toString());
+            return shown;
+        };
+        ASSERT_FALSE(picker.tbChqByEst->Active());
+        const QStringList unlisted = headers();
+        EXPECT_FALSE(unlisted.contains(QString())) << unlisted.join(u'|').toStdString();
         QTest::keyClick(focused, Qt::Key_Return);
         ASSERT_EQ(picker.tbChqByEst->RecordCount(), 1);
+        EXPECT_EQ(headers(), unlisted);
+        for (const GridColumn& column : grid.Columns())
+            if (const TField* field = picker.tbChqByEst->FindField(column.fieldName);
+                field && field->DisplayLabel() != field->FieldName())
+                EXPECT_EQ(column.caption, field->DisplayLabel());
         // Each column under a caption a clerk reads, the amount as money.
-        GridTableView& grid = *picker.grdBrowser();
         const auto header = [&](const char* field) {
             return grid.model()->headerData(grid.ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal).toString();
         };
