@@ -14,8 +14,8 @@
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/credit/AecDueRange.h"
 #include "qntrcli/credit/uCbteEdit.h"
-#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
+#include "qntrcli/datamodules/LoanDefinitions.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDQ.h"
@@ -131,8 +131,8 @@ void TdlgCbteAecFiltro::InitForm()
     TFBClientDataSet& lines = *mdl.List(QStringLiteral("tbLineaCredito"));
     lines.Close();
     lines.ClearConditions();
-    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"),
-                       Variant::arrayOf({3, 5, 4, ChequeBackedAidDefinition(), 42}), coInList, false);
+    // The lines of the loans the list can show.
+    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"), LoanDefinitions(), coInList, false);
     lines.Open();
     TFBClientDataSet& classes = *mdl.List(QStringLiteral("tbCbtesClasif"));
     classes.Close();

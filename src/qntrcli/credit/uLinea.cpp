@@ -13,6 +13,7 @@
 #include "qntrcli/credit/uLineaReportes.h"
 #include "qntrcli/credit/uLineaTasas.h"
 #include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
+#include "qntrcli/datamodules/LoanDefinitions.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -40,11 +41,10 @@ namespace LineaUnit {
 
 const QString Placeholder = QStringLiteral("< Ingrese aquí la descripción >");
 
-// Voucher definitions the editor knows by number; the cheque-backed aid's
-// is the one its process issues.
+// Voucher definitions the editor knows by number; the aids it tells apart are
+// found by the processes that issue them.
 enum : int {
-    DefWeb3 = 3,
-    DefWeb42 = 42,
+    DefNoWithholdings = 42,
     DefNoServiceRate = 50,
     DefFixedTerm = 59,
     DefFixedTermCapital = 23,
@@ -390,7 +390,7 @@ void TdlgLinea::SetControlesPorTipo()
     edDiasMax->setEnabled(fixedTerm);
     // Only a cheque-backed aid waits for its cheque to be credited.
     edDiasMinVenc->setEnabled(IsChequeBackedAidDefinition(definition));
-    const bool web = definition == DefWeb3 || definition == DefWeb42;
+    const bool web = IsOnlineAidDefinition(definition);
     chkWeb->setEnabled(web);
     if (!web && editing && DataSet()->State() != dsBrowse
         && DataSet()->FieldByName(QStringLiteral("WEB_ENABLED"))->AsString() != u"N")
@@ -501,7 +501,7 @@ void TdlgLinea::SetCptosPorTipo()
     case 6:
         remove([definition](const TClientDataSet& row) {
             return intOf(row, "ART_ID") == 1 || intOf(row, "ART_ID") == 11 || isFixedTermCapital(row)
-                   || (definition == DefWeb42 && isWithholding(row));
+                   || (definition == DefNoWithholdings && isWithholding(row));
         });
         if (definition != DefNoServiceRate)
             add(ServiceRate);
@@ -585,7 +585,7 @@ void TdlgLinea::PostData()
     if (flag("WEB_ENABLED")) {
         if (!flag("CUOTAS_IGUALES"))
             RaiseCliError(QStringLiteral("Los líneas marcadas para uso en canales electrónicos deben tener cuotas iguales."));
-        if (Definicion() != DefWeb3 && Definicion() != DefWeb42)
+        if (!IsOnlineAidDefinition(Definicion()))
             RaiseCliError(QStringLiteral("Los líneas marcadas para uso en canales electrónicos no están habilitadas para "
                                          "este tipo de comprobante."));
     }

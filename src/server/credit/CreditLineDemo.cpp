@@ -17,7 +17,8 @@ constexpr int LinesProcess = 48;
 constexpr int MembershipDefinition = 4801;
 constexpr int LoanDefinition = 4802;
 constexpr int FixedTermDefinition = 4803;
-// A definition offered on electronic channels.
+// The web line's first definition; the economic aid's demo moves the line
+// onto the aid's own once the aid has its definition.
 constexpr int WebDefinition = 3;
 // The fixed-term certificate, whose lines count days instead of instalments.
 constexpr int CertificateDefinition = 59;

@@ -13,6 +13,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/credit/GuaranteesSchema.h"
+#include "server/credit/LoanProcesses.h"
 #include "server/credit/SavedMasterKeys.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/vouchers/CreditLineCalls.h"
@@ -169,7 +170,11 @@ void lineRule(ApplyRow& row)
         if (row.current(u"CUOTAS_IGUALES"_qs).toString() != u"S")
             throw Exception(u"Los líneas marcadas para uso en canales electrónicos deben tener cuotas iguales."_qs);
         const int definition = row.current(u"CBTEDEF_ID"_qs).toInt();
-        if (definition != 3 && definition != 42)
+        if (row.database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID IN (%1)"_qs.arg(
+                                    OnlineAidProcessList()),
+                                {definition})
+                .toInt()
+            == 0)
             throw Exception(u"Los líneas marcadas para uso en canales electrónicos no están habilitadas para este "
                             "tipo de comprobante."_qs);
     }

@@ -193,6 +193,18 @@ void insertRefinanceableAid(Database& database)
         database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Villafañe Estela Noemí')"_qs, {voucher});
 }
 
+// Electronic channels offer the economic aid's lines: the credit lines' demo
+// put its web line on definition 3, a credit note here, before the aid had its
+// definition. It moves while it is as shipped and no voucher uses it.
+void moveWebLineToTheAid(Database& database)
+{
+    database.exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_COD = 'PW' AND CBTEDEF_ID = 3 AND "
+                  "WEB_ENABLED = 'S' AND NOT EXISTS (SELECT 1 FROM CBTES C WHERE C.LN_CRED_ID = "
+                  "LINEAS_CREDITO.LN_CRED_ID) AND EXISTS (SELECT 1 FROM CBTE_DEF D WHERE D.CBTEDEF_ID = ? AND "
+                  "D.PRC_ID = ?)"_qs,
+                  {AidDefinition, AidDefinition, EconomicAidProcess});
+}
+
 } // namespace LoanAidDemoDetail
 
 void AddLoanAidDemoMigrations(Migrations& migrations)
@@ -219,5 +231,8 @@ void AddLoanAidDemoMigrations(Migrations& migrations)
     MigrationStep refinanceable;
     refinanceable.version = 2;
     refinanceable.code = insertRefinanceableAid;
-    migrations.add(u"loan_aid_demo"_qs, {demo, refinanceable});
+    MigrationStep webLine;
+    webLine.version = 3;
+    webLine.code = moveWebLineToTheAid;
+    migrations.add(u"loan_aid_demo"_qs, {demo, refinanceable, webLine});
 }

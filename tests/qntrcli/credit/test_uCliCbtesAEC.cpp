@@ -103,9 +103,11 @@ TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
     }
 }
 
-// The options offer the lines of the loan definitions, the cheque-backed
-// aid's being the one its process issues (7101 in the demo, not 33).
-TEST_F(CliCbtesAECTest, TheOptionsOfferTheChequeBackedAidsLines)
+// The options offer the lines of the loans the list shows, each loan's
+// definition being the one its process issues: the demo's economic aid is 33
+// and its cheque-backed aid 7101, while 3, 4 and 5 are a credit note, a
+// receipt and a delivery note.
+TEST_F(CliCbtesAECTest, TheOptionsOfferTheLinesOfTheLoansListed)
 {
     open();
     QStringList offered;
@@ -118,8 +120,10 @@ TEST_F(CliCbtesAECTest, TheOptionsOfferTheChequeBackedAidsLines)
                        offered << lines.FieldByName(u"LN_DESCRIPCION"_qs)->AsString();
                    options.acCancel()->Execute();
                });
-    EXPECT_TRUE(offered.contains(u"Adelanto con cheque"_qs)) << offered.join(u", "_qs).toStdString();
-    EXPECT_TRUE(offered.contains(u"Financiación óptica"_qs)) << offered.join(u", "_qs).toStdString();
+    for (const QString& line : {u"Préstamo personal con seguro"_qs, u"Adelanto con cheque"_qs,
+                                u"Financiación óptica"_qs, u"Préstamos migrados"_qs})
+        EXPECT_TRUE(offered.contains(line)) << line.toStdString() << " in " << offered.join(u", "_qs).toStdString();
+    EXPECT_FALSE(offered.contains(u"Cuota social mensual"_qs)) << offered.join(u", "_qs).toStdString();
 }
 
 // The report carries the selected loans and the "none" choices as -1.

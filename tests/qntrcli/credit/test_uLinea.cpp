@@ -6,6 +6,7 @@
 #include "qntrcli/credit/uLinea.h"
 #include "qntrcli/credit/uLineaTasas.h"
 #include "qntrcli/datamodules/uMDG.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 
@@ -235,6 +236,40 @@ TEST_F(LineaTest, OnlyTheChequeBackedAidCountsDaysToItsChequesCrediting)
         boxes.answers = {mrYes};
         dialog.acCancel()->Execute();
     });
+}
+
+// Electronic channels offer the economic aid's and the provider-agreement
+// aid's lines, found by the processes that issue them: the demo's definition 3
+// is a credit note, and its economic aid is 33.
+TEST_F(LineaTest, OnlyTheAidsOfferedOnlineMayGoOnElectronicChannels)
+{
+    const auto issuedBy = [&](int process) {
+        return scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = ?"_qs, {process}).toInt();
+    };
+    const int economicAid = issuedBy(5);
+    ASSERT_GT(economicAid, 0);
+    ASSERT_NE(economicAid, 3);
+    driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+        fillValidLine(u"Préstamo en línea"_qs);
+        field("CUOTAS_IGUALES")->SetAsString(u"S"_qs);
+        for (const auto& [definition, online] : {std::pair{issuedBy(46), true}, std::pair{3, false},
+                                                 std::pair{economicAid, true}, std::pair{LoanDefinition, false},
+                                                 std::pair{economicAid, true}}) {
+            SCOPED_TRACE(definition);
+            field("CBTEDEF_ID")->SetAsInteger(definition);
+            EXPECT_EQ(dialog.chkWeb->isEnabled(), online);
+            if (online)
+                field("WEB_ENABLED")->SetAsString(u"S"_qs);
+            else
+                EXPECT_EQ(field("WEB_ENABLED")->AsString(), u"N"_qs) << "the box unchecks off the aids online";
+        }
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_DESCRIPCION = 'Préstamo en línea' "
+                     "AND WEB_ENABLED = 'S'"_qs)
+                  .toInt(),
+              economicAid);
 }
 
 TEST_F(LineaTest, ALineSavedWithItsListsReopensWholeWithOneDefaultRate)

@@ -88,6 +88,57 @@ TEST_P(CreditLineTest, ALineForEditedPlansChargesOneExpenseAtMost)
     EXPECT_EQ(edit(custom, {{u"AEC_CUSTOM_ENABLED"_qs, u"N"_qs}}), QString());
 }
 
+// Electronic channels take the lines of the economic aid and of the
+// provider-agreement aid, whatever numbers a database gives their definitions.
+TEST_P(CreditLineTest, OnlyTheAidsOfferedOnlineTakeAWebLine)
+{
+    const int web = line("PW");
+    ASSERT_GT(web, 0);
+    const auto issuedBy = [&](int process) {
+        return db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = ?"_qs, {process}).toInt();
+    };
+    const QString refused =
+        u"Los líneas marcadas para uso en canales electrónicos no están habilitadas para este tipo de comprobante."_qs;
+    const struct
+    {
+        const char* what;
+        int definition;
+        bool saved;
+    } cases[] = {
+        {"the economic aid's", issuedBy(5), true},
+        {"the provider-agreement aid's", issuedBy(46), true},
+        {"the cheque-backed aid's", issuedBy(38), false},
+        {"the credit note's", 3, false},
+        {"an aid of the lines' own process", issuedBy(48), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.definition, 0);
+        EXPECT_EQ(edit(web, {{u"CBTEDEF_ID"_qs, c.definition}}), c.saved ? QString() : refused);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(), issuedBy(46));
+}
+
+// The web line a database made before put on the credit note's definition
+// moves to the economic aid's, unless vouchers use it.
+TEST_P(CreditLineTest, ADatabaseMadeBeforeMovesItsWebLineToTheEconomicAid)
+{
+    const int web = line("PW");
+    const int aid = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 5"_qs).toInt();
+    ASSERT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(), aid);
+    for (const bool used : {true, false}) {
+        SCOPED_TRACE(used ? "used" : "unused");
+        db().exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = 3 WHERE LN_CRED_ID = ?"_qs, {web});
+        if (used)
+            db().exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CBTE_ID = (SELECT MIN(CBTE_ID) FROM CBTES)"_qs, {web});
+        db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'loan_aid_demo'"_qs);
+        MigrateCore(db());
+        EXPECT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(),
+                  used ? 3 : aid);
+        db().exec(u"UPDATE CBTES SET LN_CRED_ID = NULL WHERE LN_CRED_ID = ?"_qs, {web});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CreditLineTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace CreditLineProvidersTests

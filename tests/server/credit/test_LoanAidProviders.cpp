@@ -60,8 +60,10 @@ TEST_P(LoanAidProvidersTest, OfferedLinesFollowTheirAgreement)
                            u"LN_CRED_ID"_qs);
     };
     const Variant handMade = Condition(u"LINEA_CREDITO.AEC_CUSTOM_ENABLED"_qs, u"N"_qs, 1);
+    // The demo's personal loan and its line for electronic channels.
+    const QString web = db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_COD = 'PW'"_qs).toString();
     EXPECT_EQ(lines(Variant::arrayOf({Condition(u"CONV_LINEA_CREDITO.CONV_ID"_qs, Variant(), IsNull), handMade})),
-              QStringList{u"2"_qs});
+              (QStringList{u"2"_qs, web}));
     const DataPacket offered = records(u"rdmMDL"_qs, u"prConvLnCred"_qs, {{u"CBTEDEF_ID"_qs, AidDefinition}},
                                        Variant::arrayOf({Condition(u"CONV_LINEA_CREDITO.CONV_ID"_qs, agreement, 1)}));
     EXPECT_EQ(ColumnTexts(offered, u"LN_CRED_ID"_qs), QStringList{u"90"_qs});

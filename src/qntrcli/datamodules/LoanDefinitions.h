@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/Variant.h"
+
+// The voucher definitions of the loans, each found by the process that
+// issues it: a database numbers its definitions as it likes.
+
+// The definitions of the loans the loans query lists (the economic aid, the
+// cheque-backed aid, the provider-agreement aid and the migrated loan), as an
+// array for an "in the list" condition; a process without one adds nothing.
+Variant LoanDefinitions();
+
+// A line of Definition may be offered on electronic channels: only the
+// economic aid's and the provider-agreement aid's lines may. No definition
+// (0 or less) never may, and is not asked about.
+bool IsOnlineAidDefinition(int Definition);
