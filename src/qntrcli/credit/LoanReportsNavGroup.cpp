@@ -122,13 +122,13 @@ void LoanReportsNavGroup::ReportVariables(int RepSysID, const Variant& Ids, TVar
         Variables.SetValue(QStringLiteral("SALDOS"), -1);
 }
 
-void LoanReportsNavGroup::Preview(const Variant& Ids) const
+void LoanReportsNavGroup::Preview(const std::function<void(int RepSysID, TVariables& Variables)>& Fill) const
 {
     const Variant report = cbReportes->EditValue();
     if (report.isEmptyOrNull())
         return;
     TVariables variables;
-    ReportVariables(report.toInt(), Ids, variables);
+    Fill(report.toInt(), variables);
     MDR().RunSysReport(report.toInt(), variables);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class TAction;
 class TCustomBrowser;
 class TClientDataSet;
@@ -33,8 +35,9 @@ public:
 
     // The variables the report RepSysID prints with over the vouchers Ids.
     void ReportVariables(int RepSysID, const Variant& Ids, TVariables& Variables) const;
-    // Prints the chosen report over Ids; nothing without a report chosen.
-    void Preview(const Variant& Ids) const;
+    // Prints the chosen report with the variables Fill gives it; nothing
+    // without a report chosen.
+    void Preview(const std::function<void(int RepSysID, TVariables& Variables)>& Fill) const;
     // The CBTE_ID of each row of List, in the order of Rows.
     static Variant VoucherIds(TClientDataSet& List, const QList<TBookmark>& Rows);
 

@@ -265,8 +265,10 @@ TwndCbtesAprobMng::TwndCbtesAprobMng(QWidget* owner)
     tesoreria->AddLink(acQuery);
     m_listados = std::make_unique<LoanReportsNavGroup>(*this);
     m_listados->acPrint->SetOnExecute([this](TAction&) {
-        m_listados->Preview(tbCbtes->Active() ? LoanReportsNavGroup::VoucherIds(*tbCbtes, SelectedBookmarks())
-                                              : Variant(VariantArray()));
+        const Variant ids = tbCbtes->Active() ? LoanReportsNavGroup::VoucherIds(*tbCbtes, SelectedBookmarks())
+                                              : Variant(VariantArray());
+        m_listados->Preview(
+            [&](int RepSysID, TVariables& Variables) { m_listados->ReportVariables(RepSysID, ids, Variables); });
     });
     grdBrowser()->SetMultiSelect(true);
 

@@ -424,7 +424,7 @@ void TwndCliCbtesAEC::wireActions()
     acCuotasSaldos->SetOnExecute([this](TAction&) { CuotasSaldos(); });
     acAEC_Estados->SetOnExecute([this](TAction&) { AEC_Estados(); });
     m_listados->acPrint->SetOnExecute([this](TAction&) {
-        m_listados->Preview(LoanReportsNavGroup::VoucherIds(*tbCliCbteAEC, SelectedBookmarks()));
+        m_listados->Preview([this](int RepSysID, TVariables& Variables) { ReportVariables(RepSysID, Variables); });
     });
     for (TAction* action : {acAnularCbte, acRePrint, acCblAsiento, acDelAsiento})
         nbData()->AddLink(action);

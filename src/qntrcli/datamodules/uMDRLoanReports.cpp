@@ -14,6 +14,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 // The system reports of loans, their instalments, payments and balances, and
 // of the monthly settlements of agreements.
 namespace MDRLoanReportsUnit {
@@ -32,6 +34,27 @@ int agreementOfBalances(const TVariables& vars)
 {
     const int agreement = integer(vars, "CONV_CLI_ID", 0);
     return agreement < 0 ? -1 : agreement;
+}
+
+// Agreement > 0 keeps the rows owed through it, 0 those owed through none,
+// and a negative one, no agreement chosen, every row.
+void addAgreementCondition(TFBClientDataSet& rows, const QString& field, int agreement)
+{
+    if (agreement > 0)
+        rows.AddCondition(field, agreement, coEqual, Kept);
+    else if (agreement == 0)
+        rows.AddCondition(field, Variant::null(), coIsNull, Kept);
+}
+
+// The agreement of the loans in force: a members' list names it as
+// CONV_PER_ID, none there meaning the loans outside agreements; the loan
+// windows give their agreement choice as CONV_CLI_ID, so that their clerk
+// sees every loan until choosing one.
+int agreementOfLoansInForce(const TVariables& vars)
+{
+    if (isGiven(vars, "CONV_PER_ID"))
+        return std::max(integer(vars, "CONV_PER_ID"), 0);
+    return integer(vars, "CONV_CLI_ID", -1);
 }
 
 QString words(const Currency& amount)
@@ -71,12 +94,7 @@ void TMDR::openLoanPayments(int RepSysID, const TVariables& Vars)
     reset(payments);
     payments.Params().ParamByName(u"fec_ini"_qs).SetValue(given(Vars, "FEC_DESDE"));
     payments.Params().ParamByName(u"fec_fin"_qs).SetValue(given(Vars, "FEC_HASTA"));
-    // 0 lists the payments outside any agreement; no agreement, all of them.
-    const int agreement = integer(Vars, "CONV_CLI_ID", -1);
-    if (agreement > 0)
-        payments.AddCondition(u"CANCEL.CONV_CLI_ID"_qs, agreement, coEqual, WhenGiven);
-    else if (agreement == 0)
-        payments.AddCondition(u"CANCEL.CONV_CLI_ID"_qs, Variant::null(), coIsNull, Kept);
+    addAgreementCondition(payments, u"CANCEL.CONV_CLI_ID"_qs, integer(Vars, "CONV_CLI_ID", -1));
     const int group = integer(Vars, "CBTEGRP_ID", -1);
     if (group > 0)
         payments.AddCondition(u"CANCEL.CBTEGRP_ID"_qs, group, coEqual, WhenGiven);
@@ -144,11 +162,7 @@ void TMDR::openLoansInForce(int RepSysID, const TVariables& Vars)
             mdc->tbAyudasDet->Close();
     });
     reset(loans);
-    const int agreement = integer(Vars, "CONV_PER_ID", -1);
-    if (agreement < 1)
-        loans.AddCondition(u"CONV_PER_ID"_qs, Variant::null(), coIsNull, Kept);
-    else
-        loans.AddCondition(u"CONV_PER_ID"_qs, agreement, coEqual, Kept);
+    addAgreementCondition(loans, u"CONV_PER_ID"_qs, agreementOfLoansInForce(Vars));
     const int definition = integer(Vars, "CBTEDEF_ID", -1);
     if (definition > 0)
         loans.AddCondition(u"CBTEDEF_ID"_qs, definition, coEqual, Kept);

@@ -5,6 +5,7 @@
 #include "midas/Field.h"
 #include "qntrcli/credit/uCbteEdit.h"
 #include "qntrcli/credit/uCliCbtesAEC.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -126,17 +127,41 @@ TEST_F(CliCbtesAECTest, TheOptionsOfferTheLinesOfTheLoansListed)
     EXPECT_FALSE(offered.contains(u"Cuota social mensual"_qs)) << offered.join(u", "_qs).toStdString();
 }
 
-// The report carries the selected loans and the "none" choices as -1.
-TEST_F(CliCbtesAECTest, TheReportTakesTheSelectedLoans)
+// "Vista Previa" prints the chosen report over the selected loans with the
+// agreement chosen and its name; the choices left empty go as -1.
+TEST_F(CliCbtesAECTest, TheReportTakesTheSelectedLoansAndTheAgreement)
 {
+    int printed = 0;
+    QHash<QString, Variant> sent;
+    mdr->OnRunSysReport = [&](int report, const TVariables& variables) {
+        printed = report;
+        sent.clear();
+        for (const char16_t* name : {u"CBTES", u"SALDOS", u"CBTE_EST_ID", u"CONV_CLI_ID", u"CONVENIO"})
+            sent.insert(QString::fromUtf16(name), variables.GetValue(QString::fromUtf16(name)));
+    };
+    mdr->ReportOutput = [](TDBReport&) {};
     open();
     window->acConsulta->Execute();
-    window->Listados().cbConvenio->SetEditValue(Variant());
-    TVariables variables;
-    window->ReportVariables(18, variables);
-    EXPECT_EQ(variables.GetValue(u"SALDOS"_qs).toInt(), 1);
-    EXPECT_EQ(variables.GetValue(u"CBTE_EST_ID"_qs).toInt(), -1);
-    EXPECT_EQ(variables.GetValue(u"CBTES"_qs).count(), 1);
+    LoanReportsNavGroup& listados = window->Listados();
+    listados.cbReportes->SetEditValue(18);
+    listados.cbConvenio->SetEditValue(Variant());
+    window->UpdateActions();
+    listados.acPrint->trigger();
+    EXPECT_EQ(printed, 18);
+    EXPECT_EQ(sent.value(u"SALDOS"_qs).toInt(), 1);
+    EXPECT_EQ(sent.value(u"CBTE_EST_ID"_qs).toInt(), -1);
+    EXPECT_EQ(sent.value(u"CONV_CLI_ID"_qs).toInt(), -1);
+    EXPECT_EQ(sent.value(u"CBTES"_qs).count(), 1);
+
+    const int agreement = scalar(u"SELECT MIN(CONV_ID) FROM CONVENIOS"_qs).toInt();
+    listados.cbReportes->SetEditValue(30);
+    listados.cbConvenio->SetEditValue(agreement);
+    window->UpdateActions();
+    listados.acPrint->trigger();
+    EXPECT_EQ(printed, 30);
+    EXPECT_EQ(sent.value(u"CONV_CLI_ID"_qs).toInt(), agreement);
+    EXPECT_EQ(sent.value(u"CONVENIO"_qs).toString(),
+              scalar(u"SELECT CONV_DSCR FROM CONVENIOS WHERE CONV_ID = ?"_qs, {agreement}).toString());
 }
 
 // The post-edit changes the request number and keeps the rest as saved.

@@ -141,12 +141,11 @@ TEST_F(MDRLoanReports, EachReportSendsItsParametersConditionsAndOrder)
          {u"CONV_CLI_ID"_qs, u"FECHA"_qs},
          {u"prAECSaldosFec | CONV_CLI_ID=3,FECHA=%1 |  | COD_CLI"_qs.arg(toText)}},
         {19, {}, {u"CONV_CLI_ID"_qs}, {u"prCuotasVencidas | CONV_CLI_ID=0 |  | COD_CLI, CBTE_NRO"_qs}},
-        // Kept: the agreement and the date go even when the bag has none.
+        // Kept: the date goes even when the bag has none.
         {30,
          {},
          {},
-         {u"prAECEmitidas |  | CONV_PER_ID 14 Null; CBTE_EST_ID 1 1; FEC_EMISION 6 %1 | COD_CLI"_qs.arg(
-             Variant(TDateTime()).toString())}},
+         {u"prAECEmitidas |  | CBTE_EST_ID 1 1; FEC_EMISION 6 %1 | COD_CLI"_qs.arg(Variant(TDateTime()).toString())}},
         {30,
          {{u"CONV_PER_ID"_qs, 4}, {u"CBTEDEF_ID"_qs, 33}, {u"FEC_HASTA"_qs, to}},
          {},
@@ -200,6 +199,38 @@ TEST_F(MDRLoanReports, PaymentsOutsideAnyAgreementOrAll)
         runReport(*mdr, 13, c.bag);
         EXPECT_EQ(conditionsSent(u"prAECPagos"_qs), std::vector<QStringList>{c.conditions});
         EXPECT_FALSE(mdr->DataSetByName(u"tbAECPagos"_qs)->Active());
+    }
+}
+
+// Report 30 lists the loans of the agreement a members' list names, none
+// there meaning outside agreements; the loan windows' choice of agreement
+// lists its loans, "none" those outside agreements, and no choice every loan.
+TEST_F(MDRLoanReports, LoansInForceFollowTheAgreementChosen)
+{
+    const struct
+    {
+        Bag bag;
+        QStringList agreement;
+    } cases[] = {
+        {{{u"CONV_PER_ID"_qs, 0}}, {u"CONV_PER_ID 14 Null"_qs}},
+        {{{u"CONV_PER_ID"_qs, -1}, {u"CONV_CLI_ID"_qs, 7}}, {u"CONV_PER_ID 14 Null"_qs}},
+        {{{u"CONV_PER_ID"_qs, 4}}, {u"CONV_PER_ID 1 4"_qs}},
+        {{{u"CONV_CLI_ID"_qs, 7}}, {u"CONV_PER_ID 1 7"_qs}},
+        {{{u"CONV_CLI_ID"_qs, 0}}, {u"CONV_PER_ID 14 Null"_qs}},
+        {{{u"CONV_CLI_ID"_qs, -1}}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+        recorder->requests.clear();
+        runReport(*mdr, 30, c.bag);
+        const std::vector<QStringList> sent = conditionsSent(u"prAECEmitidas"_qs);
+        ASSERT_EQ(sent.size(), 1u);
+        QStringList agreement;
+        for (const QString& condition : sent.front())
+            if (condition.startsWith(u"CONV_PER_ID "_qs))
+                agreement.append(condition);
+        EXPECT_EQ(agreement, c.agreement);
     }
 }
 
