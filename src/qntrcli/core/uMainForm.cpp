@@ -48,6 +48,8 @@ namespace MainFormUnit {
 
 const QString MainCaption = QStringLiteral("Quentar");
 const QString WindowsMenuName = QStringLiteral("Ventanas");
+// "Ventas" holds Alt+V, so the window list opens with Alt+N.
+const QString WindowsMenuCaption = QStringLiteral("Ve&ntanas");
 constexpr int DesignTimerInterval = 10000;
 
 // The window whose filter the exception handler runs: the newest main window.
@@ -480,7 +482,7 @@ void TwndMainForm::BuildMenu()
     m_windowList = nullptr;
     TMainMenuBuilder builder(m_menuRows, m_menuPermissions, UserSession().Grupos, *m_menuActions);
     m_menuBar->AddItems(builder.BuildMenu());
-    m_windowsMenu = m_menuBar->AddSubMenu(MainFormUnit::WindowsMenuName, MainFormUnit::WindowsMenuName);
+    m_windowsMenu = m_menuBar->AddSubMenu(MainFormUnit::WindowsMenuCaption, MainFormUnit::WindowsMenuName);
     m_windowList = new TMainMenuWindowList(*m_windowsMenu, *this, *m_menuActions);
 }
 

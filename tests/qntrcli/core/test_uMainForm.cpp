@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QSet>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
@@ -218,7 +219,7 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
     logIn(Admin, AdminPassword);
     EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&General"_qs, u"&Clientes"_qs, u"&Artículos"_qs,
                                         u"C&uentas"_qs, u"&Proveedores"_qs, u"C&ontabilidad"_qs, u"&Informes"_qs,
-                                        u"&Ventas"_qs, u"&Herramientas"_qs, u"Ventanas"_qs}));
+                                        u"&Ventas"_qs, u"&Herramientas"_qs, u"Ve&ntanas"_qs}));
     EXPECT_TRUE(action("acUsuarios")->isVisible());
     EXPECT_EQ(window->Caption(), u"Quentar"_qs);
     EXPECT_EQ(window->StatusBar()->PanelText(1), GetComputerNameStr());
@@ -227,7 +228,7 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
 
     // The change of user rebuilds the menu for the clerk.
     logIn(Clerk, ClerkPassword);
-    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ve&ntanas"_qs}));
     EXPECT_EQ(shownEntries(*submenu(*window->MenuBar(), u"Sistema"_qs)),
               (QStringList{u"&Cambiar contraseña"_qs, u"|"_qs, u"Configurar &impresora"_qs, u"Cierre &X"_qs,
                            u"Cierre &Z"_qs, u"|"_qs, u"Cambiar &usuario"_qs}));
@@ -245,11 +246,26 @@ TEST_F(MainWindow, AltWithAMenusLetterOpensIt)
     window->show();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_U, Qt::AltModifier);
-    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown, submenu(*window->MenuBar(), u"Cuentas"_qs));
-    shown->close();
+    // Each top menu answers a letter of its own.
+    QSet<QChar> letters;
+    for (const QString& title : barTitles()) {
+        const qsizetype marker = title.indexOf(u'&');
+        ASSERT_GE(marker, 0) << title.toStdString();
+        EXPECT_FALSE(letters.contains(title.at(marker + 1).toLower())) << title.toStdString();
+        letters.insert(title.at(marker + 1).toLower());
+    }
+    const struct
+    {
+        Qt::Key key;
+        QString menu;
+    } cases[] = {{Qt::Key_U, u"Cuentas"_qs}, {Qt::Key_V, u"Ventas"_qs}, {Qt::Key_N, u"Ventanas"_qs}};
+    for (const auto& [key, menu] : cases) {
+        QTest::keyClick(window.get(), key, Qt::AltModifier);
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr) << menu.toStdString();
+        EXPECT_EQ(shown, submenu(*window->MenuBar(), menu)) << menu.toStdString();
+        shown->close();
+    }
 }
 
 TEST_F(MainWindow, AMenuLongerThanTheRoomBelowTheBarScrollsThere)
@@ -355,7 +371,7 @@ TEST_F(MainWindow, ChangingUserFromItsMenuEntryRebuildsTheMenu)
     QTest::mouseClick(system, Qt::LeftButton, {}, system->actionGeometry(change).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(UserSession().UsrName, Clerk);
-    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ve&ntanas"_qs}));
 }
 
 TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
@@ -613,7 +629,7 @@ TEST_F(MainWindow, ABrokenLayoutFileIsReportedAndTheDesignStays)
     EXPECT_EQ(window->ToolBars().Items(*window->ToolBars().Bar(u"General"_qs)),
               (QStringList{u"acClientes"_qs, u"acAfiliados"_qs, u"acProveedores"_qs}));
     // The session goes on with its menu.
-    EXPECT_TRUE(barTitles().contains(u"Ventanas"_qs));
+    EXPECT_TRUE(barTitles().contains(u"Ve&ntanas"_qs));
 }
 
 TEST_F(MainWindow, ALayoutThatCannotBeSavedIsReportedAndTheSessionStillCloses)
