@@ -530,7 +530,8 @@ void TCustomEmpCbteLiq::dueDateChanged()
 {
     using namespace CustomEmpCbteLiqUnit;
     const TDateTime due = TypedDate(edFecVenc->text());
-    const TDateTime limit = m_kind.LiquidationNamesDefinition ? issueDate() : MD().FetchServerDate();
+    const TDateTime limit =
+        m_kind.LiquidationNamesDefinition ? issueDate(TypedDate(edFecEmision->text())) : MD().FetchServerDate();
     const bool past = due.value() > 0 && due.toMSecs() < limit.toMSecs();
     QPalette palette = edFecVenc->palette();
     palette.setColor(QPalette::Text, past ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
@@ -547,12 +548,10 @@ void TCustomEmpCbteLiq::dueDateChanged()
     lbFecVenc->setToolTip(past ? warning : QString());
 }
 
-TDateTime TCustomEmpCbteLiq::issueDate() const
+TDateTime TCustomEmpCbteLiq::issueDate(TDateTime Typed) const
 {
-    using namespace CustomEmpCbteLiqUnit;
-    const TDateTime typed = TypedDate(edFecEmision->text());
-    if (typed.value() > 0)
-        return typed;
+    if (Typed.value() > 0)
+        return Typed;
     const TDateTime today = MD().FetchServerDate();
     return TDateTime::encodeDate(today.year(), today.month(), today.day());
 }
@@ -626,9 +625,6 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     }
     const Variant group = named ? tbCbtesLiq->FieldByName(QStringLiteral("CBTEGRP_ID"))->Value() : cbGrupo->EditValue();
     const int groupID = group.isEmptyOrNull() ? -1 : group.toInt();
-    const TDateTime today = MD().FetchServerDate();
-    const TDateTime todayDate = TDateTime::encodeDate(today.year(), today.month(), today.day());
-    const TDateTime issue = named ? issueDate() : todayDate;
 
     if (rowInt("CBTE_EST_ID") != Final) {
         MsgWarning(QStringLiteral("Solo puede facturar liquidaciones en estado Definitivo."));
@@ -642,7 +638,9 @@ void TCustomEmpCbteLiq::acFacturarExecute()
         MsgInfo(QStringLiteral("Antes debe seleccionar el punto de venta."));
         return;
     }
-    // A day that does not exist is refused as such, not as a due date before the issue.
+    // A day that does not exist is refused as such: neither issued today nor
+    // taken for a due date before the issue.
+    const TDateTime issue = named ? issueDate(TypedDateOrFocus(*edFecEmision)) : issueDate(TDateTime());
     const TDateTime due = TypedDateOrFocus(*edFecVenc);
     if (due.value() <= 0 || issue.toMSecs() > due.toMSecs()) {
         MsgInfo(named ? QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha de emisión.")

@@ -108,7 +108,8 @@ private:
     void addActions();
     void liquidationChanged();
     void dueDateChanged();
-    TDateTime issueDate() const;
+    // The date typed, or today's when none is.
+    TDateTime issueDate(TDateTime Typed) const;
     void openGenerated();
     void addKindConditions();
 

@@ -172,31 +172,36 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 3);
 }
 
-// A due date that does not exist is refused as such, not as one before the
-// issue date, and nothing is asked; the box keeps the focus with its text
-// selected, so the date typed next replaces it.
-TEST_F(EmpCbteLiqSrvTest, AnImpossibleDueDateIsRefusedAndTypedAgain)
+// A due or issue date that does not exist is refused as such, neither as a
+// due date before the issue nor as an issue today, and nothing is asked; the
+// box keeps the focus with its text selected, so the date typed next replaces it.
+TEST_F(EmpCbteLiqSrvTest, AnImpossibleDateIsRefusedAndTypedAgain)
 {
     const int final = settlement(12, "100.00");
     open();
     ASSERT_TRUE(window->tbCbtesLiq->Locate(u"CBTE_ID"_qs, final));
     mainForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm.get()));
-    window->edFecVenc->clear();
-    window->edFecVenc->setFocus();
-    QTest::keyClicks(window->edFecVenc, u"31/02/2026"_qs);
-    boxes.boxes.clear();
-    window->UpdateActions();
-    auto* generate = window->findChild<QWidget*>(u"btnFacturar"_qs);
-    ASSERT_NE(generate, nullptr);
-    generate->setFocus();
-    QTest::keyClick(generate, Qt::Key_Space);
-    EXPECT_EQ(boxTexts(), QStringList{u"'31/02/2026' no es una fecha válida"_qs});
-    EXPECT_TRUE(window->edFecVenc->hasFocus());
-    EXPECT_EQ(window->edFecVenc->selectedText(), u"31/02/2026"_qs);
-    QTest::keyClicks(window->edFecVenc, u"28/02/2026"_qs);
-    EXPECT_EQ(window->edFecVenc->text(), u"28/02/2026"_qs);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 0);
+    const QString validDue = window->edFecVenc->text();
+    for (TDateEdit* box : {window->edFecVenc, window->edFecEmision}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        window->edFecVenc->setText(validDue);
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, u"31/02/2026"_qs);
+        boxes.boxes.clear();
+        window->UpdateActions();
+        auto* generate = window->findChild<QWidget*>(u"btnFacturar"_qs);
+        ASSERT_NE(generate, nullptr);
+        generate->setFocus();
+        QTest::keyClick(generate, Qt::Key_Space);
+        EXPECT_EQ(boxTexts(), QStringList{u"'31/02/2026' no es una fecha válida"_qs});
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), u"31/02/2026"_qs);
+        QTest::keyClicks(box, u"28/02/2026"_qs);
+        EXPECT_EQ(box->text(), u"28/02/2026"_qs);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 0);
+    }
 }
 
 // A draft opened again keeps its footer's total and its note on numbered
