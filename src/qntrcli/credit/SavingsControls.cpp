@@ -1,6 +1,8 @@
 #include "qntrcli/credit/SavingsControls.h"
 
 #include "common/FormatStrings.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
 #include "vcl/Form.h"
 #include "vcl/TextEdits.h"
 
@@ -27,9 +29,15 @@ TCurrencyEdit* BalanceBox(TForm& Form, const char* Name, QWidget* Parent)
     return box;
 }
 
-void ShowBalance(TCurrencyEdit* Box, Currency Amount)
+const QString BalanceFormat = QStringLiteral("#,##0.00;-#,##0.00");
+
+void ShowBalance(TCurrencyEdit* Box, Currency Amount) { Box->setText(FormatCurr(BalanceFormat, Amount)); }
+
+void ShowAmounts(TClientDataSet& Rows, std::initializer_list<const char*> FieldNames)
 {
-    Box->setText(FormatCurr(QStringLiteral("#,##0.00;-#,##0.00"), Amount));
+    for (const char* name : FieldNames)
+        if (TField* amount = Rows.FindField(QString::fromLatin1(name)))
+            amount->SetDisplayFormat(BalanceFormat);
 }
 
 } // namespace SavingsControls

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
+class TClientDataSet;
 class TCurrencyEdit;
 class TForm;
 
@@ -20,5 +23,8 @@ TCurrencyEdit* BalanceBox(TForm& Form, const char* Name, QWidget* Parent);
 
 // "#,##0.00;-#,##0.00".
 void ShowBalance(TCurrencyEdit* Box, Currency Amount);
+
+// The named amount fields of Rows in ShowBalance's format; fields it lacks are passed by.
+void ShowAmounts(TClientDataSet& Rows, std::initializer_list<const char*> FieldNames);
 
 } // namespace SavingsControls

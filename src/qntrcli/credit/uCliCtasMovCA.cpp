@@ -101,8 +101,7 @@ void showAmounts(TFBClientDataSet& Movements)
     for (const char* name : {"ImpDebito", "ImpCredito"})
         if (TField* amount = Movements.FindField(QString::fromLatin1(name)))
             amount->SetDisplayFormat(QStringLiteral("$ #,##0.00;- $ #,##0.00; "));
-    if (TField* amount = Movements.FindField(QStringLiteral("IMPORTE")))
-        amount->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    SavingsControls::ShowAmounts(Movements, {"IMPORTE"});
 }
 
 } // namespace CliCtasMovCAUnit

@@ -110,6 +110,9 @@ TdlgSimuladorCA::TdlgSimuladorCA(QWidget* owner)
                         Column("IMPORTE_DEB", QStringLiteral("Débitos")), Column("IMPORTE", QStringLiteral("Importe"), false),
                         Column("SALDO", QStringLiteral("Saldo")), Column("HAS_MOV_ID", QStringLiteral("Tiene Mov."), false)});
     tvData->SetFooterVisible(true);
+    // The dialog keeps its size: the columns share the grid, the balance
+    // in sight beside the day's movements.
+    tvData->SetColumnAutoWidth(true);
     tvData->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         if (Row.FieldByName(QStringLiteral("HAS_MOV_ID"))->AsInteger() == 1)
             Style.bold = true;
@@ -137,6 +140,9 @@ void TdlgSimuladorCA::BeforeShow()
     TBaseDialog::BeforeShow();
     lbCuenta->setText(CtaText);
     edComprobante->setText(CbteDscr);
+    // The definition's name reads whole, from its first letter.
+    edComprobante->setMinimumWidth(edComprobante->fontMetrics().horizontalAdvance(CbteDscr) + 16);
+    edComprobante->setCursorPosition(0);
     edFecImput->setText(DateToStr(FecImput));
     edTasaPorc->setText(FormatCurr(QStringLiteral("0.00 %"), TasaPorc));
     const bool overdraft = CbteDefID == OverdraftDefinition;
@@ -154,8 +160,10 @@ void TdlgSimuladorCA::BeforeShow()
     edSaldoFinal->setText(FormatCurr(MoneyFormat, simulation.TotSaldosPosit + simulation.TotSaldosNegat));
     edImporte->setText(FormatCurr(MoneyFormat, simulation.Importe));
     tbData->Close();
-    if (!simulation.Data.isEmptyOrNull())
+    if (!simulation.Data.isEmptyOrNull()) {
         tbData->SetData(simulation.Data);
+        SavingsControls::ShowAmounts(*tbData, {"IMPORTE_CRED", "IMPORTE_DEB", "IMPORTE", "SALDO"});
+    }
 }
 
 void TdlgSimuladorCA::AfterShow()

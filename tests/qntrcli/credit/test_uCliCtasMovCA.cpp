@@ -276,6 +276,37 @@ TEST_F(CliCtasMovCATest, TheSimulationEqualsTheGeneratedVoucher)
     EXPECT_EQ(simulated, FormatCurr(u"$ ,0.00;$-,0.00"_qs, generated));
 }
 
+// The detail reads whole in the dialog as it opens: the voucher's name from
+// its first letter, every day's amounts as amounts, and the balance column
+// inside the grid.
+TEST_F(CliCtasMovCATest, TheSimulationDetailReadsWhole)
+{
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbCliCtas->Locate(u"CTA_ID"_qs, account(u"CA-A000001"_qs)));
+    DriveModal([&] { window->acSimularCalc->Execute(); },
+               [](QWidget* shown) { return qobject_cast<TdlgSimuladorCA*>(shown) != nullptr; },
+               [&](QWidget* shown) {
+                   auto& dialog = *qobject_cast<TdlgSimuladorCA*>(shown);
+                   const TTextEdit& voucher = *dialog.edComprobante;
+                   EXPECT_EQ(voucher.text(), u"Estímulo caja de ahorro"_qs);
+                   EXPECT_EQ(voucher.cursorPosition(), 0);
+                   EXPECT_GT(voucher.width(), voucher.fontMetrics().horizontalAdvance(voucher.text()));
+                   GridTableView& grid = *dialog.tvData;
+                   TClientDataSet& days = *dialog.tbData;
+                   days.Last();
+                   for (const char* name : {"IMPORTE_CRED", "IMPORTE_DEB", "SALDO"}) {
+                       const int column = grid.ColumnByFieldName(QString::fromLatin1(name));
+                       EXPECT_EQ(grid.model()->index(days.RecordCount() - 1, column).data().toString(),
+                                 FormatCurr(u"#,##0.00;-#,##0.00"_qs, days.FieldByName(QString::fromLatin1(name))->AsCurrency()))
+                           << name;
+                       EXPECT_LE(grid.columnViewportPosition(column) + grid.columnWidth(column), grid.viewport()->width())
+                           << name;
+                   }
+                   EXPECT_EQ(days.FieldByName(u"SALDO"_qs)->DisplayText(), u"250.000,00"_qs);
+                   dialog.acCancel()->Execute();
+               });
+}
+
 // Rates are assigned to the selected accounts by users of group 2; the list
 // then shows them.
 TEST_F(CliCtasMovCATest, ARateIsAssignedToTheSelectedAccounts)
