@@ -20,6 +20,7 @@
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/credit/uRefinanciacion.h"
+#include "qntrcli/datamodules/LoanDefinitions.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -54,7 +55,6 @@ using CreditFields::ControlsOff;
 constexpr int PendingApproval = 7;
 constexpr int ProviderVoucherDefinition = 41;
 constexpr int ProviderVoucherRelation = 5;
-constexpr int RateFinancedLinesDefinition = 3;
 constexpr int CapitalClass = 1;
 constexpr int InterestClass = 2;
 constexpr int VariableRateClass = 2;
@@ -407,7 +407,7 @@ void TdlgCliCbteAyudaEconProv::AfterShow()
 int TdlgCliCbteAyudaEconProv::lineasCbteDefID() const
 {
     using namespace CliCbteAyudaEconProvUnit;
-    return ConvGrupoID() == RateFinancing ? RateFinancedLinesDefinition : CbteDef->CbteDefID;
+    return ConvGrupoID() == RateFinancing ? EconomicAidDefinition() : CbteDef->CbteDefID;
 }
 
 void TdlgCliCbteAyudaEconProv::abrirLineas(int ConvID, int CbteDefID)
@@ -497,7 +497,7 @@ void TdlgCliCbteAyudaEconProv::clienteCambiado()
     const bool noOwnLines = ConvGrupoID() == RateFinancing && !m_ownLines;
     if (agreements.IsEmpty()) {
         if (noOwnLines) {
-            abrirLineas(-1, RateFinancedLinesDefinition);
+            abrirLineas(-1, EconomicAidDefinition());
             if (editing() && list("tbConvLnCred").RecordCount() == 1)
                 elegirLineaUnica();
         }
@@ -529,7 +529,7 @@ void TdlgCliCbteAyudaEconProv::convCliCambiado()
         if (editing() && !fieldOf(*cbte, "CONV_CLI_ID")->IsNull())
             fieldOf(*cbte, "CONV_CLI_ID")->Clear();
         if (noOwnLines) {
-            abrirLineas(-1, RateFinancedLinesDefinition);
+            abrirLineas(-1, EconomicAidDefinition());
             if (editing() && !list("tbConvLnCred").IsEmpty()) {
                 cbLineas->SetEditValue(integer(list("tbConvLnCred"), "LN_CRED_ID"));
                 lineaCambiada();
@@ -541,7 +541,7 @@ void TdlgCliCbteAyudaEconProv::convCliCambiado()
         fieldOf(*cbte, "CONV_CLI_ID")->SetAsInteger(conv);
     SetConvCliId(conv);
     if (noOwnLines) {
-        abrirLineas(conv, RateFinancedLinesDefinition);
+        abrirLineas(conv, EconomicAidDefinition());
         elegirLineaUnica();
     }
     TFBClientDataSet& agreements = list("tbCliConvenio");

@@ -21,6 +21,11 @@ Variant LoanDefinitions()
     return Variant(definitions);
 }
 
+int EconomicAidDefinition()
+{
+    return GetCbteService().GetPrcCbteDefId(LoanDefinitionsUnit::EconomicAidProcess);
+}
+
 bool IsOnlineAidDefinition(int Definition)
 {
     using namespace LoanDefinitionsUnit;

@@ -10,6 +10,11 @@
 // array for an "in the list" condition; a process without one adds nothing.
 Variant LoanDefinitions();
 
+// The economic aid's definition; also the definition of the lines a
+// provider-agreement aid offers when its agreement lends at the association's
+// rate. -1 when its process has none.
+int EconomicAidDefinition();
+
 // A line of Definition may be offered on electronic channels: only the
 // economic aid's and the provider-agreement aid's lines may. No definition
 // (0 or less) never may, and is not asked about.

@@ -22,8 +22,9 @@ constexpr int ChequeAidDefinition = 7101;
 constexpr int MigrationDefinition = 7103;
 constexpr int ProviderAidDefinition = 42;
 constexpr int ProviderVoucherDefinition = 41;
-// Lines of rate-financed provider agreements belong to this definition.
-constexpr int RateFinancedLinesDefinition = 3;
+// Lines of rate-financed provider agreements are the economic aid's; the
+// demo put them on definition 3, a credit note here, before.
+constexpr int FormerRateFinancedLinesDefinition = 3;
 constexpr int ChequeLine = 7101;
 constexpr int MigrationLine = 7102;
 constexpr int GridLine = 7103;
@@ -160,8 +161,8 @@ void insertDemo(Database& database)
     const LineDemo financed[] = {
         {GridLine, u"Financiación óptica"_qs, ProviderAidDefinition, 24, 10, 0, u"N"_qs, {}},
         {GridCustomLine, u"Financiación óptica a medida"_qs, ProviderAidDefinition, 24, 10, 0, u"S"_qs, {}},
-        {RateLine, u"Financiación de librería"_qs, RateFinancedLinesDefinition, 24, 10, 0, u"N"_qs, fixed},
-        {RateCustomLine, u"Financiación de librería a medida"_qs, RateFinancedLinesDefinition, 24, 10, 0, u"S"_qs,
+        {RateLine, u"Financiación de librería"_qs, AidDefinition, 24, 10, 0, u"N"_qs, fixed},
+        {RateCustomLine, u"Financiación de librería a medida"_qs, AidDefinition, 24, 10, 0, u"S"_qs,
          fixed},
     };
     for (const LineDemo& line : financed) {
@@ -191,6 +192,16 @@ void insertLongGridRows(Database& database)
     database.exec(u"UPDATE LINEAS_CREDITO SET CUOTA_MAX = 120 WHERE LN_CRED_ID = ?"_qs, {GridLine});
 }
 
+// The bookshop's lines of a database made before move to the economic aid's
+// definition while they are as shipped and no voucher uses them.
+void moveRateFinancedLinesToTheAid(Database& database)
+{
+    for (const int line : {RateLine, RateCustomLine})
+        database.exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = ? AND CBTEDEF_ID = ? AND NOT "
+                      "EXISTS (SELECT 1 FROM CBTES C WHERE C.LN_CRED_ID = LINEAS_CREDITO.LN_CRED_ID)"_qs,
+                      {AidDefinition, line, FormerRateFinancedLinesDefinition});
+}
+
 } // namespace AidVariantsDemoDetail
 
 void AddAidVariantsDemoMigrations(Migrations& migrations)
@@ -201,5 +212,8 @@ void AddAidVariantsDemoMigrations(Migrations& migrations)
     MigrationStep longGrid;
     longGrid.version = 2;
     longGrid.code = AidVariantsDemoDetail::insertLongGridRows;
-    migrations.add(u"aid_variants_demo"_qs, {demo, longGrid});
+    MigrationStep rateFinancedLines;
+    rateFinancedLines.version = 3;
+    rateFinancedLines.code = AidVariantsDemoDetail::moveRateFinancedLinesToTheAid;
+    migrations.add(u"aid_variants_demo"_qs, {demo, longGrid, rateFinancedLines});
 }

@@ -122,7 +122,7 @@ TEST_F(CliCbtesAECTest, TheOptionsOfferTheLinesOfTheLoansListed)
                    options.acCancel()->Execute();
                });
     for (const QString& line : {u"Préstamo personal con seguro"_qs, u"Adelanto con cheque"_qs,
-                                u"Financiación óptica"_qs, u"Préstamos migrados"_qs})
+                                u"Financiación óptica"_qs, u"Financiación de librería"_qs, u"Préstamos migrados"_qs})
         EXPECT_TRUE(offered.contains(line)) << line.toStdString() << " in " << offered.join(u", "_qs).toStdString();
     EXPECT_FALSE(offered.contains(u"Cuota social mensual"_qs)) << offered.join(u", "_qs).toStdString();
 }

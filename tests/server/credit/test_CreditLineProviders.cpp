@@ -119,23 +119,37 @@ TEST_P(CreditLineTest, OnlyTheAidsOfferedOnlineTakeAWebLine)
     EXPECT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(), issuedBy(46));
 }
 
-// The web line a database made before put on the credit note's definition
-// moves to the economic aid's, unless vouchers use it.
-TEST_P(CreditLineTest, ADatabaseMadeBeforeMovesItsWebLineToTheEconomicAid)
+// The economic aid's lines a database made before put on definition 3, the
+// credit note's, move to the aid's own definition, unless vouchers use them:
+// the web line and the bookshop's rate-financed lines.
+TEST_P(CreditLineTest, ADatabaseMadeBeforeMovesTheAidsLinesOffTheCreditNote)
 {
-    const int web = line("PW");
     const int aid = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 5"_qs).toInt();
-    ASSERT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(), aid);
-    for (const bool used : {true, false}) {
-        SCOPED_TRACE(used ? "used" : "unused");
-        db().exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = 3 WHERE LN_CRED_ID = ?"_qs, {web});
-        if (used)
-            db().exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CBTE_ID = (SELECT MIN(CBTE_ID) FROM CBTES)"_qs, {web});
-        db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'loan_aid_demo'"_qs);
-        MigrateCore(db());
-        EXPECT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {web}).toInt(),
-                  used ? 3 : aid);
-        db().exec(u"UPDATE CBTES SET LN_CRED_ID = NULL WHERE LN_CRED_ID = ?"_qs, {web});
+    const struct
+    {
+        int line;
+        const char16_t* module;
+    } cases[] = {
+        {line("PW"), u"loan_aid_demo"},
+        {db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_DESCRIPCION = 'Financiación de librería'"_qs)
+             .toInt(),
+         u"aid_variants_demo"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.line, 0);
+        ASSERT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {c.line}).toInt(), aid);
+        for (const bool used : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.line << (used ? " used" : " unused"));
+            db().exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = 3 WHERE LN_CRED_ID = ?"_qs, {c.line});
+            if (used)
+                db().exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CBTE_ID = (SELECT MIN(CBTE_ID) FROM CBTES)"_qs,
+                          {c.line});
+            db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = ?"_qs, {QString::fromUtf16(c.module)});
+            MigrateCore(db());
+            EXPECT_EQ(db().scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {c.line}).toInt(),
+                      used ? 3 : aid);
+            db().exec(u"UPDATE CBTES SET LN_CRED_ID = NULL WHERE LN_CRED_ID = ?"_qs, {c.line});
+        }
     }
 }
 
