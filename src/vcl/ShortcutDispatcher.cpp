@@ -43,14 +43,24 @@ bool isMnemonicKey(const QKeyEvent& key)
 }
 
 // The window whose own letters come before the main window's menu bar: the
-// active one, unless a modal run or an open menu keeps the keys.
+// active one, unless an open menu keeps the keys. A modal form's letters are
+// served here too: Qt would press its button a moment later, and the keys
+// typed meanwhile would go to the page the button was leaving.
 TForm* mnemonicWindow()
 {
     TApplication* application = TApplication::Instance();
-    if (!application || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    if (!application || QApplication::activePopupWidget())
         return nullptr;
+    if (QApplication::activeModalWidget())
+        return application->ModalForm();
     TForm* active = application->ActiveForm();
     return active != application->MainForm() ? active : nullptr;
+}
+
+bool runMnemonic(const QKeyEvent& key)
+{
+    TForm* window = isMnemonicKey(key) ? mnemonicWindow() : nullptr;
+    return window && RunWindowMnemonic(*window, sequenceOf(key));
 }
 
 // The keys the platform's MDI frame serves for every child window, whether
@@ -175,17 +185,14 @@ bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
     // A modal window keeps the keys to itself, whether it is a form or not.
     if (QApplication::activeModalWidget()) {
         TForm* modal = application->ModalForm();
-        return modal && FormHandlesShortCut(*modal, key);
+        return modal && (FormHandlesShortCut(*modal, key) || ShortcutDispatcherUnit::runMnemonic(key));
     }
     const QPointer<TForm> mainForm = application->MainForm();
     const QPointer<TForm> active = application->ActiveForm();
     if (active && FormHandlesShortCut(*active, key))
         return true;
-    if (ShortcutDispatcherUnit::isMnemonicKey(key)) {
-        if (TForm* window = ShortcutDispatcherUnit::mnemonicWindow();
-            window && RunWindowMnemonic(*window, ShortcutDispatcherUnit::sequenceOf(key)))
-            return true;
-    }
+    if (ShortcutDispatcherUnit::runMnemonic(key))
+        return true;
     if (mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key))
         return true;
     return mainForm && ShortcutDispatcherUnit::mdiFrameTakesKey(*mainForm, key);

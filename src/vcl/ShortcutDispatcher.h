@@ -13,7 +13,7 @@ class TForm;
 // closes the active MDI child, and Ctrl+F6 (Ctrl+Shift+F6) activates the
 // next (previous) one. The active window's own keyboard letters
 // (Alt and a caption's marked letter) come before the main window's menu bar
-// and actions. Enter on a focused button presses it (a tool button too), as
+// and actions, and press their buttons at once, in a modal form too. Enter on a focused button presses it (a tool button too), as
 // Space does. An open drop-down list or
 // menu keeps its keys, a button edit with the focus its picking key, and a
 // grid Esc while a cell or a row is being typed in it. Alt and a letter that

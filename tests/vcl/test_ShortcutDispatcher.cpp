@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -163,6 +164,35 @@ TEST_F(ShortcutDispatcherTest, ModalFormKeepsTheKeys)
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(dialogCount, 1);
     EXPECT_EQ(firstCount + mainCount, 0);
+}
+
+// A modal form's letter presses its button at once, so what the clerk types
+// next reaches the page the button showed.
+TEST_F(ShortcutDispatcherTest, AModalFormsLetterPressesItsButtonAtOnce)
+{
+    auto dialog = CreateUnownedForm<TForm>();
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* welcome = new QLineEdit(dialog.get());
+    auto* field = new QLineEdit(dialog.get());
+    field->hide();
+    auto* next = new QPushButton(QStringLiteral("&Siguiente >"), dialog.get());
+    for (QWidget* control : {static_cast<QWidget*>(welcome), static_cast<QWidget*>(field), static_cast<QWidget*>(next)})
+        layout->addWidget(control);
+    QObject::connect(next, &QPushButton::clicked, [&] {
+        welcome->hide();
+        field->show();
+        field->setFocus();
+    });
+
+    DriveModal([&] { dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget*) {
+                   welcome->setFocus();
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+                   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+                   EXPECT_EQ(field->text(), QStringLiteral("12"));
+                   EXPECT_EQ(welcome->text(), QString());
+                   dialog->SetModalResult(mrCancel);
+               });
 }
 
 TEST_F(ShortcutDispatcherTest, FailureOfAnActionRunByItsKeyIsShown)

@@ -12,6 +12,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProgressBar>
 #include <QTest>
@@ -44,8 +45,8 @@ protected:
         return nullptr;
     }
 
-    // Runs the wizard from its menu class: next page, provider 1, the file
-    // typed in, "Importar" and "&Finalizar" clicked.
+    // Runs the wizard from its menu class: Alt+S to the next page, provider
+    // 1, the file typed in, "Importar" clicked and Alt+F to end.
     void importThroughWizard(const QString& path, const std::function<void(TdlgArtProvImportWzd&)>& check = {})
     {
         RegisterStockMenuActions();
@@ -55,7 +56,7 @@ protected:
                    [&](QWidget* window) {
                        auto& wizard = *qobject_cast<TdlgArtProvImportWzd*>(window);
                        EXPECT_EQ(wizard.windowTitle(), u"Asistente de Importación de precios"_qs);
-                       QTest::mouseClick(buttonOf(wizard, wizard.acSiguiente), Qt::LeftButton);
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
                        ASSERT_EQ(wizard.CurrentPage(), TdlgArtProvImportWzd::pgImportar);
                        wizard.UpdateActions();
                        EXPECT_FALSE(wizard.acImport->isEnabled());
@@ -67,7 +68,7 @@ protected:
                        if (check)
                            check(wizard);
                        wizard.UpdateActions();
-                       QTest::mouseClick(buttonOf(wizard, wizard.acFinalizar), Qt::LeftButton);
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
                        EXPECT_FALSE(wizard.isVisible());
                    });
     }
