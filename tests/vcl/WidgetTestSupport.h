@@ -103,6 +103,8 @@ public:
              TMsgDlgButtons buttons) override
     {
         boxes.append({text, caption, type, buttons});
+        if (runsEventLoop)
+            QCoreApplication::processEvents();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons != TMsgDlgButtons::mbOK ? mrYes : mrOk;
@@ -110,6 +112,8 @@ public:
 
     QList<Box> boxes;
     QList<int> answers;
+    // As a shown box does: what was posted before it runs while it is open.
+    bool runsEventLoop = false;
 
 private:
     IMessageBoxes* m_previous = nullptr;

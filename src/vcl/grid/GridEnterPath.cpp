@@ -10,6 +10,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 GridEnterPath::GridEnterPath(GridTableView& grid, TKeyControl* keyControl, Options options)
     : QObject(&grid)
     , m_grid(grid)
@@ -18,6 +20,14 @@ GridEnterPath::GridEnterPath(GridTableView& grid, TKeyControl* keyControl, Optio
     if (keyControl)
         keyControl->Exclude(&grid);
     grid.installEventFilter(this);
+    // Queued: the walk starts once the written cell's editor has closed.
+    QObject::connect(
+        &grid, &GridTableView::cellWritten, this,
+        [this] {
+            if (std::exchange(m_enterAwaitsWrite, false))
+                enterUnlessRefused();
+        },
+        Qt::QueuedConnection);
     if (m_options.clickEditsField)
         QObject::connect(&grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
             try {
@@ -172,14 +182,24 @@ void GridEnterPath::enterAfterWrite()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            try {
-                if (!m_grid.HoldsRefusedValue())
-                    Enter();
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
+            // The message about a refused value runs its own event loop, and
+            // this with it, before the grid knows the value was refused.
+            if (m_grid.WritingCell())
+                m_enterAwaitsWrite = true;
+            else
+                enterUnlessRefused();
         },
         Qt::QueuedConnection);
+}
+
+void GridEnterPath::enterUnlessRefused()
+{
+    try {
+        if (!m_grid.HoldsRefusedValue())
+            Enter();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
 }
 
 bool GridEnterPath::eventFilter(QObject* watched, QEvent* event)

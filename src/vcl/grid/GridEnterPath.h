@@ -80,8 +80,11 @@ private:
     void appendAcross();
     // Enter in a cell's editor: the walk goes on after the editor's write.
     void enterAfterWrite();
+    void enterUnlessRefused();
 
     GridTableView& m_grid;
     Options m_options;
     bool m_entering = false;
+    // Enter came while the cell's value was still being written.
+    bool m_enterAwaitsWrite = false;
 };

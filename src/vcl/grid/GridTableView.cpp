@@ -535,16 +535,19 @@ void GridTableView::commitData(QWidget* editor)
     // cursor moving): one message is enough.
     if (m_committing || holdsRefusedValue(editor))
         return;
-    const QScopedValueRollback committing(m_committing, true);
-    m_model->TakeRefusal();
-    QTableView::commitData(editor);
-    if (m_model->TakeRefusal()) {
-        m_refusedEditor = editor;
-        const QByteArray property = editor->metaObject()->userProperty().name();
-        m_refusedValue = editor->property(property.constData());
-    } else if (editor == m_refusedEditor) {
-        m_refusedEditor = nullptr;
+    {
+        const QScopedValueRollback committing(m_committing, true);
+        m_model->TakeRefusal();
+        QTableView::commitData(editor);
+        if (m_model->TakeRefusal()) {
+            m_refusedEditor = editor;
+            const QByteArray property = editor->metaObject()->userProperty().name();
+            m_refusedValue = editor->property(property.constData());
+        } else if (editor == m_refusedEditor) {
+            m_refusedEditor = nullptr;
+        }
     }
+    emit cellWritten();
 }
 
 bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -212,6 +212,8 @@ public:
 
     // A cell's editor holds a value its field refused, for the clerk to mend.
     bool HoldsRefusedValue() const { return !m_refusedEditor.isNull(); }
+    // A cell's value is being written; a message about it may be open.
+    bool WritingCell() const { return m_committing; }
 
     using QTableView::edit;
 
@@ -219,6 +221,8 @@ signals:
     void sortingChanged(int column, Qt::SortOrder order);
     // A column's filter was set or cleared, by the clerk or by the window.
     void filterChanged();
+    // A cell's editor handed its value to the field, which took or refused it.
+    void cellWritten();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

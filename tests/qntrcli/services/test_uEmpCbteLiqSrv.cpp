@@ -464,6 +464,41 @@ TEST_F(EmpCbteLiqSrvInsertTest, EnterTypesTheAmountsLineAfterLine)
     dialog->finish();
 }
 
+// "abc" in an amount is refused where it was typed, while its message is
+// open too: the clerk stays on that line, in its one editor, with the text.
+TEST_F(EmpCbteLiqSrvInsertTest, ARefusedAmountKeepsTheClerkInItsCell)
+{
+    boxes.runsEventLoop = true;
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    GridTableView& grid = *dialog->tvCbtesLiqSrv;
+    const int amount = grid.ColumnByFieldName(u"IMPORTE"_qs);
+    ASSERT_TRUE(grid.hasFocus());
+    const QModelIndex typed = grid.currentIndex();
+
+    QTest::keyClick(&grid, Qt::Key_A);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid);
+    QTest::keyClicks(editor, u"bc"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.isEmpty(); }));
+    // Whatever the walk had queued has run by the time the focus is back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), typed.row());
+    QStringList openEditors;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        if (grid.indexWidget(grid.model()->index(row, amount)))
+            openEditors.append(QString::number(row));
+    EXPECT_EQ(openEditors, QStringList{QString::number(typed.row())});
+    EXPECT_EQ(editor->property("text").toString(), u"abc"_qs);
+    dialog->finish();
+}
+
 // Enter in the search box edits the line of the service number typed, or
 // tells the clerk there is none.
 TEST_F(EmpCbteLiqSrvInsertTest, EnterInTheSearchBoxEditsTheServicesLine)
