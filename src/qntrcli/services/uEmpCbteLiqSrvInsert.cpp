@@ -142,6 +142,14 @@ void TdlgEmpCbteLiqSrv::createControls()
     lyCbteHeader->addWidget(edFecVenc, row + 2, 3);
     lyCbteHeader->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Buscar :"), edBuscar), row + 3, 0);
     lyCbteHeader->addWidget(edBuscar, row + 3, 1);
+    // Tab follows the rows, so the fetch comes right after the definition it
+    // needs, not before it.
+    QWidget* previous = cbCategoria;
+    for (QWidget* next : {static_cast<QWidget*>(cbMeses), static_cast<QWidget*>(seAnos),
+                          static_cast<QWidget*>(btnQuery), static_cast<QWidget*>(edCbteNroText)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     barLines->setObjectName(QStringLiteral("barCbtesLiqSrv"));
     tvCbtesLiqSrv = CreateComponent<GridTableView>(QStringLiteral("tvCbtesLiqSrv"), ClientArea());

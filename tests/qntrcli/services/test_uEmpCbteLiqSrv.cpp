@@ -464,6 +464,28 @@ TEST_F(EmpCbteLiqSrvInsertTest, EnterTypesTheAmountsLineAfterLine)
     dialog->finish();
 }
 
+// Tab from the chosen definition walks its row and the period's to the fetch
+// button, which Enter presses.
+TEST_F(EmpCbteLiqSrvInsertTest, TabReachesTheFetchAfterTheDefinition)
+{
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->setFocus();
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->UpdateActions();
+    QStringList walked;
+    for (int step = 0; step < 4 && QApplication::focusWidget() != dialog->btnQuery; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), dialog->btnQuery) << walked.join(u' ').toStdString();
+    EXPECT_EQ(dialog->btnQuery->text(), u"..."_qs);
+    QTest::keyClick(dialog->btnQuery, Qt::Key_Return);
+    EXPECT_EQ(MDC().tbCbteLiqSrv->RecordCount(), 5);
+    EXPECT_EQ(dialog->btnQuery->text(), u"..."_qs);
+    dialog->finish();
+}
+
 // "abc" in an amount is refused where it was typed, while its message is
 // open too: the clerk stays on that line, in its one editor, with the text.
 TEST_F(EmpCbteLiqSrvInsertTest, ARefusedAmountKeepsTheClerkInItsCell)
