@@ -38,34 +38,48 @@ QStringList header(TDateTime Periodo)
 
 TDateTime firstDay(TDateTime Fecha) { return TDateTime::encodeDate(Fecha.year(), Fecha.month(), 1); }
 
-// The fee of each plan for the period a generation bills, asked once per
-// run rather than once per member: members share a handful of plans.
-class PlanFees
+// The fee of each plan for the period a generation bills and the formula
+// of each article, asked once per run rather than once per member: members
+// share a handful of plans and articles.
+class RunReads
 {
 public:
-    explicit PlanFees(TDateTime Periodo) : m_period(Periodo), m_outer(std::exchange(current, this)) {}
-    ~PlanFees() { current = m_outer; }
-    PlanFees(const PlanFees&) = delete;
-    PlanFees& operator=(const PlanFees&) = delete;
+    explicit RunReads(TDateTime Periodo) : m_period(Periodo), m_outer(std::exchange(current, this)) {}
+    ~RunReads() { current = m_outer; }
+    RunReads(const RunReads&) = delete;
+    RunReads& operator=(const RunReads&) = delete;
 
-    static Currency of(TMDC& Module, int PlanID, TDateTime Periodo)
+    static Currency planFee(TMDC& Module, int PlanID, TDateTime Periodo)
     {
-        PlanFees* fees = current;
-        if (!fees || fees->m_period != Periodo)
+        RunReads* reads = current;
+        if (!reads || reads->m_period != Periodo)
             return Module.GetCliPlanImporte(PlanID, Periodo);
-        const auto found = fees->m_fees.constFind(PlanID);
-        if (found != fees->m_fees.constEnd())
+        const auto found = reads->m_fees.constFind(PlanID);
+        if (found != reads->m_fees.constEnd())
             return *found;
         const Currency fee = Module.GetCliPlanImporte(PlanID, Periodo);
-        fees->m_fees.insert(PlanID, fee);
+        reads->m_fees.insert(PlanID, fee);
         return fee;
     }
 
+    static Currency articleAmount(TMDS& Scripts, int ArtID, int LnCredID)
+    {
+        RunReads* reads = current;
+        if (!reads)
+            return Scripts.EvalLineaArtImporte(ArtID, LnCredID);
+        const std::pair<int, int> key(ArtID, LnCredID);
+        auto found = reads->m_formulas.constFind(key);
+        if (found == reads->m_formulas.constEnd())
+            found = reads->m_formulas.insert(key, Scripts.GetLineaArtFuncion(ArtID, LnCredID));
+        return Scripts.EvalLineaArtImporte(ArtID, LnCredID, *found);
+    }
+
 private:
-    static inline thread_local PlanFees* current = nullptr;
+    static inline thread_local RunReads* current = nullptr;
     TDateTime m_period;
-    PlanFees* m_outer;
+    RunReads* m_outer;
     QHash<int, Currency> m_fees;
+    QHash<std::pair<int, int>, QString> m_formulas;
 };
 
 } // namespace MDCGenCuotasUnit
@@ -95,7 +109,7 @@ int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTim
     TGenRun run(*this, OnCuotasProgress);
     TMDQ& queries = GenModule<TMDQ>();
     Periodo = firstDay(Periodo);
-    const PlanFees planFees(Periodo);
+    const RunReads runReads(Periodo);
     int attempted = 0;
     const auto finish = qScopeGuard([&] {
         run.Finish({GenLogLine(QStringLiteral("Registros procesados: %1").arg(run.Processed())),
@@ -199,8 +213,8 @@ int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int
         for (articles.First(); !articles.Eof(); articles.Next()) {
             const int artId = field(articles, u"ART_ID")->AsInteger();
             const Currency price = field(articles, u"ART_CLASIF_ID")->AsInteger() == PlanFeeClass
-                                       ? PlanFees::of(*this, field(client, u"PLAN_ID")->AsInteger(), Periodo)
-                                       : GenModule<TMDS>().EvalLineaArtImporte(artId, LnCredID);
+                                       ? RunReads::planFee(*this, field(client, u"PLAN_ID")->AsInteger(), Periodo)
+                                       : RunReads::articleAmount(GenModule<TMDS>(), artId, LnCredID);
             if (price < Currency())
                 continue;
             const Currency quantity = field(articles, u"CANT")->AsCurrency();

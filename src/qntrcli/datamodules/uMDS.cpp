@@ -395,10 +395,20 @@ Currency TMDS::EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDa
 
 Currency TMDS::EvalLineaArtImporte(int ART_ID, int LN_CRED_ID)
 {
+    return evaluateLineaArt(ART_ID, LN_CRED_ID, nullptr);
+}
+
+Currency TMDS::EvalLineaArtImporte(int ART_ID, int LN_CRED_ID, const QString& Text)
+{
+    return evaluateLineaArt(ART_ID, LN_CRED_ID, &Text);
+}
+
+Currency TMDS::evaluateLineaArt(int ART_ID, int LN_CRED_ID, const QString* Text)
+{
     return evaluate(
         [&] {
             m_fsScript.SetUnitName(u"Artículo %1 de la línea %2"_qs.arg(ART_ID).arg(LN_CRED_ID));
-            return GetLineaArtFuncion(ART_ID, LN_CRED_ID);
+            return Text ? *Text : GetLineaArtFuncion(ART_ID, LN_CRED_ID);
         },
         FormulaKind::Plain, [] {}, u"Importe"_qs);
 }

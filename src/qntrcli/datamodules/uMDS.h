@@ -57,6 +57,8 @@ public:
     // text, does not compile (after showing why) or leaves nothing.
     Currency EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDateTime Fecha, int PLAN_ID, int CLI_ID);
     Currency EvalLineaArtImporte(int ART_ID, int LN_CRED_ID);
+    // The same over the line's formula read before (GetLineaArtFuncion).
+    Currency EvalLineaArtImporte(int ART_ID, int LN_CRED_ID, const QString& Text);
     Currency EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet);
     // The same over the function's text read before, for a caller that
     // evaluates it again and again.
@@ -126,6 +128,8 @@ private:
     // Text: the function's text read before, or null to read it now.
     std::function<QString()> storedFunction(int EXT_FUNC_ID, const QString* Text = nullptr);
     Currency EvalDataSetFunc(int EXT_FUNC_ID, const QString* Text, TClientDataSet& DataSet);
+    // Text: the line's formula read before, or null to read it now.
+    Currency evaluateLineaArt(int ART_ID, int LN_CRED_ID, const QString* Text);
     void addKindFunctions(FormulaKind Kind);
     Variant callScriptFunction(const QString& Name, VariantArray& Args);
     void registerServerFunctions();
