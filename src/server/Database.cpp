@@ -407,7 +407,37 @@ void Database::rollbackQuietly()
     rollback.exec(u"ROLLBACK"_qs);
 }
 
-void Database::writeTransaction(const std::function<void()>& work)
+void Database::transactionStatement(const QString& sql)
+{
+    if (!m_sqlite) {
+        exec(sql);
+        return;
+    }
+    // Every request begins and commits: SQLite keeps those statements
+    // prepared rather than parsing them each time.
+    ++m_writes;
+    stepSqlite(sql, {}, NullText::AsNull, {});
+}
+
+void Database::beginWrite(WriteLockWait wait)
+{
+    if (m_dialect.isPostgres()) {
+        transactionStatement(u"BEGIN ISOLATION LEVEL READ COMMITTED"_qs);
+        return;
+    }
+    for (;;) {
+        try {
+            transactionStatement(u"BEGIN IMMEDIATE"_qs);
+            return;
+        } catch (const EStorageError& error) {
+            // The busy timeout has passed once more: ask again.
+            if (wait != WriteLockWait::UntilFree || !isBusy(error))
+                throw;
+        }
+    }
+}
+
+void Database::writeTransaction(const std::function<void()>& work, WriteLockWait wait)
 {
     checkThread();
     if (m_inTransaction) {
@@ -416,12 +446,12 @@ void Database::writeTransaction(const std::function<void()>& work)
     }
     const bool pg = m_dialect.isPostgres();
     for (int attempt = 0;; ++attempt) {
-        exec(pg ? u"BEGIN ISOLATION LEVEL READ COMMITTED"_qs : u"BEGIN IMMEDIATE"_qs);
+        beginWrite(wait);
         m_inTransaction = true;
         m_rollbackRequested = false;
         try {
             work();
-            exec(m_rollbackRequested ? u"ROLLBACK"_qs : u"COMMIT"_qs);
+            transactionStatement(m_rollbackRequested ? u"ROLLBACK"_qs : u"COMMIT"_qs);
             m_inTransaction = false;
             return;
         } catch (const EStorageError& error) {
@@ -443,11 +473,11 @@ void Database::readTransaction(const std::function<void()>& work)
         work();
         return;
     }
-    exec(m_dialect.isPostgres() ? u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_qs : u"BEGIN"_qs);
+    transactionStatement(m_dialect.isPostgres() ? u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_qs : u"BEGIN"_qs);
     m_inTransaction = true;
     try {
         work();
-        exec(u"COMMIT"_qs);
+        transactionStatement(u"COMMIT"_qs);
         m_inTransaction = false;
     } catch (...) {
         rollbackQuietly();

@@ -76,7 +76,12 @@ public:
     // deadlock runs the whole of work again, up to three more times. Commits
     // when work returns, rolls back when it throws and rethrows. Inside
     // another write transaction it simply runs work.
-    void writeTransaction(const std::function<void()>& work);
+    // UntilFree waits on SQLite for as long as another connection holds the
+    // write lock, as PostgreSQL's advisory lock waits: servers starting
+    // together on a new file wait for the first one's migration, however
+    // long its demo passwords take to hash.
+    enum class WriteLockWait { BusyTimeout, UntilFree };
+    void writeTransaction(const std::function<void()>& work, WriteLockWait wait = WriteLockWait::BusyTimeout);
     // Runs work in one snapshot, so that a packet's master and detail rows
     // agree; inside another transaction it simply runs work.
     void readTransaction(const std::function<void()>& work);
@@ -112,6 +117,8 @@ private:
     void checkThread() const;
     void checkWriteAllowed(const QString& sql) const;
     void rollbackQuietly();
+    void transactionStatement(const QString& sql);
+    void beginWrite(WriteLockWait wait);
     sqlite3_stmt* prepareSqlite(const QString& sql, bool& cached);
     // Reads (the packet reader) have always bound a null text as an empty one.
     enum class NullText { AsNull, AsEmpty };

@@ -13,7 +13,7 @@ constexpr qint64 MigrationLockKey = 0x716e747273767201; // "qntrsvr" 1
 // Several servers may start at once on one PostgreSQL database: the first
 // to take this lock migrates, the others wait for it and then find
 // everything in place. A transaction's lock goes with its commit or
-// rollback. SQLite's write lock (BEGIN IMMEDIATE) already orders them.
+// rollback. On SQLite the write lock orders them, waited for without limit.
 void lockAgainstOtherServers(Database& database)
 {
     if (database.dialect().isPostgres())
@@ -130,7 +130,7 @@ void Migrations::run(Database& database) const
                     database.exec(u"UPDATE schema_version SET VERSION = ? WHERE MODULE = ?"_qs, {latest, module.module});
             }
         }
-    });
+    }, Database::WriteLockWait::UntilFree);
 }
 
 QList<const TableDecl*> Migrations::tables() const

@@ -58,12 +58,15 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords&
     if (!databaseFile.isEmpty())
         arguments << u"--database"_qs << databaseFile;
     m_process.start(qEnvironmentVariable("QNTRSVR_PATH"), arguments);
-    if (!m_process.waitForStarted(60000))
+    if (!m_process.waitForStarted(-1))
         return;
     const QRegularExpression portLine(u"escucha en el puerto (\\d+)"_qs);
-    // A first start migrates the file and hashes the demo passwords first.
-    // The port line and the generated passwords leave in one flush.
-    while (m_process.waitForReadyRead(30000)) {
+    // A first start migrates the file and hashes the demo passwords first,
+    // and on a loaded machine, or behind another server's migration, that
+    // takes as long as it takes: the port line or the end of the process
+    // answers, never a clock. The port line and the generated passwords
+    // leave in one flush.
+    while (m_process.waitForReadyRead(-1)) {
         m_output += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = portLine.match(QString::fromUtf8(m_output));
         if (match.hasMatch()) {
@@ -118,7 +121,7 @@ bool QntrsvrProcess::stop()
     if (m_process.processId() <= 0)
         return false;
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit &&
+    return m_process.waitForFinished(-1) && m_process.exitStatus() == QProcess::NormalExit &&
            m_process.exitCode() == 0;
 }
 

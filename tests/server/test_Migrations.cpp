@@ -7,6 +7,10 @@
 #include "ServerTestDatabase.h"
 #include "server/TextFold.h"
 
+#include <QMutex>
+#include <QScopeGuard>
+#include <QWaitCondition>
+
 #include <latch>
 #include <optional>
 #include <thread>
@@ -172,6 +176,86 @@ TEST_P(MigrationsTest, ServersStartingTogetherAllComeUp)
     }
     Database database(empty.settings());
     EXPECT_EQ(database.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt(), 1);
+}
+
+// What a second server reports each time its busy timeout passes while the
+// first holds the write lock.
+struct BusyWarnings
+{
+    static inline QMutex mutex;
+    static inline QWaitCondition changed;
+    static inline int seen = 0;
+    static inline bool waiterDone = false;
+    static inline QtMessageHandler previous = nullptr;
+
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(u"database is locked") && message.contains(u"BEGIN IMMEDIATE")) {
+            QMutexLocker locked(&mutex);
+            ++seen;
+            changed.wakeAll();
+            return;
+        }
+        previous(type, context, message);
+    }
+    static void finish()
+    {
+        QMutexLocker locked(&mutex);
+        waiterDone = true;
+        changed.wakeAll();
+    }
+    // Returns once the waiter was refused the lock count times, or ended.
+    static void waitFor(int count)
+    {
+        QMutexLocker locked(&mutex);
+        while (seen < count && !waiterDone)
+            changed.wait(&mutex);
+    }
+};
+
+// Hashing the demo passwords makes a first migration outlast the busy
+// timeout; a server that started with it waits for it all the same.
+TEST_P(MigrationsTest, AServerWaitsPastItsBusyTimeoutForAnotherServersMigration)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL's advisory lock waits by itself";
+    const EmptyDatabase empty(GetParam());
+    DatabaseSettings settings = empty.settings();
+    settings.busyTimeoutMs = 20;
+    Database first(settings);
+    BusyWarnings::seen = 0;
+    BusyWarnings::waiterDone = false;
+    BusyWarnings::previous = qInstallMessageHandler(BusyWarnings::handler);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(BusyWarnings::previous); });
+    std::latch opened(1), go(1);
+    QString failure;
+    std::thread second([&] {
+        std::optional<Database> database;
+        try {
+            database.emplace(settings);
+        } catch (const Exception& error) {
+            failure = u"al abrir: "_qs + error.message();
+        }
+        opened.count_down();
+        if (database) {
+            go.wait();
+            try {
+                AppServerTestSupport::MigrateCore(*database);
+            } catch (const Exception& error) {
+                failure = error.message();
+            }
+        }
+        BusyWarnings::finish();
+    });
+    opened.wait();
+    first.writeTransaction([&] {
+        go.count_down();
+        BusyWarnings::waitFor(2);
+    });
+    second.join();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_GE(BusyWarnings::seen, 2);
+    EXPECT_EQ(first.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt(), 1);
 }
 
 TEST_P(MigrationsTest, ADifferentFoldFunctionIsReplacedAndAnEqualOneKept)
