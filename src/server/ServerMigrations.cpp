@@ -54,6 +54,7 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
 #include "server/vouchers/LegalizationsSchema.h"
+#include "server/vouchers/LiquidationFilesDemo.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/ProviderLiquidationSchema.h"
 #include "server/vouchers/BatchGenerationDemo.h"
@@ -218,6 +219,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAidBookDemoMigrations(migrations);
     AddMemberCodesDemoMigrations(migrations);
     AddAgreementPartiesDemoMigrations(migrations);
+    // After the payroll agreement's members and the files' formats.
+    AddLiquidationFilesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -155,54 +155,11 @@ void insertLiquidationDefinition(Database& database)
                       {BzoCbteDef, InstalmentDefinitionProperty, LoanDefinition, QString::number(InstalmentDefinition)});
 }
 
-struct DemoMember
+struct CouncilMember
 {
-    const char16_t* surname;
-    const char16_t* names;
-    qint64 document;
-    const char16_t* cuit;
-    const char16_t* code;
-    const char16_t* cbu;
-    const char16_t* department;
-    const char16_t* netIncome;
-    const char16_t* grossIncome;
+    LiquidationDemoMember member;
     int category; // 0 the first of the agreement, 1 the second
 };
-
-QVariant currentAccount(Database& database, const QVariant& client, const QString& code, const QString& name)
-{
-    return database.insertReturning(
-        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
-        "VALUES (1, ?, 301, ?, ?, ?, 1, '2024-01-02', 'S')"_qs,
-        {client, u"CC-"_qs + code, u"CC-"_qs + code, u"Cta. Cte. "_qs + name}, u"CTA_ID"_qs);
-}
-
-struct VoucherRow
-{
-    int definition;
-    QVariant client;
-    QVariant account;
-    QString issued;
-    QString due;
-    int number;
-    QString amount;
-    QVariant agreement;
-};
-
-QVariant insertVoucher(Database& database, const VoucherRow& row, const QString& name, const QString& cuit)
-{
-    const QVariant voucher = database.insertReturning(
-        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
-        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, CONV_CLI_ID, COND_VTA_ID, USR_ID, FEC_ALTA) "
-        "SELECT CBTEDEF_ID, CBTETIPO_ID, 1, ?, ?, ?, ?, ?, 14, ?, 'X', ?, ?, ?, 2, (SELECT MIN(USR_ID) FROM USUARIOS), ? "
-        "FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
-        {row.client, row.account, row.issued, row.issued, row.due.isEmpty() ? QVariant() : QVariant(row.due),
-         row.number, row.amount, row.definition == LoanDefinition ? u"0"_qs : row.amount, row.agreement,
-         row.issued + u" 09:00:00.000"_qs, row.definition},
-        u"CBTE_ID"_qs);
-    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, ?, ?)"_qs, {voucher, name, cuit});
-    return voucher;
-}
 
 // A party of its own (the province's education council, a client on
 // current account) whose agreement allows member filters and collects by
@@ -214,7 +171,7 @@ void insertAgreement(Database& database)
         "VALUES ('Consejo General de Educación', '30999888770', 1, 2, 1)"_qs,
         {}, u"PER_ID"_qs);
     const QVariant council = InsertShopClientOf(database, councilPerson, u"000090"_qs);
-    const QVariant councilAccount = currentAccount(database, council, u"000090"_qs, u"Consejo de Educación"_qs);
+    const QVariant councilAccount = InsertLiquidationDemoAccount(database, council, u"000090"_qs, u"Consejo de Educación"_qs);
     const int number = database.scalar(u"SELECT COALESCE(MAX(CONV_NRO), 0) + 1 FROM CONVENIOS"_qs).toInt();
     const QVariant agreement = database.insertReturning(
         u"INSERT INTO CONVENIOS (CONV_NRO, CONV_DSCR, CONV_TIPO_ID, BZO_ID, ID, CTA_ID, FEC_INI, FEC_FIN, "
@@ -231,50 +188,29 @@ void insertAgreement(Database& database)
         categories.append(database.insertReturning(u"INSERT INTO CONV_CATEG (CONV_ID, CATEG_NOMBRE) VALUES (?, ?)"_qs,
                                                    {agreement, name}, u"CONV_CATEG_ID"_qs));
 
-    const DemoMember members[] = {
-        {u"Larrañaga", u"Luis Alberto", 28911221, u"20289112219", u"A000091", u"0110599520000001234561", u"Escuela 12",
-         u"150000.00", u"190000.00", 0},
-        {u"Mendizábal", u"Raúl Omar", 29422345, u"20294223453", u"A000092", u"0110599520000001234578", u"Escuela 40",
-         u"90000.00", u"110000.00", 1},
-        {u"Olmedo", u"Sergio Néstor", 33577457, u"20335774575", u"A000093", u"0720012345000009876543", u"Escuela 12",
-         u"220000.00", u"260000.00", 0},
+    const CouncilMember members[] = {
+        {{u"Larrañaga", u"Luis Alberto", 28911221, u"20289112219", u"A000091", u"Docente", u"Escuela 12", u"150000.00",
+          u"190000.00", u"0110599520000001234561"},
+         0},
+        {{u"Mendizábal", u"Raúl Omar", 29422345, u"20294223453", u"A000092", u"Docente", u"Escuela 40", u"90000.00",
+          u"110000.00", u"0110599520000001234578"},
+         1},
+        {{u"Olmedo", u"Sergio Néstor", 33577457, u"20335774575", u"A000093", u"Docente", u"Escuela 12", u"220000.00",
+          u"260000.00", u"0720012345000009876543"},
+         0},
     };
     int number14 = 900;
-    for (const DemoMember& member : members) {
-        const QString surname = QString::fromUtf16(member.surname);
-        const QString name = surname + u' ' + QString::fromUtf16(member.names);
-        const QString cuit = QString::fromUtf16(member.cuit);
-        const QVariant person = database.insertReturning(
-            u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, CUIT, SEXO_ID, IVA_CLASIF_ID, "
-            "PAIS_ID, LOC_NAC_ID) VALUES (?, ?, ?, 1, ?, ?, 2, 4, 1, 1)"_qs,
-            {surname, QString::fromUtf16(member.names), name, member.document, cuit}, u"PER_ID"_qs);
-        database.exec(u"INSERT INTO PER_TRAB (PER_ID, EMP_ID, CARGO, REPARTICION, ING_NETO, ING_BRUTO, DEFECTO) "
-                      "VALUES (?, 1, 'Docente', ?, ?, ?, 'S')"_qs,
-                      {person, QString::fromUtf16(member.department), QString::fromUtf16(member.netIncome),
-                       QString::fromUtf16(member.grossIncome)});
-        const QString code = QString::fromUtf16(member.code);
-        const QVariant client = database.insertReturning(
-            u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
-            "VALUES (?, 2, ?, 2, '2023-03-01', 1, 1)"_qs,
-            {person, code}, u"CLI_ID"_qs);
-        database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
-                      "VALUES (?, 2, '2023-03-01', ?, 'S')"_qs,
-                      {client, code});
-        database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2023-03-01')"_qs, {client});
-        const QVariant account = currentAccount(database, client, code, surname);
-        const QVariant link = database.insertReturning(
-            u"INSERT INTO CLI_CONVENIOS (CLI_ID, CONV_ID, CONV_CATEG_ID, FEC_ALTA, DEFECTO, CONV_DSCR) "
-            "VALUES (?, ?, ?, '2023-03-01', 'S', 'Consejo de Educación - Débito automático')"_qs,
-            {client, agreement, categories[member.category]}, u"CLI_CONV_ID"_qs);
-        database.exec(u"INSERT INTO CLI_CONV_COD (CLI_CONV_ID, CONV_COD_ID, COD_CONV, DEFECTO) VALUES (?, ?, ?, 'S')"_qs,
-                      {link, cbuCode, QString::fromUtf16(member.cbu)});
-
+    for (const CouncilMember& each : members) {
+        const auto [client, account, name, cuit] = InsertLiquidationDemoMember(
+            database, each.member,
+            {agreement, categories[each.category], cbuCode, u"Consejo de Educación - Débito automático"_qs});
         // The fees of June to August 2024, due on the 10th.
         for (int month = 6; month <= 8; ++month) {
             const QString issued = u"2024-%1-01"_qs.arg(month, 2, 10, QChar(u'0'));
             const QString due = u"2024-%1-10"_qs.arg(month, 2, 10, QChar(u'0'));
-            insertVoucher(database, {FeeDefinition, client, account, issued, due, ++number14, u"5000.00"_qs, agreement},
-                          name, cuit);
+            InsertLiquidationDemoVoucher(
+                database, {FeeDefinition, client, account, issued, due, ++number14, u"5000.00"_qs, agreement}, name,
+                cuit);
         }
     }
 
@@ -286,13 +222,13 @@ void insertAgreement(Database& database)
     const QString firstCuit = u"20289112219"_qs;
     int loanNumber = 900;
     for (const QString& granted : {u"2024-05-06"_qs, u"2024-05-20"_qs}) {
-        const QVariant loan = insertVoucher(
+        const QVariant loan = InsertLiquidationDemoVoucher(
             database, {LoanDefinition, first, firstAccount, granted, QString(), ++loanNumber, u"30000.00"_qs, agreement},
             firstName, firstCuit);
         database.exec(u"UPDATE CBTES SET CUOTAS = 3 WHERE CBTE_ID = ?"_qs, {loan});
         for (int instalment = 1; instalment <= 3; ++instalment) {
             const QString due = u"2024-%1-15"_qs.arg(instalment + 5, 2, 10, QChar(u'0'));
-            const QVariant row = insertVoucher(database,
+            const QVariant row = InsertLiquidationDemoVoucher(database,
                                                {InstalmentDefinition, first, firstAccount, granted, due,
                                                 loanNumber * 10 + instalment, u"10000.00"_qs, agreement},
                                                firstName, firstCuit);
@@ -336,6 +272,66 @@ void payThroughTestProvider(Database& database)
 }
 
 } // namespace LiquidationSchemaDetail
+
+QVariant InsertLiquidationDemoAccount(Database& database, const QVariant& client, const QString& code,
+                                      const QString& name)
+{
+    return database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
+        "VALUES (1, ?, 301, ?, ?, ?, 1, '2024-01-02', 'S')"_qs,
+        {client, u"CC-"_qs + code, u"CC-"_qs + code, u"Cta. Cte. "_qs + name}, u"CTA_ID"_qs);
+}
+
+InsertedLiquidationDemoMember InsertLiquidationDemoMember(Database& database, const LiquidationDemoMember& member,
+                                                         const LiquidationDemoMembership& membership)
+{
+    const QString surname = QString::fromUtf16(member.surname);
+    const QString names = QString::fromUtf16(member.names);
+    const QString name = surname + u' ' + names;
+    const QString cuit = QString::fromUtf16(member.cuit);
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, CUIT, SEXO_ID, IVA_CLASIF_ID, "
+        "PAIS_ID, LOC_NAC_ID) VALUES (?, ?, ?, 1, ?, ?, 2, 4, 1, 1)"_qs,
+        {surname, names, name, member.document, cuit}, u"PER_ID"_qs);
+    database.exec(u"INSERT INTO PER_TRAB (PER_ID, EMP_ID, CARGO, REPARTICION, ING_NETO, ING_BRUTO, DEFECTO) "
+                  "VALUES (?, 1, ?, ?, ?, ?, 'S')"_qs,
+                  {person, QString::fromUtf16(member.job), QString::fromUtf16(member.department),
+                   QString::fromUtf16(member.netIncome), QString::fromUtf16(member.grossIncome)});
+    const QString code = QString::fromUtf16(member.code);
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 2, ?, 2, '2023-03-01', 1, 1)"_qs,
+        {person, code}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 2, '2023-03-01', ?, 'S')"_qs,
+                  {client, code});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2023-03-01')"_qs, {client});
+    const QVariant account = InsertLiquidationDemoAccount(database, client, code, surname);
+    const QVariant link = database.insertReturning(
+        u"INSERT INTO CLI_CONVENIOS (CLI_ID, CONV_ID, CONV_CATEG_ID, FEC_ALTA, DEFECTO, CONV_DSCR) "
+        "VALUES (?, ?, ?, '2023-03-01', 'S', ?)"_qs,
+        {client, membership.agreement, membership.category, membership.agreementName}, u"CLI_CONV_ID"_qs);
+    database.exec(u"INSERT INTO CLI_CONV_COD (CLI_CONV_ID, CONV_COD_ID, COD_CONV, DEFECTO) VALUES (?, ?, ?, 'S')"_qs,
+                  {link, membership.code, QString::fromUtf16(member.agreementCode)});
+    return {client, account, name, cuit};
+}
+
+QVariant InsertLiquidationDemoVoucher(Database& database, const LiquidationDemoVoucher& row, const QString& name,
+                                      const QString& cuit)
+{
+    const QVariant voucher = database.insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
+        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, CONV_CLI_ID, COND_VTA_ID, USR_ID, FEC_ALTA) "
+        "SELECT CBTEDEF_ID, CBTETIPO_ID, 1, ?, ?, ?, ?, ?, 14, ?, 'X', ?, ?, ?, 2, (SELECT MIN(USR_ID) FROM USUARIOS), ? "
+        "FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+        {row.client, row.account, row.issued, row.issued, row.due.isEmpty() ? QVariant() : QVariant(row.due),
+         row.number, row.amount, row.definition == LiquidationSchemaDetail::LoanDefinition ? u"0"_qs : row.amount,
+         row.agreement,
+         row.issued + u" 09:00:00.000"_qs, row.definition},
+        u"CBTE_ID"_qs);
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, ?, ?)"_qs, {voucher, name, cuit});
+    return voucher;
+}
 
 void AddLiquidationMigrations(Migrations& migrations)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
+class Database;
 class Migrations;
 class TableDecl;
 
@@ -23,3 +27,54 @@ const TableDecl& DebitosAutLog();
 // book, and an agreement of digital payment with three members who owe fees
 // and a loan.
 void AddLiquidationMigrations(Migrations& migrations);
+
+// A member's current account in the demo, coded "CC-" and code.
+QVariant InsertLiquidationDemoAccount(Database& database, const QVariant& client, const QString& code,
+                                      const QString& name);
+
+// A demo member of plan 2 since 2023-03-01, employed by the demo company,
+// on current account, and in one agreement under its code there.
+struct LiquidationDemoMember
+{
+    const char16_t* surname;
+    const char16_t* names;
+    qint64 document;
+    const char16_t* cuit;
+    const char16_t* code; // COD_CLI
+    const char16_t* job;
+    const char16_t* department;
+    const char16_t* netIncome;
+    const char16_t* grossIncome;
+    const char16_t* agreementCode;
+};
+struct LiquidationDemoMembership
+{
+    QVariant agreement;
+    QVariant category;
+    QVariant code; // CONV_COD_ID
+    QString agreementName;
+};
+struct InsertedLiquidationDemoMember
+{
+    QVariant client;
+    QVariant account;
+    QString name;
+    QString cuit;
+};
+InsertedLiquidationDemoMember InsertLiquidationDemoMember(Database& database, const LiquidationDemoMember& member,
+                                                         const LiquidationDemoMembership& membership);
+
+// A demo member voucher owed to an agreement, in point of sale 14, letter X.
+struct LiquidationDemoVoucher
+{
+    int definition;
+    QVariant client;
+    QVariant account;
+    QString issued;
+    QString due; // empty: none
+    int number;
+    QString amount;
+    QVariant agreement;
+};
+QVariant InsertLiquidationDemoVoucher(Database& database, const LiquidationDemoVoucher& row, const QString& name,
+                                      const QString& cuit);

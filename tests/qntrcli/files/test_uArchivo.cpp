@@ -165,10 +165,10 @@ TEST_F(ArchivoTest, TheBrowserOpensAFormatWithItsSections)
     ASSERT_NE(window, nullptr);
     // Formats are added and edited; the browser offers no "Eliminar" that could never work.
     EXPECT_FALSE(window->acDelete()->Visible());
-    // What the clerk types finds the formats by their name.
+    // What the clerk types finds the formats by their name: the two returns.
     window->edSearch()->setText(u"rendicion"_qs);
     window->DoSearch(true);
-    EXPECT_EQ(window->tbArchivos->RecordCount(), 1);
+    EXPECT_EQ(window->tbArchivos->RecordCount(), 2);
     window->edSearch()->clear();
     window->DoSearch(true);
     ASSERT_TRUE(window->tbArchivos->Locate(u"ARCH_DSCR"_qs, u"Rendición de débitos (banco)"_qs));

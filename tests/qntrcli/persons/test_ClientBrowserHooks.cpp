@@ -125,9 +125,12 @@ TEST_F(ClientBrowserHooksTest, TheFilterNarrowsByAClientAgreementAndOffersNoProv
     QList<int> listed;
     for (browser->tbClientes->First(); !browser->tbClientes->Eof(); browser->tbClientes->Next())
         listed.append(browser->tbClientes->FieldByName(u"CLI_ID"_qs)->AsInteger());
-    // The member added and the demo's other member of that payroll agreement.
-    const int colleague = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs).toInt();
-    EXPECT_EQ(listed, (QList<int>{member, colleague}));
+    // The member added and the demo's other members of that payroll agreement.
+    QList<int> colleagues;
+    for (const char* code : {"A000002", "A000094", "A000095"})
+        colleagues.append(
+            scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = ?"_qs, {QString::fromLatin1(code)}).toInt());
+    EXPECT_EQ(listed, (QList<int>{member, colleagues[0], colleagues[1], colleagues[2]}));
 }
 
 } // namespace ClientBrowserHooksTest

@@ -114,7 +114,9 @@ TEST_F(AfiliadosBrowserTest, TheDetailLevelFollowsTheParameterAndExpandsWithCtrl
         EXPECT_EQ(members->tbClientes->FieldByName(u"COD_CLI"_qs)->AsString(), u"A000001"_qs)
             << "the member list keeps its current row";
         ASSERT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs,
-                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
+                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs,
+                                                           u"A000094"_qs, u"A000095"_qs, u"A000096"_qs,
+                                                           u"A000097"_qs}));
         if (c.mode == 0) {
             EXPECT_FALSE(members->tbAfiAdherentes->Active());
             EXPECT_FALSE(members->tbAfiGrpFliar->Active());
@@ -160,7 +162,9 @@ TEST_F(AfiliadosBrowserTest, TheAdherentSearchListsTheMembersThatHoldThePerson)
         searchAdherent(*members, u"27402223338"_qs);
         EXPECT_EQ(boxTexts(), QStringList{c.message});
         EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs,
-                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
+                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs,
+                                                           u"A000094"_qs, u"A000095"_qs, u"A000096"_qs,
+                                                           u"A000097"_qs}));
 
         if (c.mode == 1)
             exec(u"INSERT INTO CLI_ADH (CLI_ID, PER_REL_ID, CLI_ADHTIPO_ID, FEC_INI) SELECT CLI_ID, ?, 1, "

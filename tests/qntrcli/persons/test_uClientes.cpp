@@ -110,17 +110,20 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     members->acFetchAll()->Execute();
     EXPECT_EQ(codes(*clients->tbClientes),
               (QStringList{u"000001/1"_qs, u"000002/1"_qs, u"999999/1"_qs, u"000010/1"_qs, u"000011/1"_qs,
-                           u"000003/1"_qs, u"000004/1"_qs, u"000090/1"_qs, u"A000001/1"_qs}));
+                           u"000003/1"_qs, u"000004/1"_qs, u"000090/1"_qs, u"000095/1"_qs,
+                           u"A000001/1"_qs}));
     EXPECT_EQ(codes(*members->tbClientes),
               (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs, u"R000001/2"_qs,
-                           u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs}));
+                           u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs, u"A000094/2"_qs,
+                           u"A000095/2"_qs, u"A000096/2"_qs, u"A000097/2"_qs}));
 
     // The filter replaces the query before it; the type is added again.
     query(*members, false, u"01/01/2022"_qs, u"31/12/2022"_qs);
     EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000002/2"_qs});
     members->ApplyFilter({{u"PERSONAS.SEXO_ID"_qs, 2}, {u"CLIENTES.ZONA_ID"_qs, Variant()}});
     EXPECT_EQ(codes(*members->tbClientes),
-              (QStringList{u"A000001/2"_qs, u"ESC002/2"_qs, u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs}));
+              (QStringList{u"A000001/2"_qs, u"ESC002/2"_qs, u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs, u"A000094/2"_qs,
+                           u"A000095/2"_qs, u"A000096/2"_qs, u"A000097/2"_qs}));
     clients->ApplyFilter({{u"PERSONAS.SEXO_ID"_qs, 2}});
     EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
 }
@@ -153,7 +156,8 @@ TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
     query(*members, false, QString(), QString());
     EXPECT_EQ(codes(*members->tbClientes),
               (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs, u"R000001/2"_qs,
-                           u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs}));
+                           u"A000091/2"_qs, u"A000092/2"_qs, u"A000093/2"_qs, u"A000094/2"_qs,
+                           u"A000095/2"_qs, u"A000096/2"_qs, u"A000097/2"_qs}));
     query(*members, true, QString(), QString());
     EXPECT_TRUE(codes(*members->tbClientes).isEmpty()) << "no member has an end date";
 }

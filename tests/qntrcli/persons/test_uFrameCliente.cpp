@@ -66,7 +66,7 @@ TEST_F(FrameClienteTestFixture, ACodeOfTheFramesTypeLoadsItsMemberAndAnUnknownOn
     enterCode(u"ZZZ"_qs, [&](TdlgSelectClientes& selector) {
         selector.acFetchAll()->Execute();
         listedType = selector.tbClientes->FieldByName(u"CLI_TIPO_ID"_qs)->AsInteger();
-        EXPECT_EQ(selector.tbClientes->RecordCount(), 8) << "the demo's eight members";
+        EXPECT_EQ(selector.tbClientes->RecordCount(), 12) << "the demo's twelve members";
         ASSERT_TRUE(selector.tbClientes->Locate(u"COD_CLI"_qs, u"A000002"_qs));
         selector.acSelect()->Execute();
     });

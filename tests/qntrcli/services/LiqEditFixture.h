@@ -153,6 +153,16 @@ protected:
         return archivo;
     }
 
+    // A draft liquidation of the agreement asking for every voucher owed to it.
+    int liquidateAgreement()
+    {
+        const int id = insertLiquidation({});
+        exec(u"INSERT INTO CBTE_LIQ (CBTE_ID, CBTE_CANCEL_ID, SALDO_CBTE, IMPORTE) SELECT ?, CBTE_ID, SALDO, SALDO "
+             "FROM CBTES WHERE CONV_CLI_ID = ? AND CBTE_ID <> ?"_qs,
+             {id, agreement, id});
+        return id;
+    }
+
     QString writeFile(const QByteArray& Lines)
     {
         const QString path = files.filePath(u"pagos%1.txt"_qs.arg(++written));

@@ -1,3 +1,4 @@
+#include "DemoFiles.h"
 #include "LiqEditFixture.h"
 
 #include "midas/Field.h"
@@ -524,6 +525,25 @@ TEST_F(CliCbteLiqEditTest, LoadingNeedsTheAgreementsInputFile)
     exec(u"DELETE FROM ARCH_SEC WHERE ARCH_ID = ?"_qs, {archivo});
     edit->acImportar->trigger();
     EXPECT_EQ(boxTexts().last(), u"No se encontraron secciones asociadas al archivo."_qs);
+}
+
+// The demo's payroll agreement returns its members' payments by file
+// number, which its member sheet reads: each payment goes to the member's
+// services and pays its oldest fee first.
+TEST_F(CliCbteLiqEditTest, TheDemoPayrollReturnPaysItsMembersByFileNumber)
+{
+    agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR = 'Municipalidad de Rosario - Planilla'"_qs).toInt();
+    ASSERT_GT(agreement, 0);
+    openEdit(liquidateAgreement());
+    edit->edArchivo->setText(DemoFile("rendicion-municipalidad.txt"));
+    edit->UpdateActions();
+    ASSERT_TRUE(edit->acImportar->isEnabled());
+    throughPreview([&] { edit->acImportar->trigger(); }, [](TdlgArchPreview&) { return true; });
+    EXPECT_TRUE(edit->LineErrors.isEmpty()) << edit->LineErrors.join(u'|').toStdString();
+    toMember("A000094");
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(5000));
+    EXPECT_EQ(imputations("A000094"), (QList<Currency>{money(5000), money(0)}));
+    EXPECT_EQ(imputations("A000095"), (QList<Currency>{money(2500), money(0)}));
 }
 
 } // namespace CliCbteLiqEditTests

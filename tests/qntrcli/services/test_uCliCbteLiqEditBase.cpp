@@ -1,3 +1,4 @@
+#include "DemoFiles.h"
 #include "LiqEditFixture.h"
 
 #include "qntrcli/services/uCliCbteLiqEditBase.h"
@@ -146,6 +147,30 @@ TEST_F(CliCbteLiqEditBaseTest, LoadingChecksTheFormat)
     EXPECT_EQ(refusal(), u"Antes debe seleccionar el archivo de entrada."_qs);
     editBase->cbArchEntrada->SetEditValue(empty);
     EXPECT_EQ(refusal(), u"No se encontraron secciones asociadas al archivo."_qs);
+}
+
+using DemoReturnTest = LiqEditFixture;
+
+// The demo's hospital imputes voucher by voucher: it offers the bank's
+// voucher-keyed format and its own by file number, whose sample pays one
+// member's two fees and is rejected for the other.
+TEST_F(DemoReturnTest, TheDemoHospitalReturnPaysVoucherByVoucher)
+{
+    agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR = 'Hospital Centenario - Planilla por comprobante'"_qs)
+                    .toInt();
+    ASSERT_GT(agreement, 0);
+    editBase = CreateUnownedForm<OpenEditBase>();
+    editBase->open(liquidateAgreement());
+    EXPECT_TRUE(MDS().tbConv_Arch->Locate(u"ARCH_DSCR"_qs, u"Rendición de débitos (banco)"_qs));
+    ASSERT_TRUE(MDS().tbConv_Arch->Locate(u"ARCH_DSCR"_qs, u"Rendición de descuentos por legajo"_qs));
+    editBase->cbArchEntrada->SetEditValue(MDS().tbConv_Arch->FieldByName(u"ARCH_ID"_qs)->Value());
+    editBase->edArchivo->setText(DemoFile("rendicion-hospital.txt"));
+    editBase->UpdateActions();
+    ASSERT_TRUE(editBase->acImportar->isEnabled());
+    throughPreview([&] { editBase->acImportar->trigger(); }, [](TdlgArchPreview&) { return true; });
+    EXPECT_TRUE(editBase->LineErrors.isEmpty()) << editBase->LineErrors.join(u'|').toStdString();
+    EXPECT_EQ(imputations("A000096"), (QList<Currency>{money(4500), money(4500)}));
+    EXPECT_EQ(imputations("A000097"), (QList<Currency>{money(0), money(0)}));
 }
 
 } // namespace CliCbteLiqEditBaseTests

@@ -122,11 +122,12 @@ protected:
         dialog.edFecEmision->setText(u"05/%1/%2"_qs.arg(month, 2, 10, QChar(u'0')).arg(year));
     }
 
-    // The fees generated here: the demo's members of the liquidation agreement owe their own.
+    // The fees generated here: the demo's members of the liquidation agreements owe their own.
     int fees() const
     {
         return scalar(u"SELECT COUNT(*) FROM CBTES C JOIN CLIENTES L ON L.CLI_ID = C.ID WHERE C.CBTEDEF_ID = 9 "
-                      "AND L.COD_CLI NOT IN ('A000091', 'A000092', 'A000093')"_qs)
+                      "AND L.COD_CLI NOT IN ('A000091', 'A000092', 'A000093', 'A000094', 'A000095', 'A000096', "
+                      "'A000097')"_qs)
             .toInt();
     }
     int member(const QString& code) const

@@ -472,8 +472,8 @@ TEST_F(ConvenioTest, TheBrowserShowsAgreementsInForceWithTheirClientsLinesAndGri
     EXPECT_FALSE(window->tbConvenios->FieldByName(u"Rz_Soc"_qs)->AsString().isEmpty());
     EXPECT_FALSE(window->tbConvenios->FieldByName(u"CUENTA"_qs)->AsString().isEmpty());
     window->pcData()->setCurrentWidget(window->tsClientes);
-    // The demo's two members of the payroll and the one added.
-    EXPECT_EQ(window->tbConvClientes->RecordCount(), 3);
+    // The demo's four members of the payroll and the one added.
+    EXPECT_EQ(window->tbConvClientes->RecordCount(), 5);
     window->pcData()->setCurrentWidget(window->tsLineas);
     EXPECT_EQ(window->tbLineas->RecordCount(), 1);
     window->acGrillaAgregar->Update();

@@ -141,10 +141,13 @@ TEST_P(FileSectionCallsTest, TheDemoPayrollQueryListsTheAgreementsBalances)
     db().select(u"SELECT CBTE_ID FROM CBTES WHERE SALDO > 0 ORDER BY CBTE_ID"_qs, {},
                 [&](const QSqlQuery& row) { vouchers << row.value(0).toLongLong(); });
     ASSERT_GE(vouchers.size(), 2);
+    // Its own members' fees, besides the two given to it here.
+    const int owed =
+        db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CONV_CLI_ID = ? AND SALDO > 0"_qs, {agreement}).toInt();
     db().exec(u"UPDATE CBTES SET CONV_CLI_ID = ? WHERE CBTE_ID IN (?, ?)"_qs, {agreement, vouchers[0], vouchers[1]});
     const Variant rows = callInSession(u"rdmMDS"_qs, 1, {query, vouchers[1]});
     const DataPacket packet = decodePacket(rows.toBytes());
-    EXPECT_EQ(packet.levels[0].store.rowCount(), 2);
+    EXPECT_EQ(packet.levels[0].store.rowCount(), owed + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileSectionCallsTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -42,8 +42,9 @@ protected:
 
 TEST_P(ClientListsTest, TheFilterNarrowsByTheNamesOfItsConditions)
 {
-    EXPECT_EQ(codes(u"prAfiliados"_qs), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs,
-                                                     u"R000001"_qs, u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
+    EXPECT_EQ(codes(u"prAfiliados"_qs),
+              (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs, u"A000091"_qs,
+                           u"A000092"_qs, u"A000093"_qs, u"A000094"_qs, u"A000095"_qs, u"A000096"_qs, u"A000097"_qs}));
     // Female members (sex 3): the condition names a column of the person.
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.SEXO_ID"_qs, 3, 1)})),
               (QStringList{u"A000002"_qs, u"ESC001"_qs, u"R000001"_qs}));
@@ -54,7 +55,7 @@ TEST_P(ClientListsTest, TheFilterNarrowsByTheNamesOfItsConditions)
     EXPECT_TRUE(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.LOC_ID"_qs, 2, 1)})).isEmpty());
     // The payroll agreement's members.
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLIENTES.CONV_CLI_ID"_qs, 1, 1)})),
-              (QStringList{u"A000001"_qs, u"A000002"_qs}));
+              (QStringList{u"A000001"_qs, u"A000002"_qs, u"A000094"_qs, u"A000095"_qs}));
     EXPECT_TRUE(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.PROF_ID"_qs, 1, 1)})).isEmpty());
 }
 
@@ -65,7 +66,7 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
     // The demo's shop clients, the agreements' institutions and the one added.
     EXPECT_EQ(codes(u"prClientes"_qs, Variant::arrayOf({Condition(u"CLIENTES.CLI_TIPO_ID"_qs, 1, 1)})),
               (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000010"_qs, u"000011"_qs, u"000003"_qs,
-                           u"000004"_qs, u"000090"_qs, u"C1"_qs}));
+                           u"000004"_qs, u"000090"_qs, u"000095"_qs, u"C1"_qs}));
     const DataPacket perez =
         read(u"rdmMDP"_qs, u"prAfiliados"_qs, Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
     EXPECT_EQ(ColumnTexts(perez, u"RZ_SOC"_qs), QStringList{u"Pérez Juan Carlos"_qs});
@@ -118,7 +119,7 @@ TEST_P(ClientListsTest, AListOfKeysOfAnyLengthSelectsItsRows)
               QStringList{u"A000002"_qs});
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 13)})),
               (QStringList{u"A000001"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs, u"A000091"_qs, u"A000092"_qs,
-                           u"A000093"_qs}));
+                           u"A000093"_qs, u"A000094"_qs, u"A000095"_qs, u"A000096"_qs, u"A000097"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientListsTest, testing::ValuesIn(TestBackends()), BackendName);
