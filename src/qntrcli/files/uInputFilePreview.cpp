@@ -204,8 +204,11 @@ void TInputFilePreview::ImportLine(const QString& Line)
     TCustomFileTXTImport::ImportLine(Line);
     TFileLineData data;
     CutLineData(Line, Section, data);
-    if (!MatchMasks(data))
+    if (!MatchMasks(data)) {
+        if (OnLineLeftOut && !Line.trimmed().isEmpty())
+            OnLineLeftOut(Reader->LineNumber());
         return;
+    }
     Currency amount;
     const bool read = TryParseImporte(data.Monto, Section.DecSepChar, Section.MontoImputDec, amount);
     AddPreviewRow(data.Clave.trimmed(), data.Clave2.trimmed(), data.CodRech,

@@ -79,6 +79,9 @@ public:
     // Where the searched rows' keys are kept, when the caller's: an importer
     // of the same preview given the same table builds it no second time.
     TSettlementKeys* Keys = nullptr;
+    // Told the number of each line left out of the preview because it fails
+    // the masks, so the clerk learns of a payment the preview does not show.
+    std::function<void(int LineNumber)> OnLineLeftOut;
 
 protected:
     void BeforeImport() override;

@@ -456,6 +456,10 @@ void TLiqEditDialog::LoadFile(const QString& Path, const TFileSection& Section, 
             LineErrors.append(
                 QStringLiteral("Línea %1: %2").arg(QString::number(sender->Reader->LineNumber()), error.message()));
         };
+        reader.OnLineLeftOut = [this](int line) {
+            LineErrors.append(
+                QStringLiteral("Línea %1: no cumple con el formato requerido según configuración de archivo.").arg(line));
+        };
         reader.Execute();
     }
     if (!LineErrors.isEmpty())

@@ -153,7 +153,8 @@ using DemoReturnTest = LiqEditFixture;
 
 // The demo's hospital imputes voucher by voucher: it offers the bank's
 // voucher-keyed format and its own by file number, whose sample pays one
-// member's two fees and is rejected for the other.
+// member's two fees and is rejected for the other. Lines that fail the
+// format are named by their number before the preview, which leaves them out.
 TEST_F(DemoReturnTest, TheDemoHospitalReturnPaysVoucherByVoucher)
 {
     agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR = 'Hospital Centenario - Planilla por comprobante'"_qs)
@@ -171,6 +172,18 @@ TEST_F(DemoReturnTest, TheDemoHospitalReturnPaysVoucherByVoucher)
     EXPECT_TRUE(editBase->LineErrors.isEmpty()) << editBase->LineErrors.join(u'|').toStdString();
     EXPECT_EQ(imputations("A000096"), (QList<Currency>{money(4500), money(4500)}));
     EXPECT_EQ(imputations("A000097"), (QList<Currency>{money(0), money(0)}));
+
+    editBase->edArchivo->setText(writeFile("RENDICION\r\n2007\r\n2007420000001000005X\r\n\r\n20074200000010000000\r\n"));
+    throughPreview([&] { editBase->acImportar->trigger(); }, [](TdlgArchPreview&) {
+        EXPECT_EQ(MDS().tbArchPreview->RecordCount(), 1);
+        return true;
+    });
+    EXPECT_EQ(editBase->LineErrors,
+              (QStringList{u"Línea 2: no cumple con el formato requerido según configuración de archivo."_qs,
+                           u"Línea 3: no cumple con el formato requerido según configuración de archivo."_qs}));
+    EXPECT_TRUE(boxTexts().join(u'|').contains(u"No se pudieron leer 2 líneas del archivo:"_qs))
+        << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(imputations("A000097"), (QList<Currency>{money(1000), money(0)}));
 }
 
 } // namespace CliCbteLiqEditBaseTests
