@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QMargins>
 #include <QPaintEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace NavBarUnit {
 
@@ -125,6 +128,17 @@ QToolButton* TNavBarGroup::AddLink(TAction* action)
     return link;
 }
 
+int TNavBarGroup::LinksWidth() const
+{
+    int widest = 0;
+    for (const QToolButton* link : m_links) {
+        if (!link->isHidden())
+            widest = std::max(widest, link->sizeHint().width());
+    }
+    const QMargins margins = m_bodyLayout->contentsMargins();
+    return widest + margins.left() + margins.right();
+}
+
 void TNavBarGroup::AddControl(QWidget* control)
 {
     control->setParent(m_body);
@@ -137,6 +151,14 @@ TNavBar::TNavBar(QWidget* parent)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addStretch();
+}
+
+int TNavBar::LinksWidth() const
+{
+    int widest = 0;
+    for (const TNavBarGroup* group : m_groups)
+        widest = std::max(widest, group->LinksWidth());
+    return widest;
 }
 
 TNavBarGroup* TNavBar::AddGroup(const QString& caption)

@@ -30,6 +30,8 @@ public:
     // controls before it and above the links; it folds away with the group.
     void AddControl(QWidget* control);
     QToolButton* Link(int index) const { return m_links.at(index); }
+    // The width that shows its widest link whole.
+    int LinksWidth() const;
 
 private:
     QToolButton* m_header;
@@ -50,6 +52,8 @@ public:
 
     QList<TNavBarGroup*> Groups() const { return m_groups; }
     TNavBarGroup* AddGroup(const QString& caption);
+    // The width that shows the widest link of its groups whole.
+    int LinksWidth() const;
 
 private:
     friend class TNavBarGroup;

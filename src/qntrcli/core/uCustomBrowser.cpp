@@ -20,6 +20,7 @@
 #include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -152,22 +153,31 @@ void TCustomBrowser::FormCreate()
     BuildNavLinks(false);
     SetFetchAll(false);
     StyleNavBarGroups();
-    m_nbNavBar->setMinimumWidth(CustomBrowserUnit::NavBarWidth);
-    m_nbNavBar->setMaximumWidth(CustomBrowserUnit::NavBarWidth + CustomBrowserUnit::NavBarExtraWidth);
-    // Room for the scroll bar beside the bar's own width.
-    const int scrollBar = m_sbNavBar->verticalScrollBar()->sizeHint().width();
-    m_sbNavBar->setMinimumWidth(CustomBrowserUnit::NavBarWidth + scrollBar);
-    m_sbNavBar->setMaximumWidth(CustomBrowserUnit::NavBarWidth + CustomBrowserUnit::NavBarExtraWidth + scrollBar);
+    setNavBarWidth(CustomBrowserUnit::NavBarWidth);
     SetReadOnly(false);
     SetShowNavBar(true);
     applyActionHints();
+}
+
+void TCustomBrowser::showEvent(QShowEvent* event)
+{
+    TCustomWinForm::showEvent(event);
+    // A link's caption cannot wrap: the bar is as wide as its widest link,
+    // so every one reads whole.
+    if (m_nbNavBar->LinksWidth() > m_nbNavBar->minimumWidth())
+        setNavBarWidth(m_nbNavBar->LinksWidth());
 }
 
 void TCustomBrowser::FitNavBarTo(const QWidget& Control)
 {
     // The group's frame and the form's margins on either side of the control.
     const int margins = 4 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    const int width = std::max(CustomBrowserUnit::NavBarWidth, Control.sizeHint().width() + margins);
+    setNavBarWidth(std::max(CustomBrowserUnit::NavBarWidth, Control.sizeHint().width() + margins));
+}
+
+void TCustomBrowser::setNavBarWidth(int width)
+{
+    // Room for the scroll bar beside the bar's own width.
     const int scrollBar = m_sbNavBar->verticalScrollBar()->sizeHint().width();
     m_nbNavBar->setMinimumWidth(width);
     m_nbNavBar->setMaximumWidth(width + CustomBrowserUnit::NavBarExtraWidth);

@@ -107,11 +107,14 @@ protected:
                                TReconcileAction& Action);
 
     bool DataSetHasRows() const;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createActions();
     void createLayout();
     void applyActionHints();
+    // The bar and its scroll area at least this wide, with room to widen.
+    void setNavBarWidth(int width);
     void updateNextPacket(TAction& action);
 
     // A browser's defaults from the start, so that what a window's constructor

@@ -73,6 +73,9 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     // A group's footer takes no focus, yet reads as plainly as the rows.
     if (index.isValid() && m_model->RowMap().FooterAt(index.row()))
         option->state |= QStyle::State_Enabled;
+    // A group's heading too wide for the grid wraps onto the lines its row has.
+    if (index.isValid() && m_model->RowMap().GroupAt(index.row()))
+        option->features |= QStyleOptionViewItem::WrapText;
     // The viewport's background colour shows through every cell that paints
     // none of its own: without a content colour the cells keep the usual one.
     const std::optional<QColor> cellColour =

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -70,6 +72,8 @@ GridTableView::GridTableView(QWidget* parent)
             m_model->Column(column).width = newSize;
             m_model->Column(column).defaultWidth = false;
         }
+           if (!m_applyingLayout)
+            fitGroupRowHeights();
     });
     m_model->SetHeldRows([this] { return selectedViewRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::spanGroupRows);
@@ -242,6 +246,7 @@ void GridTableView::applyColumnLayout()
     if (m_model->SortColumn() >= 0)
         horizontalHeader()->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
     followDataSetCursor(m_model->CurrentRow());
+    fitGroupRowHeights();
 }
 
 void GridTableView::fitDefaultWidths()
@@ -326,12 +331,14 @@ void GridTableView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     fitDefaultWidths();
+    fitGroupRowHeights();
 }
 
 void GridTableView::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
     fitDefaultWidths();
+    fitGroupRowHeights();
 }
 
 int GridTableView::textWidth(const QModelIndex& index) const
@@ -772,6 +779,32 @@ void GridTableView::spanGroupRows()
             setSpan(row, 0, 1, columns);
     }
     m_groupRowsSpanned = m_model->RowMap().Grouped();
+    fitGroupRowHeights();
+}
+
+void GridTableView::fitGroupRowHeights()
+{
+    if (m_cellAutoHeight || (!m_tallGroupRows && !m_model->RowMap().Grouped()))
+        return;
+    QHeaderView& rows = *verticalHeader();
+    const int rowHeight = rows.defaultSectionSize();
+    // Setting the default again brings every row back to it.
+    if (m_tallGroupRows)
+        rows.setDefaultSectionSize(rowHeight);
+    m_tallGroupRows = false;
+    const int width = horizontalHeader()->length() - CellTextPadding(*this);
+    if (width <= 0)
+        return;
+    for (int row : m_model->RowMap().GroupRows()) {
+        const QModelIndex heading = m_model->index(row, 0);
+        const QString text = heading.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics(qvariant_cast<QFont>(heading.data(Qt::FontRole)).resolve(font()));
+        if (metrics.horizontalAdvance(text) <= width)
+            continue;
+        const int height = metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).height();
+        rows.resizeSection(row, std::max(rowHeight, height + rowHeight - fontMetrics().height()));
+        m_tallGroupRows = true;
+    }
 }
 
 std::vector<int> GridTableView::SelectedRows() const

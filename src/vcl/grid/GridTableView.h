@@ -241,6 +241,8 @@ private:
     void fitDefaultWidths();
     void fitColumnsToRows();
     void spanGroupRows();
+    // A group's heading wider than the grid wraps: its row grows to show it whole.
+    void fitGroupRowHeights();
     std::vector<int> selectedViewRows() const;
     void summariesChanged();
     bool buttonCellTakes(const QKeyEvent& key) const;
@@ -272,6 +274,7 @@ private:
     bool m_sortable = true;
     bool m_followingDataSet = false;
     bool m_groupRowsSpanned = false;
+    bool m_tallGroupRows = false;
     bool m_cellAutoHeight = false;
     bool m_applyingLayout = false;
     GridViewOptions m_viewOptions;

@@ -9,6 +9,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
@@ -17,6 +18,10 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPoint>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
 
 namespace CbtesAprobMngTests {
 
@@ -158,6 +163,25 @@ TEST_F(CbtesAprobMngTest, ApprovedTraysGroupByClientAndTheListingsPrintTheSelect
     trays->Listados().cbReportes->SetEditValue(Variant());
     trays->Listados().acPrint->trigger();
     EXPECT_EQ(printed, 0);
+}
+
+// On a laptop's screen every tray and action of the side bar reads whole.
+TEST_F(CbtesAprobMngTest, TheSideBarShowsEveryLinkWhole)
+{
+    auto trays = CreateUnownedForm<TwndCbtesAprobMng>();
+    trays->resize(1366, 700);
+    trays->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trays.get(), WidgetTestSupport::SafetyLimitMs));
+    const QWidget* bar = trays->sbNavBar()->viewport();
+    for (const TNavBarGroup* group : trays->nbNavBar()->Groups()) {
+        for (int i = 0; i < group->LinkCount(); ++i) {
+            const QToolButton* link = group->Link(i);
+            if (!link->isVisible())
+                continue;
+            EXPECT_GE(link->width(), link->sizeHint().width()) << link->text().toStdString();
+            EXPECT_LE(link->mapTo(bar, QPoint(link->width(), 0)).x(), bar->width()) << link->text().toStdString();
+        }
+    }
 }
 
 } // namespace CbtesAprobMngTests

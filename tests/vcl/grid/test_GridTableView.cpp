@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
 #include "vcl/grid/GridStyles.h"
 #include "vcl/grid/GridTableView.h"
@@ -9,6 +10,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -350,6 +353,41 @@ TEST_F(GridTableViewTest, GroupRowsSpanTheGridAndClickingOneFocusesItsFirstRecor
     grid->SetGroupFields({});
     EXPECT_EQ(grid->DataController()->rowCount(), 5);
     EXPECT_EQ(grid->columnSpan(0, 0), 1);
+}
+
+// A heading wider than the grid's columns wraps onto a taller row instead of
+// being cut, and goes back to one line when it fits again.
+TEST_F(GridTableViewTest, AGroupHeadingWiderThanTheColumnsWrapsOntoATallerRow)
+{
+    grid->SetGroupSummary(grid->ColumnByFieldName(QStringLiteral("IMPORTE")), TcxSummaryKind::skSum);
+    grid->SetGroupFields({QStringLiteral("ACTIVO")});
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const auto resizeColumns = [&](int width) {
+        for (int column = 0; column < grid->DataController()->columnCount(); ++column)
+            grid->horizontalHeader()->resizeSection(column, width);
+    };
+    const auto headingFits = [&](int row) {
+        const QModelIndex heading = grid->DataController()->index(row, 0);
+        const QFontMetrics metrics(qvariant_cast<QFont>(heading.data(Qt::FontRole)).resolve(grid->font()));
+        const int width = grid->visualRect(heading).width() - CellTextPadding(*grid);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, heading.data().toString());
+        return wrapped.height() <= grid->rowHeight(row) && wrapped.width() <= width;
+    };
+
+    resizeColumns(30);
+    for (int row : {0, 2}) {
+        EXPECT_GT(grid->rowHeight(row), rowHeight) << row;
+        EXPECT_TRUE(headingFits(row)) << grid->DataController()->index(row, 0).data().toString().toStdString();
+    }
+    EXPECT_EQ(grid->rowHeight(1), rowHeight) << "a data row keeps its height";
+
+    resizeColumns(200);
+    EXPECT_EQ(grid->rowHeight(0), rowHeight);
+    resizeColumns(30);
+    grid->SetGroupFields({});
+    for (int row = 0; row < grid->DataController()->rowCount(); ++row)
+        EXPECT_EQ(grid->rowHeight(row), rowHeight) << row;
 }
 
 } // namespace GridTableViewTest
