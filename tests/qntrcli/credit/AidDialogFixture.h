@@ -8,6 +8,7 @@
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QTest>
 
@@ -34,7 +35,8 @@ public:
         this->BeforeShow();
         this->show();
         this->activateWindow();
-        QTest::qWaitForWindowActive(this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+            << "the dialog did not become active";
     }
     void ok()
     {

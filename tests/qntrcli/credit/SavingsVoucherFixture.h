@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QTest>
 
@@ -25,7 +26,8 @@ public:
             this->BeforeShow();
             this->show();
             this->activateWindow();
-            QTest::qWaitForWindowActive(this);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+                << "the dialog did not become active";
         }
         void ok()
         {

@@ -28,7 +28,8 @@ public:
         BeforeShow();
         show();
         activateWindow();
-        QTest::qWaitForWindowActive(this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+            << "the dialog did not become active";
     }
     void ok()
     {

@@ -14,6 +14,7 @@
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ public:
         this->BeforeShow();
         this->show();
         this->activateWindow();
-        QTest::qWaitForWindowActive(this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+            << "the dialog did not become active";
         opened = true;
     }
     void ok()

@@ -10,6 +10,7 @@
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QTest>
 
@@ -35,7 +36,8 @@ public:
             BeforeShow();
             show();
             activateWindow();
-            QTest::qWaitForWindowActive(this);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+                << "the dialog did not become active";
         }
         void ok()
         {

@@ -33,7 +33,8 @@ public:
             this->BeforeShow();
             this->show();
             this->activateWindow();
-            (void)QTest::qWaitForWindowActive(this);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(this, WidgetTestSupport::SafetyLimitMs))
+                << "the dialog did not become active";
         }
         void finish()
         {
