@@ -148,7 +148,9 @@ void insertDemoRoleUsers(Database& database, const DemoPasswordSource& demoPassw
 
 } // namespace CoreSchemaDetail
 
-QByteArray StoredGroupSet(std::initializer_list<int> groups)
+QByteArray StoredGroupSet(std::initializer_list<int> groups) { return StoredGroupSet(QList<int>(groups)); }
+
+QByteArray StoredGroupSet(const QList<int>& groups)
 {
     TGroupSet set{};
     for (const int group : groups)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,7 @@ void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword);
 
 // A group set in its stored form (32 bytes) with the given groups set.
 QByteArray StoredGroupSet(std::initializer_list<int> groups);
+QByteArray StoredGroupSet(const QList<int>& groups);
 
 // The demo users.
 inline constexpr char16_t DemoAdminUser[] = u"admin";

@@ -3,8 +3,10 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "server/UsersSchema.h"
+#include "server/vouchers/VoucherAnnulment.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -149,14 +151,23 @@ constexpr const char16_t* AccountantActions[]{
     u"acCblAsiClasif", u"acCblOperaciones", u"acCblBzo", u"acCblEjercicios", u"acCbtesCbl", u"acCblLibroDiario",
     u"acCblMayores", u"acCblBalanceSS", u"acCblPromedios"};
 
-bool forAccountants(const QString& action)
+// The annulment group of the demo (its supervisor) reaches the approval trays,
+// where vouchers and loan requests are rejected.
+constexpr const char16_t* AnnulmentActions[]{u"acTesoreria", u"acAdminCbtesSolic"};
+
+template <size_t N>
+bool listed(const QString& action, const char16_t* const (&Actions)[N])
 {
-    for (const char16_t* accountant : AccountantActions) {
-        if (action == QStringView(accountant))
+    for (const char16_t* listedAction : Actions) {
+        if (action == QStringView(listedAction))
             return true;
     }
     return false;
 }
+
+bool forAccountants(const QString& action) { return listed(action, AccountantActions); }
+
+bool forAnnulment(const QString& action) { return listed(action, AnnulmentActions); }
 
 // A submenu reaches the cashiers or the accountants when one of its entries does. The "&" marks
 // the letter that opens a menu or runs an entry with the keyboard.
@@ -299,15 +310,56 @@ void insertRow(Database& database, int menuId, int parentId, const QString& capt
          caption == u"-"_qs ? QVariant() : QVariant(plainCaption(caption)), int(pictureOf(action))});
 }
 
-void insertPermission(Database& database, int menuId, const QString& objectName, bool cashier, bool accountant)
+// Who besides the administrators reaches an entry or a submenu.
+struct Reach
 {
-    const QByteArray groups =
-        cashier && accountant ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup, AccountantGroup})
-        : cashier             ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup})
-        : accountant          ? StoredGroupSet({SysAdminGroup, UserAdminGroup, AccountantGroup})
-                              : StoredGroupSet({SysAdminGroup, UserAdminGroup});
+    bool cashier = false;
+    bool accountant = false;
+    bool annulment = false;
+};
+
+QByteArray permissionGroups(Reach reach)
+{
+    QList<int> groups{SysAdminGroup, UserAdminGroup};
+    if (reach.cashier)
+        groups.append(CashierGroup);
+    if (reach.accountant)
+        groups.append(AccountantGroup);
+    if (reach.annulment)
+        groups.append(AnnulmentGroup);
+    return StoredGroupSet(groups);
+}
+
+void insertPermission(Database& database, int menuId, const QString& objectName, Reach reach)
+{
     database.exec(u"INSERT INTO BZO_PERM (BZO_ID, ID, USR_GRUPO, OBJ_NAME) VALUES (?, ?, ?, ?)"_qs,
-                  {MenuBzoId, menuId, groups, objectName});
+                  {MenuBzoId, menuId, permissionGroups(reach), objectName});
+}
+
+// Every permission row of the demo menu with its menu id, in the order the
+// rows are inserted.
+template <class Visit>
+void forEachPermission(Visit visit)
+{
+    int submenuId = 0;
+    for (const Submenu& submenu : DemoMenu) {
+        ++submenuId;
+        Reach submenuReach;
+        int childId = submenuId * ChildIdBase;
+        for (const Entry& entry : submenu.entries) {
+            const QString action = QString::fromUtf16(entry.action);
+            ++childId;
+            // Separators draw a line only; the entries around them carry the rights.
+            if (action.isEmpty())
+                continue;
+            const Reach reach{entry.cashier, forAccountants(action), forAnnulment(action)};
+            visit(childId, action, reach);
+            submenuReach.cashier = submenuReach.cashier || reach.cashier;
+            submenuReach.accountant = submenuReach.accountant || reach.accountant;
+            submenuReach.annulment = submenuReach.annulment || reach.annulment;
+        }
+        visit(submenuId, plainCaption(QString::fromUtf16(submenu.caption)), submenuReach);
+    }
 }
 
 } // namespace MenuDemoDetail
@@ -318,22 +370,28 @@ void InsertDemoMenu(Database& database)
     int submenuId = 0;
     for (const Submenu& submenu : DemoMenu) {
         ++submenuId;
-        const QString caption = QString::fromUtf16(submenu.caption);
-        insertRow(database, submenuId, 0, caption, QString());
-        bool forCashiers = false;
-        bool forAccountantsToo = false;
+        insertRow(database, submenuId, 0, QString::fromUtf16(submenu.caption), QString());
         int childId = submenuId * ChildIdBase;
-        for (const Entry& entry : submenu.entries) {
-            const QString action = QString::fromUtf16(entry.action);
-            insertRow(database, ++childId, submenuId, QString::fromUtf16(entry.caption), action);
-            // Separators draw a line only; the entries around them carry the rights.
-            if (!action.isEmpty())
-                insertPermission(database, childId, action, entry.cashier, forAccountants(action));
-            forCashiers = forCashiers || entry.cashier;
-            forAccountantsToo = forAccountantsToo || forAccountants(action);
-        }
-        insertPermission(database, submenuId, plainCaption(caption), forCashiers, forAccountantsToo);
+        for (const Entry& entry : submenu.entries)
+            insertRow(database, ++childId, submenuId, QString::fromUtf16(entry.caption), QString::fromUtf16(entry.action));
     }
+    forEachPermission([&](int menuId, const QString& objectName, Reach reach) {
+        insertPermission(database, menuId, objectName, reach);
+    });
+}
+
+QList<MenuPermissionChange> DemoMenuAnnulmentReachChanges()
+{
+    using namespace MenuDemoDetail;
+    QList<MenuPermissionChange> changes;
+    forEachPermission([&](int menuId, const QString& objectName, Reach reach) {
+        if (!reach.annulment)
+            return;
+        Reach before = reach;
+        before.annulment = false;
+        changes.append({menuId, objectName, permissionGroups(before), permissionGroups(reach)});
+    });
+    return changes;
 }
 
 QList<QPair<QString, QString>> DemoMenuLetterCaptions()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -31,3 +32,15 @@ QList<MenuCaptionChange> DemoMenuGeneralLetterChanges();
 
 // The same for the Accounting menu, so that the purchases book has a letter.
 QList<MenuCaptionChange> DemoMenuAccountingLetterChanges();
+
+// Permission rows that reach the annulment group since the supervisor of the
+// demo rejects in the approval trays: the menu id, the object name, and the
+// group set as the row was made and as it is now.
+struct MenuPermissionChange
+{
+    int menuId = 0;
+    QString objectName;
+    QByteArray before;
+    QByteArray after;
+};
+QList<MenuPermissionChange> DemoMenuAnnulmentReachChanges();

@@ -2,7 +2,10 @@
 
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "common/qnBitsMngr.h"
+#include "server/CoreSchema.h"
 #include "server/Migrations.h"
+#include "server/core/MenuActionRights.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -18,6 +21,11 @@ protected:
     {
         StorageTest::SetUp();
         MigrateCore(db());
+    }
+
+    QByteArray menuGroups(const QString& objectName)
+    {
+        return db().scalar(u"SELECT USR_GRUPO FROM BZO_PERM WHERE OBJ_NAME = ?"_qs, {objectName}).toByteArray();
     }
 
     QString caption(const QString& action)
@@ -90,6 +98,43 @@ TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
         SCOPED_TRACE("a database made before");
         checkLetters();
     }
+}
+
+// The demo's supervisor, of the annulment group, reaches the approval trays
+// where loan requests and vouchers are rejected, in new databases and in
+// those made before; a right the administrator changed stays, and the
+// cashiers and the administrator's own groups reach what they reached.
+TEST_P(MenuDemoTest, TheAnnulmentGroupReachesTheApprovalTrays)
+{
+    const QByteArray annulment = StoredGroupSet({8});
+    const QByteArray cashier = StoredGroupSet({3});
+    const auto checkReach = [&](const QStringList& trays) {
+        for (const QString& tray : trays) {
+            EXPECT_TRUE(MenuActionRights::ReachesMenuAction(db(), annulment, tray)) << tray.toStdString();
+            EXPECT_FALSE(MenuActionRights::ReachesMenuAction(db(), cashier, tray)) << tray.toStdString();
+            EXPECT_TRUE(MenuActionRights::ReachesMenuAction(db(), StoredGroupSet({1, 2}), tray)) << tray.toStdString();
+        }
+        EXPECT_FALSE(MenuActionRights::ReachesMenuAction(db(), annulment, u"acCliAyudasOrd"_qs));
+        EXPECT_TRUE(FlagsIntersect(StrToFlags(menuGroups(u"Cuentas"_qs)), StrToFlags(annulment)));
+    };
+    {
+        SCOPED_TRACE("a new database");
+        checkReach({u"acAdminCbtesSolic"_qs, u"acTesoreria"_qs});
+    }
+
+    for (const MenuPermissionChange& change : DemoMenuAnnulmentReachChanges())
+        db().exec(u"UPDATE BZO_PERM SET USR_GRUPO = ? WHERE ID = ?"_qs, {change.before, change.menuId});
+    ASSERT_FALSE(MenuActionRights::ReachesMenuAction(db(), annulment, u"acAdminCbtesSolic"_qs));
+    const QByteArray chosen = StoredGroupSet({1, 2, 4});
+    const QVariant treasuryTray = db().scalar(u"SELECT MENU_ID FROM MENU WHERE ACTION_NAME = 'acTesoreria'"_qs);
+    db().exec(u"UPDATE BZO_PERM SET USR_GRUPO = ? WHERE ID = ?"_qs, {chosen, treasuryTray});
+    db().exec(u"UPDATE schema_version SET VERSION = 6 WHERE MODULE = 'users'"_qs);
+    MigrateCore(db());
+    {
+        SCOPED_TRACE("a database made before");
+        checkReach({u"acAdminCbtesSolic"_qs});
+    }
+    EXPECT_EQ(db().scalar(u"SELECT USR_GRUPO FROM BZO_PERM WHERE ID = ?"_qs, {treasuryTray}).toByteArray(), chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MenuDemoTest, testing::ValuesIn(TestBackends()), BackendName);
