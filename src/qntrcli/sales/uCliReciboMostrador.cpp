@@ -35,6 +35,8 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace CliReciboMostradorUnit {
 
 using namespace ReceiptDialogTools;
@@ -297,6 +299,8 @@ void TdlgCliReciboMostrador::FormCreate()
 {
     TdlgCustomCbteCli::FormCreate();
     createFooter();
+    // The header's client code and data read whole.
+    resize(std::max(width(), 960), height());
     SetTabCaptionNumbers(pcImput, 1);
     SetDataSet(MDC().tbRecibo);
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };

@@ -133,6 +133,9 @@ TEST_F(CliReciboMostrador, TheBalancesOweAnEconomicAidsInstalmentsButNotAChequeB
         QTest::keyClicks(edit, code);
         QTest::keyClick(edit, Qt::Key_Return);
         ASSERT_EQ(dialog.frmCliente->CliID(), client);
+        // The code reads whole beside its button, as do the client's data.
+        EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(code) + edit->height());
+        EXPECT_GT(dialog.edDatos->width(), dialog.edDatos->fontMetrics().horizontalAdvance(u"CUIT: 20-25123456-7  Dom.: Av. San Martín 1450"_qs));
         TFBClientDataSet& owed = *mdc->tbCbteSaldos;
         EXPECT_TRUE(owed.Locate(u"CBTE_ID"_qs, aidInstalment)) << "the economic aid's instalment is owed";
         EXPECT_FALSE(owed.Locate(u"CBTE_ID"_qs, chequeInstalment)) << "the cheque-backed aid's is not";
