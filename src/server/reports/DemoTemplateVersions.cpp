@@ -130,6 +130,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_050.xml", "4808072b90d0d6bdce09d22975f1badc4412eb64a2c97a49182ee078add17e2d"},
     {u"rep_sys_051.xml", "223bb0e3d417c940d4e3010d953dd370165a1e712563c91af82d2dbab2ab2f30"},
     {u"rep_sys_051.xml", "c39eb772923712ba9c0ca513724c705a30a15f92593ab93d2a5350c2b8296d41"},
+    {u"rep_sys_056.xml", "0a3c384325a14e7c14facfb68256f3eed9023300327c7bfc22fe3278a2a4585d"},
     {u"rep_sys_056.xml", "cc6f9ef814666fa4ff018da56271bfd89ad7cf9d5e1bcca9826dfa09ab3b3fa8"},
     {u"rep_sys_062.xml", "ac1ca0c36b97d3b4db714f77acf51d181b076986047e330b01c8e62c7792c476"},
     {u"rep_sys_062.xml", "d180c2fe8e402c8da74d19c4cad4a35f763d9a548dddfadf4ed14027de735ea8"},
