@@ -1,10 +1,12 @@
 #include "qntrcli/credit/uLinea.h"
 
 #include "common/CliError.h"
+#include "common/CreditLineRefusal.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uOrderCol.h"
 #include "qntrcli/credit/uLineaCptos.h"
@@ -24,13 +26,13 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/MessageDialogs.h"
+#include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -116,10 +118,10 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     }
     buttons->addStretch();
     outer->addLayout(buttons);
-    pcLineaCred = new QTabWidget(ClientArea());
+    pcLineaCred = new TPageControl(ClientArea());
     outer->addWidget(pcLineaCred);
 
-    tsLinea = new QWidget(pcLineaCred);
+    tsLinea = new TTabSheet(pcLineaCred, QStringLiteral("Línea"));
     auto* form = new QGridLayout(tsLinea);
     int row = 0;
     const auto put = [&](const QString& caption, QWidget* editor, int column) {
@@ -214,17 +216,15 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     chkWeb = check("chkWeb", "WEB_ENABLED", QStringLiteral("Disponible en canales elect."));
     chkWeb->setToolTip(QStringLiteral("Habilitar línea para servicios online"));
     form->addWidget(chkWeb, row++, 2, 1, 2);
-    pcLineaCred->addTab(tsLinea, QStringLiteral("Línea"));
 
-    const auto listTab = [&](QWidget*& page, GridTableView*& grid, const char* name, TFBClientDataSet* list,
+    const auto listTab = [&](TTabSheet*& page, GridTableView*& grid, const char* name, TFBClientDataSet* list,
                              std::initializer_list<const char*> columns, const QString& caption) {
-        page = new QWidget(pcLineaCred);
+        page = new TTabSheet(pcLineaCred, caption);
         auto* layout = new QVBoxLayout(page);
         grid = CreateComponent<GridTableView>(QString::fromLatin1(name), page);
         grid->SetDataSource(SourceOf(*this, QStringLiteral("ds") + QString::fromLatin1(name).mid(3), list));
         grid->AddFieldColumns(columns);
         layout->addWidget(grid);
-        pcLineaCred->addTab(page, caption);
     };
     listTab(tsTasas, grdTasas, "grdTasas", mdg.tbLineaTasas,
             {"TASAS_INT_ID", "DESCRIPCION", "TASAS_TIPO", "IS_FIXED", "CURRENT_PORC", "DEFECTO"}, QStringLiteral("Tasas"));
@@ -238,6 +238,7 @@ TdlgLinea::TdlgLinea(QWidget* owner)
             {"NRO_ORDEN", "REP_SYS_ID", "REP_SYS", "OPC_IMP_ID", "IMPRESORA_ID", "CANT_COPIAS"}, QStringLiteral("Reportes"));
     listTab(tsDocumentos, grdDocumentos, "grdDocumentos", mdg.tbLineaDocumentos, {"DOCUM_TIPO_ID", "DOCUM_TIPO", "REQUERIDO"},
             QStringLiteral("Documentos"));
+    SetTabCaptionNumbers(pcLineaCred, 0);
 
     m_ordenCptos = std::make_unique<TOrderCol>(mdg.tbLineaArt, QStringLiteral("NRO_ORDEN"));
     m_ordenReportes = std::make_unique<TOrderCol>(mdg.tbLineaReportes, QStringLiteral("NRO_ORDEN"));
@@ -578,6 +579,13 @@ void TdlgLinea::PostData()
     if (line.FieldByName(QStringLiteral("LN_DESCRIPCION"))->AsString() == Placeholder) {
         pcLineaCred->setCurrentWidget(tsLinea);
         RaiseCliError(QStringLiteral("Debe modificar el nombre de la línea."));
+    }
+    const CreditLineRefusal refusal =
+        CreditLineRefusalOf([&line](const QString& name) { return line.FieldByName(name)->Value(); });
+    if (!refusal.field.isEmpty()) {
+        // The refused box is on the first tab; the base dialog focuses it.
+        pcLineaCred->setCurrentWidget(tsLinea);
+        RaiseCliFieldError(refusal.field, refusal.message);
     }
     CheckVigencia();
     CheckPlazoDias();

@@ -5,7 +5,6 @@
 #include <memory>
 
 class GridTableView;
-class QTabWidget;
 class QWidget;
 class TAction;
 class TDBCheckBox;
@@ -16,6 +15,8 @@ class TDBTextEdit;
 class TDataSource;
 class TFBClientDataSet;
 class TOrderCol;
+class TPageControl;
+class TTabSheet;
 
 // "Línea": a credit line with its rates, concepts, guarantee requirements,
 // reports and required documents, saved in one apply. What may change
@@ -34,13 +35,13 @@ public:
     TDataSource* const dsLineaCredito;
     TDataSource* const dsMonedas;
     TDataSource* const dsTasasPunit;
-    QTabWidget* pcLineaCred = nullptr;
-    QWidget* tsLinea = nullptr;
-    QWidget* tsTasas = nullptr;
-    QWidget* tsConceptos = nullptr;
-    QWidget* tsGarantias = nullptr;
-    QWidget* tsReportes = nullptr;
-    QWidget* tsDocumentos = nullptr;
+    TPageControl* pcLineaCred = nullptr;
+    TTabSheet* tsLinea = nullptr;
+    TTabSheet* tsTasas = nullptr;
+    TTabSheet* tsConceptos = nullptr;
+    TTabSheet* tsGarantias = nullptr;
+    TTabSheet* tsReportes = nullptr;
+    TTabSheet* tsDocumentos = nullptr;
     TDBTextEdit* edCodigo = nullptr;
     TDBTextEdit* edNombre = nullptr;
     TDBLookupComboBox* cbTipoAyuda = nullptr;

@@ -1,5 +1,6 @@
 #include "server/credit/CreditLineProviders.h"
 
+#include "common/CreditLineRefusal.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
@@ -153,6 +154,10 @@ void lineRule(ApplyRow& row)
     }
     if (row.current(u"LN_DESCRIPCION"_qs).toString().trimmed() == Placeholder)
         throw Exception(u"Debe modificar el nombre de la línea."_qs);
+    const CreditLineRefusal refusal =
+        CreditLineRefusalOf([&row](const QString& name) { return row.current(name); });
+    if (!refusal.field.isEmpty())
+        throw Exception(refusal.message);
     const Variant start = row.current(u"FEC_INI"_qs);
     const Variant end = row.current(u"FEC_FIN"_qs);
     if (start.isEmptyOrNull() || end.isEmptyOrNull() || start.toDateTime() < TDateTime::encodeDate(1990, 1, 1)
@@ -292,7 +297,9 @@ QList<std::shared_ptr<const ProviderDecl>> CreditLineListProviders()
             .take({u"CBTETIPO_ID"})
             .computed(u"cbte_descripcion", u"CBTE_DEF.CBTE_DSCR || '  -  ' || COALESCE(CBTES_CLASIF.CBTE_CLASIF, '')",
                       ftString, 105)
-            .where(u"CBTE_DEF.PRC_ID = :PRC_ID")
+            // A line already stored on a definition of another process still
+            // finds its own among the choices.
+            .where(u"(CBTE_DEF.PRC_ID = :PRC_ID OR CBTE_DEF.CBTEDEF_ID IN (SELECT CBTEDEF_ID FROM LINEAS_CREDITO))")
             .param(u"PRC_ID", ftSmallint)
             .readOnly()
             .build(),

@@ -9,8 +9,11 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 
+#include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -92,6 +95,15 @@ public:
     }
 
     bool told(const QString& text) const { return boxTexts().contains(text); }
+
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
 
 protected:
 };
@@ -348,6 +360,79 @@ TEST_F(LineaTest, ALineSavedWithItsListsReopensWholeWithOneDefaultRate)
     line().CancelUpdates();
     line().Close();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM LINEA_TASAS WHERE LN_CRED_ID = ? AND DEFECTO = 'S'"_qs, {id}).toInt(), 1);
+}
+
+// A blank name or a range whose lowest end passes its highest is refused on
+// F10 with the box to mend focused; the dialog keeps what was typed.
+TEST_F(LineaTest, ABlankNameOrAnInvertedRangeIsRefusedAtItsBox)
+{
+    driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+        fillValidLine(u"Préstamo a revisar"_qs);
+        const struct
+        {
+            QLineEdit* box;
+            const char* typed;
+            QLineEdit* refused;
+            const char* message;
+        } cases[] = {
+            {dialog.edNombre, "   ", dialog.edNombre, "Debe ingresar el nombre de la línea."},
+            {dialog.edNombre, "Prestamo revisado", nullptr, nullptr},
+            {dialog.edCuotaMin, "50", nullptr, nullptr},
+            {dialog.edCuotaMax, "36", dialog.edCuotaMin,
+             "La cantidad mínima de cuotas no puede ser mayor que la cantidad máxima."},
+            {dialog.edCuotaMax, "60", nullptr, nullptr},
+            {dialog.edCapMin, "5000", nullptr, nullptr},
+            {dialog.edCapMax, "1000", dialog.edCapMin, "El capital mínimo no puede ser mayor que el capital máximo."},
+        };
+        for (const auto& c : cases) {
+            type(c.box, QString::fromUtf8(c.typed));
+            if (c.refused == nullptr)
+                continue;
+            dialog.pcLineaCred->setCurrentWidget(dialog.tsConceptos);
+            boxes.boxes.clear();
+            QWidget* typing = QApplication::focusWidget();
+            QTest::keyClick(typing != nullptr ? typing : &dialog, Qt::Key_F10);
+            EXPECT_TRUE(dialog.isVisible()) << c.message;
+            EXPECT_THAT(boxTexts(), testing::Contains(QString::fromUtf8(c.message)));
+            EXPECT_EQ(dialog.pcLineaCred->currentWidget(), dialog.tsLinea) << c.message;
+            EXPECT_EQ(QApplication::focusWidget(), c.refused) << c.message;
+        }
+        EXPECT_EQ(field("CUOTA_MIN")->AsInteger(), 50);
+        EXPECT_EQ(field("CUOTA_MAX")->AsInteger(), 60);
+        type(dialog.edCapMax, u"5000"_qs);
+        boxes.boxes.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT CUOTA_MIN FROM LINEAS_CREDITO WHERE LN_DESCRIPCION = 'Prestamo revisado'"_qs).toInt(), 50);
+}
+
+// Tabs read "&1. Línea"..., and a line stored on a definition outside the
+// line process still shows it; other processes' definitions stay out.
+TEST_F(LineaTest, TheTabsAreNumberedAndALineShowsItsOwnDefinition)
+{
+    constexpr int Foreign = 9133, Unused = 9134;
+    const int process = scalar(u"SELECT MIN(PRC_ID) FROM PROCESOS WHERE PRC_ID <> 48"_qs).toInt();
+    for (const int id : {Foreign, Unused})
+        exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+             "VALUES (?, 1, 6, 1, ?, ?)"_qs,
+             {id, u"Préstamo ajeno %1"_qs.arg(id), process});
+    const int id = scalar(u"SELECT COALESCE(MAX(LN_CRED_ID), 0) + 1 FROM LINEAS_CREDITO"_qs).toInt();
+    exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_COD, LN_DESCRIPCION, CBTEDEF_ID, MDA_ID, FEC_INI, FEC_FIN, "
+         "TASA_CLASIF_ID) VALUES (?, 'AJ', 'Línea ajena', ?, 1, '2025-01-01', '2049-12-31', 1)"_qs,
+         {id, Foreign});
+    driveModal<TdlgLinea>([&] { RunLinea(id, dmEdit); }, [&](TdlgLinea& dialog) {
+        QStringList captions;
+        for (int tab = 0; tab < dialog.pcLineaCred->count(); ++tab)
+            captions << dialog.pcLineaCred->tabText(tab);
+        EXPECT_EQ(captions, (QStringList{u"&1. Línea"_qs, u"&2. Tasas"_qs, u"&3. Conceptos"_qs, u"&4. Garantías"_qs,
+                                         u"&5. Reportes"_qs, u"&6. Documentos"_qs}));
+        EXPECT_EQ(dialog.cbTipoAyuda->currentText().left(22), u"Préstamo ajeno 9133  -"_qs);
+        EXPECT_TRUE(dialog.tbLineaCbte->Locate(u"CBTEDEF_ID"_qs, Variant(LoanDefinition)));
+        EXPECT_FALSE(dialog.tbLineaCbte->Locate(u"CBTEDEF_ID"_qs, Variant(Unused)));
+        boxes.answers = {mrYes};
+        dialog.acCancel()->Execute();
+    });
 }
 
 // A line with vouchers: what the dialog refuses, the server refuses too.

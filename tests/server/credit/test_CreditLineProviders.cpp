@@ -153,6 +153,36 @@ TEST_P(CreditLineTest, ADatabaseMadeBeforeMovesTheAidsLinesOffTheCreditNote)
     }
 }
 
+// The server refuses a line without a name, or with its lowest instalments
+// or capital above the highest, whatever the client checked.
+TEST_P(CreditLineTest, ALineNeedsANameAndRangesThatRunUpwards)
+{
+    const int loan = line("PP");
+    ASSERT_GT(loan, 0);
+    const QString instalments = u"La cantidad mínima de cuotas no puede ser mayor que la cantidad máxima."_qs;
+    const QString capital = u"El capital mínimo no puede ser mayor que el capital máximo."_qs;
+    const struct
+    {
+        const char* what;
+        Values changes;
+        QString refusal;
+    } cases[] = {
+        {"a blank name", {{u"LN_DESCRIPCION"_qs, u"  "_qs}}, u"Debe ingresar el nombre de la línea."_qs},
+        {"no name", {{u"LN_DESCRIPCION"_qs, Variant()}}, u"Debe ingresar el nombre de la línea."_qs},
+        {"50 to 36 instalments", {{u"CUOTA_MIN"_qs, 50}, {u"CUOTA_MAX"_qs, 36}}, instalments},
+        {"a capital of 5000 to 1000", {{u"CAP_MIN"_qs, 5000}, {u"CAP_MAX"_qs, 1000}}, capital},
+        {"36 to 36 instalments", {{u"CUOTA_MIN"_qs, 36}, {u"CUOTA_MAX"_qs, 36}}, QString()},
+        {"a lowest instalment without a highest", {{u"CUOTA_MIN"_qs, 6}, {u"CUOTA_MAX"_qs, Variant()}}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(edit(loan, c.changes), c.refusal);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT LN_DESCRIPCION FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {loan}).toString(),
+              u"Préstamo personal"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT CUOTA_MIN FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {loan}).toInt(), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CreditLineTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace CreditLineProvidersTests
