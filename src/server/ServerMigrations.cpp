@@ -21,6 +21,7 @@
 #include "server/credit/InstalmentLinesDemo.h"
 #include "server/credit/LoanReportsDemo.h"
 #include "server/credit/AidBookDemo.h"
+#include "server/credit/AidVoucherTypeDemo.h"
 #include "server/credit/LoanRequestBookDemo.h"
 #include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
@@ -217,6 +218,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanRequestBookDemoMigrations(migrations);
     // After the aid's definition, its report templates and the books' print options.
     AddAidBookDemoMigrations(migrations);
+    // After the aid's books and variants: it moves them to the aid type.
+    AddAidVoucherTypeDemoMigrations(migrations);
     AddMemberCodesDemoMigrations(migrations);
     AddAgreementPartiesDemoMigrations(migrations);
     // After the payroll agreement's members and the files' formats.

@@ -631,7 +631,7 @@ TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
     const auto stored = [&](int definition, int type, const char16_t* total) {
         return lineTwoVoucher(definition, type, total, 9101, u"B"_qs);
     };
-    const qint64 loan = stored(33, 1, u"1242");
+    const qint64 loan = stored(33, 6, u"1242");
     articleLine(loan, "CAPPERS", u"1000");
     articleLine(loan, "TASASERV", u"200");
     // A concept the line issues as an invoice of its own, outside the loan's amount.
@@ -667,7 +667,10 @@ TEST_P(JournalEntryTest, ALoanBooksItsPlanOnceAndItsInstalmentsNothing)
     };
     EXPECT_FALSE(candidates().contains(u"34"_qs));
 
-    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = 6 WHERE CBTE_ID = ?"_qs, {loan});
+    // The delivery note's type books nothing.
+    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = (SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = 5) "
+              "WHERE CBTE_ID = ?"_qs,
+              {loan});
     EXPECT_TRUE(candidates().contains(u"34"_qs));
     const Variant instalment = mdb(1, {instalments[1], 0, true});
     ASSERT_EQ(instalment[1].toString(), QString());

@@ -22,6 +22,7 @@ constexpr int ChequeAidDefinition = 7101;
 constexpr int MigrationDefinition = 7103;
 constexpr int ProviderAidDefinition = 42;
 constexpr int ProviderVoucherDefinition = 41;
+constexpr int InvoiceType = 1;
 // Lines of rate-financed provider agreements are the economic aid's; the
 // demo put them on definition 3, a credit note here, before.
 constexpr int FormerRateFinancedLinesDefinition = 3;
@@ -123,10 +124,11 @@ void insertDemo(Database& database)
     insertAidDefinition(database, MigrationProcess, MigrationDefinition, u"Migración de préstamo"_qs);
     insertAidDefinition(database, ProviderAidProcess, ProviderAidDefinition, u"Ayuda económica a proveedor"_qs);
     // What the association pays the provider, on the provider's account.
+    // An invoice of the provider's, not an aid.
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
-                  "SELECT ?, 2, CBTETIPO_ID, CBTECLASIF_ID, 'Pago a proveedor por convenio' FROM CBTE_DEF "
+                  "SELECT ?, 2, ?, CBTECLASIF_ID, 'Pago a proveedor por convenio' FROM CBTE_DEF "
                   "WHERE CBTEDEF_ID = ?"_qs,
-                  {ProviderVoucherDefinition, AidDefinition});
+                  {ProviderVoucherDefinition, InvoiceType, AidDefinition});
 
     const QVariant expenses = AddDemoConcept(database, u"GTOCHQ"_qs, u"Gastos administrativos del adelanto"_qs, 3);
     const QVariant commission = AddDemoConcept(database, u"COMPROV"_qs, u"Comisión de financiación"_qs, 3);

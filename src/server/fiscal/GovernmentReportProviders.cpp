@@ -34,13 +34,13 @@ QString clientYears()
     return u"JOIN (SELECT v.ID, %1 AS ANIO, MAX(v.CBTE_ID) AS ULTIMO, %2, %3 AS TOTAL "
            "FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID "
            "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
-           "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %4 "
+           "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (%5) AND %4 "
            "AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN "
            "GROUP BY v.ID, %1) S ON S.ULTIMO = L.CBTE_ID "
            "JOIN CBTE_DEF D ON D.CBTEDEF_ID = L.CBTEDEF_ID "
            "JOIN CLIENTES C ON C.CLI_ID = S.ID JOIN PERSONAS P ON P.PER_ID = C.PER_ID"_qs.arg(
                datePart(1, 4), sums.join(u", "_qs), AmountSum(signedAmount),
-               LedgerQueries::CountsInBooksCondition(u"v"_qs));
+               LedgerQueries::CountsInBooksCondition(u"v"_qs), QString::fromUtf16(FiscalBookTypes));
 }
 
 ProviderBuilder operations(QStringView name)

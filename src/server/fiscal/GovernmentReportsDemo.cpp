@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/files/FixedWidthSql.h"
+#include "server/vouchers/VouchersSchema.h"
 
 namespace GovernmentReportsDemoDetail {
 
@@ -62,24 +63,26 @@ QString bookVouchers(const Shipped& shipped)
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
   LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
- WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
-   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition);
+ WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (%2) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition,
+                                                                      QString::fromUtf16(FiscalBookTypes));
     const QString instalmentOfLoan =
         shipped.instalments == Instalments::LeftOut
             ? u"SELECT 1 FROM CBTE_CBTE s WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2"_qs
             : uR"(SELECT 1 FROM CBTE_CBTE s
      JOIN CBTES sl ON sl.CBTE_ID = s.CBTE_REL_ID JOIN CBTE_DEF sd ON sd.CBTEDEF_ID = sl.CBTEDEF_ID
      WHERE s.CBTE_ID = v.CBTE_ID AND s.CBTEREL_CLASIF_ID = 2 AND sd.BZO_ID = 1
-       AND sl.CBTETIPO_ID IN (1, 2, 3) AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs;
+       AND sl.CBTETIPO_ID IN (%1) AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs.arg(QString::fromUtf16(FiscalBookTypes));
     return uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
   JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
   LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
   LEFT JOIN CLIENTES xc ON xc.CLI_ID = v.ID
   LEFT JOIN PERSONAS xp ON xp.PER_ID = xc.PER_ID
- WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
+ WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (%3) AND %1 AND l.AFIP_CBTETIPO_ID IS NOT NULL
    AND NOT EXISTS (%2)
-   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition, instalmentOfLoan);
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs.arg(shipped.stateCondition, instalmentOfLoan,
+                                                                      QString::fromUtf16(FiscalBookTypes));
 }
 
 // The voucher's own data of the client, else (a voucher the server made)

@@ -53,19 +53,20 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
 {
     // Letter X vouchers are not fiscal (the aid instalments' internal debit
     // notes, a provider's non-fiscal receipts): no VAT book lists them.
-    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %5 "
+    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (%6) AND %5 "
                         "AND COALESCE(%1.CBTE_LETRA, '') <> 'X' "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date),
-                            LedgerQueries::CountsInBooksCondition(voucher));
+                            LedgerQueries::CountsInBooksCondition(voucher), QString::fromUtf16(FiscalBookTypes));
     // A loan's instalments split the plan the loan voucher already states:
     // a loan the book lists, with its letter and its member's data, carries
     // the VAT of the whole plan, and the instalments' own would count it again.
     condition += u" AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s JOIN CBTES sl ON sl.CBTE_ID = s.CBTE_REL_ID "
                  "JOIN CBTE_DEF sd ON sd.CBTEDEF_ID = sl.CBTEDEF_ID WHERE s.CBTE_ID = %1.CBTE_ID "
-                 "AND s.CBTEREL_CLASIF_ID = %2 AND sd.BZO_ID = %3 AND sl.CBTETIPO_ID IN (1, 2, 3) "
+                 "AND s.CBTEREL_CLASIF_ID = %2 AND sd.BZO_ID = %3 AND sl.CBTETIPO_ID IN (%4) "
                  "AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs.arg(voucher, QString::number(InstalmentSet),
-                                                                QString::number(book.business));
+                                                                QString::number(book.business),
+                                                                QString::fromUtf16(FiscalBookTypes));
     if (book.registeredOnly)
         condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
             voucher);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/vouchers/VouchersSchema.h"
+
 class Migrations;
 
 // The provider vouchers' definitions, numbers and demo.
@@ -21,7 +23,7 @@ inline constexpr int DeliveryNoteProcess = 41;
 inline constexpr int DeferredDeliveryNoteProcess = 138;
 inline constexpr int DeliveryNoteDefinition = 141;
 inline constexpr int DeferredDeliveryNoteDefinition = 238;
-inline constexpr int DeliveryNoteType = 6;
+inline constexpr int DeliveryNoteType = DeliveryNoteVoucherType;
 inline constexpr int DeferredDeliveryNoteState = 16;
 inline constexpr int ReturnsNoteProcess = 82;     // credit note for goods sent back
 inline constexpr int ReturnsNoteDefinition = 182;

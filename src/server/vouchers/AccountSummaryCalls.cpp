@@ -18,8 +18,9 @@
 
 namespace AccountSummaryDetail {
 
-// Types that neither owe nor pay in the summary.
-const QString NotOwedTypes = u"CBTEDEF.CBTETIPO_ID NOT IN (21, 20, 7, 2, 3, 6)"_qs;
+// Types that neither owe nor pay in the summary; an economic aid owes its
+// balance.
+const QString NotOwedTypes = u"CBTEDEF.CBTETIPO_ID NOT IN (21, 20, 7, 2, 3, %1)"_qs.arg(DeliveryNoteVoucherType);
 const int ReceiptType = 4;
 
 // The account types of the filter: Null or empty for any, one id or a list.

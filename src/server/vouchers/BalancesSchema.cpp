@@ -155,7 +155,7 @@ void InsertBalanceDemoRows(Database& database)
                   {capital, interest});
 
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) VALUES "
-                  "(33, 1, 1, 1, 'Ayuda económica', NULL), (34, 1, 2, 1, 'Cuota de ayuda económica', NULL)"_qs);
+                  "(33, 1, 6, 1, 'Ayuda económica', NULL), (34, 1, 2, 1, 'Cuota de ayuda económica', NULL)"_qs);
     const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs);
     const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
     // The loan owes what its three instalments owe.

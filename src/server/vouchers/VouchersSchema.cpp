@@ -44,10 +44,12 @@ void insertCatalogs(Database& database)
                {{39, u"Mostrador"_qs}, {39, u"Administración"_qs}});
     insertRows(database, u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, ?, ?)"_qs,
                {{1, u"Factura"_qs, 1}, {2, u"Nota de Débito"_qs, 1}, {3, u"Nota de Crédito"_qs, -1},
-                {4, u"Recibo"_qs, -1}, {5, u"Liquidación"_qs, 1}, {6, u"Remito"_qs, 0}});
+                {4, u"Recibo"_qs, -1}, {5, u"Liquidación"_qs, 1}, {6, u"Ayuda económica"_qs, 1},
+                {DeliveryNoteVoucherType, u"Remito"_qs, 0}});
     insertRows(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
                {{1, u"A"_qs, 1}, {1, u"B"_qs, 6}, {1, u"C"_qs, 11}, {2, u"A"_qs, 2}, {2, u"B"_qs, 7},
-                {3, u"A"_qs, 3}, {3, u"B"_qs, 8}, {4, u"X"_qs, QVariant()}, {6, u"R"_qs, QVariant()}});
+                {3, u"A"_qs, 3}, {3, u"B"_qs, 8}, {4, u"X"_qs, QVariant()}, {6, u"A"_qs, 1},
+                {6, u"B"_qs, 6}, {6, u"C"_qs, 11}, {DeliveryNoteVoucherType, u"R"_qs, QVariant()}});
     insertRows(database, u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, ?)"_qs,
                {{1, u"Común"_qs}, {2, u"Mostrador"_qs}});
     insertRows(database, u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (?, ?)"_qs,
@@ -72,7 +74,7 @@ void insertDefinitionsAndBooks(Database& database)
                 {2, 1, 2, 1, u"Nota de Débito"_qs, 11, QVariant()},
                 {3, 1, 3, 1, u"Nota de Crédito"_qs, 44, QVariant()},
                 {4, 1, 4, 1, u"Recibo"_qs, 3, QVariant()},
-                {5, 1, 6, 1, u"Remito"_qs, 57, QVariant()}});
+                {5, 1, DeliveryNoteVoucherType, 1, u"Remito"_qs, 57, QVariant()}});
     // Facturas A and B share point of sale 3 with their own series; receipts
     // start again every year; delivery notes are numbered by hand from the
     // pre-printed pad.
@@ -83,7 +85,7 @@ void insertDefinitionsAndBooks(Database& database)
         {u"Facturas A - Punto de venta 3"_qs, 3, u"A"_qs, 1, u"S"_qs, 1, 0, QVariant()},
         {u"Facturas B - Punto de venta 3"_qs, 3, u"B"_qs, 1, u"S"_qs, 1, 0, QVariant()},
         {u"Recibos X - Punto de venta 3"_qs, 3, u"X"_qs, 4, u"S"_qs, 1, 1, QVariant()},
-        {u"Remitos R - Talonario manual"_qs, 3, u"R"_qs, 6, u"N"_qs, 1, 0, QVariant()},
+        {u"Remitos R - Talonario manual"_qs, 3, u"R"_qs, DeliveryNoteVoucherType, u"N"_qs, 1, 0, QVariant()},
         {u"Notas de Débito A - Punto de venta 3"_qs, 3, u"A"_qs, 2, u"S"_qs, 1, 0, QVariant()},
         {u"Notas de Crédito A - Punto de venta 3"_qs, 3, u"A"_qs, 3, u"S"_qs, 1, 0, QVariant()},
         {u"Facturas B - Controlador fiscal"_qs, 4, u"B"_qs, 1, u"S"_qs, 1, 2, 1},

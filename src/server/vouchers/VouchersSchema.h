@@ -3,6 +3,15 @@
 class Migrations;
 struct TableDecl;
 
+// An economic aid is a voucher of its own type: the one the approval trays
+// pay and the aid viewer opens.
+inline constexpr int AidVoucherType = 6;
+inline constexpr int DeliveryNoteVoucherType = 37;
+
+// The voucher types the fiscal books list, as an SQL list: invoices, debit
+// and credit notes, and economic aids, whose plan carries VAT.
+inline constexpr const char16_t* FiscalBookTypes = u"1, 2, 3, 6";
+
 namespace Tables {
 // Business objects, the processes that issue vouchers and their sections.
 const TableDecl& BizObj();

@@ -5,6 +5,8 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/credit/uCbtesAprobMng.h"
+#include "qntrcli/credit/uCliOrdenDePago.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -182,6 +184,49 @@ TEST_F(CbtesAprobMngTest, TheSideBarShowsEveryLinkWhole)
             EXPECT_LE(link->mapTo(bar, QPoint(link->width(), 0)).x(), bar->width()) << link->text().toStdString();
         }
     }
+}
+
+// An aid the clerk saves waits in the pending tray; approved, it is marked in
+// the approved tray and the order opened from there pays it. It opens in the
+// aid's viewer, a delivery note in the client's.
+TEST_F(CbtesAprobMngTest, AnAidTheClerkSavesWaitsForApprovalAndIsPaidFromTheTrays)
+{
+    ParamSys().UsaCbteAprobacion = false;
+    dialog->open();
+    fill(u"100000"_qs, u"12"_qs);
+    pressOk();
+    const int aid = savedAid();
+    ASSERT_GT(aid, 0) << boxTexts().join(u'\n').toStdString();
+    dialog->finish();
+    const auto stateOf = [&](int id) {
+        return scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt();
+    };
+    EXPECT_EQ(stateOf(aid), 7);
+    const int aidType = scalar(u"SELECT CBTETIPO_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {aid}).toInt();
+    EXPECT_EQ(CbteViewClass(1, aidType, 33), u"TdlgCliAECView"_qs);
+    const int deliveryNoteType = scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = 5"_qs).toInt();
+    EXPECT_EQ(CbteViewClass(1, deliveryNoteType, 5), u"TdlgCliCbteView"_qs);
+
+    auto trays = CreateUnownedForm<TwndCbtesAprobMng>();
+    trays->Bandejas[TwndCbtesAprobMng::AecConfeccionadas]->Execute();
+    ASSERT_TRUE(trays->tbCbtes->Locate(u"CBTE_ID"_qs, aid));
+    trays->UpdateActions();
+    boxes.answers = {mrYes};
+    trays->acAprobar->Execute();
+    EXPECT_EQ(stateOf(aid), 8);
+    trays->Bandejas[TwndCbtesAprobMng::AecAprobadas]->Execute();
+    ASSERT_TRUE(trays->tbCbtes->Locate(u"CBTE_ID"_qs, aid));
+    trays->ToggleSelec();
+    QList<int> held;
+    driveModal<TdlgCliOrdenDePago>([&] { trays->NuevaOrdenPago(); }, [&](TdlgCliOrdenDePago& order) {
+        TFBClientDataSet& marked = *MDC().tbCbtesAEC;
+        for (marked.First(); !marked.Eof(); marked.Next())
+            held.append(marked.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        order.acOk()->Execute();
+    });
+    EXPECT_EQ(held, QList<int>{aid});
+    EXPECT_EQ(stateOf(aid), 10) << boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(trays->tbCbtes->Locate(u"CBTE_ID"_qs, aid)) << "the approved tray no longer lists it";
 }
 
 } // namespace CbtesAprobMngTests

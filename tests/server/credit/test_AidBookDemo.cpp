@@ -151,6 +151,87 @@ TEST_P(AidBookDemoTest, TheDemoAidsCarryTheirMembersBook)
     EXPECT_EQ(numberOf(saveAid(book)).section(u'-', 1, 1), u"1"_qs);
 }
 
+// A database made before, where type 6 is the delivery note's and the aids
+// are invoices that start in force: the delivery notes move to a type of
+// their own, the aid definitions, books and vouchers take type 6 with their
+// letters, and the next aid saved from its book is one the trays pay, waiting
+// for approval.
+TEST_P(AidBookDemoTest, ADatabaseMadeBeforeGivesItsAidsTheAidType)
+{
+    const QString aidDefinitions = u"(33, 7101, 7103, 42)"_qs;
+    const QString deliveryNoteDefinitions = u"(5, 141, 238)"_qs;
+    const int deliveryNoteType = count(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = 5"_qs);
+    const int subsidies = count(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 23"_qs);
+    const auto madeBefore = [&] {
+        db().exec(u"DELETE FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = 6"_qs);
+        for (const char16_t* table : {u"CBTE_TIPOS_LETRAS", u"CBTE_DEF", u"TALONARIOS", u"CBTES"})
+            db().exec(u"UPDATE %1 SET CBTETIPO_ID = 6 WHERE CBTETIPO_ID = ?"_qs.arg(QString::fromUtf16(table)),
+                      {deliveryNoteType});
+        db().exec(u"DELETE FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?"_qs, {deliveryNoteType});
+        db().exec(u"UPDATE CBTE_TIPOS SET CBTE_TIPO = 'Remito', SIGNO = 0 WHERE CBTETIPO_ID = 6"_qs);
+        db().exec(u"UPDATE CBTE_DEF SET CBTETIPO_ID = 1 WHERE CBTEDEF_ID IN %1"_qs.arg(aidDefinitions));
+        db().exec(u"UPDATE TALONARIOS SET CBTETIPO_ID = 1 WHERE TAL_ID IN (SELECT TAL_ID FROM TALONARIO_CBTEDEF "
+                  "WHERE CBTEDEF_ID = 33)"_qs);
+        // The payment demo's aids were shipped of type 6 already.
+        db().exec(u"UPDATE CBTES SET CBTETIPO_ID = 1 WHERE CBTEDEF_ID = 33 AND CBTETIPO_ID = 6 "
+                  "AND CBTE_NRO NOT BETWEEN 9001 AND 9005"_qs);
+        db().exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 33 AND BZOPROP_ID = "
+                  "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'CBTE_EST_ID')"_qs);
+        db().exec(u"DELETE FROM schema_version WHERE MODULE = 'aid_voucher_type_demo'"_qs);
+    };
+    madeBefore();
+    const int deliveryNotes = count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID IN %1"_qs.arg(deliveryNoteDefinitions));
+    MigrateCore(db());
+    MigrateCore(db());
+
+    const auto typeRow = [&](int type) {
+        return db().scalar(u"SELECT CBTE_TIPO || ' ' || SIGNO FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?"_qs, {type}).toString();
+    };
+    EXPECT_EQ(typeRow(6), u"Ayuda económica 1"_qs);
+    EXPECT_EQ(typeRow(deliveryNoteType), u"Remito 0"_qs);
+    EXPECT_EQ(typeRow(23), u"Subsidio -1"_qs);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 23"_qs), subsidies);
+    const auto letters = [&](int type) {
+        QStringList found;
+        db().select(u"SELECT CBTE_LETRA, COALESCE(AFIP_CBTETIPO_ID, 0) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? "
+                    "ORDER BY CBTE_LETRA"_qs,
+                    {type}, [&](const QSqlQuery& row) {
+                        found.append(row.value(0).toString() + u':' + row.value(1).toString());
+                    });
+        return found;
+    };
+    EXPECT_EQ(letters(6), (QStringList{u"A:1"_qs, u"B:6"_qs, u"C:11"_qs}));
+    EXPECT_EQ(letters(deliveryNoteType), QStringList{u"R:0"_qs});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 6 AND CBTEDEF_ID NOT IN %1 "
+                    "AND CBTEDEF_ID <> 4802"_qs.arg(aidDefinitions)),
+              0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = ? AND CBTEDEF_ID IN %1"_qs.arg(
+                        deliveryNoteDefinitions),
+                    {deliveryNoteType}),
+              3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTETIPO_ID = ?"_qs, {deliveryNoteType}), deliveryNotes);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TALONARIOS WHERE CBTETIPO_ID = ? AND LETRA_CBTE = 'R'"_qs, {deliveryNoteType}),
+              1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 33 AND CBTETIPO_ID <> 6"_qs), 0);
+    const int book = bookFor(4);
+    ASSERT_GT(book, 0);
+    EXPECT_EQ(count(u"SELECT CBTETIPO_ID FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book}), 6);
+    EXPECT_EQ(count(u"SELECT CBTETIPO_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saveAid(book)}), 6);
+    const QString startingState = u"SELECT d.VALOR FROM BZO_PROP_DEF d JOIN BZO_PROPS p ON p.BZOPROP_ID = d.BZOPROP_ID "
+                                  "WHERE d.BZO_ID = 6 AND d.ID = 33 AND p.PROP_NAME = 'CBTE_EST_ID'"_qs;
+    EXPECT_EQ(count(startingState), 7);
+
+    // A type 6 the clerks gave a definition of their own is theirs: nothing moves.
+    madeBefore();
+    db().exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+              "VALUES (8801, 1, 6, 1, 'Remito de obsequios')"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(typeRow(6), u"Remito 0"_qs);
+    EXPECT_EQ(typeRow(deliveryNoteType), QString());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 1 AND CBTEDEF_ID IN %1"_qs.arg(aidDefinitions)),
+              4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AidBookDemoTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace AidBookDemoTests

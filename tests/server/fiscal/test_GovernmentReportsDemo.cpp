@@ -72,7 +72,7 @@ TEST_P(GovernmentReportsDemoTest, TheDigitalVatBookCountsALoansVatOnceOnTheLoan)
                   {id});
         return id;
     };
-    const QVariant loan = stored(33, 1, 301);
+    const QVariant loan = stored(33, 6, 301);
     db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'Socio del préstamo', '20123456786')"_qs,
               {loan});
     for (const int number : {1, 2, 3})

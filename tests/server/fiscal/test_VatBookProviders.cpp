@@ -162,7 +162,7 @@ TEST_P(VatBookProvidersTest, ALoansVatIsCountedOnceOnTheLoan)
         vatFooter(id, base);
         return id;
     };
-    const QVariant loan = stored(33, 1, u"B"_qs, u"2026-06-02"_qs, 300);
+    const QVariant loan = stored(33, 6, u"B"_qs, u"2026-06-02"_qs, 300);
     db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'Socio del préstamo', '20123456786')"_qs,
               {loan});
     for (const int day : {10, 20, 30}) {
