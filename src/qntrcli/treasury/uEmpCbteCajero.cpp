@@ -353,6 +353,9 @@ void TdlgEmpCbteCajero::addCbteRel()
 void TdlgEmpCbteCajero::PostData()
 {
     using namespace EmpCbteCajeroUnit;
+    // An order whose lines owe nothing would be marked paid for no payment.
+    if (GetImporteAPagar() <= Currency())
+        RaiseCliError(QStringLiteral("La orden de pago no tiene importe a pagar."));
     TFBClientDataSet& cbte = *DataSet();
     if (!cbte.IsEditing())
         cbte.Edit();

@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/credit/AidPaymentDemo.h"
+#include "server/credit/PaymentOrderOwes.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -113,5 +114,6 @@ void AddPaymentOrderMigrations(Migrations& migrations)
         insertProcesses(database);
         InsertAidPaymentDemo(database);
     };
-    migrations.add(u"payment_orders"_qs, {step, MigrationStep(2, {}, CompleteShippedAidPaymentOrder)});
+    migrations.add(u"payment_orders"_qs, {step, MigrationStep(2, {}, CompleteShippedAidPaymentOrder),
+                                            MigrationStep(3, {}, OweWaitingPaymentOrders)});
 }

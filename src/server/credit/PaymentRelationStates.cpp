@@ -5,6 +5,7 @@
 #include "server/ProviderDecl.h"
 #include "server/core/MenuActionRights.h"
 #include "server/credit/LoanDecision.h"
+#include "server/credit/PaymentOrderOwes.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/vouchers/VoucherStateLog.h"
 
@@ -83,6 +84,8 @@ int cashierTarget(Database& database, qint64 relatedId, const StoredVoucher& rel
     if (related.type == PaymentOrderType) {
         if (!ProcessStates(database, PaymentProcesses::Cashier, {PendingPayment}).contains(related.state))
             throw Exception(u"La orden de pago %1 no está pendiente de pago: ya fue pagada o anulada."_qs.arg(relatedId));
+        if (!PaymentOrderOwesPayment(database, relatedId))
+            throw Exception(u"La orden de pago %1 no tiene importe a pagar."_qs.arg(relatedId));
         return Paid;
     }
     // An aid follows the order that pays it.

@@ -10,6 +10,7 @@
 #include "server/core/StoredVoucherProcess.h"
 #include "server/credit/CreditLineLimits.h"
 #include "server/credit/LoanRelationStates.h"
+#include "server/credit/PaymentOrderOwes.h"
 #include "server/credit/PaymentRelationStates.h"
 #include "server/treasury/TreasuryVoucherAmounts.h"
 #include "server/treasury/CashVoucherSave.h"
@@ -248,6 +249,8 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
     const Writes writes = writtenBy(companions);
     if (writes != Writes::Nothing)
         if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0) {
+            if (kind == SavedKind::Voucher && writes == Writes::NewVoucher)
+                OwePaymentOrderLines(companions.database, cbteId);
             CheckImputations(companions.database, cbteId);
             // A stored receipt's balance has been spent since: only a new one is whole.
             if (kind == SavedKind::Receipt && writes == Writes::NewVoucher)

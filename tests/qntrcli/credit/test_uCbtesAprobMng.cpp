@@ -8,6 +8,8 @@
 #include "qntrcli/credit/uCliOrdenDePago.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/treasury/uCajero.h"
+#include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QApplication>
 #include <QLabel>
 #include <QPoint>
 #include <QScrollArea>
@@ -227,6 +230,81 @@ TEST_F(CbtesAprobMngTest, AnAidTheClerkSavesWaitsForApprovalAndIsPaidFromTheTray
     EXPECT_EQ(held, QList<int>{aid});
     EXPECT_EQ(stateOf(aid), 10) << boxTexts().join(u'\n').toStdString();
     EXPECT_FALSE(trays->tbCbtes->Locate(u"CBTE_ID"_qs, aid)) << "the approved tray no longer lists it";
+}
+
+// The approved aid goes to a payment order on current account, F10; the
+// cashier finds the order with its line to pay, pays it whole in cash and
+// the order is paid, its aid in force. An order that owes nothing is not
+// paid: the dialog says so and stays open.
+TEST_F(CbtesAprobMngTest, AnOrderMadeAtTheDeskIsPaidWholeByTheCashier)
+{
+    const auto keyTo = [](QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && window->isAncestorOf(focused) ? focused : window, key, modifiers);
+    };
+    auto trays = CreateUnownedForm<TwndCbtesAprobMng>();
+    trays->show();
+    trays->Bandejas[TwndCbtesAprobMng::AecAprobadas]->Execute();
+    ASSERT_TRUE(trays->tbCbtes->Locate(u"CBTE_NRO"_qs, 9003));
+    const int aid = trays->tbCbtes->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    QTest::keyClick(trays->grdBrowser(), Qt::Key_Space);
+    DriveModal([&] { trays->acNewOPA->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgCliOrdenDePago*>(window) != nullptr; },
+               [&](QWidget* window) { keyTo(window, Qt::Key_F10); });
+    const int order = lastOf(9001);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTE_REL_ID = ?"_qs, {order, aid}).toInt(),
+              1)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO = IMPORTE AND SALDO > 0"_qs, {order})
+                  .toInt(),
+              1)
+        << "the order owes its line until the cashier pays it";
+
+    auto desk = CreateUnownedForm<TwndCajero>();
+    desk->show();
+    ASSERT_TRUE(desk->tbComprobantes->Locate(u"CBTE_ID"_qs, order));
+    Currency toPay;
+    DriveModal([&] { desk->acCbteCajero->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgEmpCbteCajero*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   toPay = static_cast<TdlgEmpCbteCajero*>(window)->GetImporteAPagar();
+                   keyTo(window, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+                   keyTo(window, Qt::Key_F10);
+               });
+    EXPECT_EQ(toPay, Currency::fromInt(100000));
+    const int payment = lastOf(9003);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTE_REL_ID = ?"_qs, {payment, order})
+                  .toInt(),
+              1)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Currency::parse(scalar(u"SELECT CAST(IMPORTE AS VARCHAR(30)) FROM CBTE_DET WHERE CBTE_ID = ?"_qs,
+                                     {payment})
+                                  .toString()),
+              Currency::fromInt(100000));
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {order}).toInt(), 6);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {aid}).toInt(), 5);
+
+    // An order stored owing nothing: refused before any question, nothing saved.
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 10 WHERE CBTE_ID = ?"_qs, {order});
+    exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {order});
+    desk->acConsultar->Execute();
+    ASSERT_TRUE(desk->tbComprobantes->Locate(u"CBTE_ID"_qs, order));
+    const int before = vouchers();
+    boxes.boxes.clear();
+    bool keptOpen = false;
+    DriveModal([&] { desk->acCbteCajero->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgEmpCbteCajero*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   keyTo(window, Qt::Key_F10);
+                   keptOpen = window->isVisible();
+                   window->close();
+               });
+    EXPECT_TRUE(keptOpen);
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_EQ(boxTexts().last(), u"La orden de pago no tiene importe a pagar."_qs);
+    EXPECT_EQ(vouchers(), before);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {order}).toInt(), 10);
+    boxes.boxes.clear();
 }
 
 } // namespace CbtesAprobMngTests

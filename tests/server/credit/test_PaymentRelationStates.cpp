@@ -7,6 +7,7 @@
 #include "common/Exceptions.h"
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
+#include "server/credit/PaymentOrderOwes.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 #include <QThread>
@@ -45,6 +46,18 @@ protected:
     int voucher(int definition, int state, int entity, const char* amount = "1000", int type = 0)
     {
         return voucher(db(), definition, state, entity, amount, type);
+    }
+
+    // An order waiting for the cashier with what its line of that article
+    // class still owes.
+    int order(const char* owes, int articleClass = 1)
+    {
+        const int id = voucher(OrderDefinition, 10, m_member, "1000", 7);
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, SALDO, "
+                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 1000, 1000, ?, ? FROM ARTICULOS WHERE "
+                  "ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS)"_qs,
+                  {id, QString::fromLatin1(owes), articleClass});
+        return id;
     }
 
     int stateOf(int cbteId)
@@ -152,7 +165,7 @@ TEST_P(PaymentRelationStatesTest, AnOrderPaysItsClientsApprovedAids)
 TEST_P(PaymentRelationStatesTest, TheCashierPaysAnOrderOnce)
 {
     const int aid = voucher(AidDefinition, 10, m_member);
-    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    const int order = this->order("1000");
     db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, aid});
     const int first = voucher(CashierDefinition, 1, 1);
     EXPECT_EQ(relate(first, order, 6), QString());
@@ -166,10 +179,52 @@ TEST_P(PaymentRelationStatesTest, TheCashierPaysAnOrderOnce)
     EXPECT_FALSE(relate(second, loose, 5).isEmpty()) << "an aid no order pays";
 }
 
+// An order whose lines owe nothing the cashier pays (nothing at all, or
+// only a withholding it keeps back) stays waiting: paying it would mark it
+// paid for no payment.
+TEST_P(PaymentRelationStatesTest, TheCashierPaysNoOrderThatOwesNothing)
+{
+    const struct
+    {
+        const char* what;
+        const char* owes;
+        int articleClass;
+    } cases[] = {{"owes nothing", "0", 1}, {"owes only a withholding", "1000", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int owing = order(c.owes, c.articleClass);
+        const int payment = voucher(CashierDefinition, 1, 1);
+        EXPECT_EQ(relate(payment, owing, 6), u"La orden de pago %1 no tiene importe a pagar."_qs.arg(owing));
+        EXPECT_EQ(stateOf(owing), 10);
+    }
+}
+
+// Orders stored before, waiting for the cashier with lines that owed
+// nothing, owe them whole; an order paid, or one already owing, is left.
+TEST_P(PaymentRelationStatesTest, WaitingOrdersStoredOwingNothingOweTheirLines)
+{
+    const auto onCurrentAccount = [&](int id) {
+        db().exec(u"UPDATE CBTES SET COND_VTA_ID = 2 WHERE CBTE_ID = ?"_qs, {id});
+        return id;
+    };
+    const int waiting = onCurrentAccount(order("0"));
+    const int paid = onCurrentAccount(order("0"));
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 6 WHERE CBTE_ID = ?"_qs, {paid});
+    const int partly = onCurrentAccount(order("400"));
+    OweWaitingPaymentOrders(db());
+    const auto owes = [&](int id) {
+        return Currency::parse(
+            db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {id}).toString());
+    };
+    EXPECT_EQ(owes(waiting), Currency::fromInt(1000));
+    EXPECT_EQ(owes(paid), Currency());
+    EXPECT_EQ(owes(partly), Currency::fromInt(400));
+}
+
 // Two cashiers paying one order at once: one payment stands.
 TEST_P(PaymentRelationStatesTest, AnOrderPaidTwiceAtOnceIsPaidOnce)
 {
-    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    const int order = this->order("1000");
     const int first = voucher(CashierDefinition, 1, 1);
     const int second = voucher(CashierDefinition, 1, 1);
     QAtomicInt next = 0;
@@ -194,7 +249,7 @@ TEST_P(PaymentRelationStatesTest, AnAidAnnulledWhileItsOrderIsPaidStaysAnnulled)
     if (!isPostgres())
         GTEST_SKIP() << "SQLite's single writer never lets the two meet";
     const int aid = voucher(AidDefinition, 10, m_member);
-    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    const int order = this->order("1000");
     db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, aid});
     const int cashier = voucher(CashierDefinition, 1, 1);
     QString refusal;
