@@ -377,6 +377,8 @@ void TdlgCliCbteCtaCA::PostData()
     // Cash moves the account on the voucher's own day.
     MDC().SetFPValoresFecha(CashValTipo, cbte.FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
     const Currency total = GetFPValoresTotal();
+    if (total <= Currency())
+        RaiseCliError(QStringLiteral("Debe ingresar los valores del comprobante: su importe no puede ser 0."));
     if (ExceedsSaldoDisponible(total))
         RaiseCliError(QStringLiteral("No es posible realizar una extracción por un importe mayor al saldo disponible."));
     const Currency cash = frmValores->GetTotalValTipo(CashValTipo);

@@ -60,18 +60,27 @@ bool goesNegative(Database& database, int account, TDateTime firstDay)
     return negative;
 }
 
-// Deposits and withdrawals: their dialogs ask for a number of their own.
-bool asksUniqueNumber(int process) { return process == 20 || process == 21; }
+bool isDepositOrWithdrawal(int process) { return process == 20 || process == 21; }
 
-void checkHandNumber(Database& database, qint64 cbteId)
+// A deposit or withdrawal of nothing would print a voucher of $0,00.
+void checkMovesMoney(const SavedVoucherHead& head)
 {
-    const SavedVoucherHead head = SavedVoucherHead::of(database, cbteId);
+    if (!head.found() || !isDepositOrWithdrawal(head.value(u"DEF_PRC_ID").toInt()))
+        return;
+    const QVariant amount = head.value(u"IMPORTE");
+    if (amount.isNull() || Currency::parse(amount.toString()) <= Currency())
+        throw Exception(u"Debe ingresar los valores del comprobante: su importe no puede ser 0."_qs);
+}
+
+// Deposits and withdrawals: their dialogs ask for a number of their own.
+void checkHandNumber(Database& database, qint64 cbteId, const SavedVoucherHead& head)
+{
     if (!head.found() || !head.value(u"TAL_ID").isNull())
         return;
     QVariantList voucher;
     for (const QStringView column : {u"DEF_PRC_ID", u"CBTEDEF_ID", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
         voucher.append(head.value(column));
-    if (!asksUniqueNumber(voucher[0].toInt()) || voucher[3].toInt() <= 0)
+    if (!isDepositOrWithdrawal(voucher[0].toInt()) || voucher[3].toInt() <= 0)
         return;
     const int others = database
                            .scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_PTOVTA = ? AND "
@@ -88,7 +97,9 @@ void checkHandNumber(Database& database, qint64 cbteId)
 void CheckSavingsVoucher(Database& database, qint64 cbteId)
 {
     using namespace SavingsVoucherRulesDetail;
-    checkHandNumber(database, cbteId);
+    const SavedVoucherHead head = SavedVoucherHead::of(database, cbteId);
+    checkMovesMoney(head);
+    checkHandNumber(database, cbteId, head);
     QList<std::pair<int, TDateTime>> withdrawals;
     // The interest the system charges an overdrawn account is no withdrawal.
     database.select(u"SELECT m.CTA_ID, MIN(m.FEC_MOV) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID "

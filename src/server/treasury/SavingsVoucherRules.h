@@ -6,6 +6,7 @@ class Database;
 
 // What the server holds a saved voucher on a member's savings account to, run
 // inside the save once the voucher and its movements are stored:
+// - a savings deposit or withdrawal moves an amount greater than 0;
 // - a savings deposit or withdrawal numbered by hand takes a number no other
 //   voucher of its definition has ("Ya existe un comprobante con el número
 //   %d-%d-%s");

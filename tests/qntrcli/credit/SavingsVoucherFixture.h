@@ -32,6 +32,11 @@ public:
         void ok()
         {
             this->acOk()->Execute();
+            endLoop();
+        }
+        // Shown without its own loop, the dialog saves as its loop would end.
+        void endLoop()
+        {
             if (this->ModalResult() == mrOk)
                 this->done(mrOk);
         }

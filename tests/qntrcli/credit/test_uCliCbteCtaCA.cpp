@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -90,6 +91,22 @@ TEST_F(CliCbteCtaCATest, ADepositShowsTheAccountAndSavesItsValues)
     // Continued: a new voucher waits for the next account.
     EXPECT_EQ(dialog->frmCta->CtaID(), -1);
     EXPECT_TRUE(dialog->frmValores->IsEmpty());
+}
+
+// F10 at once on a new deposit: refused for its missing values, the dialog
+// open with its account, nothing saved.
+TEST_F(CliCbteCtaCATest, ADepositWithoutValuesIsRefused)
+{
+    reopen(Deposit, account);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : dialog.get(), Qt::Key_F10);
+    dialog->endLoop();
+    ASSERT_FALSE(boxes.boxes.isEmpty());
+    EXPECT_EQ(boxes.boxes.last().text, u"Debe ingresar los valores del comprobante: su importe no puede ser 0."_qs);
+    boxes.boxes.clear();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->frmCta->CtaID(), account);
+    EXPECT_EQ(saved(Deposit), 0);
 }
 
 // The available balance bounds a withdrawal: all of it passes, a cent more is
