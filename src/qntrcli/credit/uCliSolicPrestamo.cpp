@@ -520,6 +520,7 @@ void TdlgCliSolicPrestamo::copiarCuotasSolic()
         fieldOf(rows, "NRO_CUOTA")->SetValue(fieldOf(plan, "NRO_CUOTA")->Value());
         fieldOf(rows, "FEC_VENC")->SetValue(fieldOf(plan, "FEC_VENC")->Value());
         fieldOf(rows, "CAPITAL")->SetValue(fieldOf(plan, "IMP_CAP_REAL")->Value());
+        fieldOf(rows, "CAPITAL_DOC")->SetValue(fieldOf(plan, "IMP_CAP")->Value());
         fieldOf(rows, "IMP_TASA")->SetValue(fieldOf(plan, "IMP_INT")->Value());
         fieldOf(rows, "IMP_GASTOS")->SetValue(fieldOf(plan, "IMP_GASTO")->Value());
         fieldOf(rows, "IMP_IMPTOS")->SetValue(fieldOf(plan, "IMP_IMPTOS")->Value());

@@ -72,6 +72,8 @@ QList<InstalmentPlanRow> CalcInstalmentPlan(const PackedRecords::TCuotaCalcParam
     rows.reserve(n);
     Currency balance = capital;
     Currency realSum;
+    Currency interestSum;
+    Currency interestTaxSum;
     for (int k = 1; k <= n; ++k) {
         InstalmentPlanRow row;
         row.nroCuota = k;
@@ -85,8 +87,14 @@ QList<InstalmentPlanRow> CalcInstalmentPlan(const PackedRecords::TCuotaCalcParam
         realSum += row.impCapReal;
         row.impCuota = row.impCap + row.impInt;
         row.impGasto = last ? params.CptosCuota - gastoEach * (n - 1) : gastoEach;
-        row.impImptos = rounded(dec, row.impInt.toLongDouble() * interestTax)
-                        + (last ? params.ImptosCptosCuota - imptoEach * (n - 1) : imptoEach);
+        interestSum += row.impInt;
+        // The voucher taxes the whole interest once: the last row takes what
+        // the rows' own roundings left of that tax.
+        const Currency interestTaxOfRow =
+            last ? rounded(dec, interestSum.toLongDouble() * interestTax) - interestTaxSum
+                 : rounded(dec, row.impInt.toLongDouble() * interestTax);
+        interestTaxSum += interestTaxOfRow;
+        row.impImptos = interestTaxOfRow + (last ? params.ImptosCptosCuota - imptoEach * (n - 1) : imptoEach);
         row.totCuota = row.impCuota + row.impGasto + row.impImptos;
         rows.append(row);
     }

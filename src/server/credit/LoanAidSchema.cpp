@@ -30,6 +30,9 @@ const TableDecl& Tables::CbteCuota()
         Amount(u"IMP_TASA").notNull().byDefault(0),
         Amount(u"IMP_GASTOS").notNull().byDefault(0),
         Amount(u"IMP_IMPTOS").notNull().byDefault(0),
+        // The capital the member pays in the instalment: the real capital
+        // and its share of the financed concepts.
+        Amount(u"CAPITAL_DOC"),
     }, {UniqueIndex(u"CBTE_CUOTA_NRO", u"CBTE_ID, NRO_CUOTA")}};
     return table;
 }
@@ -43,5 +46,8 @@ void AddLoanAidMigrations(Migrations& migrations)
         if (database.scalar(u"SELECT COUNT(*) FROM CBTE_ESTADOS WHERE CBTE_EST_ID = 5"_qs).toInt() == 0)
             database.exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (5, 'Vigente (en curso)')"_qs);
     };
-    migrations.add(u"loan_aid"_qs, {schema});
+    // Instalments stored before kept only their real capital.
+    MigrationStep documented(2, {u"UPDATE CBTE_CUOTA SET CAPITAL_DOC = CAPITAL"_qs});
+    documented.addedColumns = {{&Tables::CbteCuota(), u"CAPITAL_DOC"_qs}};
+    migrations.add(u"loan_aid"_qs, {schema, documented});
 }

@@ -74,8 +74,11 @@ std::shared_ptr<const ProviderDecl> requestInstalments()
                 CheckWithinCreditLine(companions.database, request);
         })
         .take({u"CBTE_CUOTA_ID", u"CBTE_ID", u"NRO_CUOTA", u"FEC_VENC", u"CAPITAL", u"IMP_TASA", u"IMP_GASTOS",
-               u"IMP_IMPTOS"})
-        .clientOnly(u"TOT_CUOTA", u"Q.CAPITAL + Q.IMP_TASA + Q.IMP_GASTOS + Q.IMP_IMPTOS", ftCurrency)
+               u"IMP_IMPTOS", u"CAPITAL_DOC"})
+        // The member pays the financed concepts with the capital; a writer
+        // that knows no such share pays the real capital.
+        .clientOnly(u"TOT_CUOTA", u"COALESCE(Q.CAPITAL_DOC, Q.CAPITAL) + Q.IMP_TASA + Q.IMP_GASTOS + Q.IMP_IMPTOS",
+                    ftCurrency)
         .where(u"Q.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .label(u"NRO_CUOTA", u"Cuota")
@@ -85,6 +88,7 @@ std::shared_ptr<const ProviderDecl> requestInstalments()
         .label(u"IMP_GASTOS", u"Gastos")
         .label(u"IMP_IMPTOS", u"Impuestos")
         .label(u"TOT_CUOTA", u"Total")
+        .label(u"CAPITAL_DOC", u"Capital Doc.")
         .build();
 }
 

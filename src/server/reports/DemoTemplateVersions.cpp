@@ -216,6 +216,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_112.xml", "f2375151ce99a351cd212de814063ecd48c75b33de63943992a46143df2e9f0d"},
     {u"rep_sys_114.xml", "6ff09efe0c8979f58046a7e59a3c0506f3f84aed41e458115427f30b1159647d"},
     {u"rep_sys_116.xml", "17b4d5531d99956f155885c8e5fdbe9ddb8a834abd63fb7d1f4dd60998148c3e"},
+    {u"rep_sys_116.xml", "730739e4be8867fb39819a76ee7a82266e70abee60eaa6dffc1ea74939d67960"},
     {u"rep_sys_140.xml", "e1f1c964664f626be0cb5acf59accf594e2c1f28c6b6764abc418b67df910400"},
     {u"rep_sys_141.xml", "d26102f23459085f250804c47579a438c48152eca458200522a88a9f068ee245"},
 };

@@ -2,6 +2,7 @@
 
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
@@ -107,10 +108,19 @@ TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
     ASSERT_EQ(MDC().tbAyudasDet->RecordCount(), 6);
 
     Currency realCapital;
+    Currency planTotal;
+    QList<Currency> shownCapital;
+    QList<Currency> shownTotal;
     TClientDataSet plan;
     plan.CloneCursor(MDC().tbAyudasDet, true);
-    for (plan.First(); !plan.Eof(); plan.Next())
+    for (plan.First(); !plan.Eof(); plan.Next()) {
         realCapital += plan.FieldByName(u"IMP_CAP_REAL"_qs)->AsCurrency();
+        shownCapital.append(plan.FieldByName(u"IMP_CAP"_qs)->AsCurrency());
+        shownTotal.append(plan.FieldByName(u"TOT_CUOTA"_qs)->AsCurrency());
+        planTotal += shownTotal.last();
+    }
+    EXPECT_EQ(planTotal, MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency())
+        << "the plan adds up to the request's footer";
     const int before = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
     request->ok();
     const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 110"_qs).toInt();
@@ -122,6 +132,20 @@ TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
     EXPECT_EQ(Currency::parse(scalar(u"SELECT ROUND(SUM(CAPITAL), 4) FROM CBTE_CUOTA WHERE CBTE_ID = ?"_qs, {saved})
                                   .toString()),
               realCapital);
+    // Its print and viewer read each instalment as the plan showed it: the
+    // capital with the financed concepts' share, and the instalment's total.
+    TFBClientDataSet& stored = *MDC().tbCbteCuota;
+    stored.Close();
+    stored.Params().ParamByName(u"CBTE_ID"_qs).SetValue(saved);
+    stored.Open();
+    QList<Currency> storedCapital;
+    QList<Currency> storedTotal;
+    for (stored.First(); !stored.Eof(); stored.Next()) {
+        storedCapital.append(stored.FieldByName(u"CAPITAL_DOC"_qs)->AsCurrency());
+        storedTotal.append(stored.FieldByName(u"TOT_CUOTA"_qs)->AsCurrency());
+    }
+    EXPECT_EQ(storedCapital, shownCapital);
+    EXPECT_EQ(storedTotal, shownTotal);
     // The next request of the run starts with neither the line nor its rate.
     EXPECT_TRUE(request->cbLineas->EditValue().isEmptyOrNull());
     EXPECT_TRUE(request->cbTasasInt->EditValue().isEmptyOrNull());

@@ -100,6 +100,22 @@ TEST(InstalmentPlan, InterestTaxAndAFirstPeriodCountedInDays)
     EXPECT_EQ(sum(rows, &InstalmentPlanRow::impCap), amount(u"10000"));
 }
 
+// The rows' interest tax adds up to the tax of the whole interest, as the
+// voucher's concepts charge it: 21 % of 10400.58 is 2184.12, where rounding
+// each row gave a cent more.
+TEST(InstalmentPlan, TheInterestTaxAddsUpToTheTaxOfTheWholeInterest)
+{
+    TCuotaCalcParams params = plan(u"50600", 12);
+    params.FecEmision = TDateTime::encodeDate(2026, 12, 18);
+    params.FecPrimerVenc = TDateTime::encodeDate(2027, 1, 10);
+    params.PorcImptosInteres = 21;
+    const QList<InstalmentPlanRow> rows = CalcInstalmentPlan(params);
+    ASSERT_EQ(sum(rows, &InstalmentPlanRow::impInt), amount(u"10400.58"));
+    EXPECT_EQ(sum(rows, &InstalmentPlanRow::impImptos), amount(u"2184.12"));
+    EXPECT_EQ(rows[0].impImptos, amount(u"318.78"));
+    EXPECT_EQ(sum(rows, &InstalmentPlanRow::totCuota), amount(u"63184.70"));
+}
+
 TEST(InstalmentPlan, RefusesWhatCannotBeAPlan)
 {
     const struct
