@@ -94,6 +94,9 @@ void TMDR::openAccountMovements(int RepSysID, const TVariables& Vars)
     } else {
         movements.AddCondition(u"FEC_MOV"_qs, period.asArray(), coBetween, WhenGiven);
     }
+    // The balance runs in time order, on the day the period counts.
+    movements.AddOrderBy(savings ? u"CTASMOV.FEC_CD"_qs : u"CTASMOV.FEC_MOV"_qs, false);
+    movements.AddOrderBy(u"VW_CBTES.CBTE_NRO"_qs, false);
     movements.Open();
     const Currency closing = runningBalance(movements, opening);
     OpenCtasMovValTipo(account, period.to);

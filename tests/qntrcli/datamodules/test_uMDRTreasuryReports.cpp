@@ -62,12 +62,12 @@ TEST_F(MDRTreasuryReports, EachReportSendsItsConditionsAndOrder)
         QStringList conditions;
         QStringList orders;
     } cases[] = {
-        {22, {}, u"prCtasMov"_qs, {u"FEC_MOV 11 "_qs + range}, {}},
+        {22, {}, u"prCtasMov"_qs, {u"FEC_MOV 11 "_qs + range}, {u"CTASMOV.FEC_MOV"_qs, u"VW_CBTES.CBTE_NRO"_qs}},
         {22,
          {{u"CTA_TIPO_ID"_qs, 302}},
          u"prCtasMov"_qs,
          {u"CTASMOV.FEC_CD 11 "_qs + range, u"CTASMOV.CTAMOV_EST_ID 2 4"_qs, u"VW_CBTES.CBTE_EST_ID 2 9"_qs},
-         {}},
+         {u"CTASMOV.FEC_CD"_qs, u"VW_CBTES.CBTE_NRO"_qs}},
         {23, {}, u"prCtasMovRes"_qs, {}, {}},
         {25,
          {},
@@ -123,11 +123,13 @@ TEST_F(MDRTreasuryReports, EachReportSendsItsConditionsAndOrder)
     EXPECT_EQ(fields, (QStringList{u"1"_qs, u"2"_qs}));
 }
 
-// Opening 100 the day before, in 50, out 30: 150, then 120; the annulled row
-// holds 0 and moves nothing.
+// Opening 100 the day before, out 10 on the 4th (entered last), in 50, out
+// 30: 90, 140, then 110, in the order of their days; the annulled row holds 0
+// and moves nothing.
 TEST_F(MDRTreasuryReports, TheRunningBalanceStartsFromTheDayBefore)
 {
     const int id = account(301);
+    move(id, 2, "2026-03-04", 10, 1);
     QList<Currency> balances;
     onShow = [&] {
         TFBClientDataSet& movements = *mdr->DataSetByName(u"tbCtasMov"_qs);
@@ -137,9 +139,10 @@ TEST_F(MDRTreasuryReports, TheRunningBalanceStartsFromTheDayBefore)
         EXPECT_TRUE(mdr->tbCtasMovValTipo->Active());
     };
     run(22, {{u"CTA_ID"_qs, id}, {u"CTA_TIPO_ID"_qs, 301}, {u"FEC_INI"_qs, March1}, {u"FEC_FIN"_qs, March31}});
-    EXPECT_EQ(balances, (QList<Currency>{Currency::fromInt(150), Currency(), Currency::fromInt(120)}));
+    EXPECT_EQ(balances, (QList<Currency>{Currency::fromInt(90), Currency::fromInt(140), Currency(),
+                                         Currency::fromInt(110)}));
     EXPECT_EQ(variables.value(u"SALDO_INI"_qs).toCurrency(), Currency::fromInt(100));
-    EXPECT_EQ(variables.value(u"SALDO_FIN"_qs).toCurrency(), Currency::fromInt(120));
+    EXPECT_EQ(variables.value(u"SALDO_FIN"_qs).toCurrency(), Currency::fromInt(110));
     EXPECT_EQ(variables.value(u"CUENTA"_qs).toString(), u"T-1-Cuenta de prueba"_qs);
     EXPECT_FALSE(mdr->tbCtasMovValTipo->Active());
 }
