@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -69,6 +70,8 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
     acAnular->SetOnUpdate([this](TAction& action) { action.SetEnabled(m_allAnnulled && m_cbteId > 0); });
     acAceptar->SetShortCut(QKeySequence(Qt::Key_Escape));
     acAceptar->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });
+    tvCbteMsg->installEventFilter(this);
+    meMsg->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QWidget(this);
@@ -87,6 +90,21 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
     bottomLayout->addWidget(btnAceptar);
     layout->addWidget(bottom);
     resize(640, 420);
+}
+
+bool TdlgCbteAnulExcept::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box only tells why: Enter where the clerk reads closes it as Esc
+    // does (a focused button keeps its own Enter).
+    if (event->type() == QEvent::KeyPress && (watched == tvCbteMsg || watched == meMsg)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            acAceptar->Execute();
+            return true;
+        }
+    }
+    return TCustomWinForm::eventFilter(watched, event);
 }
 
 void TdlgCbteAnulExcept::declareFields()

@@ -43,6 +43,7 @@ protected:
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void AfterShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void declareFields();

@@ -313,7 +313,7 @@ namespace CbteAnulacionTests {
 
 // The refusal is worked from the keyboard: the list has the focus, F4 on a
 // row's button annuls its voucher, Tab reaches "Anular comprobante", which
-// Enter presses, and Esc closes.
+// Enter presses, and Esc closes; Enter on the list closes it too.
 TEST_F(CbteAnulacionTest, ARefusalIsWorkedFromTheKeyboard)
 {
     const int invoice = insert(1, 902);
@@ -348,6 +348,23 @@ TEST_F(CbteAnulacionTest, ARefusalIsWorkedFromTheKeyboard)
                    closed = !dialog.isVisible();
                });
     EXPECT_TRUE(closed);
+
+    const int other = insert(1, 904);
+    const int paying = insert(4, 905);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
+         "VALUES (?, ?, ?, 100, 1, ?, '2026-03-11')"_qs,
+         {paying, other, paying, client});
+    consult();
+    select(other);
+    closed = false;
+    DriveModal([&] { AnularCbte(other, u"¿ Anula la factura ?"_qs, *window->tbCbtes(), true); },
+               [](QWidget* w) { return qobject_cast<TdlgCbteAnulExcept*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                   closed = !w->isVisible();
+               });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(state(other), 1);
 }
 
 } // namespace CbteAnulacionTests
