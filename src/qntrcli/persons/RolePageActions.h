@@ -15,7 +15,7 @@ struct RolePageHandlers
     std::function<void()> Insert;
     std::function<void()> Edit;
     std::function<void()> Delete;
-    std::function<void()> Select;
+    std::function<void()> Select{};
 };
 
 // Routes the person dialog's four actions to Handlers while Page is shown:

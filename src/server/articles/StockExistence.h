@@ -35,8 +35,8 @@ struct StockQuery
 {
     int artId = 0;
     int depId = 0; // 0 or below: every deposit, where transfers cancel out
-    TDateTime upTo; // zero: every date
-    QString serial; // empty: every serial number
+    TDateTime upTo{}; // zero: every date
+    QString serial{}; // empty: every serial number
     qint64 exceptMovement = 0; // a movement left out (the one being saved)
 };
 double DepositStock(Database& database, const StockQuery& query);

@@ -135,9 +135,9 @@ struct Outcome
 {
     int assignment = 0;
     int alert = 0;
-    QString value;
+    QString value{};
     bool show = false;
-    QString result;
+    QString result{};
 };
 
 } // namespace AlertRunsDetail

@@ -270,7 +270,13 @@ TEST_P(StockTransfersTest, ASerialComesIntoStockOnlyWhileNoDepositHoldsIt)
     EXPECT_EQ(held, (QStringList{u"TB-0004"_qs, u"TB-0005"_qs, u"TB-0100"_qs, u"TB-0101"_qs}));
 
     // The check the clerk's delivery note asks for finds the transferred one where it is.
-    RecordStore entering(FieldDescs{FieldDesc{u"ART_ID"_qs, ftInteger}, FieldDesc{u"NRO_SERIE"_qs, ftString, 50}});
+    FieldDesc article, serial;
+    article.name = u"ART_ID"_qs;
+    article.type = ftInteger;
+    serial.name = u"NRO_SERIE"_qs;
+    serial.type = ftString;
+    serial.size = 50;
+    RecordStore entering(FieldDescs{article, serial});
     const RecordStore::RowId row = entering.appendRow();
     entering.setValue(row, 0, Variant(Tableta));
     entering.setValue(row, 1, Variant(u"TB-0005"_qs));

@@ -63,8 +63,11 @@ protected:
                    {{u"CBTE_REC_ID"_qs, m_receipt}, {u"CBTE_CANCEL_ID"_qs, m_invoice}, {u"CLI_ID"_qs, m_client},
                     {u"IMPORTE"_qs, Currency::fromDouble(amount)}});
         packet.packet.levels[0].rowStates.clear();
-        return save([&] { StoreVoucherReversals(target, voucher(DebitNote, amount, target), packet.packet, {m_admin}); },
-                    target);
+        return save(
+            [&] {
+                StoreVoucherReversals(target, voucher(DebitNote, amount, target), packet.packet, {m_admin, Variant()});
+            },
+            target);
     }
 
     // The error of saving a liquidation of the amount debiting the voucher.
@@ -77,8 +80,12 @@ protected:
                    {{u"CBTE_CANCEL_ID"_qs, m_owing}, {u"MONTO_IMPUT"_qs, Currency::fromDouble(debited)},
                     {u"GEN_NCR"_qs, creditNote}});
         packet.packet.levels[0].rowStates.clear();
-        return save([&] { StoreBankLiquidationRows(target, voucher(Liquidation, total, target), packet.packet, {m_admin}); },
-                    target);
+        return save(
+            [&] {
+                StoreBankLiquidationRows(target, voucher(Liquidation, total, target), packet.packet,
+                                         {m_admin, Variant()});
+            },
+            target);
     }
 
     static QString save(const std::function<void()>& work, Database& target)

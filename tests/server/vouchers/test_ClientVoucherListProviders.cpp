@@ -45,8 +45,10 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
               QStringList{u"11"_qs});
-    SessionUser first{firstUser};
-    SessionUser other{otherUser};
+    SessionUser first;
+    first.userId = firstUser;
+    SessionUser other;
+    other.userId = otherUser;
     EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}}, {}, &other), QStringList{u"11"_qs});
     EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}}, february, &first).size(), 6);
 }
@@ -54,7 +56,8 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
 // The user's list is the session's, whatever user id the client sends.
 TEST_P(ClientVoucherListProvidersTest, TheUsersListIgnoresTheUserTheClientNames)
 {
-    SessionUser other{otherUser};
+    SessionUser other;
+    other.userId = otherUser;
     EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, {}, &other),
               QStringList{u"11"_qs});
     // Read for no session, it lists nobody's.

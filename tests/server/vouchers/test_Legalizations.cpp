@@ -193,8 +193,10 @@ TEST_P(LegalizationsTest, TheListsShowWhatIsSoldAndWhatIsPending)
     EXPECT_EQ(numbers, (QStringList{u"300"_qs, u"A103B"_qs}));
     ASSERT_TRUE(mdc(93, {notified})[0].toBool());
 
-    SessionUser first{db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt()};
-    SessionUser other{db().scalar(u"SELECT MAX(USR_ID) FROM USUARIOS"_qs).toInt()};
+    SessionUser first;
+    first.userId = db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    SessionUser other;
+    other.userId = db().scalar(u"SELECT MAX(USR_ID) FROM USUARIOS"_qs).toInt();
     EXPECT_EQ(ColumnTexts(read(u"rdmMDQ"_qs, u"prCbtesLeg"_qs, {}, {}, {}, &first), u"LEG_NRO"_qs).size(), 2);
     EXPECT_EQ(ColumnTexts(read(u"rdmMDQ"_qs, u"prCbtesLegPend"_qs, {}, {}, {}, &first), u"LEG_NRO"_qs),
               QStringList{u"102"_qs});
