@@ -6,7 +6,7 @@
 
 #include <QMap>
 
-namespace {
+namespace DataExpressionTests {
 
 // One row of named values; names are looked up without regard to case, as a
 // dataset does, and an unknown name raises as it would.
@@ -42,8 +42,6 @@ Row voucherRow()
     };
     return row;
 }
-
-} // namespace
 
 TEST(DataExpression, FiltersMatchAsTheDatasetExpects)
 {
@@ -310,3 +308,5 @@ TEST(DataExpression, MalformedAggregatesAreRefused)
     }
     EXPECT_TRUE(DataExpression::parseAggregate(QString()).isEmpty());
 }
+
+} // namespace DataExpressionTests

@@ -10,7 +10,7 @@
 #include <map>
 #include <random>
 
-namespace {
+namespace DataSetIndexTests {
 
 using RowId = DataSetIndex::RowId;
 
@@ -39,8 +39,6 @@ QStringList firstKeys(const DataSetIndex& index)
         result << index.keyAt(p, 0).toString();
     return result;
 }
-
-} // namespace
 
 TEST(DataSetIndex, ParsesFieldListsWithDescendingAndCaseInsensitiveNames)
 {
@@ -503,3 +501,5 @@ TEST(DataSetIndex, EqualsReturnToIdOrderWhenMerged)
         }
     }
 }
+
+} // namespace DataSetIndexTests

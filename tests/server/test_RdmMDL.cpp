@@ -155,7 +155,7 @@ TEST_P(RdmMDLTest, ScriptsAndQueriesTextsGoOnlyToSystemAdministrators)
                                           .levels[0]
                                           .store;
             QStringList values;
-            for (quint32 row = 0; row < store.rowCount(); ++row)
+            for (int row = 0; row < store.rowCount(); ++row)
                 values.append(store.value(row, store.indexOf(list.column)).toString());
             values.removeAll(QString());
             return values;

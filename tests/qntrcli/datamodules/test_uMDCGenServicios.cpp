@@ -44,7 +44,7 @@ protected:
         exec(u"DELETE FROM BZO_PROP_DEF WHERE ID = ? AND BZOPROP_ID = ?"_qs, {definition, usesBooks});
         exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (6, ?, ?, 'S')"_qs, {usesBooks, definition});
         exec(u"UPDATE PC_USR_TAL SET DEFECTO = 'N' WHERE CBTEDEF_ID = ?"_qs, {definition});
-        for (const QString letter : {u"A"_qs, u"B"_qs, u"C"_qs}) {
+        for (const QString& letter : {u"A"_qs, u"B"_qs, u"C"_qs}) {
             exec(u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
                  "RESET_NRO_BY, MET_CALC_ID) VALUES (?, 11, ?, 1, 'S', 1, 0, 1)"_qs,
                  {u"Servicios %1"_qs.arg(letter), letter});

@@ -82,7 +82,7 @@ protected:
 TEST_F(ConceptVoucherFixture, TheMenuOpensTheConceptVouchers)
 {
     RegisterSalesWindowClasses();
-    for (const QString name : {u"TdlgCliCbteNF"_qs, u"TdlgCliCbteSellado"_qs, u"TdlgCliCbteSubsidio"_qs,
+    for (const QString& name : {u"TdlgCliCbteNF"_qs, u"TdlgCliCbteSellado"_qs, u"TdlgCliCbteSubsidio"_qs,
                                u"TwndCliCbtesSubsidios"_qs, u"TdlgCliCbteReintegro"_qs})
         EXPECT_NE(FindWindowClass(name), nullptr) << name.toStdString();
 }

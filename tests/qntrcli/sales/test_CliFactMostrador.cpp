@@ -58,7 +58,7 @@ protected:
 TEST_F(CliFactMostradorFixture, TheMenuOpensTheCounterSaleAndTheDeliveryNote)
 {
     RegisterSalesWindowClasses();
-    for (const QString name : {u"TdlgCliFactMostrador"_qs, u"TdlgCliRemito"_qs})
+    for (const QString& name : {u"TdlgCliFactMostrador"_qs, u"TdlgCliRemito"_qs})
         EXPECT_NE(FindWindowClass(name), nullptr) << name.toStdString();
     int modal = -1;
     DriveModal([&] { modal = TdlgCliFactMostrador::NewCbte(39); },

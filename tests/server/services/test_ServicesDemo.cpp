@@ -10,7 +10,7 @@ TEST_P(ServicesDemoTest, TheServicesInvoiceFindsItsBooksAtTheTill)
 {
     const int definition = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 83"_qs).toInt();
     const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
-    for (const QString letter : {u"A"_qs, u"B"_qs}) {
+    for (const QString& letter : {u"A"_qs, u"B"_qs}) {
         SCOPED_TRACE(letter.toStdString());
         const Variant books = callInSession(u"rdmMDC"_qs, 4, {clerk, u"PC-CAJA-1"_qs, definition, letter});
         ASSERT_TRUE(books.isArray());
