@@ -39,8 +39,9 @@ TEST(StrToInt, AcceptsSignedDecimalIntegersWithinRange)
         EXPECT_EQ(TryStrToInt(text, value), c.valid) << text.toStdString();
         EXPECT_EQ(value, c.valid ? c.value : -99) << text.toStdString();
         EXPECT_EQ(StrToIntDef(text, -1), c.valid ? c.value : -1);
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_THROW(StrToInt(text), EConvertError);
+        }
     }
     EXPECT_EQ(errorOf([] { StrToInt(QStringLiteral("12a")); }), QStringLiteral("'12a' no es un valor entero válido"));
 }

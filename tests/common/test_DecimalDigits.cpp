@@ -27,8 +27,9 @@ TEST(DecimalDigits, RoundingCarriesThroughNinesAndAwayFromZero)
         DecimalDigits number = DecimalDigits::fromLongDouble(c.value, 15);
         number.roundToDecimals(c.decimals);
         EXPECT_EQ(shown(number), QString::fromLatin1(c.expected)) << double(c.value) << " to " << c.decimals;
-        if (number.isZero())
+        if (number.isZero()) {
             EXPECT_FALSE(number.negative); // a rounded-away value shows no sign
+        }
     }
 }
 

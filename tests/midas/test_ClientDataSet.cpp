@@ -536,8 +536,9 @@ TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
                 amount->SetAsCurrency(Currency::fromInt(values.amount));
                 ds.Post();
                 model.insert(nextId, values, position, atEnd);
-                if (model.visible(nextId))
+                if (model.visible(nextId)) {
                     EXPECT_EQ(id->AsInteger(), nextId);
+                }
                 ++nextId;
             } else if (choice < 60 && count > 0) {
                 const int edited = id->AsInteger();
@@ -551,8 +552,9 @@ TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
                 amount->SetAsCurrency(Currency::fromInt(changed.amount));
                 ds.Post();
                 model.edit(edited, changed);
-                if (model.visible(edited))
+                if (model.visible(edited)) {
                     EXPECT_EQ(id->AsInteger(), edited);
+                }
             } else if (choice < 68) {
                 // Started and given up: nothing changes.
                 if (count > 0 && choice < 64)

@@ -64,8 +64,9 @@ TEST(RowEdit, AWrittenRowEndsAsThroughTheCursorWhileTheCursorStays)
             throughCursor(posted, row, value);
             ASSERT_EQ(ColumnValues(written, u"ID"_qs), ColumnValues(posted, u"ID"_qs)) << view << ", step " << step;
             ASSERT_EQ(ColumnValues(written, u"IMPORTE"_qs), ColumnValues(posted, u"IMPORTE"_qs)) << view << ", step " << step;
-            if (written.BookmarkValid(cursor))
+            if (written.BookmarkValid(cursor)) {
                 EXPECT_EQ(written.GetBookmark(), cursor) << view << ", step " << step;
+            }
             TClientDataSet fresh;
             fresh.CloneCursor(&written, false);
             ASSERT_EQ(ColumnValues(fresh, u"ID"_qs), ColumnValues(written, u"ID"_qs)) << view << ", step " << step;

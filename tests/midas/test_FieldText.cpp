@@ -171,8 +171,9 @@ TEST(FieldText, AnAmountBoxReadsTypedOrShownTextAndRefusesSlips)
         Currency value;
         const bool read = TryTypedTextToCurr(QString::fromUtf8(c.text), value);
         EXPECT_EQ(read, *c.value != 0) << c.text;
-        if (read)
+        if (read) {
             EXPECT_EQ(value, StrToCurr(QString::fromUtf8(c.value))) << c.text;
+        }
     }
 }
 

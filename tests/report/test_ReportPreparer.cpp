@@ -366,8 +366,9 @@ TEST(ReportPreparer, ABandTallerThanThePageGoesOnOverTheNextPagesAboveTheFooter)
     const double footerTop = t.page.height() - t.page.bottomMargin - 10;
     for (const TPreparedPage& page : prepared.pages)
         for (const TPreparedItem& item : page.items) {
-            if (!item.text.startsWith(QStringLiteral("Pie")))
+            if (!item.text.startsWith(QStringLiteral("Pie"))) {
                 EXPECT_LE(item.rect.bottom(), footerTop + 1e-6) << item.text.left(40).toStdString();
+            }
         }
     QList<int> printed;
     static const QRegularExpression line(QStringLiteral(R"(Renglón (\d+) de la nota)"));

@@ -557,8 +557,9 @@ TEST_F(MainWindow, CascadeStepsTheWindowsAtAWorkingSizeWithTheActiveInFront)
         EXPECT_GE(frame.width(), area.width() * 2 / 3);
         EXPECT_GE(frame.height(), area.height() * 2 / 3);
         EXPECT_TRUE(area.contains(frame));
-        if (index > 0)
+        if (index > 0) {
             EXPECT_GT(frame.top(), stepped[index - 1]->geometry().top());
+        }
     }
     EXPECT_EQ(window->MdiArea()->activeSubWindow(), frames[1]);
 }

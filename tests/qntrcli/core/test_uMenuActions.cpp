@@ -680,8 +680,9 @@ TEST_F(MenuActionsTableTest, EveryWindowActionOpensItsClassInItsWayWithItsParame
     }
     // No window action of the table escapes the cases.
     for (const TMenuActionDef& def : MenuActionDefs()) {
-        if (def.Class)
+        if (def.Class) {
             EXPECT_TRUE(checked.contains(QString::fromUtf16(def.Name))) << QString::fromUtf16(def.Name).toStdString();
+        }
     }
     EXPECT_EQ(sourceCalls, (QStringList{u"ids 130 2"_qs, u"Tit_PlanID"_qs}));
 }

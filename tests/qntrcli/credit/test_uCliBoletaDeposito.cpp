@@ -71,8 +71,9 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
     dialog->resize(1366, 768);
     dialog->show();
     for (const QLabel* label : dialog->pnlCbteHeader->findChildren<QLabel*>())
-        if (label != dialog->lnkVerNota && label->isVisible())
+        if (label != dialog->lnkVerNota && label->isVisible()) {
             EXPECT_FALSE(label->geometry().intersects(dialog->lnkVerNota->geometry())) << label->text().toStdString();
+        }
     EXPECT_EQ(dialog->cbTasasInt->currentText().left(17), u"Plazo fijo 36,5 %"_qs);
     EXPECT_EQ(days(90), QString());
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2027, 3, 1));

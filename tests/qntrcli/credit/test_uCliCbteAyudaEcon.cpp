@@ -101,11 +101,12 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
     const QAbstractItemModel& plan = *dialog->tvCuotas->model();
     for (int column = 0; column < plan.columnCount(); ++column) {
         const QString header = plan.headerData(column, Qt::Horizontal).toString();
-        if (QStringList{u"Capital"_qs, u"Interés"_qs, u"Total"_qs}.contains(header))
+        if (QStringList{u"Capital"_qs, u"Interés"_qs, u"Total"_qs}.contains(header)) {
             EXPECT_TRUE(QRegularExpression(u"^[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs)
                             .match(plan.data(plan.index(0, column)).toString())
                             .hasMatch())
                 << header.toStdString() << ": " << plan.data(plan.index(0, column)).toString().toStdString();
+        }
     }
     // The concepts read as money too, with their thousands, as the plan does.
     const QAbstractItemModel& concepts = *dialog->tvCbteDet->model();

@@ -97,9 +97,10 @@ TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
     for (GridTableView* grid : {window->grdBrowser(), window->tvCuotasAEC, window->tvAEC_Estados}) {
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
             const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
-            if (!grid->isColumnHidden(column))
+            if (!grid->isColumnHidden(column)) {
                 EXPECT_FALSE(fieldName.match(caption).hasMatch()) << grid->objectName().toStdString() << ": "
                                                                   << caption.toStdString();
+            }
         }
     }
 }

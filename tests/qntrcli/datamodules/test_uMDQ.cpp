@@ -80,8 +80,9 @@ TEST_F(MDQServer, EveryDatasetOpens)
         // The batch generations' lists show the demo's members and accounts
         // unasked, and the orders to pay by transfer the demo's orders.
         if (!QStringList{u"prCliGenCuotas"_qs, u"prCliCtasGenCbtes"_qs, u"prCbtesPorPagarTrf"_qs}.contains(
-                dataSet->ProviderName()))
+                dataSet->ProviderName())) {
             EXPECT_EQ(dataSet->RecordCount(), 0);
+        }
         dataSet->Close();
     }
 }

@@ -111,8 +111,9 @@ TEST_F(MDRValueReports, EachReportSendsItsConditionsAndOrder)
         EXPECT_EQ(describeConditions(sent->envelope[2]), c.conditions);
         EXPECT_EQ(orders(*sent), c.orders);
         EXPECT_EQ(shown, std::vector<int>{c.report});
-        if (!c.state.isEmpty())
+        if (!c.state.isEmpty()) {
             EXPECT_EQ(variables.value(u"ESTADO"_qs).toString(), c.state);
+        }
         for (const char* name : {"tbCertificadoPF", "tbCbtesEmitidos", "tbCbtesImputacion", "tbValCheques"})
             EXPECT_FALSE(mdr->DataSetByName(QString::fromLatin1(name))->Active()) << name;
     }

@@ -160,8 +160,9 @@ TEST_F(CierreFiscalTest, TheMenusClosingsRunOnTheComputersPrinter)
     AddMenuActions(actions, host);
     atComputer(u"CAJA1"_qs);
     for (TAction* action : actions.Actions()) {
-        if (action->objectName() == u"acCierre_Z"_qs || action->objectName() == u"acCierre_X"_qs)
+        if (action->objectName() == u"acCierre_Z"_qs || action->objectName() == u"acCierre_X"_qs) {
             EXPECT_TRUE(action->Execute());
+        }
     }
     EXPECT_EQ(journal(), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
     RegisterMenuAction(u"acCierre_X"_qs, {});

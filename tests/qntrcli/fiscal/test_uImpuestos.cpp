@@ -58,8 +58,9 @@ TEST_F(ImpuestosTest, ATaxIsARateOrAnAmountNeverBoth)
         const QVariant saved = stored(u"SELECT AFIP_IMPTOCLASIF_ID FROM IMPUESTOS WHERE IMPUESTO = ?"_qs,
                                       {QString::fromUtf8(test.name)});
         EXPECT_EQ(saved.isValid(), test.refusal.isEmpty()) << test.name;
-        if (saved.isValid())
+        if (saved.isValid()) {
             EXPECT_EQ(saved.toInt(), 3) << test.name;
+        }
     }
 }
 

@@ -69,8 +69,9 @@ TEST_F(CliNotasDialogTest, ANewNoteTakesTheDefaultClassOrNone)
         });
         const QVariant stored = scalar(u"SELECT AVI_PRI_ID FROM CLI_NOTAS WHERE CLI_ID = ? AND NOTA = ?"_qs, {cliID, text});
         EXPECT_EQ(stored.isNull(), c.stored.isNull()) << c.defaultClass;
-        if (!c.stored.isNull())
+        if (!c.stored.isNull()) {
             EXPECT_EQ(stored.toInt(), c.stored.toInt());
+        }
     }
 }
 

@@ -152,11 +152,13 @@ TEST(FramePerView, FooterItemsNeedAKnownKindAndAColumnAndShowTheFooterOnlyWhenOn
         GridTableView& grid = *panel.tvData();
         EXPECT_EQ(grid.FooterVisible(), item.footer) << item.text.toStdString();
         EXPECT_EQ(panel.HasFooterFields(), item.footer) << item.text.toStdString();
-        if (!item.count.isEmptyOrNull())
+        if (!item.count.isEmptyOrNull()) {
             EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"NRO"_qs)).toInt(), item.count.toInt());
-        if (!item.sum.isEmptyOrNull())
+        }
+        if (!item.sum.isEmptyOrNull()) {
             EXPECT_DOUBLE_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"IMPORTE"_qs)).toDouble(),
                              item.sum.toDouble());
+        }
     }
 }
 

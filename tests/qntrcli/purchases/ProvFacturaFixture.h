@@ -231,9 +231,10 @@ protected:
         }
         // The other columns share the rest: the imputed amount stays in sight.
         for (int other = 0; other < grid.model()->columnCount(); ++other)
-            if (!grid.isColumnHidden(other))
+            if (!grid.isColumnHidden(other)) {
                 EXPECT_LE(grid.columnViewportPosition(other) + grid.columnWidth(other), grid.viewport()->width())
                     << grid.model()->headerData(other, Qt::Horizontal).toString().toStdString();
+            }
     }
 
     static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }

@@ -314,9 +314,10 @@ TEST_F(ProvFacturaTest, CancellingTheTaxesListRestoresTheFooter)
                        QApplication::processEvents();
                        GridTableView& grid = *list.tvImptos;
                        for (int column = 0; column < grid.model()->columnCount(); ++column)
-                           if (!grid.isColumnHidden(column))
+                           if (!grid.isColumnHidden(column)) {
                                EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(0, column))))
                                    << grid.model()->headerData(column, Qt::Horizontal).toString().toStdString();
+                           }
                        list.acCancel()->Execute();
                    });
         EXPECT_EQ(footerRows(), before);

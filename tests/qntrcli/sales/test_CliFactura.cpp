@@ -966,8 +966,9 @@ TEST_F(CliFacturaFixture, TheInvoiceFitsALaptopScreen)
         // The description takes the room the prices and amounts leave: the widest column, not a word's width.
         const int description = lines.ColumnByFieldName(u"DESCRIPCION"_qs);
         for (int other = 0; other < lines.model()->columnCount(); ++other)
-            if (other != description && !lines.isColumnHidden(other))
+            if (other != description && !lines.isColumnHidden(other)) {
                 EXPECT_GT(lines.columnWidth(description), lines.columnWidth(other)) << other;
+            }
     });
 }
 

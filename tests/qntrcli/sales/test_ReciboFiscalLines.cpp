@@ -96,8 +96,9 @@ TEST(ReciboFiscalLines, PricesWhatIsOwedSoThatTheLineMakesIt)
         ASSERT_EQ(priced.Imptos.size(), c.taxes.size());
         for (qsizetype i = 0; i < c.taxes.size(); ++i)
             EXPECT_EQ(priced.Imptos[i].MontoImpto, money(c.taxes[i])) << i;
-        if (*c.firstBase)
+        if (*c.firstBase) {
             EXPECT_EQ(priced.Imptos[0].BaseImponible, money(c.firstBase));
+        }
     }
 }
 

@@ -253,8 +253,9 @@ TEST_F(ClientArticleLine, ALineWithoutADepositKeepsMinusOneAndOtherMarksTheirAbs
             dmInsert, -1, u"-"_qs,
             [&](TdlgCliCbteDetArt& shown) {
                 shown.frmArticulo().SetArtID(Mate);
-                if (c.given == -1)
+                if (c.given == -1) {
                     EXPECT_TRUE(shown.tbArtDeposito->IsEmpty()) << "no deposit's stock is shown";
+                }
                 for (shown.tbArtDeposito->First(); !shown.tbArtDeposito->Eof(); shown.tbArtDeposito->Next())
                     EXPECT_EQ(get(shown.tbArtDeposito, "DEP_ID").toInt(), c.stored) << c.given;
                 EXPECT_EQ(pressOk(shown).toStdString(), "");

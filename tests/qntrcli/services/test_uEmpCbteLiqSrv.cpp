@@ -426,8 +426,9 @@ TEST_F(EmpCbteLiqSrvInsertTest, EscAsksOnlyAfterTheClerkTypedSomething)
         });
         EXPECT_EQ(modal, mrCancel);
         EXPECT_EQ(boxes.boxes.size(), typed ? 1 : 0) << typed;
-        if (typed && !boxes.boxes.isEmpty())
+        if (typed && !boxes.boxes.isEmpty()) {
             EXPECT_TRUE(boxes.boxes.first().text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs));
+        }
     }
 }
 

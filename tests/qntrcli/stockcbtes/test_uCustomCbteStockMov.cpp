@@ -101,8 +101,9 @@ TEST_F(CustomCbteStockMovTest, TheClerkTypesTheLineWithEnterAlone)
                            << (box ? box->objectName().toStdString() : std::string("nada"));
                        QTest::keySequence(box, QKeySequence::SelectAll);
                        QTest::keyClicks(box, typed);
-                       if (box == line.edCant)
+                       if (box == line.edCant) {
                            EXPECT_EQ(line.edCosto->text(), u"$ 1.500,0000"_qs);
+                       }
                        QTest::keyClick(box, Qt::Key_Return);
                    }
                    EXPECT_FALSE(line.isVisible()) << lastBoxText().toStdString();

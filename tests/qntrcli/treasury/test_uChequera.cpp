@@ -145,8 +145,9 @@ TEST_F(ChequeraTest, ABookSharesNoNumberWithAnotherBookOfItsAccount)
             EXPECT_EQ(said, QString());
         else
             EXPECT_TRUE(said.contains(c.refusal)) << said.toStdString();
-        if (!c.refusal.isEmpty())
+        if (!c.refusal.isEmpty()) {
             EXPECT_EQ(mdg->tbChequera->FieldByName(u"NRO_CHQ_INI"_qs)->AsInteger(), c.first);
+        }
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CHEQUERAS WHERE CTA_ID = ? AND NRO_CHQ_INI = ?"_qs, {c.account, c.first})
                       .toInt(),
                   c.refusal.isEmpty() ? 1 : 0);

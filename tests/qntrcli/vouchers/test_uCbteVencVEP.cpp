@@ -53,8 +53,9 @@ TEST_F(CbteVencVEP, TheDaysOverdueShowInTheirNumber)
                        EXPECT_EQ(dialog.windowTitle(), u"Volante de Pago"_qs);
                        EXPECT_EQ(dialog.DiasVenc(), c.days);
                        EXPECT_EQ(dialog.lbDiasVenc->isVisibleTo(&dialog), c.days > 0);
-                       if (c.days > 0)
+                       if (c.days > 0) {
                            EXPECT_EQ(dialog.lbDiasVenc->text(), QString::fromUtf8(c.label));
+                       }
                        dialog.acOk()->Execute();
                    });
         // Only an overdue voucher registers a stub.

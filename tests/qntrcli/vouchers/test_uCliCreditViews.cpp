@@ -107,8 +107,9 @@ TEST_F(CliCreditViewsTest, AnAidsListsWidenItsViewerToFit)
             const QRect workArea = shown.screen()->availableGeometry();
             EXPECT_GT(shown.width(), opened);
             EXPECT_TRUE(workArea.contains(shown.frameGeometry()));
-            if (shown.frameGeometry().width() < workArea.width())
+            if (shown.frameGeometry().width() < workArea.width()) {
                 EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+            }
         });
     }
 }

@@ -72,9 +72,10 @@ TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
         const QString refusal = reply[1].toString();
         EXPECT_FALSE(refusal.contains(u"no tiene cuenta contable asignada"_qs))
             << "definition " << definition << ", month " << month << ": " << refusal.toStdString();
-        if (booking.contains(definition))
+        if (booking.contains(definition)) {
             EXPECT_GT(reply[0].toInt64(), 0) << "definition " << definition << ", month " << month << ": "
                                              << refusal.toStdString();
+        }
     }
     // The groups walked include those the first demos left without accounts;
     // the withholding certificates are none, their payment orders booking the

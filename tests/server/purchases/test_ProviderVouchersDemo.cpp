@@ -98,11 +98,12 @@ TEST_P(ProviderVouchersDemoTest, EveryPaymentOrderPaysWhatItStandsFor)
         }
         EXPECT_EQ(amount(u"SELECT SUM(MONTO_IMPUT) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {order}), imputed);
         const Currency withheld = Currency::parse(QString::fromUtf16(o.withheld));
-        if (!withheld.isZero())
+        if (!withheld.isZero()) {
             EXPECT_EQ(amount(u"SELECT SUM(c.IMPORTE) FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = "
                              "r.CBTE_RET_ID WHERE r.CBTE_ID = ? AND r.CBTE_ORG_ID = ?"_qs,
                              {order, o.pays.first().first}),
                       withheld);
+        }
         const Currency handedOver = total - withheld;
         EXPECT_EQ(amount(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {order}), handedOver);
         EXPECT_EQ(amount(u"SELECT IMP_DOCUMENTADO FROM CBTES WHERE CBTE_ID = ?"_qs, {order}), handedOver);

@@ -222,8 +222,9 @@ TEST_P(RentalSettlementTest, TheViewerNamesEachRentsLiveInvoice)
     for (int i = 0; i < rentals.size(); ++i) {
         const bool isBilled = rentals[i] == QString::number(billed);
         EXPECT_EQ(invoices[i], isBilled ? QString::number(live) : QString()) << i;
-        if (isBilled)
+        if (isBilled) {
             EXPECT_EQ(flats[i], u"A"_qs);
+        }
     }
     EXPECT_EQ(ColumnTexts(packet, u"DOMICILIO"_qs).first(),
               first(u"SELECT DOMICILIO FROM INMUEBLES WHERE INMUEBLE_ID = (SELECT INMUEBLE_ID FROM INMUEBLES_UNIDAD "
