@@ -35,12 +35,12 @@ public:
         Walk walk = Walk::Down;
         // Down: the column entering the grid goes to, and Enter's column too
         // unless keepColumn. None: entering leaves the current cell alone.
-        QString field;
+        QString field{};
         // Down: Enter stays in the column being edited.
         bool keepColumn = false;
         // Down: rows Enter passes over; it reads the row's fields, the
         // dataset being on that row.
-        std::function<bool()> skip;
+        std::function<bool()> skip{};
         // Down: a click on any cell edits field's.
         bool clickEditsField = false;
         // Down: entering the grid edits the first row's cell; when that cell
@@ -50,7 +50,7 @@ public:
         bool clearSelectionOnLeave = false;
         // Set: the keys walk only while this holds (a window that only shows
         // its rows leaves them to the grid).
-        std::function<bool()> active;
+        std::function<bool()> active{};
     };
 
     GridEnterPath(GridTableView& grid, TKeyControl* keyControl, Options options);

@@ -213,8 +213,9 @@ TEST_F(LineaTest, DefaultConceptsFollowTheKindWithoutDuplicates)
             Rows rows = concepts();
             rows.erase({77, 0});
             EXPECT_EQ(rows, step.expected) << "definition " << step.definition;
-            if (step.definition == FixedTermDefinition || step.definition == MembershipDefinition)
+            if (step.definition == FixedTermDefinition || step.definition == MembershipDefinition) {
                 EXPECT_EQ(concepts().count({77, 0}), 0u) << "definition " << step.definition;
+            }
             mdg->tbLineaArt->First();
             while (!mdg->tbLineaArt->Eof()) {
                 if (mdg->tbLineaArt->FieldByName(u"ART_ID"_qs)->AsInteger() == 77)

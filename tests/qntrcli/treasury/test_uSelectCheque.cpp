@@ -156,10 +156,12 @@ TEST_F(SelectChequeTest, EnterListsTheBoxChequesAndF10TakesThem)
         QTest::keyClick(focused, Qt::Key_Return);
         ASSERT_EQ(picker.tbChqByEst->RecordCount(), 1);
         EXPECT_EQ(headers(), unlisted);
-        for (const GridColumn& column : grid.Columns())
+        for (const GridColumn& column : grid.Columns()) {
             if (const TField* field = picker.tbChqByEst->FindField(column.fieldName);
-                field && field->DisplayLabel() != field->FieldName())
+                field && field->DisplayLabel() != field->FieldName()) {
                 EXPECT_EQ(column.caption, field->DisplayLabel());
+            }
+        }
         // Each column under a caption a clerk reads, the amount as money.
         const auto header = [&](const char* field) {
             return grid.model()->headerData(grid.ColumnByFieldName(QString::fromLatin1(field)), Qt::Horizontal).toString();
