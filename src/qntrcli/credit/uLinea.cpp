@@ -453,7 +453,8 @@ void TdlgLinea::SetCptosPorTipo()
 {
     TClientDataSet& line = *DataSet();
     TFBClientDataSet& concepts = *PersonsModules::MDG().tbLineaArt;
-    if ((line.State() != dsEdit && line.State() != dsInsert) || !concepts.Active())
+    // A concept open in its own dialog is not posted or dropped under the clerk.
+    if ((line.State() != dsEdit && line.State() != dsInsert) || !concepts.Active() || concepts.State() != dsBrowse)
         return;
     const int definition = Definicion();
     if (definition <= 0)
