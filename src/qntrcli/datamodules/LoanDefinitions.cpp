@@ -1,11 +1,11 @@
 #include "qntrcli/datamodules/LoanDefinitions.h"
 
+#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uCbteService.h"
 
 namespace LoanDefinitionsUnit {
 
 constexpr int EconomicAidProcess = 5;
-constexpr int ChequeBackedAidProcess = 38;
 constexpr int ProviderAidProcess = 46;
 constexpr int MigrationProcess = 55;
 
@@ -14,9 +14,11 @@ constexpr int MigrationProcess = 55;
 Variant LoanDefinitions()
 {
     using namespace LoanDefinitionsUnit;
+    TCbteService& service = GetCbteService();
     VariantArray definitions;
-    for (const int process : {EconomicAidProcess, ChequeBackedAidProcess, ProviderAidProcess, MigrationProcess})
-        if (const int definition = GetCbteService().GetPrcCbteDefId(process); definition > 0)
+    for (const int definition : {service.GetPrcCbteDefId(EconomicAidProcess), ChequeBackedAidDefinition(),
+                                 service.GetPrcCbteDefId(ProviderAidProcess), service.GetPrcCbteDefId(MigrationProcess)})
+        if (definition > 0)
             definitions.append(Variant(definition));
     return Variant(definitions);
 }
