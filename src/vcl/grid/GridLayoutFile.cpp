@@ -152,7 +152,12 @@ void LoadViewLayout(GridTableView& view, const QString& fileName, const QString&
         view.horizontalHeader()->moveSection(view.horizontalHeader()->visualIndex(column), visual);
         ++visual;
     }
+    // The file keeps groups in its columns' sections only: a window's grouping
+    // by a field it shows in no column cannot be in it, and stays.
     QStringList groups;
+    for (const QString& fieldName : view.GroupFields())
+        if (view.ColumnByFieldName(fieldName) < 0)
+            groups.append(fieldName);
     for (const auto& [index, fieldName] : groupsByIndex)
         groups.append(fieldName);
     if (groups != view.GroupFields())

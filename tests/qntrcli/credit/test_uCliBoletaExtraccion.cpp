@@ -1,6 +1,7 @@
 #include "FixedTermFixture.h"
 
 #include "midas/Field.h"
+#include "qntrcli/core/TestMainForm.h"
 #include "qntrcli/credit/uCliBoletaExtraccion.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "vcl/Actions.h"
@@ -162,6 +163,37 @@ TEST_F(CliBoletaExtraccionTest, ClosingAsksOnlyOnceTheClerkImputed)
                });
     EXPECT_EQ(modal, mrCancel);
     EXPECT_EQ(questions(), 2);
+}
+
+// The owed vouchers stand under their certificate's heading whether or not
+// the clerk shows those due later (Ctrl+F), also once the grid's layout was
+// saved by an earlier opening.
+TEST_F(CliBoletaExtraccionTest, TheOwedVouchersStayUnderTheirCertificate)
+{
+    const TemporaryGridsFolder grids;
+    const auto isPayment = [](QWidget* window) { return qobject_cast<TdlgCliBoletaExtraccion*>(window) != nullptr; };
+    const auto headings = [](GridTableView& owed) {
+        QStringList texts;
+        for (int row = 0; row < owed.model()->rowCount(); ++row)
+            if (owed.DataController()->RowMap().GroupAt(row))
+                texts.append(owed.model()->index(row, 0).data().toString().trimmed());
+        return texts;
+    };
+    const QString first = u"Comprobante Principal : Certificado de depósito 11-1-X (Certificado)"_qs;
+    const QString second = u"Comprobante Principal : Certificado de depósito 11-2-X (Certificado)"_qs;
+    for (int opening = 1; opening <= 2; ++opening) {
+        DriveModal([&] { TdlgCliBoletaExtraccion::NewCbte(Payment, fixedTerm); }, isPayment, [&](QWidget* window) {
+            auto& shown = *qobject_cast<TdlgCliBoletaExtraccion*>(window);
+            GridTableView& owed = *shown.tvCbtes;
+            EXPECT_EQ(headings(owed), QStringList{first}) << "opening " << opening;
+            owed.setFocus();
+            QTest::keyClick(&owed, Qt::Key_F, Qt::ControlModifier);
+            EXPECT_EQ(headings(owed), (QStringList{first, second})) << "opening " << opening;
+            QTest::keyClick(&owed, Qt::Key_F, Qt::ControlModifier);
+            EXPECT_EQ(headings(owed), QStringList{first}) << "opening " << opening;
+            QTest::mouseClick(shown.findChild<TButton*>(u"btnClose"_qs), Qt::LeftButton);
+        });
+    }
 }
 
 // On a 1366x768 screen less a title bar and a task bar every owed voucher

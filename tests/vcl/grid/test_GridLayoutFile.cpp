@@ -131,6 +131,34 @@ TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
     EXPECT_TRUE(readFile(fileName).startsWith(QStringLiteral("[Otra]\r\nClave=valor\r\n")));
 }
 
+// A window grouping by a field it shows in no column (the certificate of
+// owed vouchers) keeps that grouping when its saved layout comes back, with
+// or without a column the clerk grouped by.
+TEST_F(GridLayoutFileTest, AGroupingByAFieldWithoutColumnSurvivesTheSavedLayout)
+{
+    const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
+    const QString section = QStringLiteral("dlg.tvCbtes: TcxGridDBTableView");
+    QList<GridColumn> designed = grid->Columns();
+    designed.removeAt(grid->ColumnByFieldName(QStringLiteral("ACTIVO")));
+    const auto designedView = [&] {
+        auto view = std::make_unique<GridTableView>();
+        view->SetDataSource(&source);
+        view->SetColumns(designed);
+        view->SetGroupFields({QStringLiteral("ACTIVO")});
+        return view;
+    };
+    for (const QStringList& clerksGroups : {QStringList(), QStringList{QStringLiteral("NOMBRE")}}) {
+        auto closed = designedView();
+        for (const QString& fieldName : clerksGroups)
+            closed->GroupByColumn(closed->ColumnByFieldName(fieldName));
+        SaveGridLayout(*closed, fileName, section);
+        auto reopened = designedView();
+        LoadGridLayout(*reopened, fileName, section);
+        EXPECT_EQ(reopened->GroupFields(), QStringList{QStringLiteral("ACTIVO")} + clerksGroups);
+        EXPECT_TRUE(reopened->DataController()->RowMap().Grouped());
+    }
+}
+
 TEST_F(GridLayoutFileTest, ASortGroupsAndSummariesLoadedBeforeTheDataSetOpensApplyWhenItOpens)
 {
     const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
