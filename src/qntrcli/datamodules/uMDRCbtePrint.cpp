@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <utility>
 
@@ -83,6 +84,40 @@ Variant cbtesVariable(int CbteID, int CbteDefID)
     return Variant::arrayOf({CbteID, CbteDefID});
 }
 
+// The provider gives a row per account movement: a value the voucher moved
+// through two accounts (the cash box and the member's savings account) would
+// print twice and its values would not add up to the total. The first
+// movement stays, the account the voucher's dialog showed it in.
+void keepOneRowPerValue(TFBClientDataSet& values)
+{
+    if (values.RecordCount() < 2)
+        return;
+    const bool readOnly = values.ReadOnly();
+    values.SetReadOnly(false);
+    // The rows before the cursor are the kept ones; deleting the last row
+    // leaves the cursor on the row before it, not at the end.
+    QSet<qint64> printed;
+    values.First();
+    while (printed.size() < values.RecordCount()) {
+        const qint64 value = values.FieldByName(u"VAL_ID"_qs)->AsLargeInt();
+        if (printed.contains(value)) {
+            values.Delete();
+        } else {
+            printed.insert(value);
+            values.Next();
+        }
+    }
+    values.MergeChangeLog();
+    values.SetReadOnly(readOnly);
+    values.First();
+}
+
+void selectValues(TMDR& mdr, const Selection& selection)
+{
+    select(*mdr.tbCbteVal, selection);
+    keepOneRowPerValue(*mdr.tbCbteVal);
+}
+
 } // namespace MDRCbtePrintUnit
 
 using namespace MDRCbtePrintUnit;
@@ -99,7 +134,7 @@ void TMDR::PrepareRepCbte(int CbteID)
     if (tbCbte->FieldByName(u"DISCRIMINA_IVA"_qs)->AsString() == u"N")
         footer.append({u"CBTEPIE.NRO_ORDEN"_qs, 100, coLess});
     select(*tbCbtePie, byCbte(CbteID, footer, {u"CBTEPIE.NRO_ORDEN"_qs}));
-    select(*tbCbteVal, byCbte(CbteID));
+    selectValues(*this, byCbte(CbteID));
     AddPlaceholderRow(*tbCbteVal, {u"VAL_ID"_qs}, 1);
     select(*tbRecVal, {{{u"CBTE_ID"_qs, CbteID}, {u"CBTE_REC_ID"_qs, CbteID}}});
     AddPlaceholderRow(*tbRecVal, {u"ID"_qs}, 1);
@@ -208,7 +243,7 @@ void prepareLiqFF(TMDR& mdr, int CbteID)
     select(*mdr.tbCbte, byCbte(CbteID));
     select(*mdr.tbCbteDet, byCbte(CbteID));
     select(*mdr.DataSetByName(u"tbCbteDatos"_qs), byCbte(CbteID));
-    select(*mdr.tbCbteVal, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 1}}));
+    selectValues(mdr, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 1}}));
 }
 
 void prepareLiqReint(TMDR& mdr, int CbteID)
@@ -217,7 +252,7 @@ void prepareLiqReint(TMDR& mdr, int CbteID)
     select(*mdr.tbCbte, byCbte(CbteID));
     select(*mdr.tbCbteDet, byCbte(CbteID));
     select(*mdr.DataSetByName(u"tbCbteDatos"_qs), byCbte(CbteID));
-    select(*mdr.tbCbteVal, byCbte(CbteID));
+    selectValues(mdr, byCbte(CbteID));
 }
 
 // A preparation routine by report number; only the receipt's answers.
@@ -271,38 +306,18 @@ const QHash<int, Preparation>& preparations()
         add({52}, [](TMDR& mdr, int CbteID, int, TVariables&) {
             select(*mdr.DataSetByName(u"tbCbteRetenc"_qs), byCbte(CbteID));
             prepareHeaderAndLines(mdr, CbteID);
-            TFBClientDataSet& values = *mdr.tbCbteVal;
-            select(values, byCbte(CbteID, {}, {u"VAL_ID"_qs}));
-            // One row per value: a value moved by several accounts prints once.
-            if (values.RecordCount() > 1) {
-                const bool readOnly = values.ReadOnly();
-                values.SetReadOnly(false);
-                values.First();
-                Variant previous = values.FieldByName(u"VAL_ID"_qs)->Value();
-                values.Next();
-                while (!values.Eof()) {
-                    const Variant current = values.FieldByName(u"VAL_ID"_qs)->Value();
-                    if (current == previous) {
-                        values.Delete();
-                    } else {
-                        previous = current;
-                        values.Next();
-                    }
-                }
-                values.MergeChangeLog();
-                values.SetReadOnly(readOnly);
-                values.First();
-            }
+            selectValues(mdr, byCbte(CbteID, {}, {u"VAL_ID"_qs}));
             return false;
         });
         add({57}, [](TMDR& mdr, int CbteID, int, TVariables&) {
             prepareLinked(mdr, CbteID);
             prepareHeaderAndLines(mdr, CbteID);
-            select(*mdr.tbCbteVal, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 2}}));
+            selectValues(mdr, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 2}}));
             return false;
         });
         add({60}, [](TMDR& mdr, int CbteID, int, TVariables&) {
             mdr.OpenCbteFull(CbteID);
+            keepOneRowPerValue(*mdr.tbCbteVal);
             return false;
         });
         add({66}, [](TMDR& mdr, int CbteID, int, TVariables&) {
@@ -357,7 +372,7 @@ const QHash<int, Preparation>& preparations()
         add({95}, [](TMDR& mdr, int CbteID, int, TVariables&) {
             prepareLinked(mdr, CbteID);
             prepareHeaderAndLines(mdr, CbteID);
-            select(*mdr.tbCbteVal, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 2}}));
+            selectValues(mdr, byCbte(CbteID, {{u"CTASMOVOPER.CTAMOV_OPER_ID"_qs, 2}}));
             TFBClientDataSet& link = *mdr.DataSetByName(u"tbCbteLink"_qs);
             const int linked = link.IsEmpty() ? -1 : link.FieldByName(u"CBTE_ID"_qs)->AsInteger();
             if (linked > 0) {

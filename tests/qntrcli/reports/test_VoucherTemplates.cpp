@@ -448,6 +448,50 @@ TEST_F(VoucherTemplates, ATreasuryVoucherPrintsItsConceptsValuesAndTotal)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// A savings deposit moves its cash through the cash box and the member's
+// account, and a cash transfer takes a value out of one box into another:
+// each value prints once, where the dialog showed it, so the values add up
+// to the total; two values of one kind still print apart.
+TEST_F(VoucherTemplates, EachValuePrintsOnceWhateverAccountsItMoved)
+{
+    constexpr int Deposit = 77;
+    constexpr int TreasuryReport = 69;
+    const QVariant cashBox = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE CUENTA = 'Caja principal'"_qs);
+    const QVariant otherBox = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE CUENTA = 'Caja cobranzas'"_qs);
+    const QVariant savings = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 302"_qs);
+    const struct
+    {
+        const char* name;
+        QList<QList<std::pair<QVariant, int>>> values; // each value's movements: account, direction
+        QStringList lines;
+    } cases[] = {
+        {"deposit", {{{cashBox, 1}, {savings, 1}}}, {u"Efectivo Caja principal Ingreso 10.000,00"_qs}},
+        {"transfer", {{{cashBox, 2}, {otherBox, 1}}}, {u"Efectivo Caja principal Egreso 10.000,00"_qs}},
+        {"two values", {{{cashBox, 1}, {savings, 1}}, {{cashBox, 1}, {savings, 1}}},
+         {u"Efectivo Caja principal Ingreso 10.000,00"_qs, u"Efectivo Caja principal Ingreso 10.000,00"_qs}},
+    };
+    int number = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int voucher = insertBare(1, Deposit, u"X"_qs, ++number, false, u"%1"_qs.arg(10000 * c.values.size()));
+        for (const auto& movements : c.values) {
+            exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 10000)"_qs);
+            const QVariant value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs);
+            for (const auto& [account, direction] : movements)
+                exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+                     "VALUES (?, ?, ?, ?, '2024-03-05', 10000)"_qs,
+                     {account, voucher, value, direction});
+        }
+        text.clear();
+        mdr->PrintCbteSysReport(TreasuryReport, voucher, Deposit, 0);
+        QStringList printedValues;
+        for (const QString& row : text.split(u'\n'))
+            if (row.contains(u"Ingreso"_qs) || row.contains(u"Egreso"_qs))
+                printedValues.append(row.simplified());
+        EXPECT_EQ(printedValues, c.lines) << text.toStdString();
+    }
+}
+
 // The demo's vouchers print from their own books at the demo's till: a
 // stock adjustment, an internal remittance and a refund as internal
 // vouchers (no values heading where they moved none), a withholding
