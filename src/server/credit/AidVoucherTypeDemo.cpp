@@ -6,6 +6,7 @@
 #include "server/credit/PaymentProcesses.h"
 #include "server/treasury/TreasuryDemoRows.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "common/VoucherProcesses.h"
 
 #include <QString>
 #include <QVariant>
@@ -22,9 +23,28 @@ const QString ShippedTypeSixDefinitions = u"(5, 141, 238, 4802)"_qs;
 // migration and aid to a provider.
 const QString AidDefinitions = u"(33, 7101, 7103, 42)"_qs;
 
+// The shipped cheque-backed aid and loan migration: their dialogs grant a loan
+// at once only on a line without pre-approval days, and on any other it waits
+// for approval, as the aid does. The provider-agreement aid's dialog makes its
+// loans wait by itself.
+constexpr struct
+{
+    int definition;
+    int process;
+} ShippedWaitingVariants[] = {{7101, VoucherProcesses::ChequeBackedAid}, {7103, VoucherProcesses::LoanMigration}};
+
 bool exists(Database& database, const QString& sql, const QVariantList& binds = {})
 {
     return database.scalar(sql, binds).toInt() > 0;
+}
+
+// A definition given a state of its own keeps it.
+bool hasOwnState(Database& database, int definition)
+{
+    return exists(database,
+                  u"SELECT COUNT(*) FROM BZO_PROP_DEF d JOIN BZO_PROPS p ON p.BZOPROP_ID = d.BZOPROP_ID "
+                  "WHERE d.BZO_ID = ? AND d.ID = ? AND p.PROP_NAME = 'CBTE_EST_ID'"_qs,
+                  {BzoCbteDef, definition});
 }
 
 // Type 6 shipped as the delivery note's. Its delivery notes, their letter
@@ -83,17 +103,24 @@ void moveAids(Database& database)
 }
 
 // An aid the clerk saves waits in the approval trays, unless its line needs
-// no approval; a definition given a state of its own keeps it.
+// no approval.
 void aidsWaitForApproval(Database& database)
 {
     if (!exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {AidDefinition})
-        || exists(database,
-                  u"SELECT COUNT(*) FROM BZO_PROP_DEF d JOIN BZO_PROPS p ON p.BZOPROP_ID = d.BZOPROP_ID "
-                  "WHERE d.BZO_ID = ? AND d.ID = ? AND p.PROP_NAME = 'CBTE_EST_ID'"_qs,
-                  {BzoCbteDef, AidDefinition}))
+        || hasOwnState(database, AidDefinition))
         return;
     InsertDefinitionProperty(database, AidDefinition, u"CBTE_EST_ID"_qs,
                              QString::number(PaymentStates::PendingApproval));
+}
+
+void variantsWaitForApproval(Database& database)
+{
+    for (const auto& variant : ShippedWaitingVariants)
+        if (exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID = ? AND CBTETIPO_ID = ?"_qs,
+                   {variant.definition, variant.process, AidVoucherType})
+            && !hasOwnState(database, variant.definition))
+            InsertDefinitionProperty(database, variant.definition, u"CBTE_EST_ID"_qs,
+                                     QString::number(PaymentStates::PendingApproval));
 }
 
 } // namespace AidVoucherTypeDemoDetail
@@ -102,5 +129,6 @@ void AddAidVoucherTypeDemoMigrations(Migrations& migrations)
 {
     using namespace AidVoucherTypeDemoDetail;
     migrations.add(u"aid_voucher_type_demo"_qs, {MigrationStep(1, {}, moveDeliveryNotes), MigrationStep(2, {}, moveAids),
-                                                 MigrationStep(3, {}, aidsWaitForApproval)});
+                                                 MigrationStep(3, {}, aidsWaitForApproval),
+                                                 MigrationStep(4, {}, variantsWaitForApproval)});
 }

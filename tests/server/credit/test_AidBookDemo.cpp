@@ -232,6 +232,43 @@ TEST_P(AidBookDemoTest, ADatabaseMadeBeforeGivesItsAidsTheAidType)
               4);
 }
 
+// The cheque-backed aid and the loan migration grant at once only on a line
+// without pre-approval days; on any other a loan waits for approval, as the
+// economic aid's does. A database made before gets the starting state where
+// the definitions are as shipped and nobody gave them a state.
+TEST_P(AidBookDemoTest, TheAidVariantsStartWaitingForApproval)
+{
+    const auto startingState = [&](int definition) {
+        return db()
+            .scalar(u"SELECT d.VALOR FROM BZO_PROP_DEF d JOIN BZO_PROPS p ON p.BZOPROP_ID = d.BZOPROP_ID "
+                    "WHERE d.BZO_ID = 6 AND d.ID = ? AND p.PROP_NAME = 'CBTE_EST_ID'"_qs,
+                    {definition})
+            .toString();
+    };
+    for (const int definition : {7101, 7103})
+        EXPECT_EQ(startingState(definition), u"7"_qs) << definition;
+    // Its own dialog makes a provider-agreement aid wait.
+    EXPECT_EQ(startingState(42), QString());
+
+    db().exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID IN (7101, 7103) AND BZOPROP_ID = "
+              "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'CBTE_EST_ID')"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 3 WHERE MODULE = 'aid_voucher_type_demo'"_qs);
+    MigrateCore(db());
+    for (const int definition : {7101, 7103})
+        EXPECT_EQ(startingState(definition), u"7"_qs) << definition;
+
+    // A state the clerks chose stays; a definition they gave another process is theirs.
+    db().exec(u"UPDATE BZO_PROP_DEF SET VALOR = '5' WHERE BZO_ID = 6 AND ID = 7103 AND BZOPROP_ID = "
+              "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'CBTE_EST_ID')"_qs);
+    db().exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 7101 AND BZOPROP_ID = "
+              "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'CBTE_EST_ID')"_qs);
+    db().exec(u"UPDATE CBTE_DEF SET PRC_ID = NULL WHERE CBTEDEF_ID = 7101"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 3 WHERE MODULE = 'aid_voucher_type_demo'"_qs);
+    MigrateCore(db());
+    EXPECT_EQ(startingState(7103), u"5"_qs);
+    EXPECT_EQ(startingState(7101), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AidBookDemoTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace AidBookDemoTests
