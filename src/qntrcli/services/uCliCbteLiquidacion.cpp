@@ -56,7 +56,8 @@ constexpr int LiquidationProcess = 53;
 constexpr int Members = 1;
 constexpr int LoanDefinitionProperty = 31;
 constexpr int BzoCbteDef = 6;
-constexpr int EconomicAidProcess = 5;
+// The loans' voucher type: an economic aid and each of its variants.
+constexpr int LoanVoucherType = 6;
 const QString BalanceOrder = QStringLiteral("CBTES_SALDOS.ID, CBTES_SALDOS.CBTE_PARENT_DEF_ID, "
                                             "CBTES_SALDOS.CBTE_PARENT_ID, CBTES_SALDOS.CBTEDEF_ID, "
                                             "CBTES_SALDOS.FEC_VENC, CBTES_SALDOS.SALDO");
@@ -389,9 +390,8 @@ void TdlgCliCbteLiquidacion::InitForm()
     tbCbteDefOblig->AddCondition(QStringLiteral("CBTETIPO_ID"), Variant::arrayOf({21, 3}), coNotInList, false);
     tbCbteDefOblig->AddCondition(QStringLiteral("CBTECLASIF_ID"), 18, coNotEqual, false);
     tbCbteDefOblig->AddCondition(QStringLiteral("ACTIVO"), QStringLiteral("S"), coEqual, false);
-    // The loans are the definitions of the economic-aid process.
     tbCbteDefAec->ClearConditions();
-    tbCbteDefAec->AddCondition(QStringLiteral("PRC_ID"), EconomicAidProcess, coEqual, false);
+    tbCbteDefAec->AddCondition(QStringLiteral("CBTETIPO_ID"), LoanVoucherType, coEqual, false);
     tbCbteDefAec->AddCondition(QStringLiteral("ENABLED"), QStringLiteral("S"), coEqual, false);
     TdlgCustomCbteCli::InitForm();
     Saldos = std::make_unique<TCbteSaldos>(PrcID);

@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace CliCbteLiquidacionTests {
@@ -212,6 +214,24 @@ TEST_F(CliCbteLiquidacionTest, TheImputationFilterChecksItsChoices)
     dialog->cbCbteDefAec->SetEditValue(33);
     exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND BZOPROP_ID = 31 AND ID = 33"_qs);
     EXPECT_EQ(refusal(), u"No se pudo determinar el comprobante cuota para este tipo de préstamo."_qs);
+    dialog->finish();
+}
+
+// «Tipo Préstamo» offers the enabled loan definitions: the economic aid and
+// each of its variants, whatever process issues them.
+TEST_F(CliCbteLiquidacionTest, TheLoanTypesAreTheEnabledLoanDefinitions)
+{
+    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, ENABLED) "
+         "VALUES (9606, 1, 6, 1, 'Ayuda dada de baja', 'N')"_qs);
+    dialog->open();
+    std::set<int> offered;
+    TClientDataSet& loans = *dialog->tbCbteDefAec;
+    for (loans.First(); !loans.Eof(); loans.Next())
+        offered.insert(loans.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger());
+    for (const int loan : {33, 42, 7101, 7103})
+        EXPECT_EQ(offered.count(loan), 1u) << loan;
+    EXPECT_EQ(offered.count(9606), 0u);
+    EXPECT_EQ(int(offered.size()), scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 6 AND ENABLED = 'S'"_qs).toInt());
     dialog->finish();
 }
 
