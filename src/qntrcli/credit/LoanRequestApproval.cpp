@@ -1,12 +1,13 @@
 #include "qntrcli/credit/LoanRequestApproval.h"
 
 #include "common/CliError.h"
+#include "common/VoucherProcesses.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
-#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/LoanDefinitions.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/MessageDialogs.h"
@@ -16,7 +17,6 @@
 
 namespace LoanRequestApprovalUnit {
 constexpr int PendingApproval = 7;
-constexpr int EconomicAidProcess = 5;
 } // namespace LoanRequestApprovalUnit
 
 bool ApproveLoanRequest(int RequestID, const QString& CbteDscr)
@@ -60,12 +60,12 @@ bool ApproveLoanRequest(int RequestID, const QString& CbteDscr)
             RaiseCliError(QStringLiteral("La solicitud no tiene un número de cuotas válido."));
     }
     // Only a line of the economic aid's definition is issued from here.
-    if (lineDefinition != GetCbteService().GetPrcCbteDefId(EconomicAidProcess))
+    if (lineDefinition != EconomicAidDefinition())
         return false;
     int result = 0;
     {
         const auto hourglass = NewCursorSnapshot();
-        result = Execute<TdlgCliCbteAyudaEcon>({int(dmInsert), 0, EconomicAidProcess, request});
+        result = Execute<TdlgCliCbteAyudaEcon>({int(dmInsert), 0, VoucherProcesses::EconomicAid, request});
     }
     return result == mrOk;
 }

@@ -12,7 +12,7 @@
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
-#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/LoanDefinitions.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -43,8 +43,6 @@ using namespace BoundControls;
 constexpr quint8 opEqual = 1;
 constexpr quint8 opGreaterOrEqual = 5;
 constexpr quint8 opLessOrEqual = 6;
-// The economic aid, whose lines a request is made on.
-constexpr int EconomicAidProcess = 5;
 const QString CrLf = QStringLiteral("\r\n");
 
 TFBClientDataSet& list(const char* name) { return *RequireModule<TMDL>().List(QLatin1String(name)); }
@@ -204,7 +202,8 @@ void TdlgCliSolicPrestamo::InitForm()
     canales.AddOrderBy(QStringLiteral("CANALES.DESCRIPCION"), false);
     TdlgCustomCbteCli::InitForm();
     m_calc = std::make_unique<TAyudaEconCalc>(PrcID);
-    abrirLineasSolic(GetCbteService().GetPrcCbteDefId(EconomicAidProcess));
+    // A request is made on the economic aid's lines.
+    abrirLineasSolic(EconomicAidDefinition());
 }
 
 // The economic aid's lines in force today.

@@ -14,8 +14,7 @@
 #include "qntrcli/credit/uLineaGtias.h"
 #include "qntrcli/credit/uLineaReportes.h"
 #include "qntrcli/credit/uLineaTasas.h"
-#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
-#include "qntrcli/datamodules/LoanDefinitions.h"
+#include "qntrcli/datamodules/CreditLineDefinitionRules.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -43,14 +42,9 @@ namespace LineaUnit {
 
 const QString Placeholder = QStringLiteral("< Ingrese aquí la descripción >");
 
-// Voucher definitions the editor knows by number; the aids it tells apart are
-// found by the processes that issue them.
-enum : int {
-    DefNoWithholdings = 42,
-    DefNoServiceRate = 50,
-    DefFixedTerm = 59,
-    DefFixedTermCapital = 23,
-};
+// The definition a fixed-term line's capital concept is cancelled by; the
+// line's own definition is known by the process that issues it.
+constexpr int DefFixedTermCapital = 23;
 
 // Article classes.
 enum : int { ClassCapital = 1, ClassServiceRate = 2, ClassExpense = 3, ClassWithholding = 6 };
@@ -356,6 +350,8 @@ void TdlgLinea::BeforeShow()
 
 int TdlgLinea::Definicion() const { return intOf(*DataSet(), "CBTEDEF_ID"); }
 
+CreditLineRules TdlgLinea::definitionRules() const { return CreditLineRulesOf(Definicion()); }
+
 TFBClientDataSet* TdlgLinea::activeList() const
 {
     TMDG& mdg = PersonsModules::MDG();
@@ -375,13 +371,13 @@ TFBClientDataSet* TdlgLinea::activeList() const
 
 void TdlgLinea::SetControlesPorTipo()
 {
-    const int definition = Definicion();
+    const CreditLineRules rules = definitionRules();
     const bool free = !m_inUse;
     const bool editing = Mode() == dmInsert || Mode() == dmEdit;
     for (QWidget* control : std::initializer_list<QWidget*>{edCodigo, cbTipoAyuda, cbCategoria, cbMoneda, chkCustom,
                                                             chkCompensatorio, chkCuotasIguales})
         control->setEnabled(free);
-    const bool fixedTerm = definition == DefFixedTerm;
+    const bool fixedTerm = rules.fixedTermDeposit;
     for (QWidget* control : std::initializer_list<QWidget*>{cbSistCalc, edCapMaxLinea, edDiasPreAprob, cbSistCalcPunit,
                                                             cbTasaPunit, edPunitDias, cbTasasClasif})
         control->setEnabled(!fixedTerm && free);
@@ -390,8 +386,8 @@ void TdlgLinea::SetControlesPorTipo()
     edDiasMin->setEnabled(fixedTerm);
     edDiasMax->setEnabled(fixedTerm);
     // Only a cheque-backed aid waits for its cheque to be credited.
-    edDiasMinVenc->setEnabled(IsChequeBackedAidDefinition(definition));
-    const bool web = IsOnlineAidDefinition(definition);
+    edDiasMinVenc->setEnabled(rules.chequeBackedAid);
+    const bool web = rules.online;
     chkWeb->setEnabled(web);
     if (!web && editing && DataSet()->State() != dsBrowse
         && DataSet()->FieldByName(QStringLiteral("WEB_ENABLED"))->AsString() != u"N")
@@ -414,8 +410,7 @@ void TdlgLinea::SetTasaClasifPorTipo()
     const TClientDataSet& line = *DataSet();
     if ((line.State() != dsEdit && line.State() != dsInsert) || m_inUse)
         return;
-    const int definition = Definicion();
-    if (definition == DefFixedTerm || IsChequeBackedAidDefinition(definition)) {
+    if (const CreditLineRules rules = definitionRules(); rules.fixedTermDeposit || rules.chequeBackedAid) {
         if (intOf(line, "TASA_CLASIF_ID") != 1)
             DataSet()->FieldByName(QStringLiteral("TASA_CLASIF_ID"))->SetAsInteger(1);
         cbTasasClasif->setEnabled(false);
@@ -493,6 +488,7 @@ void TdlgLinea::SetCptosPorTipo()
         concepts.FieldByName(QStringLiteral("CANCELA_EN_EMISION"))->SetAsString(QStringLiteral("N"));
         concepts.Post();
     };
+    const CreditLineRules rules = definitionRules();
     switch (kind.toInt()) {
     case 5:
         remove([](const TClientDataSet& row) {
@@ -501,11 +497,11 @@ void TdlgLinea::SetCptosPorTipo()
         add(MembershipDues);
         break;
     case 6:
-        remove([definition](const TClientDataSet& row) {
+        remove([&rules](const TClientDataSet& row) {
             return intOf(row, "ART_ID") == 1 || intOf(row, "ART_ID") == 11 || isFixedTermCapital(row)
-                   || (definition == DefNoWithholdings && isWithholding(row));
+                   || (rules.refusesWithholdings && isWithholding(row));
         });
-        if (definition != DefNoServiceRate)
+        if (!rules.withoutServiceRate)
             add(ServiceRate);
         add(LoanCapital);
         break;
@@ -525,7 +521,7 @@ void TdlgLinea::CheckPlazoDias()
 {
     TClientDataSet& line = *DataSet();
     const auto field = [&](const char* name) { return line.FieldByName(QString::fromLatin1(name)); };
-    if (Definicion() != DefFixedTerm) {
+    if (!definitionRules().fixedTermDeposit) {
         field("DIAS_MIN")->Clear();
         field("DIAS_MAX")->Clear();
         return;
@@ -594,7 +590,7 @@ void TdlgLinea::PostData()
     if (flag("WEB_ENABLED")) {
         if (!flag("CUOTAS_IGUALES"))
             RaiseCliError(QStringLiteral("Los líneas marcadas para uso en canales electrónicos deben tener cuotas iguales."));
-        if (!IsOnlineAidDefinition(Definicion()))
+        if (!definitionRules().online)
             RaiseCliError(QStringLiteral("Los líneas marcadas para uso en canales electrónicos no están habilitadas para "
                                          "este tipo de comprobante."));
     }
@@ -632,7 +628,7 @@ void TdlgLinea::runRowDialog(TDataDialogMode mode)
     if (list == nullptr || (mode == dmEdit && (!list->Active() || list->IsEmpty())))
         return;
     if (page == tsTasas) {
-        const bool fixedTerm = Definicion() == DefFixedTerm;
+        const bool fixedTerm = definitionRules().fixedTermDeposit;
         Execute<TdlgLineaTasas>({int(mode), 0, fixedTerm ? 3 : 1, fixedTerm ? 1 : intOf(*DataSet(), "TASA_CLASIF_ID")});
     } else if (page == tsConceptos) {
         Execute<TdlgLineaCptos>({int(mode), 0});
@@ -645,8 +641,9 @@ void TdlgLinea::runRowDialog(TDataDialogMode mode)
     }
 }
 
-// New expenses and withholdings go freely; on definition 50 anything but the
-// capital; the protected classes never; the rest while no voucher uses the line.
+// New expenses and withholdings go freely; from a migrated loan's line anything
+// but the capital; the protected classes never; the rest while no voucher uses
+// the line.
 bool TdlgLinea::conceptDeletable() const
 {
     const TClientDataSet& row = *PersonsModules::MDG().tbLineaArt;
@@ -655,7 +652,7 @@ bool TdlgLinea::conceptDeletable() const
         return true;
     if (type == ClassWithholding)
         return true;
-    if (Definicion() == DefNoServiceRate)
+    if (definitionRules().withoutServiceRate)
         return type != ClassCapital;
     if (type == 1 || type == 2 || type == 7 || type == 8 || type == 16)
         return false;

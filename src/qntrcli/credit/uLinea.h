@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CreditLineRules.h"
 #include "qntrcli/core/uDataBaseDialog.h"
 
 #include <memory>
@@ -113,6 +114,7 @@ private:
     void backToEditing();
     void deleteRow();
     bool conceptDeletable() const;
+    CreditLineRules definitionRules() const;
 
     bool m_inUse = false;
     int m_lineaID = -1;

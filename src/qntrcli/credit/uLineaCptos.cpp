@@ -7,7 +7,7 @@
 #include "qntrcli/accounting/uFrameBzoCbl.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
-#include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
+#include "qntrcli/datamodules/CreditLineDefinitionRules.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -237,9 +237,10 @@ void TdlgLineaCptos::PostData()
     if (!discount->IsNull()
         && (discount->AsCurrency() < Currency::fromInt(0) || discount->AsCurrency() > Currency::fromInt(100)))
         RaiseCliError(QStringLiteral("El porcentaje de descuento permitido debe estar comprendido entre 0 y 100."));
-    const int line = lineDefinition();
+    const CreditLineRules line = action == WithholdingAction || action == 2 ? CreditLineRulesOf(lineDefinition())
+                                                                             : CreditLineRules();
     if (action == WithholdingAction) {
-        if (line == 1 || line == 42 || line == 59)
+        if (line.refusesWithholdings)
             RaiseCliError(QStringLiteral("No puede cargar retenciones para este tipo de comprobante."));
         if (IntegerOr(row, "ART_CLASIF_ID", -1) != WithholdingClass)
             RaiseCliError(QStringLiteral("Sólo puede cargar como retención aquellos conceptos cuya clasificación sea "
@@ -247,7 +248,7 @@ void TdlgLineaCptos::PostData()
         if (IntegerOr(row, "EXT_FUNC_ID", -1) <= 0)
             RaiseCliError(QStringLiteral("Debe seleccionar una función para esta Retención."));
     }
-    if (action == 2 && IsChequeBackedAidDefinition(line)) {
+    if (action == 2 && line.chequeBackedAid) {
         pcConcepto->SetActivePage(tsDatos);
         RaiseCliError(QStringLiteral("No se permite la acción seleccionada [%1] para este tipo de comprobante.")
                           .arg(FieldOf(row, "ART_ACCION")->AsString()));

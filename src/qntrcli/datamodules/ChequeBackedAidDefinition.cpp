@@ -2,15 +2,11 @@
 
 #include "qntrcli/datamodules/uCbteService.h"
 
-namespace ChequeBackedAidDefinitionUnit {
-
-constexpr int ChequeBackedAidProcess = 38;
-
-} // namespace ChequeBackedAidDefinitionUnit
+#include "common/VoucherProcesses.h"
 
 int ChequeBackedAidDefinition()
 {
-    return GetCbteService().GetPrcCbteDefId(ChequeBackedAidDefinitionUnit::ChequeBackedAidProcess);
+    return GetCbteService().GetPrcCbteDefId(VoucherProcesses::ChequeBackedAid);
 }
 
 bool IsChequeBackedAidDefinition(int Definition)

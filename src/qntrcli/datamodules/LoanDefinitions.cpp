@@ -3,21 +3,15 @@
 #include "qntrcli/datamodules/ChequeBackedAidDefinition.h"
 #include "qntrcli/datamodules/uCbteService.h"
 
-namespace LoanDefinitionsUnit {
-
-constexpr int EconomicAidProcess = 5;
-constexpr int ProviderAidProcess = 46;
-constexpr int MigrationProcess = 55;
-
-} // namespace LoanDefinitionsUnit
+#include "common/VoucherProcesses.h"
 
 Variant LoanDefinitions()
 {
-    using namespace LoanDefinitionsUnit;
+    using namespace VoucherProcesses;
     TCbteService& service = GetCbteService();
     VariantArray definitions;
-    for (const int definition : {service.GetPrcCbteDefId(EconomicAidProcess), ChequeBackedAidDefinition(),
-                                 service.GetPrcCbteDefId(ProviderAidProcess), service.GetPrcCbteDefId(MigrationProcess)})
+    for (const int definition : {service.GetPrcCbteDefId(EconomicAid), ChequeBackedAidDefinition(),
+                                 service.GetPrcCbteDefId(ProviderAgreementAid), service.GetPrcCbteDefId(LoanMigration)})
         if (definition > 0)
             definitions.append(Variant(definition));
     return Variant(definitions);
@@ -25,14 +19,5 @@ Variant LoanDefinitions()
 
 int EconomicAidDefinition()
 {
-    return GetCbteService().GetPrcCbteDefId(LoanDefinitionsUnit::EconomicAidProcess);
-}
-
-bool IsOnlineAidDefinition(int Definition)
-{
-    using namespace LoanDefinitionsUnit;
-    if (Definition <= 0)
-        return false;
-    const int process = GetCbteService().GetCbteDefPrcId(Definition);
-    return process == EconomicAidProcess || process == ProviderAidProcess;
+    return GetCbteService().GetPrcCbteDefId(VoucherProcesses::EconomicAid);
 }

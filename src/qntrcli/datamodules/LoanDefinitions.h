@@ -14,8 +14,3 @@ Variant LoanDefinitions();
 // provider-agreement aid offers when its agreement lends at the association's
 // rate. -1 when its process has none.
 int EconomicAidDefinition();
-
-// A line of Definition may be offered on electronic channels: only the
-// economic aid's and the provider-agreement aid's lines may. No definition
-// (0 or less) never may, and is not asked about.
-bool IsOnlineAidDefinition(int Definition);

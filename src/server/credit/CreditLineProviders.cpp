@@ -1,6 +1,7 @@
 #include "server/credit/CreditLineProviders.h"
 
 #include "common/CreditLineRefusal.h"
+#include "common/CreditLineRules.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
@@ -14,7 +15,6 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/credit/GuaranteesSchema.h"
-#include "server/credit/LoanProcesses.h"
 #include "server/credit/SavedMasterKeys.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/vouchers/CreditLineCalls.h"
@@ -26,8 +26,6 @@
 namespace CreditLineProvidersDetail {
 
 const QString Placeholder = u"< Ingrese aquí la descripción >"_qs;
-// The fixed-term certificate's lines count their term in days.
-constexpr int CertificateDefinition = 59;
 // The concepts that charge an expense.
 constexpr int ExpenseConcept = 3;
 
@@ -132,12 +130,23 @@ int storedInt(Database& database, const QString& sql, int key)
     return value.isNull() ? -1 : value.toInt();
 }
 
+// What a line on the definition may do, by the process that issues it.
+CreditLineRules rulesOfDefinition(Database& database, int definition)
+{
+    if (definition <= 0)
+        return {};
+    return CreditLineRulesOfProcess(
+        storedInt(database, u"SELECT PRC_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, definition));
+}
+
 // The line's own fields; the stored definition decides what a line with
 // vouchers may still change.
 void lineRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Delete)
         throw Exception(u"Las líneas de crédito no se pueden eliminar."_qs);
+    const Variant chosen = row.current(u"CBTEDEF_ID"_qs);
+    const int definition = chosen.isEmptyOrNull() ? -1 : chosen.toInt();
     if (row.kind == ApplyKind::Insert) {
         const Variant sent = row.values.value(u"LN_CRED_ID"_qs);
         if (sent.isEmptyOrNull() || !sent.isNumeric() || sent.toInt() <= 0)
@@ -148,8 +157,7 @@ void lineRule(ApplyRow& row)
         const int line = row.current(u"LN_CRED_ID"_qs).toInt();
         const int stored =
             storedInt(row.database, u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, line);
-        const Variant definition = row.current(u"CBTEDEF_ID"_qs);
-        if ((definition.isEmptyOrNull() ? -1 : definition.toInt()) != stored && IsCreditLineUsed(row.database, line))
+        if (definition != stored && IsCreditLineUsed(row.database, line))
             throw Exception(u"La línea ya tiene comprobantes: no se puede cambiar su tipo de comprobante."_qs);
     }
     if (row.current(u"LN_DESCRIPCION"_qs).toString().trimmed() == Placeholder)
@@ -163,7 +171,9 @@ void lineRule(ApplyRow& row)
     if (start.isEmptyOrNull() || end.isEmptyOrNull() || start.toDateTime() < TDateTime::encodeDate(1990, 1, 1)
         || end.toDateTime() > TDateTime::encodeDate(2050, 1, 1) || end.toDateTime() < start.toDateTime())
         throw Exception(u"Rango de fechas no válido"_qs);
-    if (row.current(u"CBTEDEF_ID"_qs).toInt() == CertificateDefinition) {
+    const CreditLineRules rules = rulesOfDefinition(row.database, definition);
+    // A fixed-term deposit's line counts its term in days.
+    if (rules.fixedTermDeposit) {
         const Variant least = row.current(u"DIAS_MIN"_qs);
         const Variant most = row.current(u"DIAS_MAX"_qs);
         const int fewest = least.isEmptyOrNull() ? 0 : least.toInt();
@@ -174,19 +184,14 @@ void lineRule(ApplyRow& row)
     if (row.current(u"WEB_ENABLED"_qs).toString() == u"S") {
         if (row.current(u"CUOTAS_IGUALES"_qs).toString() != u"S")
             throw Exception(u"Los líneas marcadas para uso en canales electrónicos deben tener cuotas iguales."_qs);
-        const int definition = row.current(u"CBTEDEF_ID"_qs).toInt();
-        if (row.database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID IN (%1)"_qs.arg(
-                                    OnlineAidProcessList()),
-                                {definition})
-                .toInt()
-            == 0)
+        if (!rules.online)
             throw Exception(u"Los líneas marcadas para uso en canales electrónicos no están habilitadas para este "
                             "tipo de comprobante."_qs);
     }
 }
 
 // A line with vouchers keeps the concepts its loans were priced with: only a
-// withholding, or any but the capital on definition 50, may go.
+// withholding, or any but the capital from a migrated loan's line, may go.
 void conceptRule(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Delete)
@@ -201,9 +206,11 @@ void conceptRule(ApplyRow& row)
     if (line < 0 || !IsCreditLineUsed(row.database, line))
         return;
     const int type = storedInt(row.database, u"SELECT ART_CLASIF_ID FROM ARTICULOS WHERE ART_ID = ?"_qs, article);
+    if (type == 6)
+        return;
     const int definition =
         storedInt(row.database, u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, line);
-    if (type == 6 || (definition == 50 && type != 1))
+    if (type != 1 && rulesOfDefinition(row.database, definition).withoutServiceRate)
         return;
     throw Exception(u"Este concepto no se puede borrar en este tipo de líneas."_qs);
 }

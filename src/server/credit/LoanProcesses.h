@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/VoucherProcesses.h"
+
 #include <QString>
 
 // The processes that issue loans (the economic aids and their variants), as
 // a list for an SQL IN.
-inline QString LoanProcessList() { return QStringLiteral("5, 38, 46, 55"); }
-
-// The processes whose aids members may take on electronic channels: the
-// economic aid and the provider-agreement aid.
-inline QString OnlineAidProcessList() { return QStringLiteral("5, 46"); }
+inline QString LoanProcessList()
+{
+    using namespace VoucherProcesses;
+    return QStringLiteral("%1, %2, %3, %4").arg(EconomicAid).arg(ChequeBackedAid).arg(ProviderAgreementAid).arg(LoanMigration);
+}

@@ -1,3 +1,4 @@
+#include "RenumberedCreditDefinitions.h"
 #include "qntrcli/services/ClientNeighboursFixture.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
@@ -95,6 +96,34 @@ public:
     }
 
     bool told(const QString& text) const { return boxTexts().contains(text); }
+
+    // A line vouchers use that the server would otherwise save: some demo
+    // lines lack an end date.
+    int usedLine() const
+    {
+        return scalar(u"SELECT MIN(c.LN_CRED_ID) FROM CBTES c JOIN LINEAS_CREDITO l ON l.LN_CRED_ID = c.LN_CRED_ID "
+                      "WHERE l.FEC_FIN IS NOT NULL"_qs)
+            .toInt();
+    }
+
+    // Whether the server refuses the change to the stored line, which is
+    // then dropped.
+    bool refusedApply(int id, const std::function<void()>& change)
+    {
+        line().Close();
+        line().Params().ParamByName(u"LN_CRED_ID"_qs).SetAsInteger(id);
+        line().Open();
+        change();
+        bool refused = false;
+        try {
+            refused = line().ApplyUpdates(0) > 0;
+        } catch (const Exception&) {
+            refused = true;
+        }
+        line().CancelUpdates();
+        line().Close();
+        return refused;
+    }
 
     static void type(QLineEdit* box, const QString& text)
     {
@@ -439,7 +468,7 @@ TEST_F(LineaTest, TheTabsAreNumberedAndALineShowsItsOwnDefinition)
 // A line with vouchers: what the dialog refuses, the server refuses too.
 TEST_F(LineaTest, ALineInUseKeepsItsProtectedConceptsAndDefinition)
 {
-    const int used = scalar(u"SELECT MIN(LN_CRED_ID) FROM CBTES WHERE LN_CRED_ID IS NOT NULL"_qs).toInt();
+    const int used = usedLine();
     ASSERT_GT(used, 0);
     exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = ?"_qs, {LoanDefinition, used});
     exec(u"DELETE FROM LINEA_ART WHERE LN_CRED_ID = ?"_qs, {used});
@@ -477,31 +506,16 @@ TEST_F(LineaTest, ALineInUseKeepsItsProtectedConceptsAndDefinition)
         dialog.acCancel()->Execute();
     });
 
-    const auto refusedApply = [&](const std::function<void()>& change) {
-        line().Close();
-        line().Params().ParamByName(u"LN_CRED_ID"_qs).SetAsInteger(used);
-        line().Open();
-        change();
-        bool refused = false;
-        try {
-            refused = line().ApplyUpdates(0) > 0;
-        } catch (const Exception&) {
-            refused = true;
-        }
-        line().CancelUpdates();
-        line().Close();
-        return refused;
-    };
-    EXPECT_TRUE(refusedApply([&] {
+    EXPECT_TRUE(refusedApply(used, [&] {
         ASSERT_TRUE(mdg->tbLineaArt->Locate(u"ART_ID"_qs, Variant(capital)));
         mdg->tbLineaArt->Delete();
     }));
-    EXPECT_TRUE(refusedApply([&] {
+    EXPECT_TRUE(refusedApply(used, [&] {
         line().Edit();
         field("CBTEDEF_ID")->SetAsInteger(OtherLoanDefinition);
         line().Post();
     }));
-    EXPECT_TRUE(refusedApply([&] {
+    EXPECT_TRUE(refusedApply(used, [&] {
         line().Edit();
         field("FEC_FIN")->SetAsDateTime(day(1995, 1, 1));
         field("FEC_INI")->SetAsDateTime(day(1996, 1, 1));
@@ -509,6 +523,90 @@ TEST_F(LineaTest, ALineInUseKeepsItsProtectedConceptsAndDefinition)
     }));
     EXPECT_EQ(scalar(u"SELECT CBTEDEF_ID FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {used}).toInt(), LoanDefinition);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, capital}).toInt(), 1);
+}
+
+// In a database that numbers its definitions otherwise, the editor knows a
+// line's definition by the process that issues it: 59, 42 and 50 are
+// ordinary loans there.
+TEST_F(LineaTest, TheEditorKnowsADefinitionByTheProcessThatIssuesIt)
+{
+    using namespace RenumberedCreditDefinitions;
+    Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    using Rows = std::multiset<std::pair<int, int>>;
+    const Rows loan{{8, 0}, {5, 0}};
+    const Rows loanWithWithholding{{8, 0}, {5, 0}, {77, 0}};
+    const struct
+    {
+        int definition;
+        bool addWithholding;
+        Rows concepts;
+        bool fixedTerm;
+        bool online;
+    } steps[] = {
+        {Migration, false, {{5, 0}}, false, false},
+        {OrdinaryLoan, false, loan, false, false},
+        {ProviderAid, true, loan, false, true},
+        {FormerProviderAid, true, loanWithWithholding, false, false},
+        {Certificate, false, loanWithWithholding, true, false},
+        {FormerCertificate, false, loanWithWithholding, false, false},
+    };
+    driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.definition);
+            if (step.addWithholding)
+                addConcept(77, 6);
+            field("CBTEDEF_ID")->SetAsInteger(step.definition);
+            EXPECT_EQ(concepts(), step.concepts);
+            EXPECT_EQ(dialog.edDiasMin->isEnabled(), step.fixedTerm);
+            EXPECT_EQ(dialog.cbSistCalc->isEnabled(), !step.fixedTerm);
+            EXPECT_EQ(dialog.chkWeb->isEnabled(), step.online);
+        }
+        boxes.answers = {mrYes};
+        dialog.acCancel()->Execute();
+    });
+}
+
+// The server reads the same rules off the stored definition's process.
+TEST_F(LineaTest, TheServerKnowsADefinitionByTheProcessThatIssuesIt)
+{
+    using namespace RenumberedCreditDefinitions;
+    Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    const auto lineOn = [&](int definition) {
+        return scalar(u"SELECT MIN(LN_CRED_ID) FROM LINEAS_CREDITO WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt();
+    };
+    const auto online = [&] {
+        line().Edit();
+        field("CUOTAS_IGUALES")->SetAsString(u"S"_qs);
+        field("WEB_ENABLED")->SetAsString(u"S"_qs);
+        line().Post();
+    };
+    const auto invertedTerm = [&] {
+        line().Edit();
+        field("DIAS_MIN")->SetAsInteger(40);
+        field("DIAS_MAX")->SetAsInteger(30);
+        line().Post();
+    };
+    EXPECT_FALSE(refusedApply(lineOn(ProviderAid), online));
+    EXPECT_TRUE(refusedApply(lineOn(FormerProviderAid), online));
+    EXPECT_TRUE(refusedApply(lineOn(Certificate), invertedTerm));
+    EXPECT_FALSE(refusedApply(lineOn(FormerCertificate), invertedTerm));
+
+    // A line in use lets any concept but the capital go only on a migrated loan.
+    const int used = usedLine();
+    const int expense = scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_CLASIF_ID = 3"_qs).toInt();
+    ASSERT_GT(used, 0);
+    ASSERT_GT(expense, 0);
+    exec(u"DELETE FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, expense});
+    exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, NRO_ORDEN) VALUES (?, ?, 1, 9)"_qs, {used, expense});
+    const auto dropExpense = [&] {
+        ASSERT_TRUE(mdg->tbLineaArt->Locate(u"ART_ID"_qs, Variant(expense)));
+        mdg->tbLineaArt->Delete();
+    };
+    for (const auto& [definition, refused] : {std::pair{OrdinaryLoan, true}, std::pair{Migration, false}}) {
+        exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = ?"_qs, {definition, used});
+        EXPECT_EQ(refusedApply(used, dropExpense), refused) << definition;
+    }
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, expense}).toInt(), 0);
 }
 
 } // namespace LineaTests

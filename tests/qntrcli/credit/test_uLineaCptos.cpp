@@ -1,3 +1,4 @@
+#include "RenumberedCreditDefinitions.h"
 #include "qntrcli/services/ClientNeighboursFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -159,6 +160,47 @@ TEST_F(LineaCptosTest, AConceptIsRefusedUntilItsActionDiscountAndCancellationFit
         boxes.answers = {mrYes};
         dialog.acCancel()->Execute();
     });
+}
+
+// Withholdings are refused on the lines of the processes that take none,
+// found by process in a database that numbers its definitions otherwise.
+TEST_F(LineaCptosTest, AWithholdingIsRefusedByTheProcessOfTheLinesDefinition)
+{
+    using namespace RenumberedCreditDefinitions;
+    Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    const int withholding = article(6);
+    const int function = scalar(u"SELECT MIN(EXT_FUNC_ID) FROM EXT_FUNCTIONS"_qs).toInt();
+    const int invoice = scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 39"_qs).toInt();
+    ASSERT_GT(withholding, 0);
+    ASSERT_GT(function, 0);
+    ASSERT_GT(invoice, 0);
+    const struct
+    {
+        int definition;
+        bool refused;
+    } cases[] = {{ProviderAid, true},        {Certificate, true},        {invoice, true},
+                 {FormerProviderAid, false}, {FormerCertificate, false}, {OrdinaryLoan, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+            setLineDefinition(c.definition);
+            onNewRow<TdlgLineaCptos>(dialog, dialog.tsConceptos, [&](TdlgLineaCptos& row) {
+                row.frmArt->SetArtID(withholding);
+                conceptField("EXT_FUNC_ID")->SetAsInteger(function);
+                boxes.boxes.clear();
+                row.acOk()->Execute();
+                EXPECT_EQ(row.isVisible(), c.refused);
+                EXPECT_EQ(boxTexts().contains(u"No puede cargar retenciones para este tipo de comprobante."_qs),
+                          c.refused);
+                if (row.isVisible()) {
+                    boxes.answers = {mrYes};
+                    row.acCancel()->Execute();
+                }
+            });
+            boxes.answers = {mrYes};
+            dialog.acCancel()->Execute();
+        });
+    }
 }
 
 // A stored concept of the classes the loan computation reads keeps its
