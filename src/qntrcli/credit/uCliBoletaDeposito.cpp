@@ -54,8 +54,6 @@
 namespace CliBoletaDepositoUnit {
 
 constexpr int DepositPrc = 23;
-// The certificate's own definition: its lines are the ones offered.
-constexpr int CertificateDefinition = 59;
 // The definition of the vouchers of the interest periods.
 constexpr int InterestVoucherDefinition = 25;
 constexpr int InstalmentSetRelation = 2;
@@ -314,7 +312,9 @@ void TdlgCliBoletaDeposito::InitForm()
     const TDateTime today = ::UserSession().GetWorkDate();
     lines.Close();
     lines.ClearConditions();
-    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"), CertificateDefinition, coEqual, false);
+    // The lines offered are the certificate's own definition's.
+    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"), GetCbteService().GetPrcCbteDefId(DepositPrc), coEqual,
+                       false);
     lines.AddCondition(QStringLiteral("LINEAS_CREDITO.FEC_FIN"), today, coGreaterOrEqual, false);
     lines.AddCondition(QStringLiteral("LINEAS_CREDITO.FEC_INI"), today, coLessOrEqual, false);
     TdlgCustomCbteCli::InitForm();

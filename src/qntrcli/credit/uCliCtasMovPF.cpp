@@ -17,6 +17,7 @@
 #include "qntrcli/credit/uCliBoletaDeposito.h"
 #include "qntrcli/credit/uCliBoletaExtraccion.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
@@ -43,7 +44,6 @@ namespace CliCtasMovPFUnit {
 constexpr int DepositPrc = 23;
 constexpr int PaymentPrc = 24;
 constexpr int ReportsPrc = 26;
-constexpr int CertificateDefinition = 59;
 constexpr int ClosedAccount = 2;
 constexpr int OpenAccount = 1;
 // Only certificates with a balance; every certificate sends this floor instead.
@@ -440,7 +440,7 @@ void TwndCliCtasMovPF::printExecute()
     variables.SetValue(QStringLiteral("FIELD_ORDER"), frmOrder->GetOrderField());
     variables.SetValue(QStringLiteral("FEC_INI"), TypedDate(edFecDesde->text()));
     variables.SetValue(QStringLiteral("FEC_FIN"), TypedDate(edFecHasta->text()));
-    variables.SetValue(QStringLiteral("CBTEDEF_ID"), CertificateDefinition);
+    variables.SetValue(QStringLiteral("CBTEDEF_ID"), GetCbteService().GetPrcCbteDefId(DepositPrc));
     const Variant state = cbCbteEstado->EditValue();
     variables.SetValue(QStringLiteral("CBTE_EST_ID"), state.isEmptyOrNull() ? Variant::null() : state);
     MDR().RunSysReport(report.toInt(), variables);

@@ -1,6 +1,7 @@
 #include "qntrcli/credit/uEmpCbteAprobacion.h"
 
 #include "common/FormatStrings.h"
+#include "common/VoucherProcesses.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -8,6 +9,7 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -35,9 +37,8 @@ constexpr int Approved = 8;
 // Not "Rejected": the dialog class has one of its own (the rejected modal result).
 constexpr int RejectedState = 9;
 constexpr int DefaultState = 1;
-// Aids under a provider agreement; of those, agreement types 2 and 5 are
+// Of the provider-agreement aids, those of agreement types 2 and 5 are
 // approved in force unless their agreement belongs to group 1.
-constexpr int ProviderAgreementAid = 42;
 constexpr int ApprovedAgreementGroup = 1;
 
 int integer(const TClientDataSet& Row, const char* Name)
@@ -167,7 +168,8 @@ int TdlgEmpCbteAprobacion::EstadoNuevo(const TClientDataSet& Row) const
     if (!m_aprobar)
         return RejectedState;
     const int agreementType = integer(Row, "CONV_PROV_TIPO_ID");
-    if (integer(Row, "CBTEDEF_ID") != ProviderAgreementAid || (agreementType != 2 && agreementType != 5))
+    if ((agreementType != 2 && agreementType != 5)
+        || GetCbteService().GetCbteDefPrcId(integer(Row, "CBTEDEF_ID")) != VoucherProcesses::ProviderAgreementAid)
         return Approved;
     TMDO& mdo = RequireModule<TMDO>();
     const auto close = qScopeGuard([&mdo] { mdo.CloseConvenio(); });

@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "common/Conversions.h"
+#include "common/VoucherProcesses.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -15,6 +16,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCblService.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -577,14 +579,12 @@ TwndCliCbtesCaptacion::TwndCliCbtesCaptacion(QWidget* owner)
     , acCertificados(CreateAction(QStringLiteral("acCertificados"), QStringLiteral("Consultar")))
 {
     constexpr int ClientsBzoId = 1;
-    constexpr int CertificateDefinition = 59;
     tbCertSaldosFecha->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
     tbCertSaldosFecha->SetProviderName(QStringLiteral("prCertFecha"));
     tbCertSaldosFecha->Params().CreateParam(ftDate, QStringLiteral("FEC_CONS"), TParamType::Input);
     tbCertSaldosFecha->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input)
         .SetValue(ClientsBzoId);
-    tbCertSaldosFecha->Params().CreateParam(ftSmallint, QStringLiteral("CBTEDEF_ID"), TParamType::Input)
-        .SetValue(CertificateDefinition);
+    tbCertSaldosFecha->Params().CreateParam(ftSmallint, QStringLiteral("CBTEDEF_ID"), TParamType::Input);
     // The server filters: every certificate, or only those with a balance at the date.
     tbCertSaldosFecha->BeforeGetRecords = [this](TClientDataSet&, Variant& OwnerData) {
         OwnerData = Variant(!chkSaldoFecha->isChecked());
@@ -669,6 +669,8 @@ void TwndCliCbtesCaptacion::Certificados()
     tbCertSaldosFecha->Close();
     tbCertSaldosFecha->ClearConditions();
     tbCertSaldosFecha->Params().ParamByName(QStringLiteral("FEC_CONS")).SetValue(date);
+    tbCertSaldosFecha->Params().ParamByName(QStringLiteral("CBTEDEF_ID"))
+        .SetValue(GetCbteService().GetPrcCbteDefId(VoucherProcesses::FixedTermDeposit));
     tbCertSaldosFecha->Open();
 }
 

@@ -5,8 +5,9 @@
 
 // A database that numbers its credit definitions otherwise than the demo:
 // the fixed-term certificate is 9159 and the provider-agreement aid 9142,
-// each with a demo line of its own, and the loan migration keeps the demo's
-// 7103; 59, 42 and a new 50 are ordinary loans of the credit lines' process.
+// with their properties, books, vouchers and lines, and the loan migration
+// keeps the demo's 7103; 59, 42 and a new 50 are ordinary loans of the
+// credit lines' process.
 namespace RenumberedCreditDefinitions {
 
 inline constexpr int Certificate = 9159;
@@ -20,25 +21,23 @@ inline constexpr int OrdinaryLoan = 50;
 template <class Exec>
 void Renumber(const Exec& exec)
 {
-    const struct
-    {
-        int definition;
-        int former;
-        int process;
-        int line;
-    } moved[] = {{Certificate, FormerCertificate, 23, 7107}, {ProviderAid, FormerProviderAid, 46, 7103}};
-    for (const auto& m : moved) {
+    constexpr int LinesProcess = 48;
+    constexpr int DefinitionObject = 6;
+    for (const auto& [definition, former] : {std::pair{Certificate, FormerCertificate}, std::pair{ProviderAid, FormerProviderAid}}) {
         exec(QStringLiteral("INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
                             "SELECT ?, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID FROM CBTE_DEF "
                             "WHERE CBTEDEF_ID = ?"),
-             QVariantList{m.definition, m.former});
-        exec(QStringLiteral("UPDATE CBTE_DEF SET PRC_ID = 48 WHERE CBTEDEF_ID = ?"), QVariantList{m.former});
-        exec(QStringLiteral("UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = ?"),
-             QVariantList{m.definition, m.line});
+             QVariantList{definition, former});
+        for (const char* table : {"CBTES", "LINEAS_CREDITO", "TALONARIO_CBTEDEF", "PC_USR_TAL"})
+            exec(QStringLiteral("UPDATE %1 SET CBTEDEF_ID = ? WHERE CBTEDEF_ID = ?").arg(QLatin1String(table)),
+                 QVariantList{definition, former});
+        exec(QStringLiteral("UPDATE BZO_PROP_DEF SET ID = ? WHERE BZO_ID = ? AND ID = ?"),
+             QVariantList{definition, DefinitionObject, former});
+        exec(QStringLiteral("UPDATE CBTE_DEF SET PRC_ID = ? WHERE CBTEDEF_ID = ?"), QVariantList{LinesProcess, former});
     }
     exec(QStringLiteral("INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
-                        "VALUES (?, 1, 6, 1, 'Préstamo común', 48)"),
-         QVariantList{OrdinaryLoan});
+                        "VALUES (?, 1, 6, 1, 'Préstamo común', ?)"),
+         QVariantList{OrdinaryLoan, LinesProcess});
 }
 
 } // namespace RenumberedCreditDefinitions

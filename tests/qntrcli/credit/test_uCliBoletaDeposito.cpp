@@ -1,4 +1,5 @@
 #include "FixedTermFixture.h"
+#include "RenumberedCreditDefinitions.h"
 
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
@@ -119,6 +120,24 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
             .toString();
     const QString pointOfSale = own.section(u'-', 0, 0);
     EXPECT_EQ(set, u"%1, %2-1-X, %2-2-X, %2-3-X"_qs.arg(own, pointOfSale));
+}
+
+// A database that numbers its certificate otherwise offers that
+// definition's lines and saves the certificate under it.
+TEST_F(CliBoletaDepositoTest, TheCertificateIsTheDefinitionItsProcessIssues)
+{
+    using namespace RenumberedCreditDefinitions;
+    Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    open("PFM");
+    auto& lines = *dialog->cbLineas->ListSource()->DataSet();
+    ASSERT_FALSE(lines.IsEmpty());
+    for (lines.First(); !lines.Eof(); lines.Next())
+        EXPECT_EQ(lines.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger(), Certificate);
+    const auto issued = [&] { return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {Certificate}).toInt(); };
+    const int before = issued();
+    EXPECT_EQ(days(90), QString());
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
+    EXPECT_EQ(issued(), before + 1);
 }
 
 // The server holds the certificate to its line's limits as stored when it is

@@ -1,6 +1,7 @@
 #include "qntrcli/credit/uEmpCbteAprobacion.h"
 
 #include "AidDialogFixture.h"
+#include "RenumberedCreditDefinitions.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDC.h"
 
@@ -105,6 +106,9 @@ TEST_F(EmpCbteAprobacionTest, AProviderAgreementAidIsApprovedByItsGroup)
              {type, group});
         return scalar(u"SELECT MAX(CONV_ID) FROM CONVENIOS"_qs).toInt();
     };
+    // The provider-agreement aid is known by its process, whatever its number.
+    using namespace RenumberedCreditDefinitions;
+    Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
     const struct
     {
         const char* what;
@@ -113,11 +117,12 @@ TEST_F(EmpCbteAprobacionTest, AProviderAgreementAidIsApprovedByItsGroup)
         int group;
         int state;
     } cases[] = {
-        {"type 5, group 1", 42, 5, 1, 8},
-        {"type 5, group 2", 42, 5, 2, 5},
-        {"type 2, group 2", 42, 2, 2, 5},
-        {"type 4, group 2", 42, 4, 2, 8},
+        {"type 5, group 1", ProviderAid, 5, 1, 8},
+        {"type 5, group 2", ProviderAid, 5, 2, 5},
+        {"type 2, group 2", ProviderAid, 2, 2, 5},
+        {"type 4, group 2", ProviderAid, 4, 2, 8},
         {"another definition", 33, 5, 2, 8},
+        {"the demo's number of another process", FormerProviderAid, 5, 2, 8},
     };
     open(1, true);
     TClientDataSet row;

@@ -571,6 +571,12 @@ TEST_F(LineaTest, TheServerKnowsADefinitionByTheProcessThatIssuesIt)
 {
     using namespace RenumberedCreditDefinitions;
     Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    // One line of each goes back to the former number, an ordinary loan's now.
+    for (const auto& [definition, former] :
+         {std::pair{Certificate, FormerCertificate}, std::pair{ProviderAid, FormerProviderAid}})
+        exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = (SELECT MAX(LN_CRED_ID) FROM LINEAS_CREDITO "
+             "WHERE CBTEDEF_ID = ?)"_qs,
+             {former, definition});
     const auto lineOn = [&](int definition) {
         return scalar(u"SELECT MIN(LN_CRED_ID) FROM LINEAS_CREDITO WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt();
     };

@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uCliCbtes.h"
 
 #include "VoucherEngineFixture.h"
+#include "qntrcli/credit/RenumberedCreditDefinitions.h"
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
@@ -470,6 +471,19 @@ TEST_F(CliCbtesCaptacionTest, TheToolsActOnTheVoucherTabAndTheCertificatesGoByTh
     // Consulting goes back to the vouchers' tab.
     window->Consultar();
     EXPECT_EQ(window->pcData()->ActivePage(), window->tsData());
+}
+
+// A database that numbers its certificate otherwise lists it all the same.
+TEST_F(CliCbtesCaptacionTest, TheCertificatesAreTheDefinitionItsProcessIssues)
+{
+    RenumberedCreditDefinitions::Renumber([this](const QString& sql, const QVariantList& binds) { exec(sql, binds); });
+    ActivateBit(2, ::UserSession().Grupos);
+    auto window = open<TwndCliCbtesCaptacion>();
+    window->pcData()->SetActivePage(window->tsCertificados);
+    window->edFecConsulta->setText(u"31/03/2026"_qs);
+    window->chkSaldoFecha->setChecked(false);
+    window->acCertificados->trigger();
+    EXPECT_EQ(certificates(*window), (QList<int>{certificate, paidBack}));
 }
 
 // A user without bit 2 never sees the certificates.
