@@ -28,10 +28,20 @@ QString LineIsPart(const QString& line, InstalmentPart part);
 // do, as a payment splits over them.
 enum class PartTaxes { Apart, Included };
 
+// Where the share of a financed concept (one its line charges with the
+// capital) goes: to the expenses, as the credit rules split a payment, or to
+// the capital, as the loan's plan showed the member each instalment.
+enum class FinancedShare { Expenses, Capital };
+
 // SQL for one part of the stored lines of the voucher whose CBTE_ID is the
-// expression voucher (an alias other than l and t). Null for a voucher
-// without lines: it has no breakdown to show.
-QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes = PartTaxes::Apart);
+// expression voucher (an alias other than l, t, fv and fa). Null for a
+// voucher without lines: it has no breakdown to show.
+QString InstalmentPartAmount(const QString& voucher, InstalmentPart part, PartTaxes taxes = PartTaxes::Apart,
+                             FinancedShare financed = FinancedShare::Expenses);
+
+// The part as the loan's plan showed it: what the schedules and the
+// instalments' viewer show of an instalment.
+QString PlannedInstalmentPartAmount(const QString& voucher, InstalmentPart part);
 
 // The SQL amount, taxes included and 0 without lines, of a deposit's capital
 // or interest (its stimulus). voucher: the expression of its CBTE_ID.

@@ -229,7 +229,7 @@ QList<std::shared_ptr<const ProviderDecl>> ClientViewerProviders()
 std::shared_ptr<const ProviderDecl> LoanInstalmentsProvider()
 {
     using namespace ClientViewerProvidersDetail;
-    const auto part = [](InstalmentPart which) { return InstalmentPartAmount(u"C.CBTE_ID"_qs, which); };
+    const auto part = [](InstalmentPart which) { return PlannedInstalmentPartAmount(u"C.CBTE_ID"_qs, which); };
     ProviderBuilder builder(u"prCuotasAEC", Tables::CbteCbte(), u"R");
     builder.join(relatedVoucherJoin(u"C"_qs, u"R.CBTE_ID"_qs)).computed(u"CBTE_ID", u"C.CBTE_ID", ftInteger);
     relatedVoucherColumns(builder, u"C"_qs)

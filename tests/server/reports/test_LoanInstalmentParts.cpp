@@ -42,12 +42,13 @@ protected:
         return id;
     }
 
-    int line(int voucher, int articleClass, double net, double amount)
+    // A line of the given article, the catalogue's first without one.
+    int line(int voucher, int articleClass, double net, double amount, const QVariant& article = {})
     {
         return db().insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, "
-                                    "PR_FINAL, IMPORTE, SALDO, ART_CLASIF_ID) SELECT ?, MIN(ART_ID), 'X', 'Concepto', 1, "
-                                    "?, ?, ?, ?, ? FROM ARTICULOS"_qs,
-                                    {voucher, net, amount, amount, amount, articleClass}, u"CBTEDET_ID"_qs)
+                                    "PR_FINAL, IMPORTE, SALDO, ART_CLASIF_ID) SELECT ?, COALESCE(?, MIN(ART_ID)), 'X', "
+                                    "'Concepto', 1, ?, ?, ?, ?, ? FROM ARTICULOS"_qs,
+                                    {voucher, article, net, amount, amount, amount, articleClass}, u"CBTEDET_ID"_qs)
             .toInt();
     }
 
@@ -145,6 +146,50 @@ TEST_P(LoanInstalmentPartsTest, APaymentOnAccountSplitsOverThePartsWithTheirTaxe
     EXPECT_EQ(amounts(payments, u"IMP_CAP"_qs), QStringList{u"900.00"_qs});
     EXPECT_EQ(amounts(payments, u"IMP_INT"_qs), QStringList{u"121.00"_qs});
     EXPECT_EQ(amounts(payments, u"IMP_GASTO"_qs), QStringList{u"10.00"_qs});
+}
+
+// The demo's first instalment of 100,000.00 in 12 on the line with a life
+// insurance charged by instalment and a granting fee financed with the
+// capital: its viewer and its schedule show the capital with the fee's share,
+// 7,088.49, and the insurance alone as expenses, as the aid's plan did; a
+// payment still splits the fee's share as an expense.
+TEST_P(LoanInstalmentPartsTest, AFinancedConceptsShareShowsWithTheCapitalAsThePlanShowedIt)
+{
+    const QVariant creditLine = db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO "
+                                            "WHERE LN_DESCRIPCION = 'Préstamo personal con seguro'"_qs);
+    const auto article = [this](const char* code) {
+        return db().scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {QString::fromLatin1(code)});
+    };
+    const int loan = voucher(33, 0, 10770.27);
+    const int instalment = voucher(34, 1, 10770.27);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs, {instalment, loan});
+    db().exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CBTE_ID IN (?, ?)"_qs, {creditLine, loan, instalment});
+    line(instalment, 1, 7046.21, 7046.21, article("CAPPERS"));
+    tax(line(instalment, 2, 3018.00, 3651.78, article("TASASERV")), 633.78);
+    line(instalment, 3, 30.00, 30.00, article("SEGVIDA"));
+    line(instalment, 3, 42.28, 42.28, article("GTOTORG"));
+    line(instalment, 16, 0.00, 0.00, article("CUOTASOCAEC"));
+
+    const DataPacket shown = read(u"rdmMDQ"_qs, u"prCuotasAEC"_qs, {{"CBTE_ID", loan}});
+    EXPECT_EQ(amounts(shown, u"CAPITAL"_qs), QStringList{u"7088.49"_qs});
+    EXPECT_EQ(amounts(shown, u"TASA_SERVICIO"_qs), QStringList{u"3018.00"_qs});
+    EXPECT_EQ(amounts(shown, u"GASTOS"_qs), QStringList{u"30.00"_qs});
+    EXPECT_EQ(amounts(shown, u"IMPUESTOS"_qs), QStringList{u"633.78"_qs});
+    EXPECT_EQ(amounts(shown, u"TOTAL"_qs), QStringList{u"10770.27"_qs});
+    const DataPacket printed =
+        read(u"rdmMDR"_qs, u"prAECCuotasDet"_qs, {}, {Condition(u"CBTE_CBTE.CBTE_ID"_qs, loan, 1)});
+    EXPECT_EQ(amounts(printed, u"CAPITAL"_qs), amounts(shown, u"CAPITAL"_qs));
+    EXPECT_EQ(amounts(printed, u"GASTOS"_qs), amounts(shown, u"GASTOS"_qs));
+
+    const int receipt = voucher(4, 8, 10770.27);
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, MONTO_IMPUT) "
+              "VALUES (?, ?, ?, 10770.27, 0, 0, 5000)"_qs,
+              {receipt, instalment, receipt});
+    const DataPacket payments = read(u"rdmMDR"_qs, u"prAECPagosACta"_qs, {});
+    const qsizetype paid = ColumnTexts(payments, u"CBTE_CANCEL_ID"_qs).indexOf(QString::number(instalment));
+    ASSERT_GE(paid, 0);
+    EXPECT_EQ(amounts(payments, u"IMP_CAP"_qs).at(paid), u"7046.21"_qs);
+    EXPECT_EQ(amounts(payments, u"IMP_GASTO"_qs).at(paid), u"72.28"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoanInstalmentPartsTest, testing::ValuesIn(TestBackends()), BackendName);
