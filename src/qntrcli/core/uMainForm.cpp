@@ -218,6 +218,8 @@ void TwndMainForm::sessionLost(const QString& message)
 {
     m_sessionLost = true;
     ++m_sessionLosses;
+    m_lostUserID = UserSession().UsrID;
+    m_lostUserName = UserSession().UsrName;
     m_tTimerNotif->stop();
     m_tTimerOut->stop();
     // Nobody is left to log out; the open windows stay, so the clerk loses
@@ -263,10 +265,18 @@ void TwndMainForm::OpenSession()
         return;
     m_openingSession = true;
     const auto opened = qScopeGuard([this] { m_openingSession = false; });
-    if (RunLoginDialog() != mrOk) {
-        m_terminating = true;
-        TerminateApplication();
-        return;
+    for (;;) {
+        if (RunLoginDialog() != mrOk) {
+            m_terminating = true;
+            TerminateApplication();
+            return;
+        }
+        // The open windows, their unsaved data included, stay their user's.
+        if (!m_sessionLost || UserSession().UsrID == m_lostUserID)
+            break;
+        endStrangersSession();
+        MsgError(QStringLiteral("Las ventanas abiertas son de %1: ingrese nuevamente con ese usuario.")
+                     .arg(m_lostUserName));
     }
     repaint();
     const bool renewed = m_sessionLost;
@@ -283,6 +293,16 @@ void TwndMainForm::OpenSession()
     StartIdleTimer();
     if (renewed)
         MainFormUnit::tellOpenWindowsTheSessionIsBack();
+}
+
+void TwndMainForm::endStrangersSession()
+{
+    try {
+        MD().Logout();
+    } catch (const EConnectionError&) {
+        // The server ends a session nobody uses.
+    } catch (const EAppServerError&) {
+    }
 }
 
 bool TwndMainForm::CloseSession(bool CloseChildren)

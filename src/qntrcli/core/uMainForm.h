@@ -98,6 +98,7 @@ private:
     // shown again.
     bool connectionFailure(std::exception_ptr failure);
     void sessionLost(const QString& message);
+    void endStrangersSession();
     // A call to the server is running further down the stack (a nested event loop).
     static bool serverCallInFlight();
     static QString toolBarFile(const QString& Dir);
@@ -119,6 +120,9 @@ private:
     bool m_sessionLost = false;
     // How many times the connection dropped under an open session.
     int m_sessionLosses = 0;
+    // Whose windows wait for the login after a lost connection.
+    int m_lostUserID = 0;
+    QString m_lostUserName;
     int m_lastAlertCount = 0;
     bool m_openingSession = false;
     bool m_terminating = false;

@@ -809,6 +809,33 @@ TEST_F(LostConnection, EndsTheSessionWithOneMessageThenTheLoginKeepingTheOpenWin
     EXPECT_EQ(terminations, 0);
 }
 
+// Another clerk at the desk may not take over the open windows and their
+// unsaved data: only their own user logs back in to them.
+TEST_F(LostConnection, OnlyTheUserWhoseWindowsAreOpenLogsBackIn)
+{
+    logIn(Admin, AdminPassword);
+    TForm* open = addChild(u"Clientes"_qs);
+    QStringList whoTried;
+    window->RunLoginDialog = [&] {
+        const bool stranger = whoTried.isEmpty();
+        whoTried.append(stranger ? Clerk : Admin);
+        return (stranger ? md->Login(Clerk, ClerkPassword) : md->Login(Admin, AdminPassword)) ? int(mrOk)
+                                                                                            : int(mrCancel);
+    };
+
+    line.Cut();
+    later([] { MD().FetchServerDate(); });
+    settle();
+
+    EXPECT_EQ(whoTried, (QStringList{Clerk, Admin}));
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[1].text, u"Las ventanas abiertas son de admin: ingrese nuevamente con ese usuario."_qs);
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_EQ(window->StatusBar()->PanelText(2), Admin);
+    EXPECT_EQ(window->MDIChildren(), QList<TForm*>{open});
+    EXPECT_EQ(terminations, 0);
+}
+
 // A window's own dataset, given the session when it opened, reads again
 // after the new login without being closed and opened.
 TEST_F(LostConnection, OpenWindowsTakeTheNewSession)
