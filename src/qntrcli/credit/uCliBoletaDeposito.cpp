@@ -313,8 +313,8 @@ void TdlgCliBoletaDeposito::InitForm()
     lines.Close();
     lines.ClearConditions();
     // The lines offered are the certificate's own definition's.
-    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"), GetCbteService().GetPrcCbteDefId(DepositPrc), coEqual,
-                       false);
+    const int certificate = GetCbteService().GetPrcCbteDefId(DepositPrc);
+    lines.AddCondition(QStringLiteral("LINEAS_CREDITO.CBTEDEF_ID"), certificate, coEqual, false);
     lines.AddCondition(QStringLiteral("LINEAS_CREDITO.FEC_FIN"), today, coGreaterOrEqual, false);
     lines.AddCondition(QStringLiteral("LINEAS_CREDITO.FEC_INI"), today, coLessOrEqual, false);
     TdlgCustomCbteCli::InitForm();

@@ -89,7 +89,8 @@ QVariant insertAid(Database& database, const QVariant& member, const QVariant& a
         "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, IMP_SOLICITADO, IMP_DOCUMENTADO, LN_CRED_ID, CUOTAS, "
         "USR_ID, FEC_ALTA) VALUES (?, ?, ?, ?, ?, '2026-12-01', '2026-12-01', '2027-01-10', 0, ?, 'X', ?, ?, ?, ?, 2, "
         "12, (SELECT MIN(USR_ID) FROM USUARIOS), '2026-12-01 10:00:00.000')"_qs,
-        {AidDefinition, AidVoucherType, state, account, member, number, capital * 1.24, capital * 1.24, capital, capital},
+        {AidDefinition, AidVoucherType, state, account, member, number, capital * 1.24, capital * 1.24, capital,
+         capital},
         u"CBTE_ID"_qs);
     database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, IMPORTE, SALDO, "
                   "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, 0, ART_CLASIF_ID FROM ARTICULOS "

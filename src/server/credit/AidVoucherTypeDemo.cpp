@@ -116,7 +116,8 @@ void aidsWaitForApproval(Database& database)
 void variantsWaitForApproval(Database& database)
 {
     for (const auto& variant : ShippedWaitingVariants)
-        if (exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID = ? AND CBTETIPO_ID = ?"_qs,
+        if (exists(database,
+                   u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID = ? AND CBTETIPO_ID = ?"_qs,
                    {variant.definition, variant.process, AidVoucherType})
             && !hasOwnState(database, variant.definition))
             InsertDefinitionProperty(database, variant.definition, u"CBTE_EST_ID"_qs,

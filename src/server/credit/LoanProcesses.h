@@ -9,5 +9,9 @@
 inline QString LoanProcessList()
 {
     using namespace VoucherProcesses;
-    return QStringLiteral("%1, %2, %3, %4").arg(EconomicAid).arg(ChequeBackedAid).arg(ProviderAgreementAid).arg(LoanMigration);
+    return QStringLiteral("%1, %2, %3, %4")
+        .arg(EconomicAid)
+        .arg(ChequeBackedAid)
+        .arg(ProviderAgreementAid)
+        .arg(LoanMigration);
 }

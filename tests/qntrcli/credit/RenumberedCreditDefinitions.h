@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 // A database that numbers its credit definitions otherwise than the demo:
 // the fixed-term certificate is 9159 and the provider-agreement aid 9142,
 // with their properties, books, vouchers and lines, and the loan migration
@@ -23,7 +26,8 @@ void Renumber(const Exec& exec)
 {
     constexpr int LinesProcess = 48;
     constexpr int DefinitionObject = 6;
-    for (const auto& [definition, former] : {std::pair{Certificate, FormerCertificate}, std::pair{ProviderAid, FormerProviderAid}}) {
+    for (const auto& [definition, former] :
+         {std::pair{Certificate, FormerCertificate}, std::pair{ProviderAid, FormerProviderAid}}) {
         exec(QStringLiteral("INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
                             "SELECT ?, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID FROM CBTE_DEF "
                             "WHERE CBTEDEF_ID = ?"),

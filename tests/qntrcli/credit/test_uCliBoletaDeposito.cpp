@@ -133,7 +133,9 @@ TEST_F(CliBoletaDepositoTest, TheCertificateIsTheDefinitionItsProcessIssues)
     ASSERT_FALSE(lines.IsEmpty());
     for (lines.First(); !lines.Eof(); lines.Next())
         EXPECT_EQ(lines.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger(), Certificate);
-    const auto issued = [&] { return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {Certificate}).toInt(); };
+    const auto issued = [&] {
+        return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {Certificate}).toInt();
+    };
     const int before = issued();
     EXPECT_EQ(days(90), QString());
     EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());

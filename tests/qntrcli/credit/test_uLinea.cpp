@@ -603,7 +603,8 @@ TEST_F(LineaTest, TheServerKnowsADefinitionByTheProcessThatIssuesIt)
     ASSERT_GT(used, 0);
     ASSERT_GT(expense, 0);
     exec(u"DELETE FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, expense});
-    exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, NRO_ORDEN) VALUES (?, ?, 1, 9)"_qs, {used, expense});
+    exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, NRO_ORDEN) VALUES (?, ?, 1, 9)"_qs,
+         {used, expense});
     const auto dropExpense = [&] {
         ASSERT_TRUE(mdg->tbLineaArt->Locate(u"ART_ID"_qs, Variant(expense)));
         mdg->tbLineaArt->Delete();
@@ -612,7 +613,8 @@ TEST_F(LineaTest, TheServerKnowsADefinitionByTheProcessThatIssuesIt)
         exec(u"UPDATE LINEAS_CREDITO SET CBTEDEF_ID = ? WHERE LN_CRED_ID = ?"_qs, {definition, used});
         EXPECT_EQ(refusedApply(used, dropExpense), refused) << definition;
     }
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, expense}).toInt(), 0);
+    EXPECT_EQ(
+        scalar(u"SELECT COUNT(*) FROM LINEA_ART WHERE LN_CRED_ID = ? AND ART_ID = ?"_qs, {used, expense}).toInt(), 0);
 }
 
 } // namespace LineaTests

@@ -231,7 +231,8 @@ TEST_F(CliCbteLiquidacionTest, TheLoanTypesAreTheEnabledLoanDefinitions)
     for (const int loan : {33, 42, 7101, 7103})
         EXPECT_EQ(offered.count(loan), 1u) << loan;
     EXPECT_EQ(offered.count(9606), 0u);
-    EXPECT_EQ(int(offered.size()), scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 6 AND ENABLED = 'S'"_qs).toInt());
+    EXPECT_EQ(int(offered.size()),
+              scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = 6 AND ENABLED = 'S'"_qs).toInt());
     dialog->finish();
 }
 
