@@ -48,6 +48,20 @@ TPageControl::TPageControl(QWidget* parent)
     : QTabWidget(parent)
 {
     tabBar()->installEventFilter(this);
+    connect(tabBar(), &QTabBar::tabMoved, this, &TPageControl::visibleTabsChanged);
+}
+
+// A form adds its own tabs to its base's: numbered tabs take them in.
+void TPageControl::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    emit visibleTabsChanged();
+}
+
+void TPageControl::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    emit visibleTabsChanged();
 }
 
 bool TPageControl::eventFilter(QObject* watched, QEvent* event)

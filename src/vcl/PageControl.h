@@ -52,11 +52,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // A tab was hidden or shown.
+    // A tab was added, removed, moved, hidden or shown.
     void visibleTabsChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 
 private:
     friend class TTabSheet;

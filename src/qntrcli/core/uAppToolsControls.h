@@ -11,8 +11,8 @@ class TPageControl;
 class TTabSheet;
 
 // Numbers the captions of the visible tabs, then activates the first of them:
-// Mode 0 prefixes "&1. ", "&2. "...; Mode 1 "&A. ", "&B. "... A tab hidden or
-// shown later numbers the visible ones again, in order.
+// Mode 0 prefixes "&1. ", "&2. "...; Mode 1 "&A. ", "&B. "... A tab added,
+// moved, hidden or shown later numbers the visible ones again, in order.
 void SetTabCaptionNumbers(TPageControl* PageControl, int Mode);
 // Activates the first page whose tab is visible (none when no tab is).
 void SelectFirstVisibleTab(TPageControl* PageControl);

@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QToolBar>
@@ -209,14 +208,10 @@ void TdlgCliRecibo::createFooterPages()
 {
     TMDC& mdc = MDC();
     TPageControl* footer = pcCbteFooter();
-    // The receipt shows its totals in the bottom panel instead; the base's
-    // numbers come off to number the receipt's own tabs.
-    static const QRegularExpression numbered(QStringLiteral("^&\\d+\\. "));
-    for (TTabSheet* page : footer->Pages()) {
-        page->SetCaption(page->Caption().remove(numbered));
-        if (page->Caption() == QStringLiteral("Totales"))
+    // The receipt shows its totals in the bottom panel instead.
+    for (TTabSheet* page : footer->Pages())
+        if (page->Caption().endsWith(QStringLiteral("Totales")))
             page->SetTabVisible(false);
-    }
 
     tsValores = new TTabSheet(footer, QStringLiteral("Valores"));
     tsValores->setObjectName(QStringLiteral("tsValores"));

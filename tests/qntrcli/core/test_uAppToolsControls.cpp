@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,22 @@ TEST(SetTabCaptionNumbers, TabsHiddenOrShownLaterAreNumberedInOrder)
     ThreePages plain;
     plain.page(0)->SetTabVisible(false);
     EXPECT_EQ(plain.page(1)->Caption(), QStringLiteral("Cuenta"));
+}
+
+// A form adds and moves tabs after its base numbered its own: all of them
+// are numbered once they are in place.
+TEST(SetTabCaptionNumbers, TabsAddedOrMovedLaterAreNumberedInOrder)
+{
+    ThreePages control;
+    TTabSheet* datos = control.page(0);
+    TTabSheet* notas = control.page(2);
+    SetTabCaptionNumbers(&control.pages, 0);
+    auto* values = new TTabSheet(&control.pages, QStringLiteral("Valores"));
+    EXPECT_EQ(values->Caption(), QStringLiteral("&4. Valores"));
+    control.pages.tabBar()->moveTab(control.pages.indexOf(values), 0);
+    EXPECT_EQ(values->Caption(), QStringLiteral("&1. Valores"));
+    EXPECT_EQ(datos->Caption(), QStringLiteral("&2. Datos"));
+    EXPECT_EQ(notas->Caption(), QStringLiteral("&4. Notas"));
 }
 
 TEST(SetTabCaptionNumbers, FindsPagesByNameAndSurvivesNoVisibleTab)

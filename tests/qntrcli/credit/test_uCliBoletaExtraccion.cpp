@@ -5,6 +5,7 @@
 #include "qntrcli/credit/uCliBoletaExtraccion.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "vcl/Actions.h"
+#include "vcl/NumberedTabsSupport.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
@@ -106,6 +107,14 @@ TEST_F(CliBoletaExtraccionTest, AMaturedInterestIsPaidByAReceipt)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 25 AND FEC_VENC = '2026-10-04' AND SALDO = 0"_qs)
                   .toInt(),
               1);
+}
+
+// The payment adds its values to the footer's totals and note: all of them
+// are numbered in order, so Alt+1..3 reach each one.
+TEST_F(CliBoletaExtraccionTest, TheFooterTabsAreNumberedInOrder)
+{
+    open();
+    ExpectTabsNumberedInOrder(*dialog->pcCbteFooter(), 3);
 }
 
 // Nothing imputed: refused with the data kept. A certificate that pays only

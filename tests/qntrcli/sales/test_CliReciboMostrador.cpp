@@ -9,6 +9,7 @@
 #include "qntrcli/vouchers/uCbteSaldosVenc.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/NumberedTabsSupport.h"
 #include "vcl/PageControl.h"
 
 #include <QTest>
@@ -50,6 +51,19 @@ protected:
         return found;
     }
 };
+
+// The counter receipt hides the base's totals and adds its values and favour
+// vouchers before the note: the footer reads 1. Valores, 2. Comprobantes a
+// favor, 3. Nota, and Alt+1..3 reach them.
+TEST_F(CliReciboMostrador, TheFooterTabsAreNumberedInOrder)
+{
+    run([](TdlgCliReciboMostrador& dialog) {
+        TPageControl& footer = *dialog.pcCbteFooter();
+        ExpectTabsNumberedInOrder(footer, 3);
+        EXPECT_EQ(footer.tabText(footer.indexOf(dialog.tsValores)), u"&1. Valores"_qs);
+        EXPECT_EQ(footer.tabText(footer.indexOf(dialog.tsCbtesFavor)), u"&2. Comprobantes a favor"_qs);
+    });
+}
 
 // Surcharges and interest run to the month's last day unless the system says
 // to stop at the issue date: the demo invoice overdue since 03-01 owes more
