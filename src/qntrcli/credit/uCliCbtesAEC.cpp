@@ -362,6 +362,8 @@ void TwndCliCbtesAEC::createViews()
 void TwndCliCbtesAEC::createNavGroups()
 {
     using namespace CliCbtesAECUnit;
+    // The base's data links share the group with the loan's operations.
+    nbData()->SetCaption(QStringLiteral("Herramientas"));
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(query, QStringLiteral("nbConsulta"));
     QFormLayout* dates = AddNavGroupFields(query);

@@ -11,6 +11,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
+#include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -63,6 +64,10 @@ TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
     open();
     // The window opens without a word, offering "no agreement" to its reports,
     // and the post-edit among its operations.
+    QStringList groups;
+    for (const TNavBarGroup* group : window->nbNavBar()->Groups())
+        groups << group->Caption();
+    EXPECT_EQ(groups, (QStringList{u"Herramientas"_qs, u"Consulta"_qs, u"Listados"_qs}));
     window->UpdateActions();
     EXPECT_TRUE(window->acEdit()->Visible());
     EXPECT_FALSE(window->acInsert()->Visible());
