@@ -33,22 +33,29 @@ TLookupComboBox* ClientAgreements(TForm& Form, const QString& Name, QWidget* Par
     return box;
 }
 
+void CreateConceptsPage(TForm& Form, TPageControl& PageControl, const QString& GridName, TTabSheet*& Page,
+                        GridTableView*& Grid)
+{
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    Page = new TTabSheet(&PageControl, QStringLiteral("Conceptos"));
+    Page->setObjectName(QStringLiteral("tsConceptos"));
+    Grid = Form.CreateComponent<GridTableView>(GridName, Page);
+    Grid->SetDataSource(BoundControls::SourceOf(Form, QStringLiteral("dsCbteDet"), &lines));
+    Grid->SetColumns(AidConceptColumns());
+    // A concept's net and taxes are amounts of the loan, read as its total is.
+    for (const char* amount : {"PR_NETO", "TOT_IMPTOS"})
+        if (TField* field = lines.FindField(QLatin1String(amount)))
+            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    Grid->SetFooterVisible(true);
+    (new QVBoxLayout(Page))->addWidget(Grid);
+}
+
 void CreatePages(TForm& Form, TPageControl& PageControl, const QString& ConceptsGrid, const QString& TaxesCaption,
                  QWidget* FooterParent, const Pages& Into)
 {
     using BoundControls::SourceOf;
     TMDC& mdc = MDC();
-    Into.tsConceptos = new TTabSheet(&PageControl, QStringLiteral("Conceptos"));
-    Into.tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    Into.conceptos = Form.CreateComponent<GridTableView>(ConceptsGrid, Into.tsConceptos);
-    Into.conceptos->SetDataSource(SourceOf(Form, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    Into.conceptos->SetColumns(AidConceptColumns());
-    // A concept's net and taxes are amounts of the aid, read as its total is.
-    for (const char* amount : {"PR_NETO", "TOT_IMPTOS"})
-        if (TField* field = mdc.tbCbteDet->FindField(QLatin1String(amount)))
-            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
-    Into.conceptos->SetFooterVisible(true);
-    (new QVBoxLayout(Into.tsConceptos))->addWidget(Into.conceptos);
+    CreateConceptsPage(Form, PageControl, ConceptsGrid, Into.tsConceptos, Into.conceptos);
 
     Into.tsImpuestos = new TTabSheet(&PageControl, TaxesCaption);
     Into.tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));

@@ -14,10 +14,10 @@ class TLookupComboBox;
 class TPageControl;
 class TTabSheet;
 
-// What the aid, provider aid, cheque aid and migration dialogs are built
-// with alike: the member's agreements box, the pages of concepts, taxes and
-// guarantees with the footer grid, the guarantees' actions and the account's
-// information.
+// What the aid, provider aid, cheque aid, migration and loan request dialogs
+// are built with alike: the member's agreements box, the pages of concepts,
+// taxes and guarantees with the footer grid, the guarantees' actions and the
+// account's information.
 namespace AidDialogParts {
 
 // The member's agreements (MDL's tbCliConvenio) by CONV_ID, showing
@@ -34,6 +34,11 @@ struct Pages
     GridTableView*& tvGtias;
     GridTableView*& tvCbtePie;
 };
+
+// The concept lines' page, its grid named GridName over MDC's lines with
+// their amounts and totals.
+void CreateConceptsPage(TForm& Form, TPageControl& PageControl, const QString& GridName, TTabSheet*& Page,
+                        GridTableView*& Grid);
 
 // The concept lines' page (its grid named ConceptsGrid), the hidden taxes
 // page, the guarantees' page, lettered, and the footer grid on FooterParent.

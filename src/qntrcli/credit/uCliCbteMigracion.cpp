@@ -160,13 +160,7 @@ void TdlgCliCbteMigracion::createControls()
     datos->addWidget(tvCuotas, (place + 1) / 2, 0, 1, 4);
     datos->setRowStretch((place + 1) / 2, 1);
 
-    tsConceptos = new TTabSheet(pcMigracion, QStringLiteral("Conceptos"));
-    tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    tvConceptos = CreateComponent<GridTableView>(QStringLiteral("tvConceptos"), tsConceptos);
-    tvConceptos->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvConceptos->SetColumns(AidConceptColumns());
-    tvConceptos->SetFooterVisible(true);
-    (new QVBoxLayout(tsConceptos))->addWidget(tvConceptos);
+    AidDialogParts::CreateConceptsPage(*this, *pcMigracion, QStringLiteral("tvConceptos"), tsConceptos, tvConceptos);
     SetTabCaptionNumbers(pcMigracion, 1);
 
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());

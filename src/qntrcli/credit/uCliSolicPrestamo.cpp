@@ -9,6 +9,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/AidDialogParts.h"
 #include "qntrcli/credit/CreditGrids.h"
 #include "qntrcli/credit/uAyudaEconCalc.h"
 #include "qntrcli/credit/uAyudaEconControls.h"
@@ -145,12 +146,7 @@ void TdlgCliSolicPrestamo::createControls()
     grid->addWidget(tvCuotas, 4, 0, 1, 4);
     grid->setRowStretch(4, 1);
 
-    tsConceptos = new TTabSheet(pcSolic, QStringLiteral("Conceptos"));
-    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
-    tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvCbteDet->SetColumns(AidConceptColumns());
-    tvCbteDet->SetFooterVisible(true);
-    (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
+    AidDialogParts::CreateConceptsPage(*this, *pcSolic, QStringLiteral("tvCbteDet"), tsConceptos, tvCbteDet);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
     tvCbtePie->SetColumns(AidPieColumns());

@@ -9,7 +9,9 @@
 #include "vcl/TextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -53,6 +55,10 @@ protected:
         AyudaEconFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // As the session's first window: the fixture's aid dialog formatted
+        // the shared concept lines, which the request must do itself.
+        for (const char* amount : {"PR_NETO", "TOT_IMPTOS"})
+            MDC().tbCbteDet->FieldByName(QLatin1String(amount))->SetDisplayFormat({});
         request = CreateUnownedForm<OpenSolicitud>();
     }
     void TearDown() override
@@ -106,6 +112,22 @@ TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
     typeInto(request->edCuotas, u"6"_qs);
     QTest::keyClick(request->edCuotas, Qt::Key_Return);
     ASSERT_EQ(MDC().tbAyudasDet->RecordCount(), 6);
+    // The concepts' subtotal and taxes read as amounts, as their total does.
+    const QAbstractItemModel& concepts = *request->tvCbteDet->model();
+    ASSERT_GT(concepts.rowCount(), 1);
+    static const QRegularExpression amount(u"^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"_qs);
+    QStringList amountColumns;
+    for (int column = 0; column < concepts.columnCount(); ++column) {
+        const QString caption = concepts.headerData(column, Qt::Horizontal).toString();
+        if (caption != u"Subtotal"_qs && caption != u"Impuestos"_qs && caption != u"Importe"_qs)
+            continue;
+        amountColumns << caption;
+        for (int row = 0; row < concepts.rowCount(); ++row) {
+            const QString text = concepts.index(row, column).data().toString();
+            EXPECT_TRUE(amount.match(text).hasMatch()) << caption.toStdString() << ": " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(amountColumns.size(), 3) << amountColumns.join(u" | "_qs).toStdString();
 
     Currency realCapital;
     Currency planTotal;
