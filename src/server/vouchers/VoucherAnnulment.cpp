@@ -12,6 +12,7 @@
 #include "server/Database.h"
 #include "server/articles/StockExistence.h"
 #include "server/credit/LoanDecision.h"
+#include "server/credit/PaymentProcesses.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/purchases/PaymentOrderWithholdings.h"
@@ -26,6 +27,7 @@
 #include <QList>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 #include <QSqlQuery>
 
 #include <functional>
@@ -33,6 +35,9 @@
 namespace VoucherAnnulmentDetail {
 
 constexpr int ProviderVouchers = 2;
+// CBTE_REL_CLASIF: the relation an approval, a payment order or a cashier's
+// payment names the vouchers it acts on with; it generates nothing.
+constexpr int PaymentRelation = 3;
 
 // The items' fields in the order and with the captions the annulment
 // dialog shows.
@@ -70,10 +75,24 @@ FieldDescs blockingItemFields()
             field("IS_ANULADO", ftString, 1)};
 }
 
-const QString ImputedBy = u"Comprobantes vigentes que lo imputan"_qs;
-const QString ValuesMovedOn = u"Valores del comprobante que otros comprobantes vigentes movieron"_qs;
-const QString GeneratedFrom = u"Comprobantes vigentes generados a partir de él"_qs;
-const QString SettledBy = u"Rendiciones y liquidaciones vigentes que lo pagan"_qs;
+// Why vouchers block: the group the dialog lists them under, and how the
+// refusal's message counts them (%1).
+struct BlockingReason
+{
+    QString motive;
+    QString count;
+};
+
+const BlockingReason ImputedBy{u"Comprobantes vigentes que lo imputan"_qs,
+                               u"lo imputan %1 comprobante(s) vigente(s)"_qs};
+const BlockingReason ValuesMovedOn{u"Valores del comprobante que otros comprobantes vigentes movieron"_qs,
+                                   u"%1 comprobante(s) vigente(s) movieron sus valores"_qs};
+const BlockingReason GeneratedFrom{u"Comprobantes vigentes generados a partir de él"_qs,
+                                   u"se generaron a partir de él %1 comprobante(s) vigente(s)"_qs};
+const BlockingReason SettledBy{u"Rendiciones y liquidaciones vigentes que lo pagan"_qs,
+                               u"lo pagan %1 rendición(es) o liquidación(es) vigente(s)"_qs};
+const BlockingReason PaidBy{u"Órdenes de pago y pagos vigentes que lo pagan"_qs,
+                            u"lo pagan %1 orden(es) de pago o pago(s) vigente(s)"_qs};
 
 constexpr int BlockingVoucherRow = 1;
 constexpr int ExplainingRow = 2;
@@ -101,7 +120,7 @@ public:
 
     // The live vouchers condition picks (it binds the voucher's key as
     // often as it names "?").
-    void addVouchers(const QString& condition, int keyBinds, const QString& reason)
+    void addVouchers(const QString& condition, int keyBinds, const BlockingReason& reason)
     {
         QVariantList binds{m_cbteId, AnnulledVoucherState, RejectedVoucherState, FormerRejectedVoucherState};
         for (int bind = 0; bind < keyBinds; ++bind)
@@ -113,6 +132,7 @@ public:
                               if (m_listed.contains(voucher))
                                   return;
                               m_listed.insert(voucher);
+                              count(reason);
                               RecordStore& store = this->store();
                               const RecordStore::RowId row = store.appendRow();
                               for (int column = 0; column < VoucherColumnCount; ++column) {
@@ -168,10 +188,31 @@ public:
     int blockingCount() const { return m_listed.size(); }
     QByteArray encoded() const { return encodePacket(m_packet); }
 
+    // "lo imputan 2 comprobante(s) vigente(s) y se generaron ...", reason by
+    // reason in the order they were found.
+    QString counted() const
+    {
+        QStringList parts;
+        for (const auto& [reason, count] : m_counts)
+            parts.append(reason->count.arg(count));
+        const QString last = parts.takeLast();
+        return parts.isEmpty() ? last : parts.join(u", "_qs) + u" y "_qs + last;
+    }
+
 private:
     RecordStore& store() { return m_packet.levels[0].store; }
 
-    void finishRow(RecordStore::RowId row, qint64 voucher, const QString& reason, int kind)
+    void count(const BlockingReason& reason)
+    {
+        for (auto& [counted, count] : m_counts)
+            if (counted == &reason) {
+                ++count;
+                return;
+            }
+        m_counts.append({&reason, 1});
+    }
+
+    void finishRow(RecordStore::RowId row, qint64 voucher, const BlockingReason& reason, int kind)
     {
         RecordStore& store = this->store();
         if (kind == BlockingVoucherRow) {
@@ -180,7 +221,7 @@ private:
             store.setNull(row, 15);
         }
         store.setValue(row, 16, Variant(int(voucher)));
-        store.setValue(row, 17, Variant(reason));
+        store.setValue(row, 17, Variant(reason.motive));
         store.setValue(row, 18, Variant(kind));
         store.setValue(row, 19, Variant(u"N"_qs));
     }
@@ -189,14 +230,15 @@ private:
     qint64 m_cbteId;
     DataPacket m_packet;
     QSet<qint64> m_listed;
+    QList<QPair<const BlockingReason*, int>> m_counts;
 };
 
 // Everything that must go before the voucher can: the live vouchers whose
 // imputations pay it or are paid with it, those that moved its values on,
-// and those generated from it (later vouchers related to it). A voucher
-// rejected from state rejectedFrom takes along its own instalments still
-// in that state: they block nothing.
-QByteArray blockingItems(Database& database, qint64 cbteId, int& count, int rejectedFrom)
+// those that pay it out, and those generated from it (later vouchers related
+// to it). A voucher rejected from state rejectedFrom takes along its own
+// instalments still in that state: they block nothing.
+QByteArray blockingItems(Database& database, qint64 cbteId, QString& counted, int rejectedFrom)
 {
     BlockingItems items(database, cbteId);
     items.addVouchers(u"c.CBTE_ID IN (SELECT i.CBTE_ID FROM CBTE_IMPUT i WHERE i.CBTE_CANCEL_ID = ? "
@@ -214,18 +256,27 @@ QByteArray blockingItems(Database& database, qint64 cbteId, int& count, int reje
         items.addVouchers(u"c.CBTE_ID IN (SELECT l.CBTE_ID FROM CBTE_LIQ l WHERE l.CBTE_CANCEL_ID = ?) "
                           "AND d.PRC_ID IN (115, 117)"_qs,
                           1, SettledBy);
+    // An order that pays it, and the cashier's payment of that order, name it
+    // by a payment relation; it cannot go while they stand, nor an order
+    // while its payment does.
+    items.addVouchers(u"c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
+                      "AND r.CBTEREL_CLASIF_ID = %1) AND d.PRC_ID IN (%2, %3)"_qs.arg(PaymentRelation)
+                          .arg(PaymentProcesses::CustomerPaymentOrder)
+                          .arg(PaymentProcesses::Cashier),
+                      1, PaidBy);
     if (rejectedFrom < 0)
         items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
-                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3)"_qs,
+                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> %1)"_qs.arg(PaymentRelation),
                           2, GeneratedFrom);
     else
         items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
-                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3) AND NOT (c.CBTE_EST_ID = %1 "
+                          "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> %2) AND NOT (c.CBTE_EST_ID = %1 "
                           "AND c.ID = (SELECT o.ID FROM CBTES o WHERE o.CBTE_ID = ?) AND c.CBTE_ID IN "
-                          "(SELECT w.CBTE_ID FROM CBTE_CBTE w WHERE w.CBTE_REL_ID = ? AND w.CBTEREL_CLASIF_ID = 2))"_qs.arg(
-                              rejectedFrom),
+                          "(SELECT w.CBTE_ID FROM CBTE_CBTE w WHERE w.CBTE_REL_ID = ? AND w.CBTEREL_CLASIF_ID = 2))"_qs
+                              .arg(rejectedFrom)
+                              .arg(PaymentRelation),
                           4, GeneratedFrom);
-    count = items.blockingCount();
+    counted = items.blockingCount() > 0 ? items.counted() : QString();
     return items.encoded();
 }
 
@@ -370,12 +421,12 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             // A definitive reconciliation's period keeps its movements.
             RefuseClosedPeriodMovements(database, cbteId);
             // Asked before anything changes: a refused annulment commits nothing.
-            int blocking = 0;
+            QString blocking;
             const QByteArray items = blockingItems(database, cbteId, blocking, rejected ? stored.state : -1);
-            if (blocking > 0) {
+            if (!blocking.isEmpty()) {
                 result = reply(true,
-                               u"El comprobante no se puede %1: lo imputan %2 comprobante(s) vigente(s). "
-                               "Anúlelos antes."_qs.arg(rejected ? u"rechazar"_qs : u"anular"_qs).arg(blocking),
+                               u"El comprobante no se puede %1: %2. Anúlelos antes."_qs.arg(
+                                   rejected ? u"rechazar"_qs : u"anular"_qs, blocking),
                                items);
                 return;
             }

@@ -20,9 +20,10 @@ inline constexpr int FormerRejectedVoucherState = 3;
 // no longer holds an annulled receipt's money), deletes its own journal
 // entries and records its state history and audit, all in one transaction.
 // While another live voucher (neither annulled nor rejected) imputes it (pays
-// it, or is paid with it), moved one of its values on, or was generated from
-// it, nothing is written and the reply lists those vouchers (REG_TIPO_ID 1)
-// with the values that explain them (REG_TIPO_ID 2).
+// it, or is paid with it), moved one of its values on, pays it out (a payment
+// order or the cashier's payment of one) or was generated from it, nothing is
+// written and the reply lists those vouchers (REG_TIPO_ID 1) with the values
+// that explain them (REG_TIPO_ID 2); its message counts them by kind.
 //
 // Reply: [refused, message, packet of the blocking items]; refused is true
 // only when blocking items stopped the operation. The packet always has the

@@ -365,9 +365,57 @@ TEST_P(PaymentRelationStatesTest, ARejectedLoanTakesItsWaitingInstalmentsAlong)
     const Variant refused = RejectVoucher(db(), m_admin, blocked, u"Sin ingresos"_qs, 0);
     EXPECT_TRUE(refused[0].toBool());
     EXPECT_EQ(refused[1].toString(),
-              u"El comprobante no se puede rechazar: lo imputan 1 comprobante(s) vigente(s). Anúlelos antes."_qs);
+              u"El comprobante no se puede rechazar: se generaron a partir de él 1 comprobante(s) vigente(s). "
+              "Anúlelos antes."_qs);
     EXPECT_EQ(stateOf(blocked), 7);
     EXPECT_EQ(stateOf(inForce), 5);
+}
+
+// An aid paid out stays while its order or the cashier's payment stands,
+// and so does the order while its payment stands; the approval that let it
+// be paid blocks nothing. Once they are annulled, the aid is.
+TEST_P(PaymentRelationStatesTest, AnAidPaidOutIsAnnulledOnlyAfterItsOrderAndPayment)
+{
+    const int approval = voucher(ApprovalDefinition, 1, 1);
+    const int aid = voucher(AidDefinition, 5, m_member);
+    const int instalment = voucher(AidDefinition, 5, m_member);
+    const int order = voucher(OrderDefinition, 6, m_member, "1000", 7);
+    const int payment = voucher(CashierDefinition, 1, 1);
+    const auto relate = [&](int cbteId, int related, int relation) {
+        db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs,
+                  {cbteId, related, relation});
+    };
+    relate(approval, aid, 3);
+    relate(instalment, aid, 2);
+    relate(order, aid, 3);
+    relate(payment, order, 3);
+    relate(payment, aid, 3);
+    const auto blocking = [&](const Variant& reply) {
+        QList<int> listed;
+        const DataPacket items = decodePacket(reply[2].toBytes());
+        const RecordStore& store = items.levels.front().store;
+        for (int row = 0; row < store.rowCount(); ++row)
+            if (store.value(row, store.indexOf(u"REG_TIPO_ID")).toInt() == 1)
+                listed.append(store.value(row, store.indexOf(u"CBTE_ID")).toInt());
+        return listed;
+    };
+
+    const Variant refused = AnnulVoucher(db(), m_admin, aid);
+    ASSERT_TRUE(refused[0].toBool());
+    EXPECT_EQ(refused[1].toString().toStdString(),
+              u"El comprobante no se puede anular: lo pagan 2 orden(es) de pago o pago(s) vigente(s) y se generaron "
+              "a partir de él 1 comprobante(s) vigente(s). Anúlelos antes."_qs.toStdString());
+    EXPECT_EQ(blocking(refused), (QList<int>{order, payment, instalment}));
+    const Variant orderRefused = AnnulVoucher(db(), m_admin, order);
+    ASSERT_TRUE(orderRefused[0].toBool());
+    EXPECT_EQ(blocking(orderRefused), QList<int>{payment});
+    EXPECT_EQ(stateOf(aid), 5);
+    EXPECT_EQ(stateOf(order), 6);
+
+    for (const int cbteId : {payment, order, instalment, aid})
+        EXPECT_FALSE(AnnulVoucher(db(), m_admin, cbteId)[0].toBool()) << cbteId;
+    EXPECT_EQ(stateOf(aid), 0);
+    EXPECT_EQ(stateOf(approval), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaymentRelationStatesTest, testing::ValuesIn(TestBackends()), BackendName);
