@@ -9,9 +9,11 @@ namespace StatementReportProvidersDetail {
 
 constexpr int InstalmentRelation = 2;
 
-// A voucher as VW_CBTES with its definition D, type T, class K.
+// A voucher as VW_CBTES with its definition D, type T, class K. A voucher
+// stored without a type of its own (instalments, older rows) is of its
+// definition's.
 const QString VoucherJoins = u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
-                             "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = VW_CBTES.CBTETIPO_ID "
+                             "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = COALESCE(VW_CBTES.CBTETIPO_ID, D.CBTETIPO_ID) "
                              "LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "_qs;
 
 // The loan an instalment belongs to, as CBTE_PARENT with its definition PD.
@@ -187,7 +189,8 @@ std::shared_ptr<const ProviderDecl> summary()
         .take({u"CLI_ID", u"COD_CLI", u"PER_ID"})
         .join(u"JOIN (SELECT CAST(:FEC_INI AS VARCHAR(10)) AS FEC_INI, CAST(:SPERIODO AS VARCHAR(60)) AS PERIODO) Q "
               "ON 1 = 1 JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID "
-              "LEFT JOIN (SELECT v.ID, v.IMPORTE, v.FEC_EMISION, v.CBTETIPO_ID FROM CBTES v "
+              "LEFT JOIN (SELECT v.ID, v.IMPORTE, v.FEC_EMISION, COALESCE(v.CBTETIPO_ID, vd.CBTETIPO_ID) AS CBTETIPO_ID "
+              "FROM CBTES v "
               "JOIN CBTE_DEF vd ON vd.CBTEDEF_ID = v.CBTEDEF_ID WHERE vd.BZO_ID = 1 AND v.CBTE_EST_ID NOT IN (0, 9)) MV "
               "ON MV.ID = CLI.CLI_ID "
               "LEFT JOIN CBTE_TIPOS MT ON MT.CBTETIPO_ID = MV.CBTETIPO_ID")

@@ -15,7 +15,11 @@ protected:
         ReportProvidersTest::SetUp();
         if (HasFatalFailure())
             return;
-        client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
+        // A member of his own: the demo's members have vouchers of theirs.
+        client = db().insertReturning(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI) SELECT MIN(PER_ID), 2, "
+                                      "'RESUMEN' FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs,
+                                      {}, u"CLI_ID"_qs)
+                     .toInt();
         account = db().insertReturning(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, "
                                        "NRO_CTA) VALUES (1, ?, 301, 'Cuenta corriente', 1, '2020-01-01', 'X9B')"_qs,
                                        {client}, u"CTA_ID"_qs)
@@ -108,6 +112,31 @@ TEST_P(StatementReportProvidersTest, TheSummaryAddsTheMonthsDebtsAndPayments)
         read(u"rdmMDR"_qs, u"prResumenCtaDet"_qs, {{"CLI_ID", client}, {"FEC_INI", date(2024, 2, 1)}});
     EXPECT_EQ(amounts(lines, u"DEBE"_qs).join(u' '), u"1000.00 0.00 0.00"_qs);
     EXPECT_EQ(amounts(lines, u"HABER"_qs).join(u' '), u"0.00 300.00 200.00"_qs);
+}
+
+// Vouchers stored without a type of their own, as instalments are, count
+// by their definition's: the debt is owed and the payments pay it.
+TEST_P(StatementReportProvidersTest, VouchersWithoutTheirOwnTypeCountByTheirDefinitions)
+{
+    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = NULL WHERE ID = ?"_qs, {client});
+    const DataPacket balances = read(u"rdmMDR"_qs, u"prCbtesSaldosFecVenc"_qs,
+                                     {{"BZO_ID", 1},
+                                      {"ID", client},
+                                      {"FEC_INI", date(1990, 1, 1)},
+                                      {"FEC_FIN", date(2024, 2, 29)},
+                                      {"FEC_QUERY", date(2024, 2, 15)}},
+                                     {Condition(u"CTA_TIPO_ID"_qs, VariantArray{301, 304}, 12)});
+    EXPECT_EQ(amounts(balances, u"SALDO_FINAL"_qs), QStringList{u"700.00"_qs});
+    const DataPacket summary = read(u"rdmMDR"_qs, u"prResumenCta"_qs,
+                                    {{"CLI_ID", client}, {"FEC_INI", date(2024, 2, 1)}, {"SPERIODO", u"febrero"_qs}});
+    EXPECT_EQ(amounts(summary, u"DEBITOS"_qs), QStringList{u"1000.00"_qs});
+    EXPECT_EQ(amounts(summary, u"CREDITOS"_qs), QStringList{u"500.00"_qs});
+    const DataPacket lines =
+        read(u"rdmMDR"_qs, u"prResumenCtaDet"_qs, {{"CLI_ID", client}, {"FEC_INI", date(2024, 2, 1)}});
+    EXPECT_EQ(amounts(lines, u"DEBE"_qs).join(u' '), u"1000.00 0.00 0.00"_qs);
+    const DataPacket toPay = read(u"rdmMDR"_qs, u"prCbtesCliPorPagar"_qs,
+                                  {{"BZO_ID", 1}, {"ID", client}, {"FEC_INI", date(2024, 2, 1)}, {"FEC_FIN", date(2024, 2, 29)}});
+    EXPECT_EQ(amounts(toPay, u"SALDO"_qs), QStringList{u"1000.00"_qs});
 }
 
 // What the payments of a period paid, and what is left to pay.
