@@ -599,8 +599,10 @@ TdlgCliSolicPrestamoView::TdlgCliSolicPrestamoView(QWidget* owner)
                                  &documents);
     documents->SetColumnVisible(2, false);
     WireGridMouse(*documents, [this] { OpenDocumento(); });
+    // The capital the member pays, with the financed concepts' share, as the
+    // request's plan and print show it and its total counts it.
     tsCuotas = AddDetailPage(QStringLiteral("Cuotas"), tbCbteCuota, QStringLiteral("CbteCuota"),
-                             {{"NRO_CUOTA", "Nº Cuota"}, {"FEC_VENC", "Fec. Venc."}, {"CAPITAL", "Capital"},
+                             {{"NRO_CUOTA", "Nº Cuota"}, {"FEC_VENC", "Fec. Venc."}, {"CAPITAL_DOC", "Capital"},
                               {"IMP_TASA", "Interés"}, {"IMP_GASTOS", "Gastos"}, {"IMP_IMPTOS", "Impuestos"},
                               {"TOT_CUOTA", "Cuota Total"}});
 }

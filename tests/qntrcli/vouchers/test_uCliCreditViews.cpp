@@ -5,8 +5,10 @@
 #include "midas/Params.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -220,6 +222,28 @@ TEST_F(CliCreditViewsTest, ALoanRequestAveragesItsInstalments)
         EXPECT_EQ(asked.FieldByName(u"CuotaPromedio"_qs)->AsCurrency(), Currency::parse(u"333.33"));
         asked.Next();
         EXPECT_EQ(asked.FieldByName(u"CuotaPromedio"_qs)->AsCurrency(), Currency());
+    });
+}
+
+// A request's instalment reads its capital with the financed concepts' share,
+// as its plan and print do, so its parts add up to its total.
+TEST_F(CliCreditViewsTest, ALoanRequestsInstalmentsAddUpToTheirTotals)
+{
+    const int request = insert(236, 731);
+    exec(u"INSERT INTO CBTE_CUOTA (CBTE_ID, NRO_CUOTA, FEC_VENC, CAPITAL, CAPITAL_DOC, IMP_TASA, IMP_GASTOS, "
+         "IMP_IMPTOS) VALUES (?, 1, '2027-01-10', 3523.10, 3565.38, 1518.00, 30.00, 318.78)"_qs,
+         {request});
+    view(request, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliSolicPrestamoView>(viewer);
+        ASSERT_TRUE(shown.tsCuotas->TabVisible());
+        auto* grid = shown.tsCuotas->findChild<GridTableView*>();
+        ASSERT_TRUE(grid);
+        QMap<QString, QString> cells;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            cells[grid->model()->headerData(column, Qt::Horizontal).toString()] =
+                grid->model()->index(0, column).data().toString();
+        EXPECT_EQ(cells[u"Capital"_qs], u"$ 3.565,38"_qs);
+        EXPECT_EQ(cells[u"Cuota Total"_qs], u"$ 5.432,16"_qs);
     });
 }
 
