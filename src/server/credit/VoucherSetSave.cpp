@@ -12,6 +12,7 @@
 #include "server/credit/InstalmentParts.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/VoucherSaveState.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -23,7 +24,6 @@ namespace VoucherSetSaveDetail {
 
 // The relation class of the vouchers that make up the instalment set.
 constexpr int InstalmentSetRelation = 2;
-constexpr int DefaultVoucherState = 1;
 // The vouchers by which the provider of the loan's agreement is paid.
 constexpr int ProviderVoucherDefinition = 41;
 constexpr int OwnVoucherRelation = 5;
@@ -62,6 +62,7 @@ struct MainVoucher
     int pointOfSale = 0;
     int number = 0;
     Variant letter;
+    int state = 0; // as stored, which its instalments take
 };
 
 qint64 integer(const RowValues& row, const QString& name)
@@ -164,7 +165,7 @@ MainVoucher loadMain(Database& database, qint64 id)
 {
     MainVoucher main;
     database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID, IMP_SOLICITADO, CONV_PROV_ID, CBTE_PTOVTA, "
-                    "CBTE_NRO, CBTE_LETRA FROM CBTES WHERE CBTE_ID = ?"_qs,
+                    "CBTE_NRO, CBTE_LETRA, CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs,
                     {id}, [&](const QSqlQuery& row) {
                         main.id = id;
                         main.entity = row.value(0).toLongLong();
@@ -180,6 +181,7 @@ MainVoucher loadMain(Database& database, qint64 id)
                         main.pointOfSale = row.value(6).toInt();
                         main.number = row.value(7).toInt();
                         main.letter = row.value(8).isNull() ? Variant::null() : Variant(row.value(8).toString());
+                        main.state = row.value(9).toInt();
                     });
     if (main.id == 0)
         throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
@@ -392,8 +394,9 @@ qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const 
     row.insert(u"CBTEDEF_ID"_qs, definition);
     row.insert(u"CBTETIPO_ID"_qs,
                Variant(database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt()));
-    const qint64 state = integer(header, u"CBTE_EST_ID"_qs);
-    row.insert(u"CBTE_EST_ID"_qs, state > 0 ? state : DefaultVoucherState);
+    // An instalment follows its loan through approval; a concept's voucher
+    // starts as its definition says.
+    row.insert(u"CBTE_EST_ID"_qs, instalment ? main.state : DefinitionStartingState(database, definition));
     row.insert(u"ID"_qs, isProviderVoucher(voucher) ? main.provider : main.entity);
     row.insert(u"LN_CRED_ID"_qs, main.creditLine > 0 ? Variant(main.creditLine) : Variant::null());
     row.insert(u"DISCRIMINA_IVA"_qs, header.value(u"DISCRIMINA_IVA"_qs).toString() == u"S" ? u"S"_qs : u"N"_qs);

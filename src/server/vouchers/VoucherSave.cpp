@@ -28,6 +28,7 @@
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSaveChecks.h"
 #include "server/vouchers/VoucherSaveDefinition.h"
+#include "server/vouchers/VoucherSaveState.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/services/RentalSettlementRules.h"
@@ -40,9 +41,6 @@
 #include <vector>
 
 namespace VoucherSaveDetail {
-
-// The state of a new voucher that names none.
-constexpr int DefaultVoucherState = 1;
 
 bool changed(const ApplyRow& row, const QString& field)
 {
@@ -534,9 +532,7 @@ void VoucherHeaderRule(ApplyRow& row)
         const int type = definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs))));
         row.serverColumns.insert(u"CBTETIPO_ID"_qs, type);
         row.serverColumns.insert(u"FEC_ALTA"_qs, SqlDialect::dateTimeText(TDateTime::now()));
-        const Variant state = row.current(u"CBTE_EST_ID"_qs);
-        if (state.isEmptyOrNull() || state.toInt() < 0)
-            row.values.insert(u"CBTE_EST_ID"_qs, DefaultVoucherState);
+        row.values.insert(u"CBTE_EST_ID"_qs, NewVoucherState(row));
         numberNewVoucher(row);
         CheckBookAssigned(row);
         CheckDateControl(row);
@@ -544,6 +540,7 @@ void VoucherHeaderRule(ApplyRow& row)
         return;
     }
     case ApplyKind::Modify:
+        CheckStateKeptBySave(row);
         CheckLiquidationHeaderState(row);
         CheckRentalSettlementHeader(row);
         CheckServiceSettlementHeader(row);

@@ -16,8 +16,9 @@ struct TableDecl;
 // The rules that save a voucher, a receipt or a cash voucher inside the
 // apply's one transaction.
 
-// The header: the session's user, the definition's type, a default state,
-// and the book's point of sale and letter. A number typed for a manual book
+// The header: the session's user, the definition's type, the state the
+// server decides (NewVoucherState, CheckStateKeptBySave), and the book's
+// point of sale and letter. A number typed for a manual book
 // must be free in its series.
 void VoucherHeaderRule(ApplyRow& row);
 

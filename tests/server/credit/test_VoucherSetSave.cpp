@@ -63,6 +63,7 @@ protected:
                     {{u"ENT_ID"_qs, entity.toInt()},
                      {u"CBTEDEF_ID"_qs, InstalmentDefinition},
                      {u"CBTEREL_CLASIF_ID"_qs, InstalmentRelation},
+                     {u"CBTE_EST_ID"_qs, sentState},
                      {u"CBTE_NRO"_qs, number},
                      {u"FEC_EMISION"_qs, TDateTime::encodeDate(2025, 9, 1)},
                      {u"FEC_VENC"_qs, TDateTime::encodeDate(2025, 10, 1)},
@@ -112,6 +113,7 @@ protected:
     }
 
     int loan = 0;
+    Variant sentState = Variant::null();
 };
 
 // The credit rules tell capital from interest by the line's class: a line
@@ -159,6 +161,22 @@ TEST_P(VoucherSetSaveTest, AVoucherWithoutABookIsNumberedAsPartOfTheLoan)
                       .toString(),
                   stored);
     }
+}
+
+// An instalment waits for approval with its loan, whatever state the
+// client gave it.
+TEST_P(VoucherSetSaveTest, AnInstalmentTakesItsLoansStoredState)
+{
+    constexpr int Pending = 7;
+    constexpr int Approved = 8;
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {Pending, loan});
+    sentState = Approved;
+    save({{conceptOfClass(1), 1, u"10000"}});
+    EXPECT_EQ(db().scalar(u"SELECT c.CBTE_EST_ID FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID "
+                          "WHERE r.CBTE_REL_ID = ?"_qs,
+                          {loan})
+                  .toInt(),
+              Pending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VoucherSetSaveTest, testing::ValuesIn(TestBackends()), BackendName);
