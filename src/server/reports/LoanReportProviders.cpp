@@ -11,6 +11,7 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace LoanReportProvidersDetail {
@@ -455,6 +456,7 @@ std::shared_ptr<const ProviderDecl> LoanIssueReportProvider()
         const QString owes = u"COALESCE(%1, VW_CBTES.SALDO)"_qs.arg(LoanInstalmentsOwe(u"VW_CBTES.CBTE_ID"_qs));
         const QString isInstalment = u"EXISTS (SELECT 1 FROM CBTE_CBTE r WHERE r.CBTE_ID = VW_CBTES.CBTE_ID AND "
                                      "r.CBTEREL_CLASIF_ID = 2)"_qs;
+        // A rejected loan was never issued: it is listed only when its state is asked for.
         ProviderBuilder builder(u"GetRepAECEmision", Tables::Cbtes(), u"VW_CBTES");
         builder
             .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"FEC_EMISION", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO",
@@ -465,14 +467,16 @@ std::shared_ptr<const ProviderDecl> LoanIssueReportProvider()
             .where(u"((:KIND = 6 AND %1) OR (:KIND = 31 AND %2)) "
                    "AND (CAST(:FEC_DESDE AS DATE) IS NULL OR VW_CBTES.FEC_EMISION >= :FEC_DESDE) "
                    "AND (CAST(:FEC_HASTA AS DATE) IS NULL OR VW_CBTES.FEC_EMISION <= :FEC_HASTA) "
-                   "AND (COALESCE(CAST(:CBTE_EST_ID AS INTEGER), -1) < 0 OR VW_CBTES.CBTE_EST_ID = :CBTE_EST_ID) "
+                   "AND ((COALESCE(CAST(:CBTE_EST_ID AS INTEGER), -1) < 0 AND VW_CBTES.CBTE_EST_ID <> %4) "
+                   "OR VW_CBTES.CBTE_EST_ID = :CBTE_EST_ID) "
                    "AND (COALESCE(CAST(:CBTEGRP_ID AS INTEGER), -1) < 0 OR VW_CBTES.CBTEGRP_ID = :CBTEGRP_ID) "
                    "AND (COALESCE(CAST(:CONV_CLI_ID AS INTEGER), -1) < 0 "
                    "OR (CAST(:CONV_CLI_ID AS INTEGER) = 0 AND VW_CBTES.CONV_CLI_ID IS NULL) "
                    "OR VW_CBTES.CONV_CLI_ID = :CONV_CLI_ID) "
                    "AND (COALESCE(CAST(:SALDOS AS INTEGER), 0) NOT IN (1, 2) "
                    "OR (CAST(:SALDOS AS INTEGER) = 1 AND %3 > 0) OR (CAST(:SALDOS AS INTEGER) = 2 AND %3 = 0))"_qs
-                       .arg(isLoan(u"VW_CBTES"_qs, u"D"_qs), isInstalment, owes))
+                       .arg(isLoan(u"VW_CBTES"_qs, u"D"_qs), isInstalment, owes,
+                            QString::number(RejectedVoucherState)))
             .param(u"KIND", ftSmallint)
             .param(u"FEC_DESDE", ftDate)
             .param(u"FEC_HASTA", ftDate)

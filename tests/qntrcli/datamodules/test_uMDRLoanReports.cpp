@@ -266,24 +266,32 @@ TEST_F(MDRLoanReports, ALoanWithItsInstalmentsNeedsASelection)
 }
 
 // Reports 12, 14, 18 and 45 read the server's call: the demo's loans of 2024
-// and their instalments, and a reply that is no packet fails.
+// but a rejected one, unless rejected ones are asked for, and their
+// instalments; a reply that is no packet fails.
 TEST_F(MDRLoanReports, LoansIssuedComeFromTheServersCall)
 {
     const Bag period{{u"FEC_DESDE"_qs, TDateTime::encodeDate(2023, 1, 1)}, {u"FEC_HASTA"_qs, TDateTime::encodeDate(2025, 12, 31)}};
+    const QString loansOfPeriod = u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE "
+                                  "(d.PRC_ID IN (5, 38, 46, 55) OR COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) = 6) AND "
+                                  "c.FEC_EMISION BETWEEN '2023-01-01' AND '2025-12-31'"_qs;
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 9 WHERE CBTE_ID = (%1)"_qs.arg(
+        QString(loansOfPeriod).replace(u"COUNT(*)"_qs, u"MAX(c.CBTE_ID)"_qs)));
     TFBClientDataSet& issued = *mdr->DataSetByName(u"tbAECEmision"_qs);
     int loans = 0;
     issued.AfterOpen = [&loans](TClientDataSet& rows) { loans = rows.RecordCount(); };
     runReport(*mdr, 12, period);
-    EXPECT_EQ(loans, scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE "
-                            "(d.PRC_ID IN (5, 38, 46, 55) OR COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) = 6) AND "
-                            "c.FEC_EMISION BETWEEN '2023-01-01' AND '2025-12-31'"_qs)
-                         .toInt());
+    EXPECT_EQ(loans, scalar(loansOfPeriod + u" AND c.CBTE_EST_ID <> 9"_qs).toInt());
+    EXPECT_GT(loans, 0);
+    Bag rejected = period;
+    rejected.append({u"CBTE_EST_ID"_qs, 9});
+    runReport(*mdr, 12, rejected);
+    EXPECT_EQ(loans, scalar(loansOfPeriod + u" AND c.CBTE_EST_ID = 9"_qs).toInt());
     EXPECT_GT(loans, 0);
     Bag withBalance = period;
     withBalance.append({u"SALDOS"_qs, 1});
     runReport(*mdr, 45, withBalance);
     EXPECT_GT(loans, 0);
-    EXPECT_EQ(shown, (std::vector<int>{12, 45}));
+    EXPECT_EQ(shown, (std::vector<int>{12, 12, 45}));
     EXPECT_FALSE(issued.Active());
     issued.AfterOpen = nullptr;
 }
