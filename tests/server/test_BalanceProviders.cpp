@@ -51,6 +51,7 @@ protected:
         int ctaId = 0;
         int bzoId = 1;
         int id = 0; // the demo client when 0
+        int process = 0; // the receipt's or the provider payment order's when 0
     };
     // As the balance engine asks, in its order.
     DataPacket balances(const Ask& ask)
@@ -58,7 +59,7 @@ protected:
         const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
         return records(u"prCbteSaldos"_qs,
                        {param(u"BZO_ID"_qs, ask.bzoId), param(u"ID"_qs, ask.id ? ask.id : m_client),
-                        param(u"PRC_ID"_qs, ask.bzoId == 1 ? 3 : 52),
+                        param(u"PRC_ID"_qs, ask.process ? ask.process : ask.bzoId == 1 ? 3 : 52),
                         param(u"FECHA"_qs, ask.fecha), param(u"FEC_FIELD"_qs, ask.fecField),
                         param(u"PERIODO"_qs, ask.periodo), param(u"SIGNO"_qs, u"+"_qs),
                         param(u"CALC_RGO_VTO"_qs, ask.calcRgoVto), param(u"CTA_ID"_qs, ask.ctaId),
@@ -211,6 +212,35 @@ TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefin
     // A process that lists the definitions it imputes keeps to them.
     db().exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (3, 14, 1)"_qs);
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
+}
+
+// A process that lists account types owes only what sits on accounts of
+// those types: the receipt leaves out what the mutual owes the member on his
+// fixed-term account, which the fixed-term payment lists.
+TEST_P(BalanceProvidersTest, AProcessOwesOnlyWhatSitsOnItsAccountTypes)
+{
+    const auto account = [&](int type) {
+        return db().insertReturning(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, "
+                                    "NRO_CTA) VALUES (1, ?, ?, 'Cuenta', 1, '2020-01-01', ?)"_qs,
+                                    {m_client, type, u"T%1"_qs.arg(type)}, u"CTA_ID"_qs)
+            .toInt();
+    };
+    const int fixedTerm = account(303);
+    db().exec(u"UPDATE CBTES SET CTA_ID = ? WHERE CBTE_ID = ?"_qs, {account(301), m_first});
+    db().exec(u"UPDATE CBTES SET CTA_ID = ? WHERE CBTE_ID = ?"_qs, {fixedTerm, m_invoice});
+    db().exec(u"DELETE FROM PRC_CONFIG_IDS WHERE PRC_ID IN (3, 24) AND LIST_KIND IN (11, 14)"_qs);
+    db().exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (3, 11, 301), (3, 11, 302), "
+              "(24, 11, 303)"_qs);
+    const QStringList instalments{m_first, m_second, m_third};
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), instalments);
+    Ask payment;
+    payment.ctaId = fixedTerm;
+    payment.process = 24;
+    EXPECT_EQ(ColumnTexts(balances(payment), u"CBTE_ID"_qs), QStringList{m_invoice});
+    // A root type allows every type under it.
+    db().exec(u"UPDATE PRC_CONFIG_IDS SET ITEM_ID = 3 WHERE PRC_ID = 3 AND ITEM_ID = 301"_qs);
+    db().exec(u"DELETE FROM PRC_CONFIG_IDS WHERE PRC_ID = 3 AND ITEM_ID = 302"_qs);
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), owed());
 }
 
 // A saved aid's balance is what its instalments still owe: the member owes

@@ -47,7 +47,10 @@ const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID 
 // for every entity's. SIGNO "+" (the default) asks for what the entity owes,
 // "-" for its credits: a credit note or a receipt left with a balance must
 // never be paid as a debt. FEC_FIELD 1 and 2 keep the vouchers issued or due
-// by PERIODO. A process that lists voucher definitions (kind 14) allows only those.
+// by PERIODO. A process that lists voucher definitions (kind 14) allows only those,
+// and one that lists account types (kind 11, a type or its root) only the
+// vouchers on accounts of those types: a member's receipt never collects
+// what the mutual owes him on his fixed-term account.
 // A loan whose instalments (its entity's own vouchers of relation class 2)
 // carry its debt is owed through them: listing the loan as well would ask the
 // member for the debt twice. An agreement's provider voucher associated with
@@ -67,6 +70,11 @@ const QString PendingBalance =
     "AND (NOT EXISTS (SELECT 1 FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID AND PD.LIST_KIND = 14) "
     "OR CBTES_SALDOS.CBTEDEF_ID IN (SELECT PD.ITEM_ID FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID "
     "AND PD.LIST_KIND = 14)) "
+    "AND (CBTES_SALDOS.CTA_ID IS NULL "
+    "OR NOT EXISTS (SELECT 1 FROM PRC_CONFIG_IDS PA WHERE PA.PRC_ID = :PRC_ID AND PA.LIST_KIND = 11) "
+    "OR EXISTS (SELECT 1 FROM CUENTAS CA JOIN CTAS_TIPOS TA ON TA.CTA_TIPO_ID = CA.CTA_TIPO_ID "
+    "JOIN PRC_CONFIG_IDS PA ON PA.PRC_ID = :PRC_ID AND PA.LIST_KIND = 11 "
+    "AND PA.ITEM_ID IN (TA.CTA_TIPO_ID, TA.PARENT_ID) WHERE CA.CTA_ID = CBTES_SALDOS.CTA_ID)) "
     // A liquidation's member filter keeps the members it selected.
     "AND (COALESCE(:QTN_FILTER_ID, 0) <= 0 OR CBTES_SALDOS.ID IN (SELECT FC.CLI_ID FROM CBTE_LIQ_FILTRO_CLI FC "
     "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs.arg(SignoMatches(u"ST.SIGNO"),
