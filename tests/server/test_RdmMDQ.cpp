@@ -194,6 +194,30 @@ TEST_P(RdmMDQTest, TheStatementDetailCountsALoanThroughItsInstalments)
     EXPECT_FALSE(ColumnTexts(statement(), u"CBTE_ID"_qs).contains(QString::number(loan)));
 }
 
+// What the mutual owes the member on his fixed-term account is no debt of
+// his: neither the statement nor its detail lists it; his current account's
+// vouchers stay.
+TEST_P(RdmMDQTest, TheStatementLeavesOutTheFixedTermAccount)
+{
+    const auto account = [&](int type) {
+        return db().insertReturning(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, "
+                                    "NRO_CTA) VALUES (1, ?, ?, 'Cuenta', 1, '2020-01-01', ?)"_qs,
+                                    {Client, type, u"PF%1"_qs.arg(type)}, u"CTA_ID"_qs)
+            .toInt();
+    };
+    const int owed = voucher(1, u"2026-03-01"_qs, 100, 100);
+    const int capital = voucher(1, u"2026-03-02"_qs, 100000, 100000);
+    db().exec(u"UPDATE CBTES SET CTA_ID = ? WHERE CBTE_ID = ?"_qs, {account(301), owed});
+    db().exec(u"UPDATE CBTES SET CTA_ID = ? WHERE CBTE_ID = ?"_qs, {account(303), capital});
+    const DataPacket detail = records(u"prCliCtaCteDet"_qs, {{u"CBTEREL_CLASIF_ID"_qs, 2},
+                                                            {u"BZO_ID"_qs, 1},
+                                                            {u"ID"_qs, Client},
+                                                            {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 1, 1)},
+                                                            {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 12, 31)}});
+    for (const DataPacket& rows : {statement(), detail})
+        EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList{QString::number(owed)});
+}
+
 // The statement detail dates the last live payment and counts the reversals.
 TEST_P(RdmMDQTest, TheStatementDetailDatesPaymentsAndCountsReversals)
 {

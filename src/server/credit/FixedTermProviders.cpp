@@ -26,8 +26,6 @@ std::shared_ptr<const ProviderDecl> LineRateTablesProvider()
 
 namespace FixedTermProvidersDetail {
 
-constexpr int FixedTermAccountType = 303;
-
 // Live: neither annulled (0) nor rejected (9).
 const QString Live = u"%1.CBTE_EST_ID NOT IN (0, 9)"_qs;
 

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+// The account type of a member's fixed-term deposits: what sits there the
+// mutual owes him.
+inline constexpr int FixedTermAccountType = 303;
+
 // rdmMDL "prLineaTasasInt": the rate tables a credit line offers (LN_CRED_ID),
 // with the one it takes first marked DEFECTO "S".
 std::shared_ptr<const ProviderDecl> LineRateTablesProvider();

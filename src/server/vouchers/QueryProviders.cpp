@@ -6,6 +6,7 @@
 #include "server/Session.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/UserAdminRules.h"
+#include "server/credit/FixedTermProviders.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ImputationBalances.h"
@@ -117,11 +118,20 @@ const QString EntityVouchersOfPeriod = u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND 
 // Those that raise what the entity owes.
 const QString EntityVouchersInPeriod = EntityVouchersOfPeriod + u" AND CT.SIGNO = 1"_qs;
 
+// What the mutual owes a member on his fixed-term accounts is no debt of
+// his: his current account leaves it to the certificates' own statement.
+QString offFixedTermAccounts()
+{
+    return u"NOT EXISTS (SELECT 1 FROM CUENTAS FA WHERE FA.CTA_ID = C.CTA_ID AND FA.CTA_TIPO_ID = %1)"_qs.arg(
+        FixedTermAccountType);
+}
+
 // The same for a statement that adds up what is owed: a loan owes through
 // its instalments, which it heads; its own row would count the debt twice.
 QString EntityVouchersOwedOnTheirOwn()
 {
-    return EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs);
+    return EntityVouchersInPeriod + u" AND "_qs + CountsAsOwnDebtCondition(u"C"_qs) + u" AND "_qs
+           + offFixedTermAccounts();
 }
 
 // The voucher types that pay others: their amounts show under the vouchers
@@ -137,7 +147,7 @@ QString CurrentAccountVouchers()
     return EntityVouchersOfPeriod
            + u" AND (CT.SIGNO = 1 OR (CD.BZO_ID = %1 AND CT.SIGNO = -1 AND CD.CBTETIPO_ID NOT IN (%2, %3))) AND "_qs.arg(
                QString::number(BusinessObject::Provider), QString::number(ReceiptType), QString::number(PaymentOrderType))
-           + CountsAsOwnDebtCondition(u"C"_qs);
+           + CountsAsOwnDebtCondition(u"C"_qs) + u" AND "_qs + offFixedTermAccounts();
 }
 
 void entityPeriodParams(ProviderBuilder& provider)
