@@ -53,7 +53,6 @@ void TdlgFPEfectivo::FormCreate()
     SetCaption(QStringLiteral("Efectivo"));
     SetDataSet(MDC().tbFPValores);
     SetApplyChanges(false);
-    ExcludeMemosFromKeyControl();
 }
 
 int TdlgFPEfectivo::IntParam(const Variant& Params, int Index, int Default)

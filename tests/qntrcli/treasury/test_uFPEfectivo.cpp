@@ -4,8 +4,10 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
+#include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace FPEfectivoTest {
@@ -88,6 +90,30 @@ TEST_F(FPEfectivoTest, ABoxNumberTypedAndSavedWithF10IsLookedUp)
     });
     EXPECT_TRUE(pickerOpened);
     EXPECT_EQ(valueRows(), QStringList{u"1 %1 %2"_qs.arg(Currency::fromInt(50).toString()).arg(pettyCash)});
+}
+
+// Enter walks the cash dialog as every edit dialog: from the amount through
+// the currency and the note, and on the note, the last field, it accepts.
+TEST_F(FPEfectivoTest, EnterFromTheAmountThroughTheNoteAcceptsTheValue)
+{
+    frame->ImporteCbte = Currency::fromInt(50);
+    frame->OpenData(3);
+    selectType(1);
+    driveModal<TdlgFPEfectivo>([this] { frame->InsertValor(); }, [&](TdlgFPEfectivo& dialog) {
+        dialog.edImporte->setFocus();
+        dialog.edImporte->selectAll();
+        QTest::keyClicks(dialog.edImporte, u"80"_qs);
+        QTest::keyClick(dialog.edImporte, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.cbMoneda->focusProxy() ? dialog.cbMoneda->focusProxy()
+                                                                             : dialog.cbMoneda);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.mmNota);
+        QTest::keyClicks(dialog.mmNota, u"Vuelto"_qs);
+        QTest::keyClick(dialog.mmNota, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(valueRows(), QStringList{u"1 %1 %2"_qs.arg(Currency::fromInt(80).toString()).arg(userBox)});
+    EXPECT_EQ(mdc->tbFPValores->FieldByName(u"NOTA"_qs)->AsString(), u"Vuelto"_qs);
 }
 
 } // namespace FPEfectivoTest
