@@ -3,6 +3,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "vcl/Form.h"
 #include "vcl/InputClock.h"
+#include "vcl/ModalFocusReturn.h"
 #include "vcl/ShortcutDispatcher.h"
 
 #include <QAbstractEventDispatcher>
@@ -81,6 +82,9 @@ TApplication::TApplication(int& argc, char** argv)
     installEventFilter(&TInputClock::Instance());
     m_dispatcher = new TShortcutDispatcher(this);
     installEventFilter(m_dispatcher);
+    // A window manager gives the keyboard back when a modal window closes; on
+    // a display without one, this does.
+    installEventFilter(new TModalFocusReturn(this));
 
     m_idleRetry = new QTimer(this);
     m_idleRetry->setSingleShot(true);

@@ -2,11 +2,13 @@
 #include "WidgetTestSupport.h"
 
 #include "common/Exceptions.h"
+#include "vcl/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QWhatsThis>
@@ -142,4 +144,35 @@ TEST_F(ApplicationTest, AMenuTallerThanTheScreenScrollsInOneColumn)
     const QList<QAction*> entries = menu.actions();
     EXPECT_EQ(menu.actionGeometry(entries.first()).left(), menu.actionGeometry(entries.last()).left());
     menu.close();
+}
+
+// Nothing but the program gives the keyboard back when a modal window closes
+// (no window manager does on a bare display): the window it was opened over
+// is active again, with the focus where the clerk left it, after a message
+// box over a dialog, the dialog, and a message box over the main window.
+TEST_F(ApplicationTest, TheWindowAModalWasOpenedOverGetsTheKeyboardBack)
+{
+    focusChild(first);
+    mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm.get()));
+    auto* edit = static_cast<QLineEdit*>(first->FindComponent(QStringLiteral("edBuscar")));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    const auto answerABox = [] {
+        DriveModal([] { TQtMessageBoxes().Show(u"Listo."_qs, u"Aviso"_qs, TMsgDlgType::mtInformation,
+                                              TMsgDlgButtons::mbOK); },
+                   [](QWidget* window) { return qobject_cast<QMessageBox*>(window) != nullptr; },
+                   [](QWidget* window) { QTest::keyClick(window, Qt::Key_Return); });
+    };
+    TFormPtr<TForm> dialog = CreateUnownedForm<TForm>();
+    DriveModal([&] { dialog->ShowModal(); }, [&](QWidget* window) { return window == dialog.get(); },
+               [&](QWidget*) {
+                   answerABox();
+                   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+                   dialog->SetModalResult(mrCancel);
+               });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm.get()));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    answerABox();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainForm.get()));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
