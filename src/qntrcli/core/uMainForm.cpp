@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -103,8 +104,10 @@ TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientData
     SetCaption(MainCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    // The size it restores to; without a window manager to maximize it, the size it shows at.
-    resize(1024, 720);
+    // Maximized by a window manager, and the size it shows at without one:
+    // the screen's work area either way.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     m_menuActions = CreateComponent<TActionList>(QStringLiteral("MenuActions"), this);

@@ -298,6 +298,14 @@ TEST_F(MainWindow, ToolBarsShowOnlyOnceTheLoginGivesTheirButtonsTheirRows)
     }
 }
 
+// It starts maximized: where no window manager maximizes it, it still
+// shows over the screen's whole work area.
+TEST_F(MainWindow, ItFillsTheScreensWorkAreaWithNothingToMaximizeIt)
+{
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->normalGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+}
+
 TEST_F(MainWindow, ItsWindowsCarryTheProgramsIcon)
 {
     logIn(Admin, AdminPassword);
