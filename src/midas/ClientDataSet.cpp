@@ -181,6 +181,7 @@ TField* TClientDataSet::AddField(const QString& name, TFieldType type, int size,
         RaiseDataSetError(QStringLiteral("El campo '%1' ya existe").arg(name));
     // Fields made from an earlier packet give way to the declared ones.
     std::erase_if(m_fields, [](const std::unique_ptr<TField>& f) { return !f->m_persistent; });
+    ++m_fieldsLayout;
     std::unique_ptr<TField> field = type == ftDataSet ? std::make_unique<TDataSetField>(this, name, kind)
                                                       : std::make_unique<TField>(this, name, type, size, kind);
     field->m_persistent = true;
@@ -207,6 +208,7 @@ void TClientDataSet::createDefaultFields(const FieldDescs& descs)
     if (ClientDataSetUnit::sameFieldLayout(m_fields, descs))
         return; // keeps the fields callers hold while the layout is the same
     m_fields.clear();
+    ++m_fieldsLayout;
     for (const FieldDesc& desc : descs) {
         const TFieldKind kind = desc.has(ffInternalCalc) ? fkInternalCalc : fkData;
         std::unique_ptr<TField> field = desc.type == ftDataSet
@@ -225,23 +227,33 @@ void TClientDataSet::bindFields()
     if (!declared)
         createDefaultFields(store.fields());
 
-    FieldDescs missingCalcColumns;
-    for (const auto& field : m_fields) {
-        if (field->FieldKind() == fkInternalCalc && store.indexOf(field->FieldName()) < 0)
-            missingCalcColumns.append(field->toFieldDesc());
+    const bool boundBefore = !store.fields().isEmpty() && store.fields().isSharedWith(m_boundColumns.storeFields)
+                             && m_boundColumns.fieldsLayout == m_fieldsLayout;
+    if (!boundBefore) {
+        FieldDescs missingCalcColumns;
+        for (const auto& field : m_fields) {
+            if (field->FieldKind() == fkInternalCalc && store.indexOf(field->FieldName()) < 0)
+                missingCalcColumns.append(field->toFieldDesc());
+        }
+        if (!missingCalcColumns.isEmpty())
+            m_data->addColumns(m_level, missingCalcColumns);
     }
-    if (!missingCalcColumns.isEmpty())
-        m_data->addColumns(m_level, missingCalcColumns);
 
     int calcSlot = 0;
     m_hasInternalCalc = false;
-    for (const auto& field : m_fields) {
+    std::vector<int> columns;
+    columns.reserve(m_fields.size());
+    for (size_t index = 0; index < m_fields.size(); ++index) {
+        TField* const field = m_fields[index].get();
         field->m_column = -1;
         field->m_calcSlot = -1;
+        columns.push_back(-1);
         switch (field->FieldKind()) {
         case fkData:
         case fkInternalCalc: {
-            const int column = recordStore().indexOf(field->FieldName());
+            const int column =
+                boundBefore ? m_boundColumns.columns[index] : recordStore().indexOf(field->FieldName());
+            columns.back() = column;
             if (column < 0)
                 RaiseFieldNotFound(field->FieldName());
             const FieldDesc& desc = recordStore().field(column);
@@ -278,6 +290,7 @@ void TClientDataSet::bindFields()
     }
     m_calcFieldCount = calcSlot;
     m_calcValues.assign(size_t(m_calcFieldCount), Variant::null());
+    m_boundColumns = {recordStore().fields(), m_fieldsLayout, std::move(columns)};
 }
 
 bool TClientDataSet::ProviderReadOnly() const

@@ -100,6 +100,9 @@ public:
     // opens the dataset on a copy (the change log starts empty). A nested
     // dataset's rows travel with its master's.
     Variant Data() const;
+    // Data, but Null for an open dataset without rows too: for receivers
+    // that take both alike, so an empty field list does not travel.
+    Variant DataWithRows() const;
     void SetData(const Variant& data);
     DataPacket DataPacketSnapshot() const;
     void LoadFromPacket(DataPacket packet);
@@ -412,6 +415,19 @@ private:
     int m_level = 0;
     TDataSetState m_state = dsInactive;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // Bumped whenever m_fields gains, loses or replaces a field.
+    quint64 m_fieldsLayout = 0;
+    // Where the fields were last bound, and the field list of the store they
+    // were found in: a store sharing that very list (a kept packet loaded
+    // again, a clone) has them in the same places, so they are not looked up
+    // by name again.
+    struct BoundColumns
+    {
+        FieldDescs storeFields;
+        quint64 fieldsLayout = 0;
+        std::vector<int> columns; // per field, its column or -1
+    };
+    BoundColumns m_boundColumns;
     TFieldDefs m_fieldDefs;
     int m_calcFieldCount = 0;
     bool m_hasInternalCalc = false;

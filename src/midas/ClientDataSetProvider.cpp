@@ -145,6 +145,14 @@ Variant TClientDataSet::Data() const
     return Active() ? Variant(encodePacket(DataPacketSnapshot())) : Variant::null();
 }
 
+Variant TClientDataSet::DataWithRows() const
+{
+    // Rows the filter hides still travel; a nested dataset's Data refuses as ever.
+    if (Active() && m_level == 0 && !m_data->hasLiveRows(0))
+        return Variant::null();
+    return Data();
+}
+
 void TClientDataSet::SetData(const Variant& data)
 {
     if (data.isEmptyOrNull()) {

@@ -211,6 +211,15 @@ DataPacket DataStore::snapshot() const
     return packet;
 }
 
+bool DataStore::hasLiveRows(int level) const
+{
+    const int rows = store(level).rowCount();
+    for (RowId row = 0; row < RowId(rows); ++row)
+        if (isLive(level, row))
+            return true;
+    return false;
+}
+
 int DataStore::logChange(int index, RowId row, ChangeKind kind, RowId previousVersion, bool cascaded)
 {
     Level& level = m_levels[size_t(index)];

@@ -120,6 +120,8 @@ public:
     DataStore emptyCopy() const;
     // The live rows as a packet (the Data property), nested levels included.
     DataPacket snapshot() const;
+    // Whether the level holds a live row under any parent.
+    bool hasLiveRows(int level) const;
 
     // Logged changes. The scratch row becomes the new row, placed before
     // `before` among its parent's rows (NoRow appends).

@@ -229,6 +229,43 @@ TEST(ClientDataSet, InternalCalcFieldsAreStoredWhenFetchedAndWhenPosted)
     EXPECT_EQ(ds.RecordCount(), 1);
 }
 
+TEST(ClientDataSet, AKeptPacketLoadedAgainBindsTheFieldsDeclaredSince)
+{
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}}));
+    const DataPacket kept = ds.DataPacketSnapshot();
+    ds.Close();
+    ds.LoadFromPacket(kept);
+    EXPECT_EQ(ColumnValues(ds, "NOMBRE"), "Ana,Beto");
+    ds.Close();
+    // The declared fields sit where other columns were found before.
+    ds.AddField("DOBLE", ftCurrency, 0, fkCalculated);
+    ds.AddField("IMPORTE", ftCurrency);
+    ds.AddField("ID", ftInteger);
+    ds.LoadFromPacket(kept);
+    EXPECT_EQ(ColumnValues(ds, "ID"), "1,2");
+    EXPECT_EQ(ds.FieldByName("IMPORTE")->AsCurrency(), Currency::fromInt(1));
+}
+
+TEST(ClientDataSet, DataWithRowsIsNullOnlyWithoutRows)
+{
+    TClientDataSet ds;
+    EXPECT_TRUE(ds.DataWithRows().isNull());
+    ds.LoadFromPacket(SimplePacket({}));
+    EXPECT_TRUE(ds.DataWithRows().isNull());
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(1);
+    EXPECT_TRUE(ds.DataWithRows().isNull()) << "a row not posted yet is not data";
+    ds.Post();
+    ds.SetFilter("ID = 2");
+    ds.SetFiltered(true);
+    ASSERT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.DataWithRows().toBytes(), ds.Data().toBytes()) << "rows the filter hides travel";
+    ds.SetFiltered(false);
+    ds.Delete();
+    EXPECT_TRUE(ds.DataWithRows().isNull());
+}
+
 TEST(ClientDataSet, CreateDataSetFromFieldDefsAndTypedAccessors)
 {
     TClientDataSet ds;

@@ -3,36 +3,38 @@
 #include "midas/ClientDataSet.h"
 
 // The server reads the companions of a save by their position in the
-// envelope, so every position is sent: a closed companion sends Null.
+// envelope, so every position is sent: a closed companion, or one without
+// rows, sends Null.
 
 Variant TMDC::CbteEnvelope()
 {
     BuildCbteVenc(*tbCbte);
     return Variant::arrayOf({
-        tbCbteDatos->Data(),
-        Variant::arrayOf({tbFPValores->Data(), Variant()}),
-        Variant::arrayOf({tbCbteAux->Data(), Variant()}),
-        tbCbteGtias->Data(),
-        tbCbteLiquidacion->Data(),
-        tbCbte_Imput->Data(),
-        tbCbteVenc->Data(),
-        tbCbteRever->Data(),
-        tbCbteLeg->Data(),
-        tbRecImputDtoRgo->Data(),
-        tbCbteDtoRgo->Data(),
+        tbCbteDatos->DataWithRows(),
+        Variant::arrayOf({tbFPValores->DataWithRows(), Variant()}),
+        Variant::arrayOf({tbCbteAux->DataWithRows(), Variant()}),
+        tbCbteGtias->DataWithRows(),
+        tbCbteLiquidacion->DataWithRows(),
+        tbCbte_Imput->DataWithRows(),
+        tbCbteVenc->DataWithRows(),
+        tbCbteRever->DataWithRows(),
+        tbCbteLeg->DataWithRows(),
+        tbRecImputDtoRgo->DataWithRows(),
+        tbCbteDtoRgo->DataWithRows(),
         tbCbte->ExtraData(),
     });
 }
 
 Variant TMDC::ReciboEnvelope()
 {
-    return Variant::arrayOf({tbCbteDatos->Data(), tbFPValores->Data(), tbRecImputDtoRgo->Data(), tbCbteRet->Data(),
-                             tbCbteCancelVenc->Data()});
+    return Variant::arrayOf({tbCbteDatos->DataWithRows(), tbFPValores->DataWithRows(),
+                             tbRecImputDtoRgo->DataWithRows(), tbCbteRet->DataWithRows(),
+                             tbCbteCancelVenc->DataWithRows()});
 }
 
 Variant TMDC::CbteCajaEnvelope()
 {
-    return Variant::arrayOf({tbCbteDatos->Data(), tbFPValores->Data(), tbCbteCaja->ExtraData()});
+    return Variant::arrayOf({tbCbteDatos->DataWithRows(), tbFPValores->DataWithRows(), tbCbteCaja->ExtraData()});
 }
 
 void TMDC::wireEnvelopes()
@@ -48,7 +50,7 @@ void TMDC::SaveRecibo()
 {
     CopySaldosToRecImput();
     FillRecPieTotal();
-    Variant ownerData = Variant::arrayOf({tbCbteDatos->Data(), tbFPValores->Data()});
+    Variant ownerData = Variant::arrayOf({tbCbteDatos->DataWithRows(), tbFPValores->DataWithRows()});
     ApplyUpdatesMulti({tbRecibo}, ownerData);
 }
 

@@ -525,6 +525,9 @@ TEST_F(MDCBalances, ASavedReceiptSendsItsCounterpartyAndValuesBesideItsRows)
     setField(mdc->tbRecibo, "IMPORTE", Currency::fromInt(70));
     mdc->tbRecibo->Post();
     createEmpty(mdc->tbCbteDatos);
+    mdc->tbCbteDatos->Append();
+    setField(mdc->tbCbteDatos, "RZ_SOC", u"Ana"_qs);
+    mdc->tbCbteDatos->Post();
     mdc->SaveRecibo();
     ASSERT_EQ(sent.count(), 2);
     EXPECT_EQ(sent[0], mdc->tbCbteDatos->Data());
@@ -805,21 +808,25 @@ TEST_F(MDCFixture, AVoucherEnvelopeSendsEveryPositionEvenWithoutCompanions)
     mdc->tbCbte->BeforeApplyUpdates(*mdc->tbCbte, ownerData);
     ASSERT_TRUE(ownerData.isArray());
     ASSERT_EQ(ownerData.count(), 12);
-    for (int position : {0, 3, 4, 5, 7, 8, 9, 10})
-        EXPECT_TRUE(ownerData[position].isEmptyOrNull()) << position;
+    ASSERT_TRUE(mdc->tbCbteVenc->Active()) << "the due dates open with the voucher";
+    // Open or closed, a companion without rows sends no field list.
+    for (int position : {0, 3, 4, 5, 6, 7, 8, 9, 10})
+        EXPECT_TRUE(ownerData[position].isNull()) << position;
     for (int position : {1, 2}) {
         ASSERT_EQ(ownerData[position].count(), 2) << position;
         EXPECT_TRUE(ownerData[position][0].isNull()) << position;
         EXPECT_TRUE(ownerData[position][1].isUnassigned()) << position;
     }
-    EXPECT_FALSE(ownerData[6].isEmptyOrNull()) << "the due dates open with the voucher";
     EXPECT_EQ(ownerData[11], Variant(u"extra"_qs));
 
     createEmpty(mdc->tbCbteDatos);
     createEmpty(mdc->tbCbteGtias);
+    mdc->tbCbteDatos->Append();
+    setField(mdc->tbCbteDatos, "RZ_SOC", u"Ana"_qs);
+    mdc->tbCbteDatos->Post();
     mdc->tbCbte->BeforeApplyUpdates(*mdc->tbCbte, ownerData);
     EXPECT_EQ(ownerData[0], mdc->tbCbteDatos->Data());
-    EXPECT_EQ(ownerData[3], mdc->tbCbteGtias->Data());
+    EXPECT_TRUE(ownerData[3].isNull());
 
     mdc->tbRecibo->BeforeApplyUpdates(*mdc->tbRecibo, ownerData);
     ASSERT_EQ(ownerData.count(), 5);
