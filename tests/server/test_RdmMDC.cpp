@@ -912,6 +912,30 @@ TEST_P(RdmMDCTest, ACreditNoteImputesNoMoreThanItsConcepts)
     }
 }
 
+// A client's financial note of nothing is refused whole: no voucher is
+// stored and its book keeps the number for the next one.
+TEST_P(RdmMDCTest, AFinancialNoteOfNothingIsRefusedAndTakesNoNumber)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    for (const int process : {11, 72}) {
+        SCOPED_TRACE(process);
+        const int definition =
+            db().scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = ? AND BZO_ID = 1"_qs, {process}).toInt();
+        const int book = db().scalar(u"SELECT MIN(TAL_ID) FROM PC_USR_TAL WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt();
+        ASSERT_GT(book, 0);
+        const QVariant next = db().scalar(u"SELECT NRO_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book});
+        const int vouchers = count(u"CBTES"_qs);
+        const ApplyResult outcome = apply(voucherDelta(definition, book, issued, {Currency()}), Variant(emptyEnvelope()));
+        EXPECT_EQ(firstError(outcome), u"El importe del comprobante debe ser mayor que 0."_qs);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+        EXPECT_EQ(db().scalar(u"SELECT NRO_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book}), next);
+        // The same note charging something is saved.
+        const ApplyResult charged =
+            apply(voucherDelta(definition, book, issued, {money(u"605")}), Variant(emptyEnvelope()));
+        EXPECT_TRUE(charged.errors.isEmpty()) << firstError(charged).toStdString();
+    }
+}
+
 // A process-log row saved with the voucher names it by its temporary key
 // and is stored under the voucher's own.
 TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)

@@ -2,7 +2,9 @@
 
 #include "midas/DataLink.h"
 #include "midas/Field.h"
+#include "midas/FBSnap.h"
 #include "qntrcli/core/uArticleFrameServices.h"
+#include "qntrcli/vouchers/uCbteDetCptos.h"
 
 TdlgCliCbteDetCptos::TdlgCliCbteDetCptos(QWidget* owner)
     : TdlgCustomCbteDet(owner)
@@ -25,4 +27,12 @@ void TdlgCliCbteDetCptos::InitForm()
             field->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
     LstPrID = -1;
     TdlgCustomCbteDet::InitForm();
+}
+
+void TdlgCliCbteDetCptos::PostData()
+{
+    // Without a concept the base's refusal says so first.
+    if (frmArticulo().ArtID() > 0)
+        CheckCptoImporte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
+    TdlgCustomCbteDet::PostData();
 }

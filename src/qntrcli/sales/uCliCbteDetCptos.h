@@ -15,5 +15,6 @@ public:
 protected:
     void FormCreate() override;
     void InitForm() override;
+    void PostData() override;
     void PriceLine(Currency PorcDtoRgo, Currency ImpDtoRgo) override { CalcDetalleCpto(PorcDtoRgo, ImpDtoRgo); }
 };

@@ -30,6 +30,12 @@ Currency CptoImporte(Currency Cant, Currency Precio)
     return MultiplyRounded(Cant, Precio, 2);
 }
 
+void CheckCptoImporte(Currency Importe, const QString& Msg)
+{
+    if (Importe <= Currency())
+        RaiseCliError(Msg);
+}
+
 TdlgCbteDetCptos::TdlgCbteDetCptos(QWidget* owner)
     : TDataBaseDialog(owner)
     , dsDetalle(CreateComponent<TDataSource>(QStringLiteral("dsDetalle"), this))
@@ -173,8 +179,8 @@ void TdlgCbteDetCptos::PostData()
         RaiseCliError(MsgSinConcepto);
     if (std::trunc(field(row, "CANT")->AsFloat()) < 1)
         RaiseCliError(MsgCantidad);
-    if (RefusePrecio && field(row, "PR_NETO")->AsCurrency() <= Currency())
-        RaiseCliError(MsgImporte);
+    if (RefusePrecio)
+        CheckCptoImporte(field(row, "PR_NETO")->AsCurrency(), MsgImporte);
     if (!CbteDetCptosUnit::isEditing(row))
         row.Edit();
     field(row, "ART_ID")->SetAsInteger(frame.ArtID());
@@ -187,8 +193,8 @@ void TdlgCbteDetCptos::PostData()
     if (CalcImporte)
         field(row, "IMPORTE")
             ->SetAsCurrency(CptoImporte(field(row, "CANT")->AsCurrency(), field(row, "PR_FINAL")->AsCurrency()));
-    if (!RefusePrecio && field(row, "IMPORTE")->AsCurrency() <= Currency())
-        RaiseCliError(MsgImporte);
+    if (!RefusePrecio)
+        CheckCptoImporte(field(row, "IMPORTE")->AsCurrency(), MsgImporte);
     if (SinDtoRgo) {
         field(row, "PORC_DTO_RGO")->SetAsCurrency(Currency());
         field(row, "IMP_DTO_RGO")->SetAsCurrency(Currency());

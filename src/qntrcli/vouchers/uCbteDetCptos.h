@@ -19,6 +19,11 @@ class TFBClientDataSet;
 // Quantity x unit price rounded half away from zero to 2 decimals, exactly.
 Currency CptoImporte(Currency Cant, Currency Precio);
 
+inline const QString MsgCptoSinImporte = QStringLiteral("El importe debe ser mayor que 0");
+// A concept line must charge something: a voucher of nothing would still
+// spend a number of its book. Raises Msg otherwise.
+void CheckCptoImporte(Currency Importe, const QString& Msg = MsgCptoSinImporte);
+
 // "Conceptos": a concept line of a financial or value voucher, a concept
 // article with a quantity and a unit price or an amount, no taxes, posted
 // into the current row of the voucher's line dataset that the caller binds.
@@ -70,7 +75,7 @@ protected:
     // The refusals' texts, as each voucher's line words them.
     QString MsgSinConcepto = QStringLiteral("Debe seleccionar un concepto");
     QString MsgCantidad = QStringLiteral("La cantidad debe ser mayor o igual que 0");
-    QString MsgImporte = QStringLiteral("El importe debe ser mayor que 0");
+    QString MsgImporte = MsgCptoSinImporte;
     // The unit price, not the amount, must be above 0.
     bool RefusePrecio = false;
 

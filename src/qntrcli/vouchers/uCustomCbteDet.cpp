@@ -18,6 +18,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QVBoxLayout>
@@ -368,6 +369,40 @@ void TdlgCustomCbteDet::WatchBoxExits()
         box->installEventFilter(this);
 }
 
+void TdlgCustomCbteDet::leaveBox(QObject* Box)
+{
+    const bool discountBox = Box == edPorcDtoRgo || Box == edImpDtoRgo;
+    const auto exit = [this, Box]() -> void (TdlgCustomCbteDet::*)() {
+        if (Box == edCant)
+            return &TdlgCustomCbteDet::edCantExit;
+        if (Box == edPrNeto)
+            return &TdlgCustomCbteDet::edPrNetoExit;
+        if (Box == edPrFinal)
+            return &TdlgCustomCbteDet::edPrFinalExit;
+        if (Box == edPorcDtoRgo)
+            return &TdlgCustomCbteDet::edPorcDtoRgoExit;
+        if (Box == edImpDtoRgo)
+            return &TdlgCustomCbteDet::edImpDtoRgoExit;
+        return nullptr;
+    }();
+    if (!exit || !LineEditing())
+        return;
+    auto* binding = static_cast<TTextEdit*>(Box)->DataBinding();
+    binding->UpdateRecord();
+    // Only a discount typed here reprices: Enter passes through both boxes,
+    // and pricing with the one left untouched would drop the other.
+    if (!discountBox || binding->Field()->AsCurrency() != m_enteredDiscount)
+        (this->*exit)();
+}
+
+void TdlgCustomCbteDet::BeforeSave()
+{
+    // OK pressed in a box leaves it: what was typed there is priced before
+    // the line is posted, not after.
+    if (m_watchBoxExits)
+        leaveBox(QApplication::focusWidget());
+}
+
 bool TdlgCustomCbteDet::eventFilter(QObject* watched, QEvent* event)
 {
     const bool discountBox = watched == edPorcDtoRgo || watched == edImpDtoRgo;
@@ -377,28 +412,7 @@ bool TdlgCustomCbteDet::eventFilter(QObject* watched, QEvent* event)
         try {
             // The rules read what was typed: the box writes it on losing the
             // focus, after this filter.
-            const auto exit = [this, watched]() -> void (TdlgCustomCbteDet::*)() {
-                if (watched == edCant)
-                    return &TdlgCustomCbteDet::edCantExit;
-                if (watched == edPrNeto)
-                    return &TdlgCustomCbteDet::edPrNetoExit;
-                if (watched == edPrFinal)
-                    return &TdlgCustomCbteDet::edPrFinalExit;
-                if (watched == edPorcDtoRgo)
-                    return &TdlgCustomCbteDet::edPorcDtoRgoExit;
-                if (watched == edImpDtoRgo)
-                    return &TdlgCustomCbteDet::edImpDtoRgoExit;
-                return nullptr;
-            }();
-            if (exit && LineEditing()) {
-                auto* binding = static_cast<TTextEdit*>(watched)->DataBinding();
-                binding->UpdateRecord();
-                // Only a discount typed here reprices: Enter passes through
-                // both boxes, and pricing with the one left untouched would
-                // drop the other.
-                if (!discountBox || binding->Field()->AsCurrency() != m_enteredDiscount)
-                    (this->*exit)();
-            }
+            leaveBox(watched);
         } catch (...) {
             HandleException(std::current_exception());
         }

@@ -121,6 +121,7 @@ protected:
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
+    void BeforeSave() override;
     void PostData() override;
     // Descendants add their conditions before the article's taxes open.
     virtual void tbArtImptoBeforeOpen() {}
@@ -152,6 +153,8 @@ protected:
 
 private:
     void prepareLinePricing();
+    // The exit rule of a watched box the focus leaves.
+    void leaveBox(QObject* Box);
 
     std::unique_ptr<IArticleFrame> m_frmArticulo;
     QWidget* m_detailArea = nullptr;

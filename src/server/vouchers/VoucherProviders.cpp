@@ -14,6 +14,7 @@
 #include "server/credit/PaymentRelationStates.h"
 #include "server/treasury/TreasuryVoucherAmounts.h"
 #include "server/treasury/CashVoucherSave.h"
+#include "server/vouchers/FinancialNoteAmount.h"
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/GeneratedVoucherOnce.h"
 #include "server/vouchers/VoucherReturns.h"
@@ -258,6 +259,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
             if (kind == SavedKind::Voucher) {
                 CheckImputedWithinAmount(companions.database, cbteId);
                 CheckVoucherTotals(companions.database, cbteId);
+                CheckFinancialNoteAmount(companions.database, cbteId);
                 CheckTreasuryVoucherAmounts(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
                 CheckTransferredStock(companions.database, cbteId);

@@ -137,6 +137,24 @@ TEST_F(ClientConceptLine, ARefusedLineStaysOpenWithWhatWasTyped)
     EXPECT_EQ(modal, mrCancel);
 }
 
+// A concept of nothing would issue a note of nothing under a number of its
+// book: refused, the line stays open with its concept and is taken once priced.
+TEST_F(ClientConceptLine, AConceptOfNothingIsRefusedAndTheLineKept)
+{
+    insert([&](TdlgCliCbteDetCptos& shown) {
+        shown.frmArticulo().SetArtID(GastosAdm);
+        type(shown.edPrNeto, "0");
+        EXPECT_EQ(pressOk(shown), u"El importe debe ser mayor que 0"_qs);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_TRUE(mdc->tbCbteDet->IsEditing());
+        EXPECT_EQ(shown.frmArticulo().ArtID(), GastosAdm);
+        type(shown.edPrNeto, "500", false);
+        QTest::keyClick(shown.edPrNeto, Qt::Key_F10);
+    });
+    EXPECT_EQ(modal, mrOk);
+    EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("605"));
+}
+
 TEST_F(ClientConceptLine, NothingIsRepricedWhileTheLineIsNotBeingEdited)
 {
     addLine(GastosAdm, 0, "5");
