@@ -16,7 +16,7 @@ namespace LoanAidDemoDetail {
 constexpr int AidDefinition = 33;
 constexpr int InstalmentDefinition = 34;
 constexpr int RequestDefinition = 110;
-constexpr int RequestType = 30;
+constexpr int RequestType = LoanRequestVoucherType;
 constexpr int RequestLine = 2;
 constexpr int PendingApproval = 7;
 

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/credit/DemoBookPrints.h"
+#include "server/credit/LoanVoucherProviders.h"
 #include "server/reports/ReportDemoTemplates.h"
 #include "server/treasury/TreasuryDemoRows.h"
 
@@ -15,6 +16,7 @@ namespace LoanRequestBookDemoDetail {
 constexpr int RequestDefinition = 110;
 constexpr int RequestReport = 116;
 constexpr int RequestPointOfSale = 147;
+constexpr int ShippedRequestType = 30;
 
 int count(Database& database, const QString& sql, const QVariantList& binds)
 {
@@ -84,10 +86,34 @@ void numberShippedRequests(Database& database)
                   {book, RequestDefinition});
 }
 
+// Requests were shipped as a type of their own, 30, that no viewer knows:
+// they take the loan request's type, with their book, letter and vouchers,
+// where the shipped definition still has it and nothing else took 36.
+void requestsTakeTheRequestType(Database& database)
+{
+    if (count(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND CBTETIPO_ID = ? AND PRC_ID = ?"_qs,
+              {RequestDefinition, ShippedRequestType, LoanRequestProcess})
+            == 0
+        || count(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTETIPO_ID = ? AND CBTEDEF_ID <> ?"_qs,
+                 {ShippedRequestType, RequestDefinition})
+            > 0
+        || count(database, u"SELECT COUNT(*) FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?"_qs, {LoanRequestVoucherType})
+            > 0)
+        return;
+    database.exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) SELECT ?, CBTE_TIPO, SIGNO FROM CBTE_TIPOS "
+                  "WHERE CBTETIPO_ID = ?"_qs,
+                  {LoanRequestVoucherType, ShippedRequestType});
+    for (const QString& table :
+         {u"CBTE_TIPOS_LETRAS"_qs, u"TALONARIOS"_qs, u"CBTES"_qs, u"CBTE_DEF"_qs, u"CBTE_CTRLFEC"_qs})
+        database.exec(u"UPDATE %1 SET CBTETIPO_ID = ? WHERE CBTETIPO_ID = ?"_qs.arg(table),
+                      {LoanRequestVoucherType, ShippedRequestType});
+}
+
 } // namespace LoanRequestBookDemoDetail
 
 void AddLoanRequestBookDemoMigrations(Migrations& migrations)
 {
     migrations.add(u"loan_request_book_demo"_qs, {MigrationStep(1, {}, LoanRequestBookDemoDetail::insertDemo),
-                                                  MigrationStep(2, {}, LoanRequestBookDemoDetail::numberShippedRequests)});
+                                                  MigrationStep(2, {}, LoanRequestBookDemoDetail::numberShippedRequests),
+                                                  MigrationStep(3, {}, LoanRequestBookDemoDetail::requestsTakeTheRequestType)});
 }

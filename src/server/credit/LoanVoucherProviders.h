@@ -22,4 +22,6 @@ std::shared_ptr<const ProviderDecl> LoanRequestTrayProvider();
 
 // The process of a loan request and of the economic aid that approves it.
 inline constexpr int LoanRequestProcess = 147;
+// The type the request viewer opens.
+inline constexpr int LoanRequestVoucherType = 36;
 inline constexpr int EconomicAidProcess = 5;

@@ -225,6 +225,14 @@ TEST_F(CliCreditViewsTest, ALoanRequestAveragesItsInstalments)
     });
 }
 
+// The demo's own requests open in the request viewer, with their schedule.
+TEST_F(CliCreditViewsTest, TheDemosLoanRequestsOpenInTheRequestViewer)
+{
+    const int request = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 110"_qs).toInt();
+    ASSERT_GT(request, 0);
+    EXPECT_EQ(view(request), u"TdlgCliSolicPrestamoView"_qs);
+}
+
 // A request's instalment reads its capital with the financed concepts' share,
 // as its plan and print do, so its parts add up to its total.
 TEST_F(CliCreditViewsTest, ALoanRequestsInstalmentsAddUpToTheirTotals)

@@ -70,6 +70,37 @@ TEST_P(LoanRequestBookDemoTest, EveryComputerNumbersAndPrintsRequestsFromTheirBo
     EXPECT_EQ(unprinted(), 1);
 }
 
+// Requests are of the type the request viewer opens; a database made before
+// moves its shipped type 30 there with the book and the requests, unless a
+// definition of the clerks' own also uses 30.
+TEST_P(LoanRequestBookDemoTest, RequestsAreOfTheTypeTheirViewerOpens)
+{
+    const QString requestsOf36 = u"SELECT COUNT(*) FROM CBTES c JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+                                 "AND t.CBTETIPO_ID = 36 WHERE c.CBTEDEF_ID = 110 AND c.CBTETIPO_ID = 36"_qs;
+    ASSERT_EQ(count(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = 110"_qs), 36);
+    const int requests = count(requestsOf36);
+    ASSERT_GT(requests, 0);
+
+    for (const bool clerksOwn : {false, true}) {
+        SCOPED_TRACE(clerksOwn ? "a definition of the clerks' own uses 30" : "as shipped");
+        db().exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (30, 'Solicitud', 0)"_qs);
+        for (const char16_t* table : {u"CBTE_TIPOS_LETRAS", u"TALONARIOS", u"CBTES", u"CBTE_DEF"})
+            db().exec(u"UPDATE %1 SET CBTETIPO_ID = 30 WHERE CBTETIPO_ID = 36"_qs.arg(QString::fromUtf16(table)));
+        db().exec(u"DELETE FROM CBTE_TIPOS WHERE CBTETIPO_ID = 36"_qs);
+        if (clerksOwn)
+            db().exec(u"UPDATE CBTE_DEF SET CBTETIPO_ID = 30 WHERE CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) "
+                      "FROM CBTE_DEF WHERE CBTEDEF_ID <> 110)"_qs);
+        db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'loan_request_book_demo'"_qs);
+        AppServerTestSupport::MigrateCore(db());
+
+        EXPECT_EQ(count(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = 110"_qs), clerksOwn ? 30 : 36);
+        EXPECT_EQ(count(requestsOf36), clerksOwn ? 0 : requests);
+        if (clerksOwn)
+            break;
+        db().exec(u"DELETE FROM CBTE_TIPOS WHERE CBTETIPO_ID = 30"_qs);
+    }
+}
+
 // The demo's requests name their book and its point of sale; in a database
 // made before, those still as shipped take them, and one a clerk numbered
 // by hand keeps its number.
