@@ -123,6 +123,85 @@ void assignNonTaxedAccount(Database& database)
         AssignDemoAccount(database, DemoAccounting::TaxesKind, tax.toLongLong(), DemoAccounting::VatAccount);
 }
 
+constexpr int Clients = 1;
+constexpr int DebitNoteProcess = 11;
+// The demo's reports of the invoices of letters A and B.
+constexpr int InvoiceAReport = 58;
+constexpr int InvoiceBReport = 59;
+
+// The client definition of a process; 0 when there is none.
+int clientDefinition(Database& database, int process)
+{
+    return database.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = ? AND BZO_ID = ?"_qs,
+                           {process, Clients})
+        .toInt();
+}
+
+// The debit note's definition left the property out although it has books,
+// so its vouchers were saved with no book and no number.
+void numberDebitNotesFromTheirBooks(Database& database, int definition)
+{
+    database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT p.BZO_ID, p.BZOPROP_ID, ?, 'S' "
+                  "FROM BZO_PROPS p WHERE p.BZO_ID = ? AND p.PROP_NAME = 'USA_TALONARIO' AND NOT EXISTS "
+                  "(SELECT 1 FROM BZO_PROP_DEF d WHERE d.BZO_ID = p.BZO_ID AND d.BZOPROP_ID = p.BZOPROP_ID AND d.ID = ?) "
+                  "AND EXISTS (SELECT 1 FROM TALONARIO_CBTEDEF b WHERE b.CBTEDEF_ID = ?)"_qs,
+                  {definition, BzoCbteDef, definition, definition});
+}
+
+// A note of a definition that has books of letter A only gets one of letter
+// B beside it, at the same point of sale, for the members it is issued to
+// with B: assigned wherever its A book is, printing the invoice B's report
+// with the A book's options. A definition given a B book already is left as
+// it is.
+void addBookOfLetterB(Database& database, int definition, const QString& name)
+{
+    const QString ofLetter = u"SELECT MIN(t.TAL_ID) FROM TALONARIOS t JOIN TALONARIO_CBTEDEF b ON b.TAL_ID = t.TAL_ID "
+                             "WHERE b.CBTEDEF_ID = ? AND t.LETRA_CBTE = ?"_qs;
+    if (!database.scalar(ofLetter, {definition, u"B"_qs}).isNull())
+        return;
+    const QVariant bookA = database.scalar(ofLetter, {definition, u"A"_qs});
+    if (bookA.isNull())
+        return;
+    const int pointOfSale = database.scalar(u"SELECT PTO_VTA FROM TALONARIOS WHERE TAL_ID = ?"_qs, {bookA}).toInt();
+    // One series per point of sale, type and letter: a book that numbers it
+    // already serves this note too.
+    QVariant bookB = database.scalar(
+        u"SELECT MIN(b.TAL_ID) FROM TALONARIOS a JOIN TALONARIOS b ON b.PTO_VTA = a.PTO_VTA "
+        "AND b.CBTETIPO_ID = a.CBTETIPO_ID AND b.LETRA_CBTE = 'B' AND b.FEC_BAJA IS NULL WHERE a.TAL_ID = ?"_qs,
+        {bookA});
+    if (bookB.isNull())
+        bookB = database.insertReturning(
+            u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+            "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) SELECT ?, PTO_VTA, 'B', CBTETIPO_ID, NRO_AUTOMATICO, 1, "
+            "RESET_NRO_BY, CANT_DEC, MET_CALC_ID FROM TALONARIOS WHERE TAL_ID = ?"_qs,
+            {name.arg(pointOfSale), bookA}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {bookB, definition});
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT a.PC_ID, a.USR_ID, ?, "
+                  "a.CBTEDEF_ID, a.DEFECTO FROM PC_USR_TAL a WHERE a.TAL_ID = ? AND a.CBTEDEF_ID = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM PC_USR_TAL x WHERE x.PC_ID = a.PC_ID AND x.USR_ID = a.USR_ID "
+                  "AND x.CBTEDEF_ID = a.CBTEDEF_ID AND x.TAL_ID = ?)"_qs,
+                  {bookB, bookA, definition, bookB});
+    database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, IMPRESORA_ID, NRO_ORDEN, OPC_IMP_ID, "
+                  "CANT_COPIAS, MAIL_OPC_ID, MAIL_TPL_ID) SELECT CASE WHEN r.REP_SYS_ID = ? THEN ? ELSE r.REP_SYS_ID END, "
+                  "b.PC_USR_TAL_ID, r.IMPRESORA_ID, r.NRO_ORDEN, r.OPC_IMP_ID, r.CANT_COPIAS, r.MAIL_OPC_ID, "
+                  "r.MAIL_TPL_ID FROM PC_USR_TAL b JOIN PC_USR_TAL a ON a.PC_ID = b.PC_ID AND a.USR_ID = b.USR_ID "
+                  "AND a.CBTEDEF_ID = b.CBTEDEF_ID AND a.TAL_ID = ? JOIN PCUSRTAL_REPSYS r "
+                  "ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID WHERE b.TAL_ID = ? AND b.CBTEDEF_ID = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM PCUSRTAL_REPSYS x WHERE x.PC_USR_TAL_ID = b.PC_USR_TAL_ID)"_qs,
+                  {InvoiceAReport, InvoiceBReport, bookA, bookB, definition});
+}
+
+// Both notes number from their books, of either letter.
+void bookBothFinancialNotes(Database& database)
+{
+    if (const int debitNote = clientDefinition(database, DebitNoteProcess); debitNote > 0) {
+        numberDebitNotesFromTheirBooks(database, debitNote);
+        addBookOfLetterB(database, debitNote, u"Notas de Débito B - Punto de venta %1"_qs);
+    }
+    if (const int creditNote = clientDefinition(database, CreditNoteProcess); creditNote > 0)
+        addBookOfLetterB(database, creditNote, u"Notas de Crédito B - Punto de venta %1"_qs);
+}
+
 } // namespace FinancialNotesDemoDetail
 
 void AddFinancialNotesDemoMigrations(Migrations& migrations)
@@ -144,5 +223,6 @@ void AddFinancialNotesDemoMigrations(Migrations& migrations)
         insertBalanceConcepts(database);
         insertNonTaxedTax(database);
     };
-    migrations.add(u"financial_notes"_qs, {demo, fiscalReceipt, MigrationStep(3, {}, assignNonTaxedAccount)});
+    migrations.add(u"financial_notes"_qs, {demo, fiscalReceipt, MigrationStep(3, {}, assignNonTaxedAccount),
+                                           MigrationStep(4, {}, bookBothFinancialNotes)});
 }

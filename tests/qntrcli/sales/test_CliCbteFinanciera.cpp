@@ -146,6 +146,45 @@ TEST_F(FinancialNoteFixture, ADebitNoteFallsDueAMonthLaterAndIsOwedWhole)
     EXPECT_EQ(stored("FEC_VENC").toString().left(10), u"2024-02-29"_qs);
 }
 
+// Each note takes the next number of its book of the client's letter.
+TEST_F(FinancialNoteFixture, BothNotesAreNumberedFromTheBookOfTheClientsLetter)
+{
+    struct Case
+    {
+        int process;
+        bool member; // the consumer, sold with B; else the shop, with A
+        const char* letter;
+    };
+    for (const Case& c : {Case{NDFinanciera, false, "A"}, Case{NDFinanciera, true, "B"},
+                          Case{NCFinanciera, false, "A"}, Case{NCFinanciera, true, "B"}}) {
+        SCOPED_TRACE(testing::Message() << c.process << " " << c.letter);
+        const int before = lastCbteID();
+        const auto fill = [&](auto& shown) {
+            shown.frmCliente->SetCliID(c.member ? consumer : shop);
+            chooseCondVta(shown, 2);
+            addConcept(shown, "605");
+            const QString shownText = pressOk(shown);
+            EXPECT_TRUE(shownText.isEmpty() || shownText == u"El módulo de datos TMDR no está disponible."_qs)
+                << shownText.toStdString();
+        };
+        if (c.process == NDFinanciera)
+            run<TdlgCliCbteNDFinanciera>(c.process, fill);
+        else
+            run<TdlgCliCbteNCFinanciera>(c.process, fill);
+        const int note = lastCbteID();
+        ASSERT_GT(note, before);
+        const auto stored = [&](const char* column) {
+            return scalar(u"SELECT %1 FROM CBTES c JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID WHERE c.CBTE_ID = ?"_qs.arg(
+                              QLatin1String(column)),
+                          {note});
+        };
+        EXPECT_EQ(stored("t.LETRA_CBTE").toString(), QString::fromLatin1(c.letter));
+        EXPECT_EQ(stored("c.CBTE_LETRA").toString(), QString::fromLatin1(c.letter));
+        EXPECT_EQ(stored("c.CBTE_PTOVTA").toInt(), 3);
+        EXPECT_GT(stored("c.CBTE_NRO").toInt(), 0);
+    }
+}
+
 // On current account the credit note pays owed vouchers at once and keeps
 // what it did not impute as its balance, spread over its lines in order; in
 // cash its values must make its amount.

@@ -130,6 +130,72 @@ TEST_P(DemoVoucherBooksTest, SecondDueAmountsSavedUnroundedAreOwedInCents)
     EXPECT_EQ(figures(inCents), isPostgres() ? u"1129.7000 53.7500 5.0000 53.7500"_qs : u"1129.7 53.75 5.0 53.75"_qs);
 }
 
+// Both financial notes number from a book of each letter at the till, and
+// the B book prints the invoice B's report. A database made before gets the
+// same where its definitions are still as shipped; a note a clerk set to be
+// numbered by hand stays so.
+TEST_P(DemoVoucherBooksTest, BothFinancialNotesNumberFromABookOfEachLetter)
+{
+    const auto definitionOf = [&](int process) {
+        return db().scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = ? AND BZO_ID = 1"_qs, {process}).toInt();
+    };
+    const int debitNote = definitionOf(11);
+    const int creditNote = definitionOf(72);
+    const auto usesBook = [&](int definition) {
+        return db().scalar(u"SELECT COALESCE(d.VALOR, p.VALOR_DEFECTO) FROM BZO_PROPS p LEFT JOIN BZO_PROP_DEF d "
+                           "ON d.BZO_ID = p.BZO_ID AND d.BZOPROP_ID = p.BZOPROP_ID AND d.ID = ? "
+                           "WHERE p.BZO_ID = 6 AND p.PROP_NAME = 'USA_TALONARIO'"_qs,
+                           {definition})
+            .toString();
+    };
+    // The reports the clerk's book of the letter prints at the till, by report.
+    const auto printsAtTheTill = [&](int definition, const char* letter) {
+        return db().scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID "
+                           "JOIN USUARIOS u ON u.USR_ID = a.USR_ID JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID "
+                           "JOIN TALONARIO_CBTEDEF b ON b.TAL_ID = t.TAL_ID AND b.CBTEDEF_ID = a.CBTEDEF_ID "
+                           "JOIN PCUSRTAL_REPSYS r ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID "
+                           "WHERE a.CBTEDEF_ID = ? AND t.LETRA_CBTE = ? AND t.PTO_VTA = 3 AND t.NRO_AUTOMATICO = 'S' "
+                           "AND p.PC_NOMBRE = 'PC-CAJA-1' AND u.USR_NAME = 'cajero' AND r.REP_SYS_ID = ?"_qs,
+                           {definition, QString::fromLatin1(letter), *letter == 'A' ? 58 : 59})
+            .toInt();
+    };
+    const auto expectBooked = [&] {
+        EXPECT_EQ(usesBook(debitNote), u"S"_qs);
+        for (const int definition : {debitNote, creditNote})
+            for (const char* letter : {"A", "B"})
+                EXPECT_EQ(printsAtTheTill(definition, letter), 1) << definition << letter;
+    };
+    expectBooked();
+
+    // As shipped before: the debit note without the property, neither note with a B book.
+    const QString bBooks = u"SELECT TAL_ID FROM TALONARIOS WHERE LETRA_CBTE = 'B' AND PTO_VTA = 3 "
+                           "AND CBTETIPO_ID IN (2, 3)"_qs;
+    db().exec(u"DELETE FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID IN (SELECT PC_USR_TAL_ID FROM PC_USR_TAL "
+              "WHERE TAL_ID IN (%1))"_qs.arg(bBooks));
+    db().exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID IN (%1)"_qs.arg(bBooks));
+    db().exec(u"DELETE FROM TALONARIO_CBTEDEF WHERE TAL_ID IN (%1)"_qs.arg(bBooks));
+    db().exec(u"DELETE FROM TALONARIOS WHERE TAL_ID IN (%1)"_qs.arg(bBooks));
+    db().exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = ? AND BZOPROP_ID = "
+              "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'USA_TALONARIO')"_qs,
+              {debitNote});
+    db().exec(u"UPDATE schema_version SET VERSION = 3 WHERE MODULE = 'financial_notes'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    expectBooked();
+
+    // A debit note the administration numbers by hand keeps its setting.
+    db().exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID = ? AND BZOPROP_ID = "
+              "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'USA_TALONARIO')"_qs,
+              {debitNote});
+    db().exec(u"UPDATE schema_version SET VERSION = 3 WHERE MODULE = 'financial_notes'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(usesBook(debitNote), u"N"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM TALONARIOS WHERE LETRA_CBTE = 'B' AND PTO_VTA = 3 "
+                          "AND CBTETIPO_ID IN (2, 3)"_qs)
+                  .toInt(),
+              2)
+        << "the B books are not made twice";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DemoVoucherBooksTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace DemoVoucherBooksTests
