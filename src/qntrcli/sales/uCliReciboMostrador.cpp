@@ -498,9 +498,10 @@ void TdlgCliReciboMostrador::RecalcTotales()
 
 void TdlgCliReciboMostrador::MontosChange(TCurrencyEdit* Box)
 {
-    const bool negative = TypedMoney(Box) < Currency();
-    if (negative)
-        ShowAmount(Box, Currency());
+    const Currency typed = TypedMoney(Box);
+    const bool negative = typed < Currency();
+    // What was typed reads back as an amount, as every money box shows it.
+    ShowAmount(Box, negative ? Currency() : typed);
     showTotalImputar();
     if (negative)
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));

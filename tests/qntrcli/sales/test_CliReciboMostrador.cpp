@@ -317,6 +317,22 @@ TEST_F(CliReciboMostrador, ANegativeAmountIsRefusedAndPutBackToZero)
     });
 }
 
+// Typed and left with Tab, the delivery reads back as an amount.
+TEST_F(CliReciboMostrador, TheDeliveryTypedReadsAsAnAmountOnLeavingTheBox)
+{
+    run([&](TdlgCliReciboMostrador& dialog) {
+        pick(dialog, date(2024, 5, 2));
+        dialog.edEntrega->setFocus();
+        dialog.edEntrega->selectAll();
+        QTest::keyClicks(dialog.edEntrega, u"2000"_qs);
+        QTest::keyClick(dialog.edEntrega, Qt::Key_Tab);
+        EXPECT_FALSE(dialog.edEntrega->hasFocus());
+        EXPECT_EQ(dialog.edEntrega->text(), u"2.000,00"_qs);
+        EXPECT_EQ(dialog.GetEntrega(), money("2000"));
+        EXPECT_EQ(dialog.edTotalImputar->text(), u"2.000,00"_qs);
+    });
+}
+
 // Delivered must match the values, and the imputations may not pass what the
 // values and the credit used bring.
 TEST_F(CliReciboMostrador, TheChecksOnOkCompareDeliveredValuesAndImputations)
