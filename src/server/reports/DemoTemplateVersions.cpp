@@ -128,6 +128,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_049.xml", "ee948a3a9ac0edbcf704984b05c0103eb004d5ebe9726f4a439a0d951b1d3415"},
     {u"rep_sys_049.xml", "27f4858aef5464a4e48e7ca5599e6d6ee133a39558ad8a8f19ea6d03e3002dde"},
     {u"rep_sys_050.xml", "4808072b90d0d6bdce09d22975f1badc4412eb64a2c97a49182ee078add17e2d"},
+    {u"rep_sys_050.xml", "53238125bb7cc9b74169cc77f356a8c7f1e6a04bc26dc486e1a17b5201ccbf67"},
     {u"rep_sys_051.xml", "223bb0e3d417c940d4e3010d953dd370165a1e712563c91af82d2dbab2ab2f30"},
     {u"rep_sys_051.xml", "c39eb772923712ba9c0ca513724c705a30a15f92593ab93d2a5350c2b8296d41"},
     {u"rep_sys_056.xml", "0a3c384325a14e7c14facfb68256f3eed9023300327c7bfc22fe3278a2a4585d"},

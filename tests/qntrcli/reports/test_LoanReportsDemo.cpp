@@ -35,7 +35,8 @@ TEST_F(LoanReportsDemo, AnAidPrintsItsInstalmentsAndItsPromissoryNote)
           u"2.700,00 300,00 0,00 0,00 3.000,00"_qs})
         EXPECT_TRUE(aid.contains(expected)) << expected.toStdString() << "\n" << aid.toStdString();
     const QString note = printed[1].text.simplified();
-    for (const QString& expected : {u"Pagaré"_qs, u"$ 3.000,00"_qs, u"tres mil"_qs, u"Firmante: Pérez Juan Carlos"_qs})
+    for (const QString& expected : {u"Pagaré"_qs, u"$ 3.000,00"_qs, u"tres mil"_qs, u"Firmante: Pérez Juan Carlos"_qs,
+                                     u"C.U.I.T.: 20-25123456-7"_qs})
         EXPECT_TRUE(note.contains(expected, Qt::CaseInsensitive)) << expected.toStdString() << "\n"
                                                                     << note.toStdString();
 }
