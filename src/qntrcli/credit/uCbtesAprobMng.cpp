@@ -25,6 +25,7 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/CursorSnapshot.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
@@ -38,6 +39,7 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QScopeGuard>
 
 namespace CbtesAprobMngUnit {
@@ -159,6 +161,8 @@ TwndCbtesAprobMng::TwndCbtesAprobMng(QWidget* owner)
         column.fieldName = QString::fromLatin1(field);
         column.caption = QString::fromUtf8(caption);
         column.checkColumn = column.fieldName == u"SELEC";
+        // The mark is the one cell a click changes, as Space does.
+        column.editable = column.checkColumn;
         if (column.fieldName == u"IMPORTE")
             column.footerSummary = TcxSummaryKind::skSum;
         columns.append(column);
@@ -168,6 +172,24 @@ TwndCbtesAprobMng::TwndCbtesAprobMng(QWidget* owner)
         DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, true);
     });
     grdBrowser()->installEventFilter(this);
+    // A mark clicked is kept at once and counted, as one toggled with Space;
+    // after the grid has written it.
+    dsCbtes->OnDataChange = [this](TDataSource&, TField* changed) {
+        if (!changed || changed->FieldName() != u"SELEC")
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                try {
+                    if (tbCbtes->IsEditing())
+                        tbCbtes->Post();
+                    showTotalSelec();
+                } catch (...) {
+                    HandleException(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+    };
 
     tbCbtesEmpresa->SetRemoteServer(&RequireModule<TMDQ>().shcMDQ());
     tbCbtesEmpresa->SetProviderName(QStringLiteral("prCbtesEmpresa"));

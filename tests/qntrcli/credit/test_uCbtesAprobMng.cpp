@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPoint>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,6 +101,33 @@ TEST_F(CbtesAprobMngTest, MarksAddUpAndAnOrderNeedsOne)
         refusal = error.message();
     }
     EXPECT_EQ(refusal, u"Debe seleccionar al menos un comprobante !!"_qs);
+}
+
+// A click on a row's mark ticks it and counts it, as Space does.
+TEST_F(CbtesAprobMngTest, AClickOnTheMarkTicksTheRowAndCountsIt)
+{
+    auto trays = CreateUnownedForm<TwndCbtesAprobMng>();
+    trays->resize(1366, 700);
+    trays->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trays.get(), WidgetTestSupport::SafetyLimitMs));
+    trays->Bandejas[TwndCbtesAprobMng::AecConfeccionadas]->Execute();
+    GridTableView& grid = *trays->grdBrowser();
+    const int selec = grid.ColumnByFieldName(u"SELEC"_qs);
+    ASSERT_FALSE(grid.isColumnHidden(selec));
+    ASSERT_TRUE(trays->tbCbtes->Locate(u"CBTE_NRO"_qs, 9002));
+    const int row = grid.currentIndex().row();
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.rect = grid.visualRect(grid.DataController()->index(row, selec));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect mark = grid.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &grid);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, mark.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trays->GetTotalSelec() > Currency(); }, WidgetTestSupport::SafetyLimitMs));
+    EXPECT_EQ(trays->tbCbtes->State(), dsBrowse);
+    EXPECT_EQ(trays->tbCbtes->FieldByName(u"CBTE_NRO"_qs)->AsInteger(), 9002);
+    EXPECT_EQ(trays->tbCbtes->FieldByName(u"SELEC"_qs)->AsString(), u"S"_qs);
+    EXPECT_TRUE(trays->lbTotalSelec->text().startsWith(u"Total Seleccionado : "_qs));
+    EXPECT_NE(trays->lbTotalSelec->text(), u"Total Seleccionado : 0,00"_qs);
 }
 
 // The approved and received trays group their rows by client with each
