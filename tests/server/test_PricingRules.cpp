@@ -99,7 +99,8 @@ TEST_P(PricingLineTable, PricesTheLineAndItsTaxes)
     EXPECT_EQ(line.totImptos, c.totImptos);
     EXPECT_EQ(line.totImptosMontoFijo, c.fixedTaxes);
     EXPECT_EQ(line.porcDtoRgo, c.percent);
-    EXPECT_EQ(line.impDtoRgo, c.amount);
+    if (c.percent.isZero())
+        EXPECT_EQ(line.impDtoRgo, c.amount);
     ASSERT_EQ(line.taxes.size(), c.taxes.size());
     Currency taxSum;
     for (const PricedTax& tax : line.taxes) {
@@ -117,6 +118,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, PricingLineTable, testing::ValuesIn(Lines),
                                      c = '_';
                              return name;
                          });
+
+// A line's percentage comes back with the unit amount it takes off or adds,
+// on the price the clerk gave and before the global factor.
+TEST(PricingRules, ALinePercentageComesBackWithItsUnitAmount)
+{
+    const struct
+    {
+        const char* name;
+        QList<PricingTax> taxes;
+        int method;
+        Currency price, percent, factor, amount;
+    } cases[] = {
+        {"discount on the net price", {Iva21}, 1, 4200_cur, -10_cur, 1_cur, -420_cur},
+        {"surcharge on the final price, fixed tax untouched", {Iva21, Internal}, 2, 126_cur, 10_cur, 1_cur, 12.1_cur},
+        {"discount before a global factor", {Iva21}, 1, 200_cur, -10_cur, 1.025_cur, -20_cur},
+        {"a third of a cent rounds", {}, 1, 0.1_cur, -33.3333_cur, 1_cur, -0.0333_cur},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingRequest request;
+        request.artId = 7;
+        request.cant = 3_cur;
+        request.metCalcId = c.method;
+        request.precio = c.price;
+        request.porcDtoRgo = c.percent;
+        request.factor = c.factor;
+        const PricedLine line = PriceLine(request, article(c.taxes));
+        EXPECT_EQ(line.porcDtoRgo, c.percent);
+        EXPECT_EQ(line.impDtoRgo, c.amount);
+    }
+}
 
 TEST(PricingRules, EachTaxRowCarriesItsOwnAmount)
 {

@@ -99,9 +99,10 @@ PricedLine PriceLine(const PricingRequest& request, const PricingArticle& articl
     // The line's own discount works on the price the clerk gave, without the
     // fixed taxes a discount does not reach.
     line.porcDtoRgo = request.porcDtoRgo;
-    line.impDtoRgo = request.impDtoRgo;
     const Currency given = fromFinal ? line.prFinal - fixed : line.prNeto;
     const Currency discounted = AddPercentRounded(given, request.porcDtoRgo, PriceDecimals) + request.impDtoRgo;
+    // A percentage typed shows as the unit amount it takes off or adds.
+    line.impDtoRgo = discounted - given;
     if (fromFinal) {
         line.prFinalDetDr = discounted + fixed;
         line.prNetoDetDr = NetFromFinal(line.prFinalDetDr, taxes);

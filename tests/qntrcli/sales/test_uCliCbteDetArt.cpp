@@ -141,6 +141,26 @@ TEST_F(ClientArticleLine, ANewArticleListsItsSaleTaxesAndComesPriced)
     });
 }
 
+// A percentage typed and left with Tab reprices the line and shows the unit
+// amount it takes off: 10 % of the mate's 8.500 is 850.
+TEST_F(ClientArticleLine, APercentageTypedShowsTheAmountItTakesOff)
+{
+    dialog->SetCliID(ClientWithoutList);
+    run(dmInsert, -1, QString(), [&](TdlgCliCbteDetArt& shown) {
+        shown.frmArticulo().SetArtID(Mate);
+        ASSERT_EQ(amount(mdc->tbCbteDet, "PR_NETO"), money("8500"));
+        shown.edPorcDtoRgo->setFocus();
+        shown.edPorcDtoRgo->selectAll();
+        QTest::keyClicks(shown.edPorcDtoRgo, u"-10"_qs);
+        QTest::keyClick(shown.edPorcDtoRgo, Qt::Key_Tab);
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PORC_DTO_RGO"), money("-10"));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "IMP_DTO_RGO"), money("-850"));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO_DR"), money("7650"));
+        EXPECT_TRUE(shown.edImpDtoRgo->text().contains(u"850"_qs)) << shown.edImpDtoRgo->text().toStdString();
+        shown.acCancel()->Execute();
+    });
+}
+
 TEST_F(ClientArticleLine, EditingALineWithItsArticleKeepsItsPrices)
 {
     exec(u"UPDATE MERCADERIA SET ART_PR_EDIT = 'N' WHERE ART_ID = ?"_qs, {Mate});
