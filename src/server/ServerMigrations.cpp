@@ -81,6 +81,7 @@
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/vouchers/VatRowsDemo.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 #include "server/credit/LoanAmountsDemo.h"
 #include "server/credit/LoanDecisionBackfill.h"
 #include "server/core/PayrollMembersDemo.h"
@@ -224,6 +225,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAgreementPartiesDemoMigrations(migrations);
     // After the payroll agreement's members and the files' formats.
     AddLiquidationFilesDemoMigrations(migrations);
+    // After every demo that adds a voucher type.
+    AddVoucherTypeCodesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -820,7 +820,17 @@ void TdlgCustomCbteView::dropEqualTotalRow()
     tbCbtePie->First();
 }
 
-void TdlgCustomCbteView::OpenCbteDet() { CustomCbteViewUnit::reopenBy(*tbCbteDet, {{"CBTE_ID", CbteID}}); }
+void TdlgCustomCbteView::OpenCbteDet()
+{
+    CustomCbteViewUnit::reopenBy(*tbCbteDet, {{"CBTE_ID", CbteID}});
+    // The lines come with the fields the server sends, made anew at each
+    // opening: their prices and amounts read as money, quantities and
+    // percentages as they are.
+    for (const char* money : {"PR_LST_NETO", "PR_LST_FINAL", "PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR",
+                              "PR_FINAL_DR", "IMPORTE", "SALDO", "MONTO_IMPTO"})
+        if (TField* field = tbCbteDet->FindField(QString::fromLatin1(money)))
+            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+}
 void TdlgCustomCbteView::OpenCbteAudit() { CustomCbteViewUnit::reopenBy(*tbCbteAudit, {{"CBTE_ID", CbteID}}); }
 void TdlgCustomCbteView::OpenCbteAsi() { CustomCbteViewUnit::reopenBy(*tbCbteAsi, {{"CBTE_ID", CbteID}}); }
 void TdlgCustomCbteView::OpenCbteEst() { CustomCbteViewUnit::reopenBy(*tbCbteEst, {{"CBTE_ID", CbteID}}); }

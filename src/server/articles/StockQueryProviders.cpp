@@ -7,6 +7,7 @@
 #include "server/articles/StockExistence.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace StockQueryProvidersDetail {
 
@@ -45,7 +46,7 @@ ProviderBuilder& movementVoucher(ProviderBuilder& provider)
         .computed(u"ID", u"CBTE.ID", ftInteger)
         .computed(u"CBTETIPO_ID", u"DEF.CBTETIPO_ID", ftSmallint)
         .computed(u"CBTEDEF_ID", u"CBTE.CBTEDEF_ID", ftSmallint)
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
         .computed(u"CBTE_PTOVTA", u"CBTE.CBTE_PTOVTA", ftInteger)
         .computed(u"CBTE_NRO", u"CBTE.CBTE_NRO", ftInteger)

@@ -6,6 +6,7 @@
 #include "server/reports/MailOutbox.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace VoucherPrintProvidersDetail {
 
@@ -249,7 +250,7 @@ std::shared_ptr<const ProviderDecl> voucherMail()
         .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
         .take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"})
         .computed(u"CBTETIPO_ID", u"DEF.CBTETIPO_ID", ftSmallint)
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
         .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
         .take({u"CBTE_EST_ID"})

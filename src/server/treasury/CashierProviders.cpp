@@ -4,6 +4,7 @@
 #include "server/TableDecl.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace CashierProvidersDetail {
 
@@ -42,7 +43,7 @@ ProviderBuilder& voucherColumns(ProviderBuilder& provider)
         .take({u"CBTEDEF_ID", u"FEC_EMISION"})
         .label(u"FEC_EMISION", u"Fec. Emisión")
         .computed(u"CBTETIPO_ID", u"CBTEDEF.CBTETIPO_ID", ftSmallint)
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .computed(u"CBTECLASIF_ID", u"CBTEDEF.CBTECLASIF_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"CBTEDEF.CBTE_DSCR", ftString, 50)
         .label(u"CBTE_DSCR", u"Comprobante")

@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace CaptureVoucherProvidersDetail {
 
@@ -27,7 +28,7 @@ ProviderBuilder voucherHeader(QStringView name, const QString& joins)
         .show(Tables::CbteDef(), u"DEF", {u"BZO_ID"})
         .take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"})
         .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .show(Tables::CbteDef(), u"DEF", {u"CBTE_DSCR"})
         .show(Tables::CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
         .take({u"CBTE_EST_ID"})

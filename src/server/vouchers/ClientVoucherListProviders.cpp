@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace ClientVoucherListProvidersDetail {
 
@@ -38,7 +39,7 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
         .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
         .take({u"FEC_EMISION", u"FEC_IMPUT", u"CBTEDEF_ID"})
         .computed(u"CBTETIPO_ID", u"DEF.CBTETIPO_ID", ftSmallint)
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
         .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
         .take({u"CBTE_EST_ID"})

@@ -6,6 +6,7 @@
 #include "server/core/BzoPropsSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace DefinitionConfigProvidersDetail {
 
@@ -18,7 +19,7 @@ ProviderBuilder& definitionColumns(ProviderBuilder& provider)
     return provider.computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"OBJ_NAME", u"B.BZO_DSCR", ftString, 50)
         .computed(u"CBTETIPO_ID", u"D.CBTETIPO_ID", ftSmallint)
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(T.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"T"_qs), ftString, 5)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"CBTECLASIF_ID", u"D.CBTECLASIF_ID", ftSmallint)
         .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50);

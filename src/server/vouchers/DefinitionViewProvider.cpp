@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 std::shared_ptr<const ProviderDecl> DefinitionViewProvider()
 {
@@ -14,7 +15,7 @@ std::shared_ptr<const ProviderDecl> DefinitionViewProvider()
         .take({u"CBTEDEF_ID", u"BZO_ID"})
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
         .take({u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .take({u"CBTE_DSCR", u"CBTECLASIF_ID"})
         .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
         .unwritten({u"CBTEDEF_ID", u"BZO_ID", u"CBTETIPO_ID", u"CBTE_DSCR", u"CBTECLASIF_ID"})

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 QString VoucherListJoins(QStringView Alias)
 {
@@ -22,7 +23,7 @@ ProviderBuilder& VoucherListHead(ProviderBuilder& Provider)
         .show(Tables::CbteDef(), u"DEF", {u"BZO_ID"})
         .take({u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO"})
         .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .show(Tables::CbteDef(), u"DEF", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
         .show(Tables::CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
         .take({u"CBTE_EST_ID"})

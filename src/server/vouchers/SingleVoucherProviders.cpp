@@ -5,6 +5,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace SingleVoucherProvidersDetail {
 
@@ -44,7 +45,7 @@ std::shared_ptr<ProviderDecl> header()
         .take({u"NOTA"})
         .computed(u"BZO_ID", u"VW_CBTES.BZO_ID", ftSmallint)
         .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .show(Tables::CbteDef(), u"DEF", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
         .show(Tables::CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
         .computed(u"CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint)

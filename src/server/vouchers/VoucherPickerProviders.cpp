@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherTypeCodes.h"
 
 namespace VoucherPickerProvidersDetail {
 
@@ -31,7 +32,7 @@ std::shared_ptr<ProviderDecl> voucherView(QStringView name, Vouchers which)
         .computed(u"BZO_ID", u"VW_CBTES.BZO_ID", ftSmallint)
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
         .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"COD_CBTE", VoucherTypeCodeColumn(u"TIPO"_qs), ftString, 5)
         .label(u"COD_CBTE", u"Cód. Cbte.")
         .show(Tables::CbteDef(), u"DEF", {u"CBTE_DSCR"})
         .label(u"CBTE_DSCR", u"Comprobante")

@@ -177,6 +177,7 @@ const TableDecl& Tables::CbteTipos()
         Text(u"CBTE_TIPO", 50).required(),
         // 1 raises what the counterparty owes, -1 lowers it, 0 moves no balance.
         Smallint(u"SIGNO").notNull().byDefault(1).check(u"SIGNO IN (-1, 0, 1)"),
+        Text(u"COD_CBTE", 5),
     }};
     return table;
 }

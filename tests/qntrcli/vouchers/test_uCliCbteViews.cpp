@@ -2,7 +2,9 @@
 
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
 
@@ -100,6 +102,27 @@ TEST_F(CliCbteViewsTest, AnInvoiceShowsTheDepositItsStockLeft)
         EXPECT_FALSE(shown.pnlDepOrg->isHidden());
         EXPECT_EQ(shown.edDepOrg->text(), deposit);
         EXPECT_TRUE(shown.tsMovimientos->TabVisible());
+    });
+}
+
+// An invoice reads by its type's code and number; its lines read their
+// amounts as money, the quantity as it is.
+TEST_F(CliCbteViewsTest, AnInvoiceShowsItsCodeAndItsLinesAmountsAsMoney)
+{
+    const int invoice = insert(1, 970);
+    line(invoice, u"Artículo"_qs, 13923);
+    view(invoice, [&](TdlgCustomCbteView& viewer) {
+        EXPECT_EQ(viewer.edNumero->text(), u"FC  Nº 5-970-A"_qs);
+        GridTableView& lines = *as<TdlgCliCbteView>(viewer).grdDetalle;
+        const auto cell = [&](const char* field) {
+            return lines.DataController()
+                ->index(0, lines.ColumnByFieldName(QString::fromLatin1(field)))
+                .data()
+                .toString();
+        };
+        EXPECT_EQ(cell("IMPORTE"), u"13.923,00"_qs);
+        EXPECT_EQ(cell("SALDO"), u"0,00"_qs);
+        EXPECT_EQ(cell("CANT"), u"1"_qs);
     });
 }
 

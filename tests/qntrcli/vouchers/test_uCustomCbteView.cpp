@@ -74,7 +74,7 @@ TEST_F(CustomCbteViewTest, TheCaptionNamesTheVoucherAndItsWebId)
     exec(u"UPDATE CBTE_DEF SET CBTECLASIF_ID = 1 WHERE CBTEDEF_ID = 1"_qs);
     view(invoice, [&](TdlgCustomCbteView& viewer) {
         EXPECT_EQ(viewer.windowTitle(), u"%1 [%2]"_qs.arg(description).arg(invoice));
-        EXPECT_EQ(viewer.edNumero->text(), u"Factu  Nº 5-801-A"_qs);
+        EXPECT_EQ(viewer.edNumero->text(), u"FC  Nº 5-801-A"_qs);
         EXPECT_TRUE(viewer.pcCbtePie->ActivePage()->Caption().startsWith(u"&1. Totales"_qs));
         EXPECT_TRUE(viewer.edCuenta->isHidden());
     });
@@ -161,7 +161,7 @@ TEST_F(CustomCbteViewTest, TheActionsMenuFollowsStateAndGroups)
     });
     EXPECT_EQ(state(waiting), 8);
     ASSERT_FALSE(boxes.boxes.isEmpty());
-    EXPECT_EQ(boxes.boxes.last().text, u"¿ Aprueba el comprobante: Factu  Nº 5-804-A ?"_qs);
+    EXPECT_EQ(boxes.boxes.last().text, u"¿ Aprueba el comprobante: FC  Nº 5-804-A ?"_qs);
 
     loginWithGroups({1, 2});
     view(waiting, [&](TdlgCustomCbteView& viewer) { EXPECT_EQ(viewer.ActionItems(), QStringList{u"Imprimir"_qs}); });
