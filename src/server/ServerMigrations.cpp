@@ -51,6 +51,7 @@
 #include "server/services/RentalSchema.h"
 #include "server/services/RentalSettlementSchema.h"
 #include "server/services/ServiceSettlementSchema.h"
+#include "server/services/SettlementPrintDemo.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
@@ -194,6 +195,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddInternalVoucherTypesDemoMigrations(migrations);
     // After every demo book and voucher: what still prints nothing.
     AddBookReportsDemoMigrations(migrations);
+    // After the internal voucher's template reached the liquidations' books.
+    AddSettlementPrintDemoMigrations(migrations);
     // After every demo that makes sale vouchers of letter A.
     AddVatRowsDemoMigrations(migrations);
     // After every demo that makes loans and agreements.

@@ -81,6 +81,8 @@ constexpr DataSetDecl DataSets[] = {
     {u"tbCbteLiqReint", u"prCbteLiqFFView", O, u"CBTE_ID", Db, Stays},
     {u"tbProvCbteLiq", u"prProvCbteLiq", R, u"CBTE_ID", Db, Stays},
     {u"tbCliCbteLiqDet", u"prCliCbteLiqDet", R, u"CBTE_ID", Db, Stays},
+    {u"tbCbteLiqAlq", u"prCbteLiqAlqView", O, u"CBTE_ID", Db, Stays},
+    {u"tbCbteLiqSrv", u"prCbteLiqSrvView", O, u"CBTE_ID", Db, Stays},
     {u"tbCbteRetenc", u"prCbteRetenc", O, u"CBTE_ID", Db, Stays},
     {u"tbCbteRet", u"prCbteRet", R, u"CBTE_RET_ID", Db, Stays},
     {u"tbCbteOrgRet", u"prCbteOrgRet", R, u"CBTE_ID,CBTEREL_CLASIF_ID,CBTETIPO_ID", Db, Stays},

@@ -255,6 +255,13 @@ void prepareLiqReint(TMDR& mdr, int CbteID)
     selectValues(mdr, byCbte(CbteID));
 }
 
+void prepareSettlement(TMDR& mdr, int CbteID, const QString& lines)
+{
+    select(*mdr.tbCbte, byCbte(CbteID));
+    select(*mdr.DataSetByName(u"tbCbteDatos"_qs), byCbte(CbteID));
+    select(*mdr.DataSetByName(lines), byCbte(CbteID));
+}
+
 // A preparation routine by report number; only the receipt's answers.
 using Preparation = bool (*)(TMDR& mdr, int CbteID, int CbteDefID, TVariables& Variables);
 
@@ -441,6 +448,15 @@ const QHash<int, Preparation>& preparations()
             select(*mdr.DataSetByName(u"tbCbteCuota"_qs), byCbte(CbteID));
             return false;
         });
+        // The rental and the service liquidations: the voucher and its lines.
+        add({142}, [](TMDR& mdr, int CbteID, int, TVariables&) {
+            prepareSettlement(mdr, CbteID, u"tbCbteLiqAlq"_qs);
+            return false;
+        });
+        add({143}, [](TMDR& mdr, int CbteID, int, TVariables&) {
+            prepareSettlement(mdr, CbteID, u"tbCbteLiqSrv"_qs);
+            return false;
+        });
         return t;
     }();
     return table;
@@ -510,9 +526,10 @@ void TMDR::CloseCbteDataSets()
     for (const char16_t* name :
          {u"tbTrsfIcta", u"tbValAECPi", u"tbAECPagoIntegro", u"tbCli_Ficha", u"tbAECEmitidas", u"tbCbteLink",
           u"tbCbteRetenc", u"tbCbteRet", u"tbCuotas", u"tbCbteCliFianzas", u"tbCuotasChequeras", u"tbProvCbteLiq",
-          u"tbCliCbteLiqDet", u"tbCbteLiqTrj", u"tbCbteLiqFF", u"tbCbteLiqDetFF", u"tbCbteLiqReint", u"tbCbteCancel",
-          u"tbCbteSolic", u"tbCbteCuota", u"tbRec", u"tbRecDatos", u"tbRecDet", u"tbRecVal", u"tbRecImput",
-          u"tbRecImputDet", u"tbCbteImputNCF", u"tbCbteOrgRet", u"tbCbteRetPrint", u"tbCertificadoPF"})
+          u"tbCliCbteLiqDet", u"tbCbteLiqAlq", u"tbCbteLiqSrv", u"tbCbteLiqTrj", u"tbCbteLiqFF", u"tbCbteLiqDetFF",
+          u"tbCbteLiqReint", u"tbCbteCancel", u"tbCbteSolic", u"tbCbteCuota", u"tbRec", u"tbRecDatos", u"tbRecDet",
+          u"tbRecVal", u"tbRecImput", u"tbRecImputDet", u"tbCbteImputNCF", u"tbCbteOrgRet", u"tbCbteRetPrint",
+          u"tbCertificadoPF"})
         DataSetByName(QString::fromUtf16(name))->Close();
 }
 

@@ -220,6 +220,8 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_116.xml", "730739e4be8867fb39819a76ee7a82266e70abee60eaa6dffc1ea74939d67960"},
     {u"rep_sys_140.xml", "e1f1c964664f626be0cb5acf59accf594e2c1f28c6b6764abc418b67df910400"},
     {u"rep_sys_141.xml", "d26102f23459085f250804c47579a438c48152eca458200522a88a9f068ee245"},
+    {u"rep_sys_142.xml", "73ea976f0c179d709f6678f0184dd1f76744e4c657f41b2acf099fa92b067d59"},
+    {u"rep_sys_143.xml", "828d6f102f285e0444dac489d452dec1345e92c286f0a528f23cd7f9d546eeb0"},
 };
 
 } // namespace DemoTemplateVersionsDetail

@@ -10,6 +10,9 @@
 #include "qntrcli/services/uEmpCbteLiqAlq.h"
 #include "qntrcli/services/uEmpCbteLiqAlqEdit.h"
 #include "qntrcli/services/uEmpCbteLiqAlqInsert.h"
+#include "report/Report.h"
+#include "report/ReportFixture.h"
+#include "report/uDBReport.h"
 #include "server/Database.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -143,6 +146,33 @@ TEST_F(RentDemoMonthTest, TheMonthIsIssuedMadeFinalAndInvoicedToEveryTenant)
     });
     const QDir folder(pdfRoot.filePath(u"PDF/%1"_qs.arg(FormatDateTime(u"yyyy-mm-dd"_qs, md->FetchServerDate()))));
     EXPECT_EQ(folder.entryList({u"*.pdf"_qs}).size(), 2);
+}
+
+// The liquidation the clerk issues prints from its book each concept with
+// its tenant, unit and amount, and the month's total.
+TEST_F(RentDemoMonthTest, TheIssuedLiquidationPrintsItsConceptsAndTotal)
+{
+    QString printout;
+    mdr->TemplateOutput = [&printout](TDBReport& report, int, bool) {
+        printout = ReportFixture::PdfText(report.Report().PdfBytes()).simplified();
+    };
+    window = ShowMDIChild<TwndEmpCbteLiqAlq>();
+    ASSERT_NE(window, nullptr);
+    driveModal<TdlgEmpCbteLiqAlq>([&] { window->UpdateActions(); window->acInsert()->trigger(); },
+                                  [&](TdlgEmpCbteLiqAlq& dialog) {
+                                      dialog.UpdateActions();
+                                      dialog.acQuery->trigger();
+                                      QTest::keyClick(&dialog, Qt::Key_F10);
+                                  });
+    const int settlement = scalar(u"SELECT MAX(c.CBTE_ID) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                  "WHERE d.PRC_ID = 97"_qs)
+                               .toInt();
+    ASSERT_GT(settlement, 0);
+    EXPECT_TRUE(mdr->PrintCbteReports(settlement, false));
+    for (const QString& expected :
+         {u"LIQUIDACIÓN DE ALQUILERES"_qs, u"Período: Noviembre de 2026"_qs, u"Pérez Juan Carlos Córdoba 1250"_qs,
+          u"González María Inés Córdoba 1250"_qs, u"Total $ 815.000,00"_qs})
+        EXPECT_TRUE(printout.contains(expected)) << expected.toStdString() << "\n" << printout.toStdString();
 }
 
 } // namespace RentDemoMonthTests

@@ -13,6 +13,9 @@
 #include "qntrcli/services/uEmpCbteLiqSrvDetNew.h"
 #include "qntrcli/services/uEmpCbteLiqSrvEdit.h"
 #include "qntrcli/services/uEmpCbteLiqSrvInsert.h"
+#include "report/Report.h"
+#include "report/ReportFixture.h"
+#include "report/uDBReport.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/Memos.h"
@@ -403,6 +406,39 @@ TEST_F(EmpCbteLiqSrvInsertTest, LinesNameTheirServiceAndTakeTheirAmountInOrder)
     taxes.sort();
     EXPECT_EQ(taxes, (QStringList{u"0 otro"_qs, u"21 IVA"_qs}));
     dialog->finish();
+}
+
+// The saved liquidation prints from the demo's book each line with its
+// client, net, taxes and total, and the liquidation's total.
+TEST_F(EmpCbteLiqSrvInsertTest, TheSavedLiquidationPrintsItsLinesAndTotal)
+{
+    dialog = CreateUnownedForm<Open<TdlgEmpCbteLiqSrv>>();
+    dialog->open(Variant::arrayOf({int(dmInsert), 0, 120}));
+    dialog->cbCbteDef->SetEditValue(ServiceInvoice);
+    dialog->GetConceptosPeriodo();
+    boxes.answers = {mrYes, mrYes};
+    ASSERT_EQ(dialog->ok(), QString());
+    dialog->finish();
+    const int saved = count(u"SELECT MAX(c.CBTE_ID) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                            "WHERE d.PRC_ID = 120"_qs);
+    QString printout;
+    mdr->TemplateOutput = [&printout](TDBReport& report, int, bool) {
+        printout = ReportFixture::PdfText(report.Report().PdfBytes()).simplified();
+    };
+    // The desk prints the book as the demo's cash desk does.
+    exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, MAIL_OPC_ID) "
+         "SELECT r.REP_SYS_ID, c.PC_USR_TAL_ID, r.NRO_ORDEN, r.OPC_IMP_ID, r.CANT_COPIAS, r.MAIL_OPC_ID "
+         "FROM PC_USR_TAL c JOIN PCS p ON p.PC_ID = c.PC_ID AND p.PC_NOMBRE = 'PC' "
+         "JOIN PC_USR_TAL a ON a.USR_ID = c.USR_ID AND a.TAL_ID = c.TAL_ID AND a.CBTEDEF_ID = c.CBTEDEF_ID "
+         "JOIN PCS q ON q.PC_ID = a.PC_ID AND q.PC_NOMBRE = 'PC-CAJA-1' "
+         "JOIN PCUSRTAL_REPSYS r ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID WHERE c.TAL_ID = "
+         "(SELECT TAL_ID FROM CBTES WHERE CBTE_ID = ?)"_qs,
+         {saved});
+    EXPECT_TRUE(mdr->PrintCbteReports(saved, false));
+    for (const QString& expected :
+         {u"LIQUIDACIÓN DE SERVICIOS"_qs, u"Período: Noviembre de 2026"_qs,
+          u"Ferretería El Tornillo S.R.L. Servicio de agua 11/2026 33,33 3,50 36,83"_qs, u"Total $ 4.490,33"_qs})
+        EXPECT_TRUE(printout.contains(expected)) << expected.toStdString() << "\n" << printout.toStdString();
 }
 
 // The month a new liquidation is imputed to is written after the voucher's
