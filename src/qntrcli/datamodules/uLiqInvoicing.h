@@ -156,3 +156,9 @@ private:
     int m_withoutCae = 0;
     bool m_finished = false;
 };
+
+// How each run groups the list it reads, so that whoever counts its steps
+// counts what it walks: a rent and its client to invoice per row; a
+// client's services together, wherever their rows come.
+TLiqInvoicing::TParties RentInvoicingParties();
+TLiqInvoicing::TParties ServiceInvoicingParties();

@@ -24,6 +24,14 @@ TLiqInvoicing::TKind rentKind()
 
 } // namespace MDCFactAlquileresUnit
 
+TLiqInvoicing::TParties RentInvoicingParties()
+{
+    TLiqInvoicing::TParties rents;
+    rents.PartyField = QStringLiteral("CLI_FACT_ID");
+    rents.ItemField = QStringLiteral("ALQUILER_ID");
+    return rents;
+}
+
 int TMDC::FacturarLiqAlquileres(int CbteLiqID, int CbteDefID, int CbteGrpID, int PtoVta, int CondVtaID,
                                 int PunitTasaID, Currency PunitTasaPorc, TDateTime Periodo, TDateTime FecEmision,
                                 TDateTime FecVenc)
@@ -34,9 +42,7 @@ int TMDC::FacturarLiqAlquileres(int CbteLiqID, int CbteDefID, int CbteGrpID, int
     TMDQ& queries = GenModule<TMDQ>();
     const auto closeRents = qScopeGuard([&queries] { queries.CloseCliAlqGenFact(); });
     queries.OpenCliAlqGenFact(CbteLiqID);
-    TLiqInvoicing::TParties rents;
-    rents.PartyField = QStringLiteral("CLI_FACT_ID");
-    rents.ItemField = QStringLiteral("ALQUILER_ID");
+    TLiqInvoicing::TParties rents = RentInvoicingParties();
     rents.PrefixFormat = QStringLiteral("[AlquilerID: %1] %2 - %3: ");
     rents.FindExisting = [&](int AlquilerID, int CliID) {
         return GetCbteService().FindFactAlquilerPeriodo(CbteLiqID, AlquilerID, CliID);

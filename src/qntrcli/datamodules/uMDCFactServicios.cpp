@@ -25,6 +25,15 @@ TLiqInvoicing::TKind serviceKind()
 
 } // namespace MDCFactServiciosUnit
 
+TLiqInvoicing::TParties ServiceInvoicingParties()
+{
+    TLiqInvoicing::TParties clients;
+    clients.PartyField = QStringLiteral("CLI_ID");
+    clients.ItemField = QStringLiteral("CLI_SERV_ID");
+    clients.ByParty = true;
+    return clients;
+}
+
 int TMDC::FacturarLiqServicios(int CbteLiqID, int CbteDefID, int CbteGrpID, int PtoVta, int CondVtaID,
                                int PunitTasaID, Currency PunitTasaPorc, TDateTime Periodo, TDateTime FecEmision,
                                TDateTime FecVenc)
@@ -35,10 +44,7 @@ int TMDC::FacturarLiqServicios(int CbteLiqID, int CbteDefID, int CbteGrpID, int 
     TMDQ& queries = GenModule<TMDQ>();
     const auto closeServices = qScopeGuard([&queries] { queries.CloseCliSrvGenFact(); });
     queries.OpenCliSrvGenFact(CbteLiqID);
-    TLiqInvoicing::TParties clients;
-    clients.PartyField = QStringLiteral("CLI_ID");
-    clients.ItemField = QStringLiteral("CLI_SERV_ID");
-    clients.ByParty = true;
+    TLiqInvoicing::TParties clients = ServiceInvoicingParties();
     clients.PrefixFormat = QStringLiteral("[CliServicioID: %1] %2 - %3: ");
     clients.FindExisting = [&](int CliServID, int CliID) {
         return GetCbteService().FindFactServicioPeriodo(CbteLiqID, CliServID, CliID);

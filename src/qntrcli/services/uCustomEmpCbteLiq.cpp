@@ -647,8 +647,8 @@ void TCustomEmpCbteLiq::acFacturarExecute()
                       : QStringLiteral("La fecha de vencimiento no puede ser menor a la fecha actual."));
         return;
     }
-    const int pending = PendingCount(liquidation);
-    if (pending <= 0) {
+    const TInvoicingRun run = InvoicingRun(liquidation);
+    if (run.Pending <= 0) {
         MsgInfo(m_kind.NoPendingText);
         return;
     }
@@ -664,7 +664,7 @@ void TCustomEmpCbteLiq::acFacturarExecute()
             .arg(issueLine, DateToStr(due), rateID >= 1 ? cbTasaPunit->currentText() : QString());
     if (AskConfirm(question) != mrYes)
         return;
-    pbFacturar->setRange(0, pending);
+    pbFacturar->setRange(0, run.Walked);
     pbFacturar->setValue(0);
     pbFacturar->show();
     // A disabled panel drops the focus, and the main window, next activated,
@@ -685,7 +685,7 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     }
     MsgInfo(QStringLiteral("Se procesaron %1 %2 para generar comprobante/s [%3].\r\nConsulte el log del proceso para "
                            "más información.")
-                .arg(pending)
+                .arg(run.Walked)
                 .arg(m_kind.ItemsName,
                      (named ? tbCbtesLiq->FieldByName(QStringLiteral("LIQ_SRV_CBTE_DSCR"))->AsString()
                             : cbCbteDef->currentText())

@@ -91,10 +91,17 @@ protected:
     void BeforeSearch() override;
 
     // The kind's own roads: a new liquidation, its edit (OK refreshes), the
-    // rents or clients left to invoice, and the invoicing loop itself.
+    // rents or clients the invoicing meets, and the invoicing loop itself.
     virtual int NewLiquidacion() = 0;
     virtual int EditLiquidacion(int CbteID) = 0;
-    virtual int PendingCount(int CbteID) = 0;
+    // What an invoicing run over the liquidation meets: the groups its loop
+    // walks, a step of the progress each, and those with something left to invoice.
+    struct TInvoicingRun
+    {
+        int Walked = 0;
+        int Pending = 0;
+    };
+    virtual TInvoicingRun InvoicingRun(int CbteID) = 0;
     virtual void Facturar(int CbteID, int CbteDefID, int CbteGrpID, int PtoVta, int TasaID, Currency TasaPorc,
                           TDateTime Periodo, TDateTime FecEmision, TDateTime FecVenc) = 0;
 

@@ -3,6 +3,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/datamodules/uLiqInvoicing.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/services/uEmpCbteLiqAlqEdit.h"
@@ -44,7 +45,8 @@ int TwndEmpCbteLiqAlq::NewLiquidacion() { return TdlgEmpCbteLiqAlq::NewCbte(EmpC
 
 int TwndEmpCbteLiqAlq::EditLiquidacion(int CbteID) { return TdlgEmpCbteLiqAlqEdit::EditCbte(CbteID); }
 
-int TwndEmpCbteLiqAlq::PendingCount(int CbteID)
+// The rents the run walks, and those left to invoice.
+TCustomEmpCbteLiq::TInvoicingRun TwndEmpCbteLiqAlq::InvoicingRun(int CbteID)
 {
     TMDQ& queries = RequireModule<TMDQ>();
     const auto close = qScopeGuard([&queries] { queries.CloseCliAlqGenFact(); });
@@ -54,7 +56,7 @@ int TwndEmpCbteLiqAlq::PendingCount(int CbteID)
     for (rents.First(); rents.Active() && !rents.Eof(); rents.Next())
         if (rents.FieldByName(QStringLiteral("FACTURADO"))->AsString() != u"S")
             ++pending;
-    return pending;
+    return {int(TLiqInvoicing::GroupRows(rents, RentInvoicingParties()).size()), pending};
 }
 
 void TwndEmpCbteLiqAlq::Facturar(int CbteID, int CbteDefID, int CbteGrpID, int PtoVta, int TasaID, Currency TasaPorc,

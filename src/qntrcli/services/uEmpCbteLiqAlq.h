@@ -17,7 +17,7 @@ protected:
     void FormDestroy() override;
     int NewLiquidacion() override;
     int EditLiquidacion(int CbteID) override;
-    int PendingCount(int CbteID) override;
+    TInvoicingRun InvoicingRun(int CbteID) override;
     void Facturar(int CbteID, int CbteDefID, int CbteGrpID, int PtoVta, int TasaID, Currency TasaPorc,
                   TDateTime Periodo, TDateTime FecEmision, TDateTime FecVenc) override;
 };

@@ -3,6 +3,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/datamodules/uLiqInvoicing.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/services/uEmpCbteLiqSrvEdit.h"
@@ -51,8 +52,9 @@ int TwndEmpCbteLiqSrv::NewLiquidacion() { return TdlgEmpCbteLiqSrv::NewCbte(EmpC
 
 int TwndEmpCbteLiqSrv::EditLiquidacion(int CbteID) { return TdlgEmpCbteLiqSrvEdit::EditCbte(CbteID); }
 
-// The clients with a service left to invoice, each counted once wherever its rows come.
-int TwndEmpCbteLiqSrv::PendingCount(int CbteID)
+// The clients the run walks, and those with a service left to invoice, each
+// counted once wherever its rows come.
+TCustomEmpCbteLiq::TInvoicingRun TwndEmpCbteLiqSrv::InvoicingRun(int CbteID)
 {
     TMDQ& queries = RequireModule<TMDQ>();
     const auto close = qScopeGuard([&queries] { queries.CloseCliSrvGenFact(); });
@@ -62,7 +64,7 @@ int TwndEmpCbteLiqSrv::PendingCount(int CbteID)
     for (services.First(); services.Active() && !services.Eof(); services.Next())
         if (services.FieldByName(QStringLiteral("FACTURADO"))->AsString() != u"S")
             clients.insert(services.FieldByName(QStringLiteral("CLI_ID"))->AsInteger());
-    return int(clients.size());
+    return {int(TLiqInvoicing::GroupRows(services, ServiceInvoicingParties()).size()), int(clients.size())};
 }
 
 void TwndEmpCbteLiqSrv::Facturar(int CbteID, int CbteDefID, int CbteGrpID, int PtoVta, int TasaID, Currency TasaPorc,

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,43 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
               u"Se procesaron 3 servicios para generar comprobante/s [FACTURA DE SERVICIOS LIQUIDADOS].\r\nConsulte el "
               "log del proceso para más información."_qs);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 3);
+}
+
+// Invoiced again after one of its three clients' invoices was annulled, a
+// liquidation walks its three clients, two of them logged as invoiced
+// already: the bar steps once for each of them, and the closing message and
+// the log count the same three.
+TEST_F(EmpCbteLiqSrvTest, TheCountAndTheBarFollowEveryClientTheRunWalks)
+{
+    const int final = settlement(12, "100.00");
+    open();
+    ASSERT_TRUE(window->tbCbtesLiq->Locate(u"CBTE_ID"_qs, final));
+    window->edFecVenc->setText(DateToStr(today.addDays(10)));
+    boxes.answers = {mrYes};
+    window->acFacturarExecute();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?"_qs, {final}), 3);
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = (SELECT MIN(CBTE_ID) FROM CBTE_CBTE WHERE CBTE_REL_ID = ?)"_qs,
+         {final});
+
+    QList<int> steps;
+    int maximum = -1;
+    QObject::connect(window->pbFacturar, &QProgressBar::valueChanged, window, [&](int value) {
+        steps.append(value);
+        maximum = window->pbFacturar->maximum();
+    });
+    boxes.boxes.clear();
+    boxes.answers = {mrYes};
+    window->acFacturarExecute();
+    ASSERT_EQ(boxes.boxes.size(), 2) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith(u"Se procesaron 3 servicios"_qs)) << boxes.boxes[1].text.toStdString();
+    EXPECT_EQ(maximum, 3);
+    // Each client done moves the bar to its count plus one, full before the last.
+    EXPECT_EQ(steps, (QList<int>{2, 3, 0}));
+    const QString log = scalar(u"SELECT LOG_MSG FROM PRCLOGS WHERE PRC_ID = 121 AND ID = ? ORDER BY PRC_LOG_ID DESC"_qs,
+                               {final})
+                            .toString();
+    EXPECT_TRUE(log.contains(u"Registros procesados: 3"_qs)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Comprobantes generados: 1"_qs)) << log.toStdString();
 }
 
 // A due or issue date that does not exist is refused as such, neither as a
