@@ -41,6 +41,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -668,17 +669,21 @@ void TCustomEmpCbteLiq::acFacturarExecute()
     pbFacturar->setValue(0);
     pbFacturar->show();
     // A disabled panel drops the focus, and the main window, next activated,
-    // would hand it to the first window open: the clerk stays on the list.
+    // would hand it to the first window open: the clerk stays on the list
+    // meanwhile, and is back where "Generar" was pressed from afterwards.
+    const QPointer<QWidget> pressedFrom = QApplication::focusWidget();
     for (QWidget* panel : {pnlFacturar, pnlSearch()}) {
         if (panel->isAncestorOf(QApplication::focusWidget()))
             grdBrowser()->setFocus();
         panel->setEnabled(false);
     }
     {
-        const auto enable = qScopeGuard([this] {
+        const auto enable = qScopeGuard([this, &pressedFrom] {
             pbFacturar->setValue(0);
             for (QWidget* panel : {pnlFacturar, pnlSearch()})
                 panel->setEnabled(true);
+            if (pressedFrom && isAncestorOf(pressedFrom))
+                pressedFrom->setFocus();
         });
         Facturar(liquidation, cbteDefID, groupID, pointOfSale, rateID, ratePercent,
                  tbCbtesLiq->FieldByName(QStringLiteral("FEC_IMPUT"))->AsDateTime(), issue, due);

@@ -164,8 +164,8 @@ TEST_F(EmpCbteLiqSrvTest, InvoicingIsRefusedInTheChecksOrderAndRunsAfterItsQuest
     ASSERT_TRUE(generate->hasFocus());
     QTest::keyClick(generate, Qt::Key_Space);
     // Focus lost here would go, when the main window is next activated, to
-    // the first window open.
-    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    // the first window open; the clerk is back on "Generar".
+    EXPECT_EQ(QApplication::focusWidget(), generate);
     EXPECT_EQ(mainForm->ActiveMDIChild(), window);
     ASSERT_EQ(boxes.boxes.size(), 2) << boxTexts().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"El proceso de facturación se realizará"_qs));
