@@ -99,8 +99,9 @@ TEST_P(PricingLineTable, PricesTheLineAndItsTaxes)
     EXPECT_EQ(line.totImptos, c.totImptos);
     EXPECT_EQ(line.totImptosMontoFijo, c.fixedTaxes);
     EXPECT_EQ(line.porcDtoRgo, c.percent);
-    if (c.percent.isZero())
+    if (c.percent.isZero()) {
         EXPECT_EQ(line.impDtoRgo, c.amount);
+    }
     ASSERT_EQ(line.taxes.size(), c.taxes.size());
     Currency taxSum;
     for (const PricedTax& tax : line.taxes) {
