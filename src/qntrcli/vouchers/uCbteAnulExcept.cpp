@@ -57,6 +57,13 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
         }
         tvCbteMsg->AddColumn(column);
     }
+    // Unseen, for the painter: it greys explaining rows and strikes out annulled ones.
+    for (const char* field : {"REG_TIPO_ID", "IS_ANULADO"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.visible = false;
+        tvCbteMsg->AddColumn(column);
+    }
     tvCbteMsg->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawRegTipoCell(tvCbteMsg->Columns(), Row, Style);
     });

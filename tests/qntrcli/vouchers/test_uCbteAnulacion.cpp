@@ -21,6 +21,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QTest>
 
 #include <functional>
@@ -150,8 +151,19 @@ TEST_F(CbteAnulacionTest, ARefusalListsTheBlockingVoucherWhichCanBeAnnulledThere
                    EXPECT_FALSE(dialog.acAnular->Enabled());
                    ASSERT_TRUE(dialog.tbCbteMsg->Locate(u"CBTE_ID"_qs, receipt));
                    EXPECT_EQ(dialog.tbCbteMsg->FieldByName(u"REG_TIPO_ID"_qs)->AsInteger(), 1);
+                   const auto struck = [&] {
+                       const int row = dialog.tvCbteMsg->currentIndex().row();
+                       return dialog.tvCbteMsg->DataController()
+                           ->index(row, 0)
+                           .data(Qt::FontRole)
+                           .value<QFont>()
+                           .strikeOut();
+                   };
+                   EXPECT_FALSE(struck());
                    dialog.AnularRow();
                    EXPECT_EQ(state(receipt), 0);
+                   ASSERT_TRUE(dialog.tbCbteMsg->Locate(u"CBTE_ID"_qs, receipt));
+                   EXPECT_TRUE(struck());
                    EXPECT_TRUE(dialog.AllAnnulled());
                    EXPECT_TRUE(dialog.acAnular->Enabled());
                    dialog.AnularRow(); // the receipt again: already annulled
