@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/articles/StockExistence.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace StockReportProvidersDetail {
@@ -15,7 +16,7 @@ ProviderBuilder& voucherColumns(ProviderBuilder& builder)
     return builder.computed(u"CBTE_ID", u"VW_CBTES.CBTE_ID", ftInteger)
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftInteger)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
-        .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs), ftSmallint)
         .computed(u"CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint)
         .computed(u"FEC_EMISION", u"VW_CBTES.FEC_EMISION", ftDate)
         .computed(u"CBTE_PTOVTA", u"VW_CBTES.CBTE_PTOVTA", ftInteger)
@@ -71,17 +72,19 @@ std::shared_ptr<const ProviderDecl> goodsSold()
     builder.take({u"CBTEDET_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"PR_FINAL", u"IMPORTE"})
         .join(u"JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = CBTEDET.CBTE_ID "
               "JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
-              "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = VW_CBTES.CBTETIPO_ID "
+              "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = %1 "
               "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CBTEDET.ART_ID "
-              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID")
+              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID"_qs.arg(
+                  VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs)))
         .computed(u"CANT_NETA", u"CBTEDET.CANT * T.SIGNO", ftFloat)
         .computed(u"IMPORTE_NETO", u"CBTEDET.IMPORTE * T.SIGNO", ftBCD)
         .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170);
     return voucherColumns(builder)
-        .where(u"D.BZO_ID = 1 AND VW_CBTES.CBTETIPO_ID IN (1, 2, 3) AND VW_CBTES.CBTE_EST_ID <> 0 "
+        .where(u"D.BZO_ID = 1 AND %2 IN (1, 2, 3) AND VW_CBTES.CBTE_EST_ID <> 0 "
                "AND ARTICULOS.ART_GRP_ID = %1 "
                "AND VW_CBTES.FEC_EMISION >= :FEC_INI AND VW_CBTES.FEC_EMISION <= :FEC_FIN "
-               "AND (COALESCE(CAST(:USR_ID AS INTEGER), 0) <= 0 OR VW_CBTES.USR_ID = :USR_ID)"_qs.arg(GoodsGroup))
+               "AND (COALESCE(CAST(:USR_ID AS INTEGER), 0) <= 0 OR VW_CBTES.USR_ID = :USR_ID)"_qs.arg(
+                   QString::number(GoodsGroup), VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs)))
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate)
         .param(u"USR_ID", ftSmallint)

@@ -3,6 +3,7 @@
 #include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/accounting/LedgerQueries.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QStringList>
@@ -33,14 +34,15 @@ QString clientYears()
             Months[month - 1]);
     return u"JOIN (SELECT v.ID, %1 AS ANIO, MAX(v.CBTE_ID) AS ULTIMO, %2, %3 AS TOTAL "
            "FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID "
-           "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
-           "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (%5) AND %4 "
+           "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = %6 "
+           "WHERE d.BZO_ID = 1 AND %6 IN (%5) AND %4 "
            "AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN "
            "GROUP BY v.ID, %1) S ON S.ULTIMO = L.CBTE_ID "
            "JOIN CBTE_DEF D ON D.CBTEDEF_ID = L.CBTEDEF_ID "
            "JOIN CLIENTES C ON C.CLI_ID = S.ID JOIN PERSONAS P ON P.PER_ID = C.PER_ID"_qs.arg(
                datePart(1, 4), sums.join(u", "_qs), AmountSum(signedAmount),
-               LedgerQueries::CountsInBooksCondition(u"v"_qs), QString::fromUtf16(FiscalBookTypes));
+               LedgerQueries::CountsInBooksCondition(u"v"_qs), QString::fromUtf16(FiscalBookTypes),
+               VoucherTypeOf(u"v"_qs, u"d"_qs));
 }
 
 ProviderBuilder operations(QStringView name)
@@ -49,7 +51,8 @@ ProviderBuilder operations(QStringView name)
     builder.computed(u"ANIO", u"CAST(S.ANIO AS INTEGER)", ftInteger)
         .take({u"CBTE_ID"})
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
-        .take({u"CBTETIPO_ID", u"CBTEDEF_ID"})
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"L"_qs, u"D"_qs), ftSmallint)
+        .take({u"CBTEDEF_ID"})
         .computed(u"DESCRIPCION", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"NRO_SOC", u"C.COD_CLI", ftString, 15)
         .computed(u"RZ_SOC", u"P.RZ_SOC", ftString, 170)

@@ -12,6 +12,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/accounting/LedgerQueries.h"
+#include "server/vouchers/VoucherTypeOf.h"
 
 #include <QSqlQuery>
 
@@ -100,10 +101,10 @@ const QList<Annex>& annexes()
          {{u"CBTE_DSCR", ftString, 50, 0, 0, u"d.CBTE_DSCR", u"Comprobante"},
           {u"CANTIDAD", ftInteger, 0, 0, 0, u"COUNT(*)", u"Cantidad"},
           {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},
-         u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
-         "WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.LN_CRED_ID IS NULL AND %1 "
+         u"FROM CBTES v JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = %2 "
+         "WHERE d.BZO_ID = 1 AND %2 IN (1, 2, 3) AND v.LN_CRED_ID IS NULL AND %1 "
          "AND v.FEC_EMISION >= ? AND v.FEC_EMISION <= ? GROUP BY d.CBTEDEF_ID, d.CBTE_DSCR "
-         "ORDER BY d.CBTE_DSCR, d.CBTEDEF_ID"_qs.arg(inBooks),
+         "ORDER BY d.CBTE_DSCR, d.CBTEDEF_ID"_qs.arg(inBooks, VoucherTypeOf(u"v"_qs, u"d"_qs)),
          1},
         {ServerOnlyAnnex,
          {{u"CONCEPTO", ftString, 100, 0, 0, nullptr, u"Concepto"}, {u"IMPORTE", ftBCD, 0, 18, 2, nullptr, u"Importe"}},

@@ -5,6 +5,7 @@
 #include "server/accounting/LedgerQueries.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/fiscal/WithholdingBases.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace VatBookProvidersDetail {
@@ -53,20 +54,22 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
 {
     // Letter X vouchers are not fiscal (the aid instalments' internal debit
     // notes, a provider's non-fiscal receipts): no VAT book lists them.
-    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (%6) AND %5 "
+    QString condition = u"%2.BZO_ID = %3 AND %6 IN (%7) AND %5 "
                         "AND COALESCE(%1.CBTE_LETRA, '') <> 'X' "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date),
-                            LedgerQueries::CountsInBooksCondition(voucher), QString::fromUtf16(FiscalBookTypes));
+                            LedgerQueries::CountsInBooksCondition(voucher), VoucherTypeOf(voucher, definition),
+                            QString::fromUtf16(FiscalBookTypes));
     // A loan's instalments split the plan the loan voucher already states:
     // a loan the book lists, with its letter and its member's data, carries
     // the VAT of the whole plan, and the instalments' own would count it again.
     condition += u" AND NOT EXISTS (SELECT 1 FROM CBTE_CBTE s JOIN CBTES sl ON sl.CBTE_ID = s.CBTE_REL_ID "
                  "JOIN CBTE_DEF sd ON sd.CBTEDEF_ID = sl.CBTEDEF_ID WHERE s.CBTE_ID = %1.CBTE_ID "
-                 "AND s.CBTEREL_CLASIF_ID = %2 AND sd.BZO_ID = %3 AND sl.CBTETIPO_ID IN (%4) "
+                 "AND s.CBTEREL_CLASIF_ID = %2 AND sd.BZO_ID = %3 AND %5 IN (%4) "
                  "AND COALESCE(sl.CBTE_LETRA, '') <> 'X')"_qs.arg(voucher, QString::number(InstalmentSet),
                                                                 QString::number(book.business),
-                                                                QString::fromUtf16(FiscalBookTypes));
+                                                                QString::fromUtf16(FiscalBookTypes),
+                                                                VoucherTypeOf(u"sl"_qs, u"sd"_qs));
     if (book.registeredOnly)
         condition += u" AND EXISTS (SELECT 1 FROM CBTES r WHERE r.CBTE_ID = %1.CBTE_ID AND r.REGISTRO_FISCAL = 'S')"_qs.arg(
             voucher);
@@ -82,16 +85,18 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
 std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
 {
     return ProviderBuilder(name, Tables::Cbtes(), u"VW_CBTES")
-        .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTETIPO_ID", u"FEC_EMISION", u"FEC_IMPUT", u"CBTE_PTOVTA", u"CBTE_NRO",
-               u"CBTE_LETRA", u"PRC_ID"})
+        .take({u"CBTE_ID", u"CBTEDEF_ID"})
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs), ftSmallint)
+        .take({u"FEC_EMISION", u"FEC_IMPUT", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"PRC_ID"})
         .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
-              "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = VW_CBTES.CBTETIPO_ID "
+              "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = %2 "
               "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID "
               "LEFT JOIN CLIENTES EC ON D.BZO_ID = 1 AND EC.CLI_ID = VW_CBTES.ID "
               "LEFT JOIN PROVEEDORES EP ON D.BZO_ID = 2 AND EP.PROV_ID = VW_CBTES.ID "
               "LEFT JOIN PERSONAS EPER ON EPER.PER_ID = COALESCE(EC.PER_ID, EP.PER_ID) "
               "LEFT JOIN CBTE_PIE P ON P.CBTE_ID = VW_CBTES.CBTE_ID AND P.BZO_ID = %1 "
-              "LEFT JOIN IMPUESTOS I ON I.IMPTO_ID = P.ID"_qs.arg(TaxObject))
+              "LEFT JOIN IMPUESTOS I ON I.IMPTO_ID = P.ID"_qs.arg(QString::number(TaxObject),
+                                                               VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs)))
         .show(Tables::CbtePie(), u"P", {u"CBTEPIE_ID"})
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
@@ -170,10 +175,11 @@ std::shared_ptr<const ProviderDecl> totals(QStringView name, const Book& kind, b
     builder.take({u"IMPTO_ID", u"IMPUESTO", u"ALICUOTA"})
         .join(u"JOIN (SELECT p.ID, %1 AS BASE_IMPONIBLE, %2 AS MONTO_IMPTO "
               "FROM CBTE_PIE p JOIN CBTES v ON v.CBTE_ID = p.CBTE_ID "
-              "JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
+              "JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = %5 "
               "WHERE p.BZO_ID = %3 AND %4 GROUP BY p.ID) S ON S.ID = I.IMPTO_ID"_qs.arg(
                   AmountSum(u"p.BASE_IMPONIBLE * t.SIGNO"_qs), AmountSum(u"p.MONTO_IMPTO * t.SIGNO"_qs),
-                  QString::number(TaxObject), bookVouchers(kind, u"v"_qs, u"d"_qs, byProcess)))
+                  QString::number(TaxObject), bookVouchers(kind, u"v"_qs, u"d"_qs, byProcess),
+                  VoucherTypeOf(u"v"_qs, u"d"_qs)))
         .computed(u"BASE_IMPONIBLE", u"S.BASE_IMPONIBLE", ftBCD)
         .computed(u"MONTO_IMPTO", u"S.MONTO_IMPTO", ftBCD)
         .where(isVat(u"I"_qs))

@@ -3,18 +3,18 @@
 #include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace StatementReportProvidersDetail {
 
 constexpr int InstalmentRelation = 2;
 
-// A voucher as VW_CBTES with its definition D, type T, class K. A voucher
-// stored without a type of its own (instalments, older rows) is of its
-// definition's.
+// A voucher as VW_CBTES with its definition D, type T, class K.
+const QString VoucherType = VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs);
 const QString VoucherJoins = u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
-                             "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = COALESCE(VW_CBTES.CBTETIPO_ID, D.CBTETIPO_ID) "
-                             "LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "_qs;
+                             "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = %1 "
+                             "LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "_qs.arg(VoucherType);
 
 // The loan an instalment belongs to, as CBTE_PARENT with its definition PD.
 const QString ParentJoins =
@@ -43,8 +43,10 @@ QString paidBy(const QString& alias)
 ProviderBuilder& voucherColumns(ProviderBuilder& builder)
 {
     return builder
-        .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTETIPO_ID", u"CBTE_EST_ID", u"ID", u"CTA_ID", u"FEC_EMISION",
-               u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE"})
+        .take({u"CBTE_ID", u"CBTEDEF_ID"})
+        .computed(u"CBTETIPO_ID", VoucherType, ftSmallint)
+        .take({u"CBTE_EST_ID", u"ID", u"CTA_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO",
+               u"CBTE_LETRA", u"IMPORTE"})
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
@@ -189,11 +191,10 @@ std::shared_ptr<const ProviderDecl> summary()
         .take({u"CLI_ID", u"COD_CLI", u"PER_ID"})
         .join(u"JOIN (SELECT CAST(:FEC_INI AS VARCHAR(10)) AS FEC_INI, CAST(:SPERIODO AS VARCHAR(60)) AS PERIODO) Q "
               "ON 1 = 1 JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID "
-              "LEFT JOIN (SELECT v.ID, v.IMPORTE, v.FEC_EMISION, COALESCE(v.CBTETIPO_ID, vd.CBTETIPO_ID) AS CBTETIPO_ID "
-              "FROM CBTES v "
+              "LEFT JOIN (SELECT v.ID, v.IMPORTE, v.FEC_EMISION, %1 AS CBTETIPO_ID FROM CBTES v "
               "JOIN CBTE_DEF vd ON vd.CBTEDEF_ID = v.CBTEDEF_ID WHERE vd.BZO_ID = 1 AND v.CBTE_EST_ID NOT IN (0, 9)) MV "
               "ON MV.ID = CLI.CLI_ID "
-              "LEFT JOIN CBTE_TIPOS MT ON MT.CBTETIPO_ID = MV.CBTETIPO_ID")
+              "LEFT JOIN CBTE_TIPOS MT ON MT.CBTETIPO_ID = MV.CBTETIPO_ID"_qs.arg(VoucherTypeOf(u"v"_qs, u"vd"_qs)))
         .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
         .computed(u"CUIT", u"PER.CUIT", ftString, 11)
         .computed(u"PERIODO", u"Q.PERIODO", ftString, 60)

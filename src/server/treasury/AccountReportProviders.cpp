@@ -5,6 +5,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/VoucherTypeOf.h"
 
 namespace AccountReportProvidersDetail {
 
@@ -54,7 +55,7 @@ ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTE
         .computed(u"VAL_EST_ID", u"V.VAL_EST_ID", ftSmallint)
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftInteger)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
-        .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs), ftSmallint)
         .computed(u"CBTE_EST_ID", voucherState, ftSmallint)
         .computed(u"CBTE_PTOVTA", u"VW_CBTES.CBTE_PTOVTA", ftInteger)
         .computed(u"CBTE_NRO", u"VW_CBTES.CBTE_NRO", ftInteger)
@@ -324,7 +325,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders()
         deposits(),
         periodMovements(u"prCtasMovIng", u"CTASMOV.CTAMOV_OPER_ID = 1"_qs),
         // Credit notes (voucher type 3) moved on the account.
-        periodMovements(u"prCtasMovNcr", u"VW_CBTES.CBTETIPO_ID = 3"_qs),
+        periodMovements(u"prCtasMovNcr", VoucherTypeOf(u"VW_CBTES"_qs, u"D"_qs) + u" = 3"_qs),
         oneDirection(),
         swornDeclaration(),
     };

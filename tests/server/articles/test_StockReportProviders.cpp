@@ -41,6 +41,23 @@ TEST_P(StockReportProvidersTest, TheVoucherDatasetsCarryTheColumnsTheReportsFilt
         EXPECT_TRUE(fieldNames(sold).contains(QString::fromLatin1(name))) << name;
 }
 
+// The demo's invoices of December sell phones; one stored without a type of
+// its own sells them as well, by its definition's type.
+TEST_P(StockReportProvidersTest, AnInvoiceWithoutItsOwnTypeSellsByItsDefinitions)
+{
+    const auto december = [&] {
+        return read(u"rdmMDR"_qs, u"prVtasMercaderia"_qs,
+                    {{"FEC_INI", date(2026, 12, 1)}, {"FEC_FIN", date(2026, 12, 31)}, {"USR_ID", 0}});
+    };
+    const DataPacket typed = december();
+    ASSERT_GT(rows(typed), 0);
+    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = NULL WHERE CBTEDEF_ID = 1 AND FEC_EMISION = '2026-12-01'"_qs);
+    const DataPacket untyped = december();
+    EXPECT_EQ(ColumnTexts(untyped, u"CBTE_ID"_qs), ColumnTexts(typed, u"CBTE_ID"_qs));
+    EXPECT_EQ(ColumnTexts(untyped, u"CBTETIPO_ID"_qs), ColumnTexts(typed, u"CBTETIPO_ID"_qs));
+    EXPECT_EQ(amounts(untyped, u"IMPORTE_NETO"_qs), amounts(typed, u"IMPORTE_NETO"_qs));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockReportProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace StockReportProvidersTests

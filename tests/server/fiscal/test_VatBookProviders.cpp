@@ -130,6 +130,19 @@ TEST_P(VatBookProvidersTest, ThePerceptionIsAnotherTaxNotVat)
     EXPECT_EQ(amounts(totals, u"MONTO_IMPTO"_qs), (QStringList{u"210.00"_qs, u"21.00"_qs}));
 }
 
+// A voucher stored without a type of its own is of its definition's: the
+// credit note stays in the book, subtracting, with its type shown.
+TEST_P(VatBookProvidersTest, AVoucherWithoutItsOwnTypeIsOfItsDefinitions)
+{
+    db().exec(u"UPDATE CBTES SET CBTETIPO_ID = NULL WHERE FEC_EMISION = '2026-03-15'"_qs);
+    const DataPacket book = march("prRegVentas", 0);
+    EXPECT_EQ(amounts(book, u"BASE_IMPONIBLE"_qs), (QStringList{u"1000.00"_qs, u"-100.00"_qs}));
+    EXPECT_EQ(ColumnTexts(book, u"CBTETIPO_ID"_qs), (QStringList{u"1"_qs, u"3"_qs}));
+    const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
+                                   {{"FEC_INI", date(2026, 3, 1)}, {"FEC_FIN", date(2026, 3, 31)}});
+    EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"900.00"_qs});
+}
+
 // A letter X debit note (an aid instalment) is not fiscal: neither the book
 // nor its totals count it.
 TEST_P(VatBookProvidersTest, ALetterXVoucherIsInNoBook)
