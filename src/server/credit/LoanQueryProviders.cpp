@@ -14,6 +14,7 @@
 #include "server/credit/InstalmentParts.h"
 #include "server/credit/LoanInstalmentsOwe.h"
 #include "server/credit/LoanProcesses.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QHash>
@@ -93,7 +94,7 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
         {u"BZO_ID", u"D.BZO_ID"_qs, ftSmallint},
         {u"FEC_EMISION", u"VW_CBTES.FEC_EMISION"_qs, ftDate},
         // The voucher's own type before its definition's: the viewer opens by it.
-        {u"CBTETIPO_ID", u"COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID)"_qs, ftSmallint},
+        {u"CBTETIPO_ID", VoucherTypeOf(u"C"_qs, u"D"_qs), ftSmallint},
         {u"COD_CBTE", u"CAST(D.CBTEDEF_ID AS VARCHAR(10))"_qs, ftString, 10},
         {u"CBTE_DSCR", u"D.CBTE_DSCR"_qs, ftString, 50},
         {u"CBTE_CLASIF", u"K.CBTE_CLASIF"_qs, ftString, 50},
@@ -113,9 +114,10 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
     });
     builder.take({u"IMP_SOLICITADO", u"IMP_DOCUMENTADO"});
     computedColumns(builder, {
-        {u"TASA_SERVICIO", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
-        {u"GASTOS", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
-        {u"IMPUESTOS", InstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
+        // A financed concept is documented capital, as the loan's plan shows it.
+        {u"TASA_SERVICIO", PlannedInstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
+        {u"GASTOS", PlannedInstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
+        {u"IMPUESTOS", PlannedInstalmentPartAmount(u"C.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
     });
     builder.take({u"IMPORTE"})
         .computed(u"SALDO", u"VW_CBTES.SALDO", ftBCD)
@@ -178,7 +180,7 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
     computedColumns(builder, {{u"BZO_ID", u"QD.BZO_ID"_qs, ftSmallint}});
     builder.take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"});
     computedColumns(builder, {
-        {u"CBTETIPO_ID", u"COALESCE(Q.CBTETIPO_ID, QD.CBTETIPO_ID)"_qs, ftSmallint},
+        {u"CBTETIPO_ID", VoucherTypeOf(u"Q"_qs, u"QD"_qs), ftSmallint},
         {u"COD_CBTE", u"CAST(QD.CBTEDEF_ID AS VARCHAR(10))"_qs, ftString, 10},
         {u"CBTE_DSCR", u"QD.CBTE_DSCR"_qs, ftString, 50},
         {u"CBTE_CLASIF", u"K.CBTE_CLASIF"_qs, ftString, 50},
@@ -196,10 +198,10 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
         {u"CONV_PROV", u"CP.CONV_DSCR"_qs, ftString, 50},
         {u"IMP_SOLICITADO", u"C.IMP_SOLICITADO"_qs, ftBCD},
         {u"IMP_DOCUMENTADO", u"C.IMP_DOCUMENTADO"_qs, ftBCD},
-        {u"CAPITAL", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD},
-        {u"TASA_SERVICIO", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
-        {u"GASTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
-        {u"IMPUESTOS", InstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
+        {u"CAPITAL", PlannedInstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Capital), ftBCD},
+        {u"TASA_SERVICIO", PlannedInstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Interest), ftBCD},
+        {u"GASTOS", PlannedInstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Expenses), ftBCD},
+        {u"IMPUESTOS", PlannedInstalmentPartAmount(u"Q.CBTE_ID"_qs, InstalmentPart::Taxes), ftBCD},
         {u"CUOTAS", u"C.CUOTAS"_qs, ftSmallint},
         {u"NRO_CBTE", u"C.NRO_CBTE"_qs, ftString, 30},
         {u"LN_DESCRIPCION", u"LN.LN_DESCRIPCION"_qs, ftString, 75},
@@ -333,11 +335,12 @@ Variant GetAecEstados(CallContext& context)
     packet.levels.append(PacketLevel{RecordStore(fields), -1, -1, {}});
     RecordStore& store = packet.levels[0].store;
     database.select(u"SELECT C.CBTE_ID, C.FEC_EMISION, D.CBTE_DSCR, C.CBTE_PTOVTA, C.CBTE_NRO, C.CBTE_LETRA, "
-                    "C.CBTE_EST_ID, D.BZO_ID, COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID), C.CBTEDEF_ID, CL.COD_CLI, P.RZ_SOC, LN.LN_DESCRIPCION, "
+                    "C.CBTE_EST_ID, D.BZO_ID, %3, C.CBTEDEF_ID, CL.COD_CLI, P.RZ_SOC, LN.LN_DESCRIPCION, "
                     "C.IMPORTE, C.IMP_DOCUMENTADO, LN.SIS_CALCULO FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = "
                     "C.CBTEDEF_ID LEFT JOIN CLIENTES CL ON CL.CLI_ID = C.ID LEFT JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
                     "LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = C.LN_CRED_ID WHERE D.PRC_ID IN (%1) "
-                    "AND %2 AND C.FEC_EMISION <= ? ORDER BY C.CBTE_ID"_qs.arg(LoanProcesses, loanOwes(u"C"_qs)),
+                    "AND %2 AND C.FEC_EMISION <= ? ORDER BY C.CBTE_ID"_qs.arg(LoanProcesses, loanOwes(u"C"_qs),
+                                                                            VoucherTypeOf(u"C"_qs, u"D"_qs)),
                     {day}, [&](const QSqlQuery& row) {
                         const auto found = instalments.find(row.value(0).toLongLong());
                         if (found == instalments.end())

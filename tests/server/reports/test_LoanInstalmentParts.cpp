@@ -150,9 +150,10 @@ TEST_P(LoanInstalmentPartsTest, APaymentOnAccountSplitsOverThePartsWithTheirTaxe
 
 // The demo's first instalment of 100,000.00 in 12 on the line with a life
 // insurance charged by instalment and a granting fee financed with the
-// capital: its viewer and its schedule show the capital with the fee's share,
-// 7,088.49, and the insurance alone as expenses, as the aid's plan did; a
-// payment still splits the fee's share as an expense.
+// capital: its viewer, its schedule, the balances at a date and the loans
+// query show the capital with the fee's share, 7,088.49, and the insurance
+// alone as expenses, as the aid's plan did; a payment still splits the fee's
+// share as an expense.
 TEST_P(LoanInstalmentPartsTest, AFinancedConceptsShareShowsWithTheCapitalAsThePlanShowedIt)
 {
     const QVariant creditLine = db().scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO "
@@ -180,6 +181,17 @@ TEST_P(LoanInstalmentPartsTest, AFinancedConceptsShareShowsWithTheCapitalAsThePl
         read(u"rdmMDR"_qs, u"prAECCuotasDet"_qs, {}, {Condition(u"CBTE_CBTE.CBTE_ID"_qs, loan, 1)});
     EXPECT_EQ(amounts(printed, u"CAPITAL"_qs), amounts(shown, u"CAPITAL"_qs));
     EXPECT_EQ(amounts(printed, u"GASTOS"_qs), amounts(shown, u"GASTOS"_qs));
+    const Variant day(TDateTime::encodeDate(2026, 12, 1));
+    const DataPacket balances = read(u"rdmMDQ"_qs, u"prCuotasAECSaldos"_qs,
+                                     {{"FEC_CONS", day}, {"DESDE", day}, {"HASTA", TDateTime::encodeDate(2050, 1, 1)}},
+                                     {Condition(u"CBTE_ID"_qs, instalment, 1)});
+    EXPECT_EQ(amounts(balances, u"CAPITAL"_qs), amounts(shown, u"CAPITAL"_qs));
+    EXPECT_EQ(amounts(balances, u"GASTOS"_qs), amounts(shown, u"GASTOS"_qs));
+    line(loan, 1, 84554.52, 84554.52, article("CAPPERS"));
+    line(loan, 3, 360.00, 360.00, article("SEGVIDA"));
+    line(loan, 3, 507.36, 507.36, article("GTOTORG"));
+    const DataPacket loans = read(u"rdmMDQ"_qs, u"prCbteAEC"_qs, {}, {Condition(u"C.CBTE_ID"_qs, loan, 1)});
+    EXPECT_EQ(amounts(loans, u"GASTOS"_qs), QStringList{u"360.00"_qs});
 
     const int receipt = voucher(4, 8, 10770.27);
     db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, MONTO_IMPUT) "
