@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/DeclaredColumns.h"
 #include "server/credit/AidPaymentDemo.h"
 #include "server/credit/PaymentOrderOwes.h"
 #include "server/credit/PaymentProcesses.h"
@@ -114,6 +115,9 @@ void AddPaymentOrderMigrations(Migrations& migrations)
         insertProcesses(database);
         InsertAidPaymentDemo(database);
     };
-    migrations.add(u"payment_orders"_qs, {step, MigrationStep(2, {}, CompleteShippedAidPaymentOrder),
-                                            MigrationStep(3, {}, OweWaitingPaymentOrders)});
+    migrations.add(u"payment_orders"_qs,
+                   {step, MigrationStep(2, {}, CompleteShippedAidPaymentOrder),
+                    MigrationStep(3, {}, OweWaitingPaymentOrders), MigrationStep(4, {}, [](Database& database) {
+                        AddDeclaredColumnIfAbsent(database, Tables::CbteCbte(), u"CBTE_INI_EST_ID"_qs);
+                    })});
 }

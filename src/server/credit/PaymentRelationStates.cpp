@@ -15,8 +15,6 @@ namespace PaymentRelationStatesDetail {
 
 constexpr int PaymentRelation = 3;
 constexpr int PaymentOrderType = 7;
-// Vouchers of this type stay paid, not in force, when their order is paid.
-constexpr int PaidType = 9;
 
 struct StoredVoucher
 {
@@ -99,7 +97,7 @@ int cashierTarget(Database& database, qint64 relatedId, const StoredVoucher& rel
         > 0;
     if (!paidByAnOrder || related.state == Annulled || related.state == Rejected)
         throw Exception(u"El comprobante %1 no es de una orden de pago pendiente."_qs.arg(relatedId));
-    return related.type == PaidType ? Paid : InForce;
+    return CashierPaidState(related.type);
 }
 
 // An order paid by the cashier takes its own vouchers (the aids it pays)
@@ -121,7 +119,7 @@ void payOrderVouchers(ApplyRow& row, qint64 orderId)
                             const int state = found.value(1).toInt();
                             if (state == Annulled || state == Rejected)
                                 return;
-                            const int target = found.value(2).toInt() == PaidType ? Paid : InForce;
+                            const int target = CashierPaidState(found.value(2).toInt());
                             if (state != target)
                                 paid.append({found.value(0).toLongLong(), state, target});
                         });
@@ -137,6 +135,13 @@ void payOrderVouchers(ApplyRow& row, qint64 orderId)
 }
 
 } // namespace PaymentRelationStatesDetail
+
+int CashierPaidState(int voucherType)
+{
+    // Vouchers of this type stay paid, not in force, when their order is paid.
+    constexpr int PaidType = 9;
+    return voucherType == PaidType ? PaymentStates::Paid : PaymentStates::InForce;
+}
 
 QList<int> ProcessStates(Database& database, int process, QList<int> fallback)
 {
@@ -201,6 +206,7 @@ void PaymentRelationRule(ApplyRow& row)
             relatedId));
     }
     RecordVoucherState(row.database, relatedId, target, row.userId());
+    row.serverColumns.insert(u"CBTE_INI_EST_ID"_qs, related.state);
     if (saving.process == PaymentProcesses::Approval)
         CarryDecisionToInstalments(row.database, relatedId, related.state, target, row.userId());
     if (saving.process == PaymentProcesses::Cashier && related.type == PaymentOrderType)

@@ -18,9 +18,15 @@ struct ApplyRow;
 //   cashiers paying it at once only the first stands; the vouchers the
 //   order pays follow it (5, or 6 for a type-9 voucher), whether the
 //   payment names them or not.
-// The session's user must reach the process's window. Relations of any
-// other voucher are left as they are.
+// The session's user must reach the process's window. The relation keeps
+// the state the voucher had (CBTE_INI_EST_ID), which annulling the voucher
+// that moved it gives back. Relations of any other voucher are left as they
+// are.
 void PaymentRelationRule(ApplyRow& row);
+
+// The state the cashier's payment of an order leaves a voucher of that type
+// the order pays in.
+int CashierPaidState(int voucherType);
 
 // The voucher states a process acts on (its PRC_CONFIG_IDS of kind 10), or
 // fallback when it lists none.

@@ -12,6 +12,7 @@
 #include "server/Database.h"
 #include "server/articles/StockExistence.h"
 #include "server/credit/LoanDecision.h"
+#include "server/credit/PaymentAnnulment.h"
 #include "server/credit/PaymentProcesses.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
@@ -437,6 +438,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             GiveBackRefundLiquidation(database, cbteId);
             GiveBackBankLiquidation(database, cbteId, userId);
             GiveBackVoucherReversals(database, cbteId, userId);
+            GiveBackPaidVouchers(database, cbteId, userId);
             takeBackStock(database, cbteId);
             // An annulled voucher owes nothing: with no balance left, no receipt
             // can impute it afterwards, nor one that waited for this transaction.

@@ -17,8 +17,9 @@ inline constexpr int FormerRejectedVoucherState = 3;
 // A voucher is never deleted: annulling it sets its state, leaves it and its
 // lines without balance, gives back the balances its imputations lowered,
 // takes back its stock movements, annuls its account movements (a cash box
-// no longer holds an annulled receipt's money), deletes its own journal
-// entries and records its state history and audit, all in one transaction.
+// no longer holds an annulled receipt's money), leaves what a payment paid
+// out unpaid again, deletes its own journal entries and records its state
+// history and audit, all in one transaction.
 // While another live voucher (neither annulled nor rejected) imputes it (pays
 // it, or is paid with it), moved one of its values on, pays it out (a payment
 // order or the cashier's payment of one) or was generated from it, nothing is

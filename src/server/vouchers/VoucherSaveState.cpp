@@ -94,10 +94,9 @@ bool mayStartIn(const ApplyRow& row, const VoucherSaveDefinition& definition, in
 
 } // namespace VoucherSaveStateDetail
 
-using namespace VoucherSaveStateDetail;
-
 int DefinitionStartingState(Database& database, qint64 definition)
 {
+    using namespace VoucherSaveStateDetail;
     bool ok = false;
     const int state = DefinitionProperty(database, int(definition), u"CBTE_EST_ID"_qs).toInt(&ok);
     return ok && state >= 0 ? state : DefaultState;
@@ -105,6 +104,7 @@ int DefinitionStartingState(Database& database, qint64 definition)
 
 int NewVoucherState(const ApplyRow& row)
 {
+    using namespace VoucherSaveStateDetail;
     const qint64 definitionId = key(row.current(u"CBTEDEF_ID"_qs));
     const int starting = DefinitionStartingState(row.database, definitionId);
     const Variant sent = row.current(u"CBTE_EST_ID"_qs);
@@ -116,6 +116,7 @@ int NewVoucherState(const ApplyRow& row)
 
 void CheckStateKeptBySave(const ApplyRow& row)
 {
+    using namespace VoucherSaveStateDetail;
     // The engine writes the state only when it differs from the original,
     // and then only over a row that still holds that original.
     const Variant sent = row.values.value(u"CBTE_EST_ID"_qs);

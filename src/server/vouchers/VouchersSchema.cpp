@@ -495,6 +495,9 @@ const TableDecl& Tables::CbteCbte()
         Smallint(u"CBTEREL_CLASIF_ID").references(CbteRelClasif()),
         // The rent a rental liquidation's invoice bills (rental settlements).
         Integer(u"ALQUILER_ID"),
+        // The state the related voucher had before a payment moved it, as
+        // the server read it: annulling the payment gives it back.
+        Smallint(u"CBTE_INI_EST_ID"),
     }, {Index(u"CBTE_CBTE_CBTE", u"CBTE_ID"), Index(u"CBTE_CBTE_REL", u"CBTE_REL_ID")}};
     return table;
 }
