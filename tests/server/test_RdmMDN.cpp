@@ -511,6 +511,37 @@ TEST_P(ReverseCbteElecTest, WhatCannotBeRevertedIsRefusedAndWritesNothing)
     }
 }
 
+// Invoices, debit notes and fiscal receipts revert; a receipt that pays
+// and a non-fiscal voucher are refused in the words the client uses.
+TEST_P(ReverseCbteElecTest, TheKindsThatRevertAreThoseTheRefusalNames)
+{
+    const struct
+    {
+        int type;
+        bool reverts;
+    } cases[] = {{1, true}, {2, true}, {27, true}, {4, false}, {14, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 1, SALDO = IMPORTE, CBTETIPO_ID = ? WHERE CBTE_ID = ?"_qs,
+                  {c.type, m_electronic});
+        db().exec(u"UPDATE CBTE_DET SET SALDO = IMPORTE WHERE CBTE_ID = ?"_qs, {m_electronic});
+        if (c.reverts) {
+            EXPECT_GT(reverse(m_electronic, 72).toInt64(), 0);
+            EXPECT_EQ(state(m_electronic), 14);
+            continue;
+        }
+        try {
+            reverse(m_electronic, 72);
+            ADD_FAILURE() << "reverted";
+        } catch (const Exception& refused) {
+            EXPECT_EQ(refused.message().toStdString(),
+                      "Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas de "
+                      "débito, recibos y facturas fiscales.");
+        }
+        EXPECT_EQ(state(m_electronic), 1);
+    }
+}
+
 TEST_P(ReverseCbteElecTest, ANoteTheAuthorityRefusesLeavesOnlyALogRow)
 {
     SimulatedTaxAuthority::SetRefusedPointsOfSale({8});

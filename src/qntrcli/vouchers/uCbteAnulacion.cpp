@@ -25,9 +25,10 @@ namespace CbteAnulacionUnit {
 // The electronic credit invoice, and the other definitions a reversal serves.
 constexpr int CreditInvoice = 107;
 constexpr int RevertibleDefinitions[] = {8, 34, 81, CreditInvoice};
-// Invoices and debit notes of any other definition (a rent invoice, a
-// service invoice) are reverted too: the server checks they are electronic.
-constexpr int RevertibleTypes[] = {1, 2};
+// Invoices, debit notes and fiscal receipts of any other definition (a rent
+// invoice, a service invoice) are reverted too: the server checks they are
+// electronic.
+constexpr int RevertibleTypes[] = {1, 2, 27};
 // The processes whose vouchers revert a credit invoice and the others.
 constexpr int CreditInvoiceReversal = 145;
 constexpr int VoucherReversal = 72;

@@ -27,6 +27,8 @@ namespace VoucherReversalDetail {
 constexpr int InvoiceType = 1;
 constexpr int DebitNoteType = 2;
 constexpr int CreditNoteType = 3;
+// A receipt that is itself a fiscal voucher, authorised like an invoice.
+constexpr int FiscalReceiptType = 27;
 constexpr int LiveVoucherState = 1;
 // CBTE_REL_CLASIF 1: the note cancels the voucher it reverts.
 constexpr int CancelsRelation = 1;
@@ -112,8 +114,10 @@ void checkRevertible(const RevertedVoucher& voucher, const VoucherReversalReques
     }
     if (request.mode != VoucherReversalMode && request.mode != CreditInvoiceReversalMode)
         throw Exception(u"Modo de reversión desconocido: %1."_qs.arg(request.mode));
-    if (voucher.sign != 1 || (voucher.type != InvoiceType && voucher.type != DebitNoteType))
-        throw Exception(u"Solo se revierten facturas y notas de débito electrónicas."_qs);
+    if (voucher.sign != 1
+        || (voucher.type != InvoiceType && voucher.type != DebitNoteType && voucher.type != FiscalReceiptType))
+        throw Exception(u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas "
+                        "de débito, recibos y facturas fiscales."_qs);
     if (voucher.cae.isEmpty() || voucher.webService <= 0)
         throw Exception(u"El comprobante no tiene C.A.E.: no es electrónico, se anula en lugar de revertirse."_qs);
     if (request.mode == CreditInvoiceReversalMode) {

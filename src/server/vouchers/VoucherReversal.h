@@ -5,8 +5,8 @@
 
 class Database;
 
-// The modes a reversal is asked for: an electronic invoice or debit note
-// reverted by a credit note, and an electronic credit invoice annulled or
+// The modes a reversal is asked for: an electronic invoice, debit note or
+// fiscal receipt reverted by a credit note, and an electronic credit invoice annulled or
 // rejected by its buyer, whose credit note carries the annulment code.
 inline constexpr int VoucherReversalMode = 72;
 inline constexpr int CreditInvoiceReversalMode = 145;
@@ -28,8 +28,8 @@ struct VoucherReversalRequest
     QString computerName;
 };
 
-// Reverts an authorised electronic voucher (an invoice or a debit note the
-// client owes) by a credit note the server issues in one transaction: the
+// Reverts an authorised electronic voucher (an invoice, a debit note or a
+// fiscal receipt the client was charged by) by a credit note the server issues in one transaction: the
 // note of the definition of the same business object and class (the
 // definition's pair), on the user's book of the same letter and web service,
 // numbered, carrying the voucher's counterparty data, lines and footer,

@@ -209,6 +209,18 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     EXPECT_EQ(boxes.boxes[0].text,
               u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura electrónica 5-913-A ?"_qs);
     EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
+
+    // A fiscal receipt of a definition of its own is one of the kinds the refusal names.
+    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+         "VALUES (9270, 1, 27, 1, 'Recibo fiscal electrónico', 104)"_qs);
+    const int receipt = insert(9270, 914, u"70000000000005"_qs);
+    consult();
+    select(receipt);
+    boxes.boxes.clear();
+    EXPECT_THROW(window->RevertirCbte(), Exception);
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[0].text,
+              u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Recibo fiscal electrónico 5-914-A ?"_qs);
 }
 
 // Yes reverts the demo's authorised invoice by a credit note the server
