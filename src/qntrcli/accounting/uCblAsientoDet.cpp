@@ -50,6 +50,16 @@ TdlgCblAsientoDet::TdlgCblAsientoDet(QWidget* owner)
     form->addRow(QStringLiteral("Haber :"), edHaber);
     edDebe->installEventFilter(this);
     edHaber->installEventFilter(this);
+    // A debit amount is the whole line: Enter goes to the OK button, not to Haber.
+    connect(edDebe, &QLineEdit::returnPressed, this, [this] {
+        TFBClientDataSet* line = DataSet();
+        if (line && line->IsEditing())
+            edDebe->DataBinding()->UpdateRecord();
+        if (line && line->IsEditing() && CblAsientoDetUnit::amount(*line, "IMP_DEBE") > Currency())
+            btnOk()->setFocus();
+        else
+            edHaber->setFocus();
+    });
 }
 
 int TdlgCblAsientoDet::InsertDet(int CblPlanID) { return Execute<TdlgCblAsientoDet>({int(dmInsert), 1, CblPlanID}); }
@@ -101,15 +111,6 @@ bool TdlgCblAsientoDet::eventFilter(QObject* watched, QEvent* event)
                 CblAsientoDetUnit::clearOther(*line, "IMP_DEBE", "IMP_HABER");
             else
                 CblAsientoDetUnit::clearOther(*line, "IMP_HABER", "IMP_DEBE");
-        } else if (event->type() == QEvent::KeyPress && watched == edDebe) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                edDebe->DataBinding()->UpdateRecord();
-                if (CblAsientoDetUnit::amount(*line, "IMP_DEBE") > Currency()) {
-                    btnOk()->setFocus();
-                    return true;
-                }
-            }
         }
     }
     return TDataBaseDialog::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "qntrcli/stockcbtes/uArtStock.h"
 
 #include "common/Conversions.h"
+#include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -52,7 +53,7 @@ void bind(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Con
 
 bool hasRows(const TClientDataSet& DataSet) { return DataSet.Active() && !DataSet.IsEmpty(); }
 
-QString quantityText(double Value) { return QString::number(Value, 'f', 2); }
+QString quantityText(double Value) { return FormatFloat(QStringLiteral("#,##0.00"), Value); }
 
 } // namespace ArtStockUnit
 

@@ -1,6 +1,7 @@
 #include "qntrcli/stockcbtes/uCustomCbteStockMov.h"
 
 #include "common/CliError.h"
+#include "common/StockVoucherLines.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -169,6 +170,12 @@ void TdlgCustomCbteStockMov::EachStockMove(const std::function<void(TFBClientDat
         }
     if (lines.BookmarkValid(kept))
         lines.GotoBookmark(kept);
+}
+
+void TdlgCustomCbteStockMov::CheckBeforeConfirm()
+{
+    if (!HasLines())
+        RaiseCliError(StockVoucherWithoutLines());
 }
 
 void TdlgCustomCbteStockMov::PostData()

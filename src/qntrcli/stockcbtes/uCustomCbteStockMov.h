@@ -54,6 +54,8 @@ protected:
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
+    // A voucher without articles is refused before the clerk is asked to issue it.
+    void CheckBeforeConfirm() override;
     // Edits and posts every stock movement of every line, keeping the current line.
     void EachStockMove(const std::function<void(TFBClientDataSet&)>& change);
     // Goods move, never money: there are no forms of payment to cover the total.

@@ -262,6 +262,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
                 CheckFinancialNoteAmount(companions.database, cbteId);
                 CheckTreasuryVoucherAmounts(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
+                CheckStockVoucherHasLines(companions.database, cbteId);
                 CheckTransferredStock(companions.database, cbteId);
                 CheckEnteredSerials(companions.database, cbteId);
                 CheckSettlementInvoiceLines(companions.database, companions.delta, cbteId,

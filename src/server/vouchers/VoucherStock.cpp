@@ -1,6 +1,7 @@
 #include "server/vouchers/VoucherStock.h"
 
 #include "common/DateTime.h"
+#include "common/StockVoucherLines.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
@@ -73,6 +74,7 @@ void checkTransfer(ApplyRow& row, double quantity)
 
 constexpr int InitialStockProcess = 40;
 constexpr int StockAdjustmentProcess = 42;
+constexpr int InternalDeliveryProcess = 86;
 
 struct StockVoucherLine
 {
@@ -246,6 +248,20 @@ void CheckTransferredStock(Database& database, qint64 cbteId)
     for (const auto& [article, deposit] : origins)
         if (DepositStock(database, {.artId = article, .depId = deposit}) < -StockTolerance)
             throw Exception(u"Stock insuficiente en el depósito."_qs);
+}
+
+void CheckStockVoucherHasLines(Database& database, qint64 cbteId)
+{
+    using namespace VoucherStockDetail;
+    const int process = database
+                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                    "WHERE c.CBTE_ID = ?"_qs,
+                                    {cbteId})
+                            .toInt();
+    if (process != InitialStockProcess && process != StockAdjustmentProcess && process != InternalDeliveryProcess)
+        return;
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId}).toInt() == 0)
+        throw Exception(StockVoucherWithoutLines());
 }
 
 void CheckEnteredSerials(Database& database, qint64 cbteId)

@@ -22,6 +22,11 @@ void LockStockArticles(Database& database, const DataPacket& delta);
 // from is left below nothing ("Stock insuficiente en el depósito.").
 void CheckTransferredStock(Database& database, qint64 cbteId);
 
+// After a voucher's rows are written: a stock voucher (initial stock,
+// adjustment, internal delivery note) names at least one article, or it
+// would take a number and move nothing.
+void CheckStockVoucherHasLines(Database& database, qint64 cbteId);
+
 // After a voucher's rows are written: a serial number it brings into stock
 // is one unit, held by no other deposit.
 void CheckEnteredSerials(Database& database, qint64 cbteId);

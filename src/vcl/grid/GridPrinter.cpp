@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 
 #include <algorithm>
@@ -264,6 +265,9 @@ void PreviewGrid(GridTableView& grid, const TPrintConfig& config)
     QPrinter printer;
     ApplyGridChosenPrinter(printer);
     QPrintPreviewDialog preview(&printer, &grid);
+    // Where no window manager maximises it, it still fills the screen's work area.
+    if (const QScreen* screen = grid.screen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(Qt::WindowMaximized);
     GridPrintProgress progressWindow;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {

@@ -13,6 +13,7 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridTableView.h"
@@ -260,6 +261,35 @@ TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
     lines.First();
     EXPECT_EQ(lines.FieldByName(u"IMP_HABER"_qs)->AsCurrency(), Currency());
     EXPECT_EQ(lines.FieldByName(u"CBL_CODCTA"_qs)->AsString(), u"1.1.01.001");
+    mdb->tbCblAsi->Cancel();
+    mdb->tbCblAsi->Close();
+}
+
+// Enter in Debe goes to OK once a debit is typed, to Haber while there is none.
+TEST_F(CblAsientoTest, EnterInDebeGoesToOkOnceADebitIsTyped)
+{
+    mdb->tbCblAsi->Close();
+    mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetValue(-1);
+    mdb->tbCblAsi->Open();
+    mdb->tbCblAsi->Insert();
+    DriveModal([] { TdlgCblAsientoDet::InsertDet(1); }, [](QWidget* w) { return qobject_cast<TdlgCblAsientoDet*>(w); },
+               [&](QWidget* widget) {
+                   auto* line = qobject_cast<TdlgCblAsientoDet*>(widget);
+                   line->activateWindow();
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(line));
+                   line->frmCbl->SetCblID(account(u"1.1.01.001"_qs));
+                   for (const auto& [typed, next] : {std::pair{u"0"_qs, static_cast<QWidget*>(line->edHaber)},
+                                                     std::pair{u"25"_qs, static_cast<QWidget*>(line->btnOk())}}) {
+                       line->edDebe->setFocus();
+                       line->edDebe->selectAll();
+                       QTest::keyClicks(line->edDebe, typed);
+                       QTest::keyClick(line->edDebe, Qt::Key_Return);
+                       EXPECT_EQ(QApplication::focusWidget(), next) << typed.toStdString();
+                   }
+                   line->reject();
+                   if (line->isVisible())
+                       line->reject();
+               });
     mdb->tbCblAsi->Cancel();
     mdb->tbCblAsi->Close();
 }

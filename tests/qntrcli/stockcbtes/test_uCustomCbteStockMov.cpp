@@ -257,6 +257,21 @@ TEST_F(CustomCbteStockMovTest, TheVouchersDateTypedAfterTheLinesIsTheDayItsGoods
     }
 }
 
+// F10 on a voucher without articles is refused before the question, and
+// no number is taken.
+TEST_F(CustomCbteStockMovTest, AVoucherWithoutArticlesIsRefusedBeforeTheQuestion)
+{
+    open();
+    const int before = lastCbte();
+    const qsizetype shown = boxes.boxes.size();
+    dialog->UpdateActions();
+    QTest::keyClick(dialog.get(), Qt::Key_F10);
+    ASSERT_EQ(boxes.boxes.size(), shown + 1);
+    EXPECT_EQ(lastBoxText(), u"Debe cargar al menos un artículo para generar el comprobante."_qs);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(lastCbte(), before);
+}
+
 // What a line refuses keeps the line dialog open and adds nothing.
 TEST_F(CustomCbteStockMovTest, BadQuantitiesStayInTheLine)
 {

@@ -198,9 +198,15 @@ TEST_P(StockTransfersTest, TheSaveRefusesATransferTheDepositsCannotMake)
 }
 
 // A stock voucher's line may set the existence to nothing; a serial-numbered
-// article moves whole units only.
+// article moves whole units only; a voucher without lines takes no number.
 TEST_P(StockTransfersTest, StockVouchersSetTheExistenceAndSerialsMoveWholeUnits)
 {
+    const int vouchers = db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    for (const int definition : {InitialStockDefinition, AdjustmentDefinition, InternalDeliveryDefinition})
+        EXPECT_TRUE(save(db(), definition, DepositoFilial, Variant::null(), {})
+                        .contains(u"Debe cargar al menos un artículo para generar el comprobante."_qs))
+            << definition;
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
     EXPECT_EQ(save(db(), AdjustmentDefinition, DepositoFilial, Variant::null(), {{Mate, 0, QString()}}).toStdString(), "")
         << "a line of quantity 0 is an adjustment to nothing";
     EXPECT_TRUE(save(db(), InternalDeliveryDefinition, DepositoFilial, Variant::null(), {{Mate, 0, QString()}})
