@@ -289,6 +289,13 @@ ProviderBuilder& ProviderBuilder::sessionUserParam(QStringView name, TFieldType 
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::sessionComputerParam(QStringView name)
+{
+    param(name, ftString);
+    m_provider->sessionComputerParam = name.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::sessionGroupParam(QStringView name, int group)
 {
     param(name, ftInteger);

@@ -111,6 +111,8 @@ public:
     ProviderBuilder& conditionsInCallerData();
     // Declares name and binds it to the session's user, never the client's value.
     ProviderBuilder& sessionUserParam(QStringView name, TFieldType type = ftInteger);
+    // Declares name and binds it to the session's computer, never the client's value.
+    ProviderBuilder& sessionComputerParam(QStringView name);
     // Declares name and binds it to 1 when the session's user is in group,
     // else 0, whatever the request sent.
     ProviderBuilder& sessionGroupParam(QStringView name, int group);

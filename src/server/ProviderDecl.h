@@ -191,6 +191,9 @@ struct ProviderDecl
     // A parameter the server binds to the session's user, whatever the
     // request sent under that name (0 when no session reads).
     QString sessionUserParam;
+    // A parameter the server binds to the computer the session logged in
+    // from (empty when no session reads).
+    QString sessionComputerParam;
     // A parameter the server binds to 1 when the session's user is in
     // sessionGroup, else 0 (rows only some groups may read).
     QString sessionGroupParam;

@@ -555,14 +555,14 @@ Variant withServerParams(const ProviderDecl& provider, const Variant& params, co
                          const Variant& ownerData)
 {
     if (provider.sessionUserParam.isEmpty() && provider.callerDataParam.isEmpty()
-        && provider.sessionGroupParam.isEmpty())
+        && provider.sessionGroupParam.isEmpty() && provider.sessionComputerParam.isEmpty())
         return params;
     const auto isFilled = [&provider](const QString& name) {
         const auto named = [&name](const QString& filled) {
             return !filled.isEmpty() && name.compare(filled, Qt::CaseInsensitive) == 0;
         };
         return named(provider.sessionUserParam) || named(provider.callerDataParam)
-               || named(provider.sessionGroupParam);
+               || named(provider.sessionGroupParam) || named(provider.sessionComputerParam);
     };
     VariantArray items;
     if (params.isArray())
@@ -571,6 +571,8 @@ Variant withServerParams(const ProviderDecl& provider, const Variant& params, co
                 items.append(item);
     if (!provider.sessionUserParam.isEmpty())
         items.append(Variant::arrayOf({provider.sessionUserParam, reader ? reader->userId : 0}));
+    if (!provider.sessionComputerParam.isEmpty())
+        items.append(Variant::arrayOf({provider.sessionComputerParam, reader ? reader->computerName : QString()}));
     if (!provider.sessionGroupParam.isEmpty())
         items.append(Variant::arrayOf(
             {provider.sessionGroupParam, reader && reader->inGroup(provider.sessionGroup) ? 1 : 0}));

@@ -1,5 +1,6 @@
 #include "qntrcli/datamodules/uCtasService.h"
 
+#include "common/AccountPermissionRefusal.h"
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "common/ToolBox.h"
@@ -278,7 +279,7 @@ void TCtasService::CheckCtaPermiso(int CtaID)
 {
     if (GetCtaUsrPcPerm(CtaID) >= 0)
         return;
-    RaiseCliError(QStringLiteral("No tiene permiso para operar sobre la cuenta: %1.").arg(GetCtaNroNombre(CtaID)));
+    RaiseCliError(AccountPermissionRefusal(GetCtaNroNombre(CtaID)));
 }
 
 QString TCtasService::GetCtaNroNombre(int CtaID)

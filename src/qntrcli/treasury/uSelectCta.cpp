@@ -24,6 +24,11 @@ TdlgSelectCta::TdlgSelectCta(QWidget* owner)
     BindList(*this, *tbCtas, *dsCtas, PersonsModules::MDG().shcMDG(), QStringLiteral("prCuentas"),
              {{"NRO_CTA", "Nº Cuenta"}, {"CUENTA", "Cuenta"}, {"CTA_TIPO", "Tipo Cuenta"}, {"CTA_ESTADO", "Estado"}});
     acSelect()->SetOnExecute([this](TAction&) { select(); });
+    // Checking the permission, the list offers only the accounts the clerk
+    // may operate here; the server knows which from the session.
+    tbCtas->BeforeGetRecords = [this](TClientDataSet&, Variant& OwnerData) {
+        OwnerData = m_checkPerm ? Variant(1) : Variant();
+    };
     StrikeOutClosedAccounts(*grdBrowser());
     grdBrowser()->SetFitToRows({QStringLiteral("CUENTA")});
 }

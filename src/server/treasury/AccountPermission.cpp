@@ -9,6 +9,13 @@ namespace AccountPermissionDetail {
 constexpr int CashRoot = 1;
 constexpr int BankRoot = 2;
 
+// Assigned to the user at the computer, or at any.
+QString assignedSql(const QString& account, const QString& user, const QString& computer)
+{
+    return u"EXISTS (SELECT 1 FROM PC_USR_CTA a LEFT JOIN PCS p ON p.PC_ID = a.PC_ID WHERE a.CTA_ID = %1 "
+           "AND a.USR_ID = %2 AND (a.PC_ID IS NULL OR UPPER(p.PC_NOMBRE) = UPPER(%3)))"_qs.arg(account, user, computer);
+}
+
 } // namespace AccountPermissionDetail
 
 int AccountPermission(Database& database, int account, int user, const QString& computer)
@@ -19,11 +26,17 @@ int AccountPermission(Database& database, int account, int user, const QString& 
         return -1;
     if (root.isNull() || (root.toInt() != CashRoot && root.toInt() != BankRoot))
         return 0;
-    const QVariant assigned = database.scalar(
-        u"SELECT COUNT(*) FROM PC_USR_CTA a LEFT JOIN PCS p ON p.PC_ID = a.PC_ID "
-        "WHERE a.CTA_ID = ? AND a.USR_ID = ? AND (a.PC_ID IS NULL OR UPPER(p.PC_NOMBRE) = UPPER(?))"_qs,
-        {account, user, computer});
+    const QVariant assigned =
+        database.scalar(u"SELECT CASE WHEN %1 THEN 1 ELSE 0 END"_qs.arg(assignedSql(u"?"_qs, u"?"_qs, u"?"_qs)),
+                        {account, user, computer});
     return assigned.toInt() > 0 ? 1 : -1;
+}
+
+QString OperableAccountSql(const QString& account, const QString& root, const QString& user, const QString& computer)
+{
+    using namespace AccountPermissionDetail;
+    return u"(COALESCE(%1, 0) NOT IN (%2, %3) OR %4)"_qs.arg(root).arg(CashRoot).arg(BankRoot).arg(
+        assignedSql(account, user, computer));
 }
 
 QString AccountText(Database& database, int account)

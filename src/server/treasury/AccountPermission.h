@@ -12,5 +12,10 @@ class Database;
 // or when there is no such account.
 int AccountPermission(Database& database, int account, int user, const QString& computer);
 
+// The same rule as SQL over the SQL expressions of an account, its root type,
+// a user and a computer name: true where AccountPermission is not -1.
+QString OperableAccountSql(const QString& account, const QString& root, const QString& user,
+                           const QString& computer);
+
 // "number-name" of the account, "-" when there is none.
 QString AccountText(Database& database, int account);

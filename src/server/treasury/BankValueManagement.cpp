@@ -1,5 +1,6 @@
 #include "server/treasury/BankValueManagement.h"
 
+#include "common/AccountPermissionRefusal.h"
 #include "common/Currency.h"
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
@@ -177,7 +178,7 @@ int rejectedValueAccount(Database& database, const SentValue& sent, const QStrin
             throw Exception(u"La cuenta %1 no es una caja de cheques rechazados activa."_qs.arg(
                 AccountText(database, box)));
         if (AccountPermission(database, box, userId, computer) < 0)
-            throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(AccountText(database, box)));
+            throw Exception(AccountPermissionRefusal(AccountText(database, box)));
         return box;
     }
     const int origin = database
@@ -190,7 +191,7 @@ int rejectedValueAccount(Database& database, const SentValue& sent, const QStrin
         throw Exception(u"%1 no tiene una cuenta de origen a la que volver: elija una caja de cheques rechazados."_qs.arg(
             name));
     if (AccountPermission(database, origin, userId, computer) < 0)
-        throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(AccountText(database, origin)));
+        throw Exception(AccountPermissionRefusal(AccountText(database, origin)));
     return origin;
 }
 

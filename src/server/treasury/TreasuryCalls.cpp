@@ -1,5 +1,6 @@
 #include "server/treasury/TreasuryCalls.h"
 
+#include "common/AccountPermissionRefusal.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ServerModule.h"
@@ -112,8 +113,7 @@ Variant confirmCashVoucher(CallContext& context)
         if (!account.isNull()
             && AccountPermission(context.database, account.toInt(), context.user->userId, context.user->computerName)
                    < 0)
-            throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(
-                AccountText(context.database, account.toInt())));
+            throw Exception(AccountPermissionRefusal(AccountText(context.database, account.toInt())));
         // The update takes the row: another clerk's answer waits, then finds
         // the voucher no longer pending.
         const int changed = context.database.exec(

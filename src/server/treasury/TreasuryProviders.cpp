@@ -4,6 +4,7 @@
 #include "server/TableDecl.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/AccountPermission.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -92,6 +93,14 @@ std::shared_ptr<const ProviderDecl> AccountPickerProvider()
         .label(u"OPERA_DESCUBIERTO", u"Opera Descub.")
         .label(u"IMP_DESCUBIERTO", u"Imp. Descub.")
         .label(u"FEC_HASTA_DESCUBIERTO", u"Fec. Hasta Descub.")
+        // A picker that checks the clerk's permission asks for the accounts
+        // the session's user may operate at its computer, as the save will judge.
+        .where(u"COALESCE(CAST(:OPERABLES AS INTEGER), 0) = 0 OR "_qs
+               + OperableAccountSql(u"VW_CTAS.CTA_ID"_qs, u"VW_CTAS.CTA_TIPO_RAIZ"_qs, u":SESSION_USR_ID"_qs,
+                                    u":SESSION_PC"_qs))
+        .callerDataParam(u"OPERABLES", ftSmallint)
+        .sessionUserParam(u"SESSION_USR_ID", ftSmallint)
+        .sessionComputerParam(u"SESSION_PC")
         .readOnly()
         .build();
 }

@@ -1,5 +1,6 @@
 #include "server/vouchers/VoucherSaveChecks.h"
 
+#include "common/AccountPermissionRefusal.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
@@ -138,5 +139,5 @@ void CheckValueAccounts(Database& database, const DataPacket& values, const Appl
 {
     for (const int account : VoucherValueAccounts(values))
         if (AccountPermission(database, account, request.userId, request.computerName) < 0)
-            throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(AccountText(database, account)));
+            throw Exception(AccountPermissionRefusal(AccountText(database, account)));
 }

@@ -5,6 +5,8 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/treasury/uSelectCta.h"
 #include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -174,31 +176,31 @@ TEST_F(AccountPickerTest, ReadOnlyHidesTheButtons)
     EXPECT_TRUE(frame->edCodCta()->Button(TfrmCuenta::ClearButton)->isVisible());
 }
 
-// The picker checks the clerk's permission before it selects: the refusal
-// keeps it open.
-TEST_F(AccountPickerTest, ThePickerRefusesAnAccountOfOtherUsers)
+// Checking the clerk's permission, the picker offers only the accounts the
+// clerk may operate at this computer, as the server judges them; one that
+// does not check lists them all.
+TEST_F(AccountPickerTest, ThePickerOffersOnlyTheAccountsTheClerkMayOperate)
 {
     const int box = cashBox(u"1"_qs);
+    const int cheques = cashBox(u"2"_qs);
     assignToAnotherUser(box);
-    frame->SetCtaTipoFilter(101);
-    bool stayedOpen = false;
-    QString refused;
-    driveModal<TdlgSelectCta>([this] { EXPECT_FALSE(frame->SelectCta()); },
-                              [&](TdlgSelectCta& picker) {
-                                  if (!picker.tbCtas->Active())
-                                      picker.DoSearch(true);
-                                  ASSERT_TRUE(picker.tbCtas->Locate(u"CTA_ID"_qs, box));
-                                  try {
-                                      picker.acSelect()->Execute();
-                                  } catch (const ECliError& refusal) {
-                                      refused = refusal.message();
-                                  }
-                                  stayedOpen = picker.isVisible();
-                                  picker.close();
-                              });
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(refused, u"No tiene permiso para operar sobre la cuenta: 1-Caja principal."_qs);
-    EXPECT_TRUE(frame->IsEmpty());
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked);
+        QList<int> listed;
+        driveModal<TdlgSelectCta>(
+            [&] {
+                Variant chosen;
+                ExecuteWithResult<TdlgSelectCta>({0, 1, checked}, chosen);
+            },
+            [&](TdlgSelectCta& picker) {
+                QTest::keyClick(picker.edSearch(), Qt::Key_Return);
+                for (picker.tbCtas->First(); !picker.tbCtas->Eof(); picker.tbCtas->Next())
+                    listed.append(picker.tbCtas->FieldByName(u"CTA_ID"_qs)->AsInteger());
+                picker.close();
+            });
+        EXPECT_EQ(listed.contains(box), !checked);
+        EXPECT_TRUE(listed.contains(cheques)) << "every clerk's cash box";
+    }
 }
 
 // Opened from a frame, the picker titles its columns before the first
