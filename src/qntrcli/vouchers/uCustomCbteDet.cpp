@@ -333,14 +333,20 @@ void TdlgCustomCbteDet::edCantExit()
     TField& cant = *DataSet()->FieldByName(QStringLiteral("CANT"));
     if (cant.IsNull() || cant.AsFloat() <= 0)
         cant.SetAsFloat(1);
-    PriceLine(DataSet()->FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency(), Currency());
+    PriceWithLineDiscount();
     QuantityRepriced();
 }
 
 void TdlgCustomCbteDet::edPrNetoExit()
 {
-    if (!LineEditing())
-        return;
+    if (LineEditing())
+        PriceWithLineDiscount();
+}
+
+// The discount stays as the clerk gave it: a percentage when there is one,
+// else the unit amount typed.
+void TdlgCustomCbteDet::PriceWithLineDiscount()
+{
     const Currency porc = DataSet()->FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency();
     if (!porc.isZero())
         PriceLine(porc, Currency());

@@ -70,10 +70,10 @@ public:
     void ArticuloChanged(bool Valid);
 
     // What leaving a box of a client line reprices, each only while the
-    // line is being edited: a quantity empty or not above 0 becomes 1 and
-    // the line keeps its percentage; a price keeps the line's percentage
-    // when it has one, else its amount; a discount box prices with what it
-    // holds. Descendants turn them on with WatchBoxExits.
+    // line is being edited: a quantity empty or not above 0 becomes 1; a
+    // quantity or a price keeps the line's percentage when it has one, else
+    // its amount; a discount box prices with what it holds. Descendants turn
+    // them on with WatchBoxExits.
     void edCantExit();
     void edPrNetoExit();
     void edPrFinalExit() { edPrNetoExit(); }
@@ -153,6 +153,7 @@ protected:
 
 private:
     void prepareLinePricing();
+    void PriceWithLineDiscount();
     // The exit rule of a watched box the focus leaves.
     void leaveBox(QObject* Box);
 

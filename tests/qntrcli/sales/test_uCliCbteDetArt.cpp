@@ -161,6 +161,40 @@ TEST_F(ClientArticleLine, APercentageTypedShowsTheAmountItTakesOff)
     });
 }
 
+// A new quantity reprices the line with the discount the clerk gave, as a
+// percentage or as a unit amount of the mate's 8.500.
+TEST_F(ClientArticleLine, ANewQuantityKeepsTheDiscountAsTyped)
+{
+    struct Case
+    {
+        const char* box;
+        const char* typed;
+        const char* amount;
+        const char* netAfterDiscount;
+    };
+    for (const Case& c : {Case{"edPorcDtoRgo", "-10", "-850", "7650"}, Case{"edImpDtoRgo", "-500", "-500", "8000"}}) {
+        SCOPED_TRACE(c.box);
+        dialog->SetCliID(ClientWithoutList);
+        run(dmInsert, -1, QString(), [&](TdlgCliCbteDetArt& shown) {
+            shown.frmArticulo().SetArtID(Mate);
+            auto* discount = shown.findChild<TDBCurrencyEdit*>(QString::fromLatin1(c.box));
+            ASSERT_NE(discount, nullptr);
+            discount->setFocus();
+            discount->selectAll();
+            QTest::keyClicks(discount, QString::fromLatin1(c.typed));
+            QTest::keyClick(discount, Qt::Key_Tab);
+            shown.edCant->setFocus();
+            shown.edCant->selectAll();
+            QTest::keyClicks(shown.edCant, u"3"_qs);
+            QTest::keyClick(shown.edCant, Qt::Key_Tab);
+            EXPECT_DOUBLE_EQ(get(mdc->tbCbteDet, "CANT").toDouble(), 3);
+            EXPECT_EQ(amount(mdc->tbCbteDet, "IMP_DTO_RGO"), money(c.amount));
+            EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO_DR"), money(c.netAfterDiscount));
+            shown.acCancel()->Execute();
+        });
+    }
+}
+
 TEST_F(ClientArticleLine, EditingALineWithItsArticleKeepsItsPrices)
 {
     exec(u"UPDATE MERCADERIA SET ART_PR_EDIT = 'N' WHERE ART_ID = ?"_qs, {Mate});
