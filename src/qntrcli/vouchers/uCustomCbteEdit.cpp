@@ -67,11 +67,7 @@ void reopenWithAmounts(TFBClientDataSet& DataSet, int CbteId)
     DataSet.DisableControls();
     const auto enable = qScopeGuard([&DataSet] { DataSet.EnableControls(); });
     reopenByKey(DataSet, CbteId);
-    for (int index = 0; index < DataSet.FieldCount(); ++index) {
-        TField* field = DataSet.Fields(index);
-        if (field->DataType() == ftBCD || field->DataType() == ftCurrency)
-            field->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
-    }
+    CbteViewFields::formatAmounts(DataSet);
 }
 
 } // namespace CustomCbteEditUnit

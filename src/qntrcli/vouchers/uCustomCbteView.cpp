@@ -174,9 +174,7 @@ void DeclareCbteHeader(TFBClientDataSet& DataSet)
 {
     using namespace CustomCbteViewUnit;
     DataModuleFields::addFields(DataSet, HeaderFields);
-    for (int index = 0; index < DataSet.FieldCount(); ++index)
-        if (DataSet.Fields(index)->DataType() == ftBCD)
-            DataSet.Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    CbteViewFields::formatAmounts(DataSet);
     DataSet.OnCalcFields = [](TClientDataSet& Row) {
         const QString numero =
             QStringLiteral("%1-%2-%3").arg(number(Row, "CBTE_PTOVTA"), number(Row, "CBTE_NRO"), text(Row, "CBTE_LETRA"));
@@ -285,10 +283,8 @@ void TdlgCustomCbteView::declareDataSets()
     DataModuleFields::addFields(*tbCbteAudit, AuditFields);
     DataModuleFields::addFields(*tbCbteImput, ImputFields);
     DataModuleFields::addFields(*tbCbteRever, ReverFields);
-    for (TFBClientDataSet* amounts : {tbCbte, tbCbtePie, tbCbteVal, tbCbteImput, tbCbteRever})
-        for (int index = 0; index < amounts->FieldCount(); ++index)
-            if (amounts->Fields(index)->DataType() == ftBCD || amounts->Fields(index)->DataType() == ftCurrency)
-                amounts->Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    for (TFBClientDataSet* amounts : {tbCbtePie, tbCbteVal, tbCbteImput, tbCbteRever})
+        CbteViewFields::formatAmounts(*amounts);
 
     tbCbteVal->OnCalcFields = CbteViewFields::splitDebitCredit;
     tbCbteAudit->OnCalcFields = [](TClientDataSet& DataSet) {

@@ -91,6 +91,25 @@ TEST_F(CustomCbteViewTest, TheCaptionNamesTheVoucherAndItsWebId)
     });
 }
 
+// Amounts of the header and the footer read as money; numbers that are no
+// amounts read as stored.
+TEST_F(CustomCbteViewTest, AmountsReadAsMoney)
+{
+    const int invoice = insert(1, 1804);
+    exec(u"UPDATE CBTES SET IMPORTE = 1234.5 WHERE CBTE_ID = ?"_qs, {invoice});
+    footerRow(invoice, -100, 1234.5, 1000);
+    view(invoice, [&](TdlgCustomCbteView& viewer) {
+        const auto shown = [](TFBClientDataSet* list, const char* name) {
+            return list->FieldByName(QString::fromLatin1(name))->DisplayText();
+        };
+        EXPECT_EQ(shown(viewer.tbCbte, "IMPORTE"), u"1.234,50"_qs);
+        EXPECT_EQ(shown(viewer.tbCbte, "SALDO"), u"121,00"_qs);
+        EXPECT_EQ(shown(viewer.tbCbte, "CBTE_NRO"), u"1804"_qs);
+        EXPECT_EQ(shown(viewer.tbCbtePie, "IMPORTE"), u"1.234,50"_qs);
+        EXPECT_EQ(shown(viewer.tbCbtePie, "Total"), u"1.000,00"_qs) << "the taxable base, VAT itemised";
+    });
+}
+
 // A voucher without values, due dates or electronic data hides their tabs
 // after the footer was numbered: the tabs left read 1, 2, 3... in order, so
 // each Alt+digit reaches the tab it names.
