@@ -236,6 +236,12 @@ void TMDC::wireEvents()
         if (amount(line, u"IMP_IMPUT") > amount(line, u"SALDO"))
             RaiseCliError(QStringLiteral("El monto a imputar debe ser menor o igual que el saldo del comprobante."));
     };
+    // A rental concept's net amount is never negative, nor is what a month
+    // of it charges, typed in the grid or in the concept dialog.
+    tbCbteLiqAlq->BeforePost = [](TClientDataSet& line) {
+        if (amount(line, u"IMPORTE") < Currency())
+            RaiseCliError(QStringLiteral("El importe neto debe ser mayor o igual que 0."));
+    };
     tbCbteLiqBco->BeforePost = [](TClientDataSet& row) {
         if (integer(row, u"CBTE_EST_ID") != 0) {
             if (amount(row, u"SALDO_CBTE") > Currency())

@@ -74,6 +74,11 @@ void lineRule(ApplyRow& row)
     const qint64 settlement = key(row.current(u"CBTE_ID"_qs));
     if (row.kind != ApplyKind::Insert && key(row.oldValues.value(u"CBTE_ID"_qs)) != settlement)
         throw Exception(u"Un concepto no puede pasar a otra liquidación."_qs);
+    // A month of a concept charges its net amount or part of it, never a
+    // negative one; an amount the save leaves alone is not written again.
+    const Variant amount = row.values.value(u"IMPORTE"_qs);
+    if (row.kind != ApplyKind::Delete && !amount.isEmptyOrNull() && amount.toCurrency() < Currency())
+        throw Exception(u"El importe neto debe ser mayor o igual que 0."_qs);
     SettlementLineRule(row, RentalSettlementKind(), settlement);
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace EmpCbteLiqAlqEditTests {
@@ -120,6 +122,33 @@ TEST_F(EmpCbteLiqAlqEditTest, EnterTypesTheAmountsLineAfterLine)
     // From the last line Enter goes back to the first.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return current() == Currency::parse(u"120.00"_qs); }));
+}
+
+// A negative amount typed in the grid is refused as it is posted and on OK:
+// the clerk keeps the line to mend, nothing is totalled or saved.
+TEST_F(EmpCbteLiqAlqEditTest, ANegativeAmountIsRefused)
+{
+    const QString refusal = u"El importe neto debe ser mayor o igual que 0."_qs;
+    const auto refused = [&] {
+        return std::any_of(boxes.boxes.begin(), boxes.boxes.end(),
+                           [&](const RecordingMessageBoxes::Box& box) { return box.text == refusal; });
+    };
+    GridTableView& grid = *dialog->tvCbtesLiqAlq;
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid) << "the amount in edit";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, u"-5"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(refused));
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"150.00"_qs));
+
+    chooseState(11);
+    boxes.answers = {mrYes};
+    EXPECT_EQ(dialog->ok(), refusal);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 150.0);
 }
 
 // What keeps the dialog open with its data: no state chosen, every line

@@ -181,6 +181,31 @@ TEST_P(RentalSettlementTest, OnlyADraftIsEditedAndNeverLeftWithoutLines)
     EXPECT_EQ(first(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {draft}).toInt(), 12);
 }
 
+// A month of a concept charges nothing or more, never a negative amount,
+// whatever the client's dialog let through.
+TEST_P(RentalSettlementTest, ALineNeverChargesANegativeAmount)
+{
+    const qint64 draft = settlement(u"2026-11-01"_qs, 11);
+    const ProviderDecl& lines = provider(u"rdmMDC"_qs, u"prCbteLiqAlq"_qs);
+    const int line = first(u"SELECT MIN(CBTE_LIQ_ALQ_ID) FROM CBTE_LIQ_ALQ WHERE CBTE_ID = ?"_qs, {draft}).toInt();
+    const auto saveAmount = [&](const char* amount) {
+        ProviderDelta delta(lines);
+        const Values original = StoredValues(db(), lines, u"CBTE_LIQ_ALQ_ID"_qs, line);
+        Values changed = original;
+        for (auto& [name, value] : changed)
+            if (name == u"IMPORTE")
+                value = Currency::parse(QString::fromLatin1(amount));
+        delta.add(0, rsOriginal, original);
+        delta.add(0, rsModified, changed);
+        return apply(u"rdmMDC"_qs, u"prCbteLiqAlq"_qs, delta).toStdString();
+    };
+    EXPECT_EQ(saveAmount("-0.01"), "El importe neto debe ser mayor o igual que 0.");
+    EXPECT_EQ(StoredAmount(db(), first(u"SELECT IMPORTE FROM CBTE_LIQ_ALQ WHERE CBTE_LIQ_ALQ_ID = ?"_qs, {line}),
+                           u"IMPORTE"_qs),
+              Currency::fromInt(1000));
+    EXPECT_EQ(saveAmount("0"), "");
+}
+
 // The annulment of a rent invoice without CAE is the annulment group's, or
 // the session's that saved it in its invoicing run: the administrator, who
 // reaches the window but not the group, annuls only his own.
