@@ -163,8 +163,24 @@ void TMDR::PrepareRepAECCbte(const TVariables& Variables)
 
 namespace MDRCbtePrintUnit {
 
-// The receipt's credit line goes to SaldoAFavorText; true when the receipt
-// prints with the alternate template.
+// What a receipt took beyond what it paid and charged stays in favour of the
+// client as the receipt's own balance: counted from what it paid when issued,
+// which later uses of that balance leave as it was.
+Currency receiptRemainder(TFBClientDataSet& Receipt, TFBClientDataSet& Imputations, TFBClientDataSet& Lines,
+                          int CbteID)
+{
+    Currency left = Receipt.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+    for (Imputations.First(); !Imputations.Eof(); Imputations.Next())
+        if (Imputations.FieldByName(u"CBTE_ID"_qs)->AsInteger() == CbteID
+            && Imputations.FieldByName(u"CBTE_APLIC_ID"_qs)->AsInteger() == CbteID)
+            left -= Imputations.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency();
+    for (Lines.First(); !Lines.Eof(); Lines.Next())
+        left -= Lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+    return left;
+}
+
+// The receipt's credit line, or else what it left in favour, goes to
+// SaldoAFavorText; true when the receipt prints with the alternate template.
 bool prepareReceipt(TMDR& mdr, int CbteID)
 {
     TFBClientDataSet& lines = *mdr.tbRecDet;
@@ -180,7 +196,8 @@ bool prepareReceipt(TMDR& mdr, int CbteID)
     constexpr int CreditArticle = 63;
     select(lines, byCbte(CbteID, {{u"CBTEDET.ART_ID"_qs, CreditArticle}}));
     Currency credit;
-    if (!lines.IsEmpty()) {
+    const bool creditLine = !lines.IsEmpty();
+    if (creditLine) {
         credit = lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
         mdr.SaldoAFavorText = lines.FieldByName(u"DESCRIPCION"_qs)->AsString() + u": $"_qs
                               + FormatCurr(u"#,##0.00"_qs, credit);
@@ -193,6 +210,11 @@ bool prepareReceipt(TMDR& mdr, int CbteID)
     if (receipt.FieldByName(u"IMPORTE"_qs)->AsCurrency() != credit)
         rest.append({u"CBTEDET.ART_ID"_qs, CreditArticle, coNotEqual});
     select(lines, byCbte(CbteID, rest));
+    if (!creditLine) {
+        const Currency left = receiptRemainder(receipt, imput, lines, CbteID);
+        if (left > Currency())
+            mdr.SaldoAFavorText = u"Saldo a favor: $"_qs + FormatCurr(u"#,##0.00"_qs, left);
+    }
     select(*mdr.tbRecVal, {{{u"CBTE_ID"_qs, CbteID}, {u"CBTE_REC_ID"_qs, CbteID}}});
     select(creditNotes, byCbte(CbteID));
     return creditNotes.IsEmpty() && !lines.IsEmpty();

@@ -109,6 +109,34 @@ TEST_F(CbtePrint, AReceiptUsesTheAlternateTemplateUnlessItImputedANonFiscalCredi
     EXPECT_EQ(printed[0].repTplId, demoTemplate(24));
 }
 
+// A receipt without a credit line shows what it took beyond what it paid as
+// the balance left in favour of the client, as it was when issued.
+TEST_F(CbtePrint, AReceiptShowsWhatItLeftInFavour)
+{
+    addReport(assignBook(3, 4), 24, 1, 4);
+    const int invoice = insertVoucher(1, 150);
+    const int receipt = insertVoucher(3, 42, u"N"_qs, 4, u"X"_qs);
+    exec(u"DELETE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {receipt});
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 100)"_qs,
+         {receipt, invoice, receipt});
+    const auto print = [&] {
+        printed.clear();
+        mdr->PrintCbteReports(receipt, false);
+        return printed.size() == 1 ? printed[0].text : QString();
+    };
+    const QString issued = print();
+    EXPECT_TRUE(issued.contains(u"Saldo a favor: $21,00"_qs)) << issued.toStdString();
+
+    const int later = insertVoucher(3, 43, u"N"_qs, 4, u"X"_qs);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 10)"_qs,
+         {later, later, receipt});
+    exec(u"UPDATE CBTES SET SALDO = 11 WHERE CBTE_ID = ?"_qs, {receipt});
+    EXPECT_TRUE(print().contains(u"Saldo a favor: $21,00"_qs)) << "a later use of the balance is no payment of it";
+
+    exec(u"UPDATE CBTE_IMPUT SET MONTO_IMPUT = 121 WHERE CBTE_ID = ?"_qs, {receipt});
+    EXPECT_FALSE(print().contains(u"Saldo a favor"_qs));
+}
+
 // The template's problems are told before anything prints.
 TEST_F(CbtePrint, AMissingTemplateOrBlobStopsThePrintWithItsMessage)
 {
