@@ -149,8 +149,9 @@ TEST_F(EmpCbteCajeroTest, TheLinesGetTheirFormatsBackWhenTheWindowGoes)
     EXPECT_EQ(lines.FieldByName(u"PORC_DTO_RGO"_qs)->DisplayFormat(), before[2]);
 }
 
-// Paying the order moves it to paid and its aid in force; a second payment
-// of the same order is refused by the server and saves nothing.
+// Paying the order moves it to paid and its aid in force, its relations
+// keeping the state they found; a second payment of the same order is
+// refused by the server and saves nothing.
 TEST_F(EmpCbteCajeroTest, AnOrderIsPaidOnce)
 {
     const int id = order("1000");
@@ -159,6 +160,12 @@ TEST_F(EmpCbteCajeroTest, AnOrderIsPaidOnce)
     EXPECT_EQ(dialog->ok(), QString());
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt(), PaidState);
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {aid}).toInt(), 5);
+    // What annulling the payment gives back.
+    EXPECT_EQ(scalar(u"SELECT MAX(r.CBTE_INI_EST_ID) FROM CBTE_CBTE r JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID "
+                     "WHERE c.CBTEDEF_ID = 9003 AND r.CBTE_REL_ID IN (?, ?)"_qs,
+                     {id, aid})
+                  .toInt(),
+              10);
     dialog->finish();
     dialog.reset();
 
