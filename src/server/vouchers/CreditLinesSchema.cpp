@@ -24,11 +24,11 @@ void insertDemoRows(Database& database)
     database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES "
                   "(1, '2024-01-01', '2024-12-31', 48), (1, '2025-01-01', NULL, 36)"_qs);
     database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_DESCRIPCION, CBTEDEF_ID, TASA_CLASIF_ID, CUOTA_MIN, "
-                  "CUOTA_MAX, CAP_MIN, CAP_MAX, FEC_INI, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, "
+                  "CUOTA_MAX, CAP_MIN, CAP_MAX, FEC_INI, FEC_FIN, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, "
                   "PUNIT_TASA_ID, DIAS_PRE_APROB, CUOTAS_IGUALES, REDONDEO_CUOTA, APLICA_COMPENSATORIO, DIAS_MIN, "
                   "DIAS_MAX, WEB_ENABLED, DIAS_MIN_VENC, DIA_PRIMER_VENC, DIA_CORTE) VALUES (1, 'Ayuda económica "
-                  "personal', NULL, 1, 1, 24, 10000, 2000000, '2024-01-01', 1, 'Francés', 1, 1, 10, 'S', 2, 'N', 0, "
-                  "0, 'N', 10, 10, 20)"_qs);
+                  "personal', NULL, 1, 1, 24, 10000, 2000000, '2024-01-01', '2049-12-31', 1, 'Francés', 1, 1, 10, 'S', "
+                  "2, 'N', 0, 0, 'N', 10, 10, 20)"_qs);
     database.exec(u"INSERT INTO LINEA_TASAS (LN_CRED_ID, TASAS_INT_ID) VALUES (1, 1)"_qs);
 }
 
@@ -282,6 +282,14 @@ void AddCreditLinesMigrations(Migrations& migrations)
     MigrationStep rateUpdates;
     rateUpdates.version = 8;
     rateUpdates.tables = {&Tables::CredTasaUpd()};
-    migrations.add(u"credit_lines"_qs,
-                   {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs, grids, rateUpdates});
+    // A line's validity ends: the demo's first line was shipped without its
+    // end, and the editor refused to save it.
+    MigrationStep demoLineEnd;
+    demoLineEnd.version = 9;
+    demoLineEnd.code = [](Database& database) {
+        database.exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = '2049-12-31' WHERE LN_CRED_ID = 1 "
+                      "AND LN_DESCRIPCION = 'Ayuda económica personal' AND FEC_INI = '2024-01-01' AND FEC_FIN IS NULL"_qs);
+    };
+    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs, grids,
+                                        rateUpdates, demoLineEnd});
 }

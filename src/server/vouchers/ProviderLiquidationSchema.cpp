@@ -149,9 +149,9 @@ void insertOrdersLine(Database& database)
 {
     const int line = database.scalar(u"SELECT COALESCE(MAX(LN_CRED_ID), 0) + 1 FROM LINEAS_CREDITO"_qs).toInt();
     database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_COD, LN_DESCRIPCION, TASA_CLASIF_ID, CUOTA_MIN, "
-                  "CUOTA_MAX, FEC_INI, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, CUOTAS_IGUALES, REDONDEO_CUOTA, "
-                  "APLICA_COMPENSATORIO) VALUES (?, 'OCPV', 'Órdenes de compra a proveedores', 1, 1, 12, '2024-01-01', 1, "
-                  "'Francés', 1, 'S', 2, 'S')"_qs,
+                  "CUOTA_MAX, FEC_INI, FEC_FIN, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, CUOTAS_IGUALES, "
+                  "REDONDEO_CUOTA, APLICA_COMPENSATORIO) VALUES (?, 'OCPV', 'Órdenes de compra a proveedores', 1, 1, 12, "
+                  "'2024-01-01', '2049-12-31', 1, 'Francés', 1, 'S', 2, 'S')"_qs,
                   {line});
     database.exec(u"UPDATE CBTES SET LN_CRED_ID = ? WHERE CONV_PROV_ID IN (SELECT CONV_ID FROM CONVENIOS "
                   "WHERE CONV_DSCR = 'Óptica Visión Norte - Órdenes') AND CBTEDEF_ID = ?"_qs,
@@ -176,5 +176,14 @@ void AddProviderLiquidationMigrations(Migrations& migrations)
     MigrationStep ordersLine;
     ordersLine.version = 3;
     ordersLine.code = [](Database& database) { insertOrdersLine(database); };
-    migrations.add(u"provider liquidations"_qs, {columns, demo, ordersLine});
+    // The orders' line was shipped without the end of its validity, and the
+    // line editor refused to save it.
+    MigrationStep ordersLineEnd;
+    ordersLineEnd.version = 4;
+    ordersLineEnd.code = [](Database& database) {
+        database.exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = '2049-12-31' WHERE LN_COD = 'OCPV' "
+                      "AND LN_DESCRIPCION = 'Órdenes de compra a proveedores' AND FEC_INI = '2024-01-01' "
+                      "AND FEC_FIN IS NULL"_qs);
+    };
+    migrations.add(u"provider liquidations"_qs, {columns, demo, ordersLine, ordersLineEnd});
 }

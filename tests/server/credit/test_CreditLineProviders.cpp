@@ -6,6 +6,8 @@
 #include "packet/DataPacket.h"
 #include "server/ProviderEngine.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace CreditLineProvidersTests {
@@ -181,6 +183,34 @@ TEST_P(CreditLineTest, ALineNeedsANameAndRangesThatRunUpwards)
     EXPECT_EQ(db().scalar(u"SELECT LN_DESCRIPCION FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {loan}).toString(),
               u"Préstamo personal"_qs);
     EXPECT_EQ(db().scalar(u"SELECT CUOTA_MIN FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {loan}).toInt(), 6);
+}
+
+// Every line the demo ships saves as it stands, its validity ended. A
+// database made before gets the end the first line and the orders' line
+// were shipped without; a line of the clerks' own keeps what they gave it.
+TEST_P(CreditLineTest, EveryShippedLineSavesAsItStands)
+{
+    const auto refused = [&] {
+        QList<int> lines;
+        db().select(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO ORDER BY LN_CRED_ID"_qs, {},
+                    [&](const QSqlQuery& row) { lines.append(row.value(0).toInt()); });
+        QStringList refusals;
+        for (const int id : lines)
+            if (const QString refusal = edit(id, {}); !refusal.isEmpty())
+                refusals.append(u"%1: %2"_qs.arg(id).arg(refusal));
+        return refusals;
+    };
+    EXPECT_EQ(refused(), QStringList());
+
+    const int orders = line("OCPV");
+    ASSERT_GT(orders, 0);
+    db().exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = NULL WHERE LN_CRED_ID IN (1, ?)"_qs, {orders});
+    db().exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = NULL, LN_DESCRIPCION = 'Ayuda del club' WHERE LN_COD = 'PP'"_qs);
+    EXPECT_EQ(edit(1, {}), u"Rango de fechas no válido"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 8 WHERE MODULE = 'credit_lines'"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 3 WHERE MODULE = 'provider liquidations'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(refused(), QStringList{u"%1: Rango de fechas no válido"_qs.arg(line("PP"))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CreditLineTest, testing::ValuesIn(TestBackends()), BackendName);
