@@ -95,7 +95,7 @@ void insertDemo(Database& database)
         int kind;
         const char16_t* name;
     } definitions[] = {{MembershipDefinition, 5, u"Cuota social"},
-                       {LoanDefinition, 6, u"Ayuda económica"},
+                       {LoanDefinition, 6, u"Préstamo personal"},
                        {FixedTermDefinition, 22, u"Plazo fijo"}};
     for (const auto& d : definitions)
         insertIfMissing(database, u"CBTE_DEF"_qs, u"CBTEDEF_ID"_qs,
@@ -160,5 +160,14 @@ void AddCreditLineDemoMigrations(Migrations& migrations)
     MigrationStep certificate;
     certificate.version = 2;
     certificate.code = CreditLineDemoDetail::insertCertificateLine;
-    migrations.add(u"credit_line_demo"_qs, {demo, certificate});
+    // The loans' definition was shipped named as the economic aid's own, and
+    // the clerk could not tell the two apart in the lines and the vouchers.
+    MigrationStep loanName;
+    loanName.version = 3;
+    loanName.code = [](Database& database) {
+        database.exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = 'Préstamo personal' WHERE CBTEDEF_ID = ? AND PRC_ID = ? "
+                      "AND CBTE_DSCR = 'Ayuda económica'"_qs,
+                      {CreditLineDemoDetail::LoanDefinition, CreditLineDemoDetail::LinesProcess});
+    };
+    migrations.add(u"credit_line_demo"_qs, {demo, certificate, loanName});
 }

@@ -106,25 +106,35 @@ void insertCurrentAccount(Database& database, const QVariant& client, const QStr
                    maxBalance, monthlyLimit});
 }
 
-// The demo's percentage agreements and the institution each is made with:
-// a client of its own whose current account the agreement's vouchers book on.
+// The institution an agreement is made with: a client of its own whose
+// current account the agreement's vouchers book on.
+struct Institution
+{
+    const char16_t* code;
+    const char16_t* name;
+    const char16_t* cuit;
+    const char16_t* mail;
+};
+
+// The demo's percentage agreements and the institution each is made with.
 struct PercentageAgreement
 {
     int number;
     const char16_t* name;
     const char* percent;
-    const char16_t* code;
-    const char16_t* party;
-    const char16_t* cuit;
-    const char16_t* mail;
+    Institution party;
 };
 
 constexpr PercentageAgreement PercentageAgreements[] = {
-    {10, u"Colegio de Martilleros - Recargo 10 %", "10.00", u"000010", u"Colegio de Martilleros de Córdoba",
-     u"30712345108", u"secretaria@martilleroscba.org.ar"},
-    {11, u"Cámara de Comercio - Bonificación 5 %", "-5.00", u"000011", u"Cámara de Comercio de Córdoba",
-     u"30712345205", u"info@camaracomerciocba.org.ar"},
+    {10, u"Colegio de Martilleros - Recargo 10 %", "10.00",
+     {u"000010", u"Colegio de Martilleros de Córdoba", u"30712345108", u"secretaria@martilleroscba.org.ar"}},
+    {11, u"Cámara de Comercio - Bonificación 5 %", "-5.00",
+     {u"000011", u"Cámara de Comercio de Córdoba", u"30712345205", u"info@camaracomerciocba.org.ar"}},
 };
+
+// The city whose payroll withholds the fees of the payroll agreement (number 1).
+constexpr Institution PayrollEmployer{u"000020", u"Municipalidad de Rosario", u"30999666554",
+                                      u"haberes@rosario.gob.ar"};
 
 struct AgreementParty
 {
@@ -132,12 +142,12 @@ struct AgreementParty
     QVariant account;
 };
 
-AgreementParty insertAgreementParty(Database& database, const PercentageAgreement& agreement)
+AgreementParty insertAgreementParty(Database& database, const Institution& party)
 {
-    const QString code = QString::fromUtf16(agreement.code);
-    const QString name = QString::fromUtf16(agreement.party);
-    const QVariant client = insertShopClient(database, code, name, QString::fromUtf16(agreement.cuit), "EX", QVariant(),
-                                             u"27 de Abril"_qs, QString::fromUtf16(agreement.mail));
+    const QString code = QString::fromUtf16(party.code);
+    const QString name = QString::fromUtf16(party.name);
+    const QVariant client = insertShopClient(database, code, name, QString::fromUtf16(party.cuit), "EX", QVariant(),
+                                             u"27 de Abril"_qs, QString::fromUtf16(party.mail));
     insertCurrentAccount(database, client, code, name, u"0"_qs, u"0"_qs);
     return {client, database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = ? AND ID = ? AND CTA_TIPO_ID = 301"_qs,
                                     {BusinessObject::Client, client})};
@@ -193,7 +203,7 @@ void InsertClientVoucherDemo(Database& database)
         "PORC_DTO_RGO, CONVGRUPO_ID) SELECT ?, ?, 1, ?, ?, ?, '2024-01-01', '2030-12-31', ART_ID, ?, 1 "
         "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs;
     for (const PercentageAgreement& agreement : PercentageAgreements) {
-        const AgreementParty party = insertAgreementParty(database, agreement);
+        const AgreementParty party = insertAgreementParty(database, agreement.party);
         database.exec(insertAgreement, {agreement.number, QString::fromUtf16(agreement.name), BusinessObject::Client,
                                         party.client, party.account, QString::fromLatin1(agreement.percent)});
     }
@@ -290,14 +300,30 @@ void AddAgreementPartiesDemoMigrations(Migrations& migrations)
                                                    "AND ID = 1 AND CTA_ID = 1"_qs;
                            if (database.scalar(shipped, {agreement.number}).toInt() == 0
                                || database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = ?"_qs,
-                                                  {QString::fromUtf16(agreement.code)})
+                                                  {QString::fromUtf16(agreement.party.code)})
                                           .toInt()
                                       > 0)
                                continue;
-                           const AgreementParty party = insertAgreementParty(database, agreement);
+                           const AgreementParty party = insertAgreementParty(database, agreement.party);
                            database.exec(u"UPDATE CONVENIOS SET BZO_ID = ?, ID = ?, CTA_ID = ? WHERE CONV_NRO = ? "
                                          "AND BZO_ID = 5 AND ID = 1 AND CTA_ID = 1"_qs,
                                          {BusinessObject::Client, party.client, party.account, agreement.number});
                        }
+                   }),
+                   MigrationStep(2, {}, [](Database& database) {
+                       // The payroll agreement was shipped on the first shop client's current
+                       // account; still so, it is made with the city that withholds the fees.
+                       const QString shipped = u"SELECT COUNT(*) FROM CONVENIOS v JOIN CLIENTES c ON c.CLI_ID = v.ID "
+                                               "JOIN CUENTAS a ON a.CTA_ID = v.CTA_ID WHERE v.CONV_NRO = 1 "
+                                               "AND v.BZO_ID = ? AND c.COD_CLI = '000001' AND a.COD_CTA = 'CC-000001'"_qs;
+                       if (database.scalar(shipped, {BusinessObject::Client}).toInt() == 0
+                           || database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = ?"_qs,
+                                              {QString::fromUtf16(PayrollEmployer.code)})
+                                      .toInt()
+                                  > 0)
+                           return;
+                       const AgreementParty party = insertAgreementParty(database, PayrollEmployer);
+                       database.exec(u"UPDATE CONVENIOS SET ID = ?, CTA_ID = ? WHERE CONV_NRO = 1 AND BZO_ID = ?"_qs,
+                                     {party.client, party.account, BusinessObject::Client});
                    })});
 }

@@ -32,5 +32,7 @@ void AddMemberCodesDemoMigrations(Migrations& migrations);
 
 // Module "demo_agreement_parties": the surcharge and discount agreements are
 // made with their institutions, clients with a current account, where they
-// are still on the company and a member's savings account as shipped.
+// are still on the company and a member's savings account as shipped; the
+// payroll agreement with the Municipalidad de Rosario, where it is still on
+// the first shop client's account.
 void AddAgreementPartiesDemoMigrations(Migrations& migrations);

@@ -110,7 +110,7 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     members->acFetchAll()->Execute();
     EXPECT_EQ(codes(*clients->tbClientes),
               (QStringList{u"000001/1"_qs, u"000002/1"_qs, u"999999/1"_qs, u"000010/1"_qs, u"000011/1"_qs,
-                           u"000003/1"_qs, u"000004/1"_qs, u"000090/1"_qs, u"000095/1"_qs,
+                           u"000003/1"_qs, u"000004/1"_qs, u"000090/1"_qs, u"000020/1"_qs, u"000095/1"_qs,
                            u"A000001/1"_qs}));
     EXPECT_EQ(codes(*members->tbClientes),
               (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs, u"R000001/2"_qs,

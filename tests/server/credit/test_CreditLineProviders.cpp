@@ -213,6 +213,22 @@ TEST_P(CreditLineTest, EveryShippedLineSavesAsItStands)
     EXPECT_EQ(refused(), QStringList{u"%1: Rango de fechas no válido"_qs.arg(line("PP"))});
 }
 
+// The loans' definition a line is issued with is told apart from the
+// economic aid's by its name; a database made before gets the new name
+// where the definition still has the shipped one.
+TEST_P(CreditLineTest, TheLoansDefinitionIsNamedApartFromTheAids)
+{
+    const auto name = [&](int definition) {
+        return db().scalar(u"SELECT CBTE_DSCR FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toString();
+    };
+    EXPECT_EQ(name(4802), u"Préstamo personal"_qs);
+    EXPECT_NE(name(4802), name(33));
+    db().exec(u"UPDATE CBTE_DEF SET CBTE_DSCR = 'Ayuda económica' WHERE CBTEDEF_ID = 4802"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'credit_line_demo'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(name(4802), u"Préstamo personal"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CreditLineTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace CreditLineProvidersTests

@@ -66,7 +66,7 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
     // The demo's shop clients, the agreements' institutions and the one added.
     EXPECT_EQ(codes(u"prClientes"_qs, Variant::arrayOf({Condition(u"CLIENTES.CLI_TIPO_ID"_qs, 1, 1)})),
               (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000010"_qs, u"000011"_qs, u"000003"_qs,
-                           u"000004"_qs, u"000090"_qs, u"000095"_qs, u"C1"_qs}));
+                           u"000004"_qs, u"000090"_qs, u"000020"_qs, u"000095"_qs, u"C1"_qs}));
     const DataPacket perez =
         read(u"rdmMDP"_qs, u"prAfiliados"_qs, Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
     EXPECT_EQ(ColumnTexts(perez, u"RZ_SOC"_qs), QStringList{u"Pérez Juan Carlos"_qs});
