@@ -7,6 +7,7 @@
 #include "server/SqlDialect.h"
 #include "server/credit/LoanVoucherProviders.h"
 #include "server/vouchers/VoucherStateLog.h"
+#include "server/vouchers/VoucherWebId.h"
 
 #include <QSqlQuery>
 
@@ -16,6 +17,7 @@ constexpr int RequestRelation = 1;
 constexpr int RefinancedRelation = 4;
 constexpr int PendingApproval = 7;
 constexpr int Approved = 8;
+constexpr int PendingOnTheWeb = 2;
 
 struct StoredVoucher
 {
@@ -67,6 +69,17 @@ void approveRequest(ApplyRow& row, const StoredVoucher& loan, qint64 requestId, 
     RecordVoucherState(row.database, requestId, Approved, row.userId());
 }
 
+// A loan that approves a request made on the web waits, pending, for the
+// member to take it there: the request's stored synchronisation row says
+// where it was made, whatever state the loan was sent with.
+void waitForTheWeb(ApplyRow& row, qint64 loanId, qint64 requestId)
+{
+    const QVariant web = row.database.scalar(u"SELECT "_qs + VoucherWebIdSql(u"?"_qs), {requestId});
+    if (web.isNull() || web.toLongLong() <= 0)
+        return;
+    row.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {PendingOnTheWeb, loanId});
+}
+
 void cancelRefinanced(ApplyRow& row, const StoredVoucher& loan, qint64 refinancedId, const StoredVoucher& refinanced)
 {
     if (!loan.isLoan)
@@ -100,10 +113,12 @@ void LoanRelationRule(ApplyRow& row)
     const bool isRequest = related.process == LoanRequestProcess;
     if (kind == RequestRelation && !isRequest)
         return;
-    const StoredVoucher loan = load(row.database, key(row.current(u"CBTE_ID"_qs)));
-    if (kind == RequestRelation)
+    const qint64 loanId = key(row.current(u"CBTE_ID"_qs));
+    const StoredVoucher loan = load(row.database, loanId);
+    if (kind == RequestRelation) {
         approveRequest(row, loan, relatedId, related);
-    else
+        waitForTheWeb(row, loanId, relatedId);
+    } else
         cancelRefinanced(row, loan, relatedId, related);
 }
 

@@ -4,6 +4,7 @@
 #include "server/TableDecl.h"
 #include "server/credit/CreditLineLimits.h"
 #include "server/credit/LoanAidSchema.h"
+#include "server/vouchers/VoucherWebId.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <algorithm>
@@ -123,8 +124,7 @@ std::shared_ptr<const ProviderDecl> LoanRequestProvider()
         .computed(u"LN_CBTE_DSCR", u"LD.CBTE_DSCR", ftString, 50)
         .computed(u"LN_CBTE_CLASIF", u"LC.CBTE_CLASIF", ftString, 50)
         .computed(u"CANAL", u"CANAL.DESCRIPCION", ftString, 50)
-        // Requests made on the web are not kept by this server.
-        .computed(u"CBTE_WEB_ID", u"CAST(NULL AS INTEGER)", ftInteger)
+        .computed(u"CBTE_WEB_ID", VoucherWebIdSql(u"S.CBTE_ID"_qs), ftInteger)
         .take({u"CANAL_ID", u"PERSONAL_ID"})
         .where(u"S.CBTE_ID = :CBTE_ID AND "_qs + requestsOnly(u"S"_qs))
         .param(u"CBTE_ID")

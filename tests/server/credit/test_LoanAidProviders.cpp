@@ -98,6 +98,11 @@ TEST_P(LoanAidProvidersTest, ARequestIsReadWithItsLine)
     EXPECT_EQ(ColumnTexts(read, u"LN_CBTEDEF_ID"_qs), QStringList{QString::number(AidDefinition)});
     EXPECT_EQ(ColumnTexts(read, u"CBTE_EST_ID"_qs), QStringList{u"7"_qs});
     EXPECT_FALSE(ColumnTexts(read, u"TASA_INT"_qs).value(0).isEmpty());
+    // Made at the counter; one the web sent carries the web's number.
+    EXPECT_EQ(ColumnTexts(read, u"CBTE_WEB_ID"_qs), QStringList{QString()});
+    db().exec(u"INSERT INTO BZO_SYNC (BZO_ID, ID_QNTR, ID_WEB) VALUES (15, ?, 4711)"_qs, {request});
+    EXPECT_EQ(ColumnTexts(records(u"rdmMDO"_qs, u"prCbteSolic"_qs, {{u"CBTE_ID"_qs, request}}), u"CBTE_WEB_ID"_qs),
+              QStringList{u"4711"_qs});
     const int other = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID <> 110"_qs).toInt();
     EXPECT_EQ(records(u"rdmMDO"_qs, u"prCbteSolic"_qs, {{u"CBTE_ID"_qs, other}}).levels[0].store.rowCount(), 0);
 }

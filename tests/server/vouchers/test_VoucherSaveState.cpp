@@ -3,7 +3,9 @@
 #include "common/DateTime.h"
 #include "packet/ApplyResult.h"
 #include "server/ProviderEngine.h"
+#include "server/ProviderPacket.h"
 #include "server/ServerModule.h"
+#include "server/SqlDialect.h"
 
 #include <QSqlQuery>
 
@@ -16,6 +18,7 @@ constexpr int AidDefinition = 33;
 constexpr int ApprovedLine = 2;
 constexpr int Pending = 7;
 constexpr int Approved = 8;
+constexpr int PendingOnTheWeb = 2;
 
 class VoucherSaveStateTest : public ClerkSessionTest
 {
@@ -32,12 +35,13 @@ protected:
                                    ApplyRequest{clerk(), Variant(), u"PC-CAJA-1"_qs});
     }
 
-    // An aid as its dialog sends it, asking for the state sent (Null: none).
-    qint64 saveAid(const Variant& sent, int line = ApprovedLine)
+    // An aid as its dialog sends it, asking for the state sent (Null: none),
+    // from the request when one is given.
+    qint64 saveAid(const Variant& sent, int line = ApprovedLine, qint64 request = 0)
     {
         ProviderDelta delta(voucherProvider());
         const int member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs);
-        delta.add(0, rsInserted,
+        const RecordStore::RowId header = delta.add(0, rsInserted,
                   {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, AidDefinition}, {u"CBTE_EST_ID"_qs, sent}, {u"ID"_qs, member},
                    {u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 12, 1)}, {u"CBTE_PTOVTA"_qs, 0},
                    {u"CBTE_NRO"_qs, 0}, {u"CBTE_LETRA"_qs, u"X"_qs}, {u"IMPORTE"_qs, Currency()},
@@ -45,6 +49,16 @@ protected:
                    {u"IMP_SOLICITADO"_qs, Currency::fromInt(20000)},
                    {u"IMP_DOCUMENTADO"_qs, Currency::fromInt(20000)}, {u"DISCRIMINA_IVA"_qs, u"N"_qs},
                    {u"REGISTRO_FISCAL"_qs, u"N"_qs}, {u"CBTE_ELECTR"_qs, u"N"_qs}});
+        if (request > 0) {
+            const QList<ProviderLevel> levels = ProviderLevels(voucherProvider());
+            for (int level = 1; level < levels.size(); ++level)
+                if (levels[level].parentLevel == 0
+                    && voucherProvider().details[levels[level].detailIndex].fieldName == u"qrCbteCbte")
+                    delta.add(level, rsInserted,
+                              {{u"CBTE_CBTE_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_REL_ID"_qs, request},
+                               {u"CBTEREL_CLASIF_ID"_qs, 1}, {u"CBTE_ORIG"_qs, u"N"_qs}},
+                              header);
+        }
         const ApplyResult outcome = apply(delta);
         EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
         return db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {AidDefinition}).toLongLong();
@@ -77,7 +91,7 @@ protected:
 TEST_P(VoucherSaveStateTest, AnAidIsStoredPendingWhateverStateTheClientSends)
 {
     const Variant asked[] = {Variant::null(), Variant(Approved), Variant(6), Variant(5), Variant(1), Variant(0),
-                             Variant(-1), Variant(Pending)};
+                             Variant(-1), Variant(Pending), Variant(PendingOnTheWeb)};
     for (const Variant& sent : asked) {
         SCOPED_TRACE(sent.toString().toStdString());
         EXPECT_EQ(stateOf(saveAid(sent)), Pending);
@@ -96,6 +110,28 @@ TEST_P(VoucherSaveStateTest, ALineWithoutApprovalDaysSavesTheAidApproved)
     EXPECT_EQ(stateOf(saveAid(6, line)), Pending) << "paid is no starting state";
     db().exec(u"UPDATE LINEAS_CREDITO SET DIAS_PRE_APROB = 3 WHERE LN_CRED_ID = ?"_qs, {line});
     EXPECT_EQ(stateOf(saveAid(Approved, line)), Pending) << "the stored line, not the dialog's copy, decides";
+}
+
+// An aid that approves a request made on the web waits there for the
+// member, whatever state its dialog sends: the request's stored
+// synchronisation row is what says where it was made.
+TEST_P(VoucherSaveStateTest, AnAidFromARequestMadeOnTheWebWaitsForTheWeb)
+{
+    QList<qint64> requests;
+    db().select(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 110 AND CBTE_EST_ID = ? AND FEC_VENC >= ? "
+                "AND ID = (SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002') ORDER BY CBTE_ID"_qs,
+                {Pending, SqlDialect::dateText(TDateTime::today())},
+                [&](const QSqlQuery& row) { requests.append(row.value(0).toLongLong()); });
+    ASSERT_GE(requests.size(), 2);
+    const qint64 fromTheWeb = requests[0];
+    const qint64 atTheCounter = requests[1];
+    db().exec(u"INSERT INTO BZO_SYNC (BZO_ID, ID_QNTR, ID_WEB) VALUES (15, ?, 4711)"_qs, {fromTheWeb});
+    db().exec(u"INSERT INTO BZO_SYNC (BZO_ID, ID_QNTR, ID_WEB) VALUES (15, ?, -1)"_qs, {atTheCounter});
+
+    EXPECT_EQ(stateOf(saveAid(Pending, ApprovedLine, fromTheWeb)), PendingOnTheWeb);
+    EXPECT_EQ(stateOf(saveAid(PendingOnTheWeb, ApprovedLine, atTheCounter)), Pending);
+    EXPECT_EQ(stateOf(fromTheWeb), Approved);
+    EXPECT_EQ(stateOf(atTheCounter), Approved);
 }
 
 // A save of the header cannot approve; the approval call can. A note saved
