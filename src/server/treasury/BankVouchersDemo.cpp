@@ -72,7 +72,8 @@ QVariant insertAccount(Database& database, const QString& branch, int type, cons
 }
 
 // Two accounts at the company's bank, each with a cheque book, the second
-// one's of deferred cheques, worked by the administrator at every computer.
+// one's of deferred cheques, worked by the administrator at every computer;
+// the cashier works the first, where the counter receipt takes deposits.
 void insertAccounts(Database& database)
 {
     const QVariant main = insertAccount(database, u"0001"_qs, CurrentAccountType,
@@ -85,11 +86,13 @@ void insertAccounts(Database& database)
                          "VALUES (?, ?, ?, ?, 0, ?)"_qs;
     database.exec(book, {main, 1, 10001, 10050, u"N"_qs});
     database.exec(book, {second, 2, 20001, 20025, u"S"_qs});
-    // The administrator works them; the cashier keeps to the cash boxes.
     for (const QVariant& account : {main, second})
         database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
                       "SELECT NULL, USR_ID, ?, 'N', 2 FROM USUARIOS WHERE USR_NAME = 'admin'"_qs,
                       {account});
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
+                  "SELECT NULL, USR_ID, ?, 'N', 2 FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs,
+                  {main});
 }
 
 void insertProperty(Database& database, int definition, const QString& name, const QString& value)

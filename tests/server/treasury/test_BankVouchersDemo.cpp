@@ -1,5 +1,6 @@
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "server/treasury/AccountPermission.h"
 
 #include <QSqlQuery>
 
@@ -51,6 +52,23 @@ TEST_P(BankVouchersDemoTest, TheDepositMarksAChequeDepositedByOneRule)
                           "WHERE s.PRC_ID = 30 AND s.PRCSEC_ID = 3 AND r.VAL_TIPO_ID = 2 AND r.VALEST_FIN_ID = 2"_qs)
                   .toInt(),
               1);
+}
+
+// The counter receipt takes bank deposits, so the demo cashier operates the
+// company's main account at any computer; the deferred cheques' stay the
+// administrator's.
+TEST_P(BankVouchersDemoTest, TheCashierOperatesTheAccountDepositsGoTo)
+{
+    const auto account = [&](const char* number) {
+        return db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE NRO_CTA = ?"_qs, {QString::fromLatin1(number)}).toInt();
+    };
+    const auto user = [&](const char* name) {
+        return db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = ?"_qs, {QString::fromLatin1(name)}).toInt();
+    };
+    const QString anyComputer = u"OTRA-PC"_qs;
+    EXPECT_EQ(AccountPermission(db(), account("1234/5"), user("cajero"), anyComputer), 1);
+    EXPECT_EQ(AccountPermission(db(), account("9876/1"), user("cajero"), anyComputer), -1);
+    EXPECT_EQ(AccountPermission(db(), account("9876/1"), user("admin"), anyComputer), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BankVouchersDemoTest, testing::ValuesIn(TestBackends()), BackendName);

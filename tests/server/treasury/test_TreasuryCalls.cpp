@@ -117,7 +117,10 @@ TEST_P(TreasuryCallsTest, PermissionAndConfirmationAgreeOnEveryAccount)
         {2, 401, "", 0},
     };
     EXPECT_EQ(mdc(3, {1, m_userId, u"PC"_qs}).toInt(), m_box);
-    EXPECT_EQ(mdc(3, {2, m_userId, u"PC"_qs}).toInt(), 0);
+    EXPECT_EQ(mdc(3, {2, m_userId, u"PC"_qs}).toInt(),
+              db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE NRO_CTA = '1234/5'"_qs).toInt())
+        << "the bank account the counter receipt takes deposits into";
+    EXPECT_EQ(mdc(3, {3, m_userId, u"PC"_qs}).toInt(), 0);
     int row = 0;
     for (const auto& c : cases) {
         const QString name = u"Cuenta%1"_qs.arg(++row);
