@@ -63,6 +63,7 @@
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ClientAccountDemo.h"
 #include "server/vouchers/DateControlSchema.h"
+#include "server/vouchers/DemoBookSeries.h"
 #include "server/vouchers/InvoiceSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PaymentStubCalls.h"
@@ -230,6 +231,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLiquidationFilesDemoMigrations(migrations);
     // After every demo that adds a voucher type.
     AddVoucherTypeCodesMigrations(migrations);
+    // After every demo that files vouchers on a book.
+    AddDemoBookSeriesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

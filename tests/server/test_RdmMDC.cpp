@@ -1010,6 +1010,27 @@ TEST_P(RdmMDCTest, AManualBooksNumberMustBeFreeInItsSeries)
               1500);
 }
 
+// A book whose next number was set back among the numbers it already issued
+// refuses the save instead of issuing one of them again, and takes nothing.
+TEST_P(RdmMDCTest, AnAutomaticBookNeverIssuesANumberItAlreadyGave)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const auto save = [&] { return apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant()); };
+    const int last = db().scalar(u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?"_qs, {InvoicesA}).toInt();
+    ASSERT_GT(last, 1);
+    db().exec(u"UPDATE TALONARIOS SET NRO_CBTE = ? WHERE TAL_ID = ?"_qs, {last, InvoicesA});
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(firstError(save()), u"El número 3-%1-A ya fue emitido por el talonario «Facturas A - Punto de venta 3»: "
+                                  "corrija el próximo número del talonario."_qs.arg(last));
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+    EXPECT_EQ(db().scalar(u"SELECT NRO_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {InvoicesA}).toInt(), last);
+
+    db().exec(u"UPDATE TALONARIOS SET NRO_CBTE = ? WHERE TAL_ID = ?"_qs, {last + 1, InvoicesA});
+    const ApplyResult next = save();
+    ASSERT_TRUE(next.errors.isEmpty()) << firstError(next).toStdString();
+    EXPECT_EQ(changedValue(next, 0, 0, u"CBTE_NRO"_qs).toInt(), last + 1);
+}
+
 // Saves on connections of their own, each in its thread.
 void OnConnections(const DatabaseSettings& settings, int connections,
                    const std::function<void(Database&, int connection)>& work)
@@ -1056,8 +1077,9 @@ TEST_P(RdmMDCTest, ConcurrentSavesOnOneBookTakeContiguousNumbers)
     });
     EXPECT_EQ(failures.load(), 0) << errors.join(u"; "_qs).toStdString();
     QList<int> numbers;
-    db().select(u"SELECT CBTE_NRO FROM CBTES WHERE TAL_ID = ? ORDER BY CBTE_NRO"_qs, {InvoicesA},
-                [&](const QSqlQuery& row) { numbers.append(row.value(0).toInt()); });
+    // The demo's own invoices stand before them on the book.
+    db().select(u"SELECT CBTE_NRO FROM CBTES WHERE TAL_ID = ? AND CBTE_NRO >= ? ORDER BY CBTE_NRO"_qs,
+                {InvoicesA, first}, [&](const QSqlQuery& row) { numbers.append(row.value(0).toInt()); });
     QList<int> expected;
     for (int n = 0; n < Connections * SavesEach; ++n)
         expected.append(first + n);
@@ -1536,7 +1558,8 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     ASSERT_EQ(info.count(), 8);
     EXPECT_EQ(info[0].toInt(), InvoiceDefinition);
     EXPECT_EQ(info[4].toInt(), cbteId);
-    EXPECT_EQ(info[7].toString(), u"0003-00000001-A"_qs);
+    // The number after the demo's invoices A on the book.
+    EXPECT_EQ(info[7].toString(), u"0003-00007704-A"_qs);
     EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), 1);
     EXPECT_EQ(mdc(47, {u"PC-ADMIN"_qs}).toInt(), -2);
     EXPECT_EQ(mdc(47, {u"PC-DESCONOCIDA"_qs}).toInt(), -1);

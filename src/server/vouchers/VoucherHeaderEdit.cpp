@@ -6,6 +6,7 @@
 #include "server/accounting/JournalEntries.h"
 #include "server/purchases/ProviderVoucherEditRules.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSaveChecks.h"
 #include "server/vouchers/VoucherStateLog.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -100,6 +101,33 @@ std::shared_ptr<const ProviderDecl> lines()
         .build();
 }
 
+// A number corrected by hand must stay free in its book's series, as the
+// number of a new voucher must.
+void checkNumberStaysFree(ApplyRow& row, qint64 cbteId)
+{
+    bool renumbered = false;
+    for (const QString& name : {u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs, u"CBTE_LETRA"_qs})
+        renumbered = renumbered || !(row.current(name) == row.oldValues.value(name));
+    if (!renumbered)
+        return;
+    std::optional<VoucherBook> series;
+    int period = 0;
+    row.database.select(u"SELECT c.TAL_ID, COALESCE(c.NRO_PERIODO, 0), COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) "
+                        "FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                        "WHERE c.CBTE_ID = ? AND c.TAL_ID IS NOT NULL"_qs,
+                        {cbteId}, [&](const QSqlQuery& stored) {
+                            series = VoucherBook{};
+                            series->talId = stored.value(0).toInt();
+                            period = stored.value(1).toInt();
+                            series->voucherType = stored.value(2).toInt();
+                        });
+    if (!series)
+        return;
+    series->pointOfSale = row.current(u"CBTE_PTOVTA"_qs).toInt();
+    series->letter = row.current(u"CBTE_LETRA"_qs).toString();
+    CheckNumberFree(row.database, *series, period, row.current(u"CBTE_NRO"_qs).toInt(), int(cbteId));
+}
+
 void headerRule(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Modify)
@@ -114,6 +142,7 @@ void headerRule(ApplyRow& row)
     if (state == AnnulledVoucherState || state == RejectedVoucherState || state == FormerRejectedVoucherState)
         throw Exception(u"No es posible editar comprobantes anulados o rechazados."_qs);
     CheckDateInControlPeriod(row);
+    checkNumberStaysFree(row, cbteId);
     const Variant issued = row.current(u"FEC_EMISION"_qs);
     const Variant due = row.current(u"FEC_VENC"_qs);
     if (!due.isEmptyOrNull() && !issued.isEmptyOrNull() && due.toDateTime() < issued.toDateTime())

@@ -26,6 +26,29 @@ std::optional<VoucherBook> readBook(Database& database, int talId)
     return found;
 }
 
+// Vouchers the book already issued with number in the period; a counter set
+// behind them must not give one of those numbers again.
+QString issuedNumberCondition(const QString& number)
+{
+    return u"NOT EXISTS (SELECT 1 FROM CBTES o WHERE o.TAL_ID = ? AND o.CBTE_PTOVTA = ? AND o.CBTE_LETRA = ? "
+           "AND o.CBTETIPO_ID = ? AND o.NRO_PERIODO = ? AND o.CBTE_NRO = %1 AND o.CBTE_ID <> ?)"_qs.arg(number);
+}
+
+QVariantList issuedNumberBinds(const VoucherBook& book, int period, qint64 cbteId)
+{
+    return {book.talId, book.pointOfSale, book.letter, book.voucherType, period, cbteId};
+}
+
+[[noreturn]] void refuseIssuedNumber(Database& database, const VoucherBook& book, int number)
+{
+    const QString name =
+        database.scalar(u"SELECT DESCRIPCION FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book.talId}).toString().trimmed();
+    throw Exception(u"El número %1-%2-%3 ya fue emitido por el talonario «%4»: corrija el próximo número del "
+                    "talonario."_qs.arg(book.pointOfSale)
+                        .arg(number)
+                        .arg(book.letter, name));
+}
+
 } // namespace VoucherNumberingDetail
 
 VoucherBook VoucherBook::load(Database& database, int talId)
@@ -85,19 +108,37 @@ int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued
                   "RETURNING ULT_NRO AS NRO"_qs;
         binds = {book.talId, period};
     }
+    using namespace VoucherNumberingDetail;
     QVariant number;
     if (database.dialect().isPostgres()) {
         // The counter row stays locked from here to the commit, while every
         // other save on the book waits: one statement takes the number and
         // writes it, so the lock lasts one trip to the database, not two.
         number = database.scalar(u"WITH TAKEN AS (%1) UPDATE CBTES SET CBTE_NRO = TAKEN.NRO, NRO_PERIODO = ? "
-                                 "FROM TAKEN WHERE CBTES.CBTE_ID = ? RETURNING TAKEN.NRO"_qs.arg(counter),
-                                 binds + QVariantList{period, cbteId});
+                                 "FROM TAKEN WHERE CBTES.CBTE_ID = ? AND %2 RETURNING TAKEN.NRO"_qs.arg(
+                                     counter, issuedNumberCondition(u"TAKEN.NRO"_qs)),
+                                 binds + QVariantList{period, cbteId} + issuedNumberBinds(book, period, cbteId));
+        if (!number.isValid()) {
+            // The counter moved all the same: the refusal rolls it back.
+            const QVariant taken =
+                book.resetBy == ResetNroBy::Never
+                    ? database.scalar(u"SELECT NRO_CBTE - 1 FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book.talId})
+                    : database.scalar(u"SELECT ULT_NRO FROM TALONARIO_NROS WHERE TAL_ID = ? AND PERIODO = ?"_qs,
+                                      {book.talId, period});
+            if (taken.isValid() && !taken.isNull())
+                refuseIssuedNumber(database, book, taken.toInt());
+        }
     } else {
         number = database.scalar(counter, binds);
-        if (number.isValid())
+        if (number.isValid()) {
+            if (database.scalar(u"SELECT CASE WHEN %1 THEN 0 ELSE 1 END"_qs.arg(issuedNumberCondition(u"?"_qs)),
+                                {book.talId, book.pointOfSale, book.letter, book.voucherType, period, number, cbteId})
+                    .toInt()
+                != 0)
+                refuseIssuedNumber(database, book, number.toInt());
             database.exec(u"UPDATE CBTES SET CBTE_NRO = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
                           {number, period, cbteId});
+        }
     }
     if (!number.isValid())
         throw Exception(u"El talonario %1 no existe."_qs.arg(book.talId));

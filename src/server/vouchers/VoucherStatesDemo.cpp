@@ -234,19 +234,24 @@ struct UnbookedVoucher
     TDateTime issued;
 };
 
-// Moves the book's counters past the highest number of its vouchers in each
-// period, where they are not already past it.
-void raiseCounters(Database& database, const VoucherBook& book)
+} // namespace VoucherStatesDemoDetail
+
+void RaiseDemoBookCounters(Database& database, const VoucherBook& book)
 {
+    // A voucher filed on the book for its reprint but issued at another
+    // point of sale or letter holds no number of the book's series.
+    const QString ofTheSeries = u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ? AND CBTE_PTOVTA = ? "
+                                "AND CBTE_LETRA = ?"_qs;
+    const QVariantList series{book.talId, book.pointOfSale, book.letter};
     if (book.resetBy == ResetNroBy::Never) {
-        database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = (SELECT MAX(CBTE_NRO) + 1 FROM CBTES WHERE TAL_ID = ?) "
-                      "WHERE TAL_ID = ? AND NRO_CBTE <= (SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?)"_qs,
-                      {book.talId, book.talId, book.talId});
+        database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = (%1) + 1 WHERE TAL_ID = ? AND NRO_CBTE <= (%1)"_qs.arg(ofTheSeries),
+                      series + QVariantList{book.talId} + series);
         return;
     }
     QList<std::pair<int, int>> lastByPeriod;
-    database.select(u"SELECT NRO_PERIODO, MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ? GROUP BY NRO_PERIODO"_qs,
-                    {book.talId}, [&](const QSqlQuery& row) {
+    database.select(u"SELECT NRO_PERIODO, MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ? AND CBTE_PTOVTA = ? "
+                    "AND CBTE_LETRA = ? GROUP BY NRO_PERIODO"_qs,
+                    series, [&](const QSqlQuery& row) {
                         lastByPeriod.append({row.value(0).toInt(), row.value(1).toInt()});
                     });
     for (const auto& [period, last] : lastByPeriod) {
@@ -257,8 +262,6 @@ void raiseCounters(Database& database, const VoucherBook& book)
                       {last, book.talId, period, last});
     }
 }
-
-} // namespace VoucherStatesDemoDetail
 
 void PutDemoVouchersOnTheirBooks(Database& database, int definition, const QList<int>& numbers)
 {
@@ -292,7 +295,7 @@ void PutDemoVouchersOnTheirBooks(Database& database, int definition, const QList
         books.insert(book.talId);
     }
     for (const int talId : books)
-        raiseCounters(database, VoucherBook::load(database, talId));
+        RaiseDemoBookCounters(database, VoucherBook::load(database, talId));
 }
 
 void AddVoucherStatesDemoMigrations(Migrations& migrations)

@@ -7,12 +7,17 @@ class Database;
 class Migrations;
 class QString;
 class QVariant;
+struct VoucherBook;
 
 // A voucher of a client at point of sale 3, issued, imputed and due on the
 // same day, with one line of administrative expenses for the amount whose
 // balance is the voucher's; its key.
 qint64 InsertDemoClientVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
                                const QString& letter, int number, double amount, double balance, const QString& issued);
+
+// Moves the book's counters past the highest number of its vouchers in each
+// period, where they are not already past it.
+void RaiseDemoBookCounters(Database& database, const VoucherBook& book);
 
 // Files the demo's vouchers of the definition that no book numbered on the
 // first book of the definition's type at their point of sale and letter, so

@@ -194,6 +194,8 @@ TEST_F(CliCbtesCAETest, AnAuthorisationMovesTheVoucherToTheAuthorisedList)
     EXPECT_TRUE(scalar(u"SELECT CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).isNull());
 
     SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+    // The refreshed list stands on its first row, one of the demo's own.
+    select(*window, *window->tbCliCbtesCAEPend, window->tsPendientes, voucher);
     boxes.boxes.clear();
     const QStringList obtained = resultOf([&] { window->acFE_CbteSolicCAE->trigger(); });
     ASSERT_EQ(boxes.boxes.size(), 1);

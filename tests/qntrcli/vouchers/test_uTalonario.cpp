@@ -209,15 +209,15 @@ TEST_F(TalonarioTest, TheServerRefusesANextNumberAlreadyIssued)
 {
     const int client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, TAL_ID, CBTE_NRO, NRO_PERIODO, USR_ID) "
-         "VALUES (1, 1, ?, '2026-03-10', ?, 40, 0, ?)"_qs,
+         "VALUES (1, 1, ?, '2026-03-10', ?, 8040, 0, ?)"_qs,
          {client, invoicesA, ::UserSession().UsrID});
     runBook(invoicesA, [&](TdlgTalonario& book) {
-        type(book.edNroCbte, u"30"_qs);
+        type(book.edNroCbte, u"8030"_qs);
         book.acOk()->trigger();
-        EXPECT_TRUE(lastBox().contains(u"El próximo número del talonario debe ser mayor que 40, el último número emitido."_qs))
+        EXPECT_TRUE(lastBox().contains(u"El próximo número del talonario debe ser mayor que 8040, el último número emitido."_qs))
             << lastBox().toStdString();
         EXPECT_TRUE(book.isVisible());
-        EXPECT_EQ(book.edNroCbte->text(), u"30"_qs);
+        EXPECT_EQ(book.edNroCbte->text(), u"8030"_qs);
         book.acCancel()->trigger();
     });
     EXPECT_NE(scalar(u"SELECT NRO_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {invoicesA}).toInt(), 30);

@@ -79,9 +79,10 @@ TEST_P(AidBookDemoTest, EveryMembersLetterHasABookThatNumbersTheAids)
         EXPECT_EQ(db().scalar(u"SELECT LETRA_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {book}).toString(),
                   QString::fromLatin1(c.letter));
     }
+    // The demo's aids 9001 to 9005 stand first in the B book.
     const int book = bookFor(4);
-    EXPECT_EQ(numberOf(saveAid(book)), u"15-1-B"_qs);
-    EXPECT_EQ(numberOf(saveAid(book)), u"15-2-B"_qs);
+    EXPECT_EQ(numberOf(saveAid(book)), u"15-9006-B"_qs);
+    EXPECT_EQ(numberOf(saveAid(book)), u"15-9007-B"_qs);
     // Each prints the aid, its promissory note and its guarantees.
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN PCUSRTAL_REPSYS r ON r.PC_USR_TAL_ID = a.PC_USR_TAL_ID "
                     "JOIN REP_SYS_TPL t ON t.REP_SYS_ID = r.REP_SYS_ID AND t.DEFECTO = 'S' JOIN PCS p ON p.PC_ID = a.PC_ID "
@@ -147,8 +148,8 @@ TEST_P(AidBookDemoTest, TheDemoAidsCarryTheirMembersBook)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 33 AND CBTE_NRO = 9005 AND CBTE_PTOVTA = 3 "
                     "AND TAL_ID IS NULL"_qs),
               1);
-    // The book goes on numbering saved aids from its own counter.
-    EXPECT_EQ(numberOf(saveAid(book)).section(u'-', 1, 1), u"1"_qs);
+    // The book goes on numbering saved aids from its own counter, after the demo's.
+    EXPECT_EQ(numberOf(saveAid(book)).section(u'-', 1, 1), u"9006"_qs);
 }
 
 // A database made before, where type 6 is the delivery note's and the aids

@@ -34,6 +34,8 @@ TEST_P(DemoVoucherBooksTest, TheDemoVouchersNameTheBookThatGoesOnAfterThem)
         {2, 7704, 3, "A"},    {3, 7601, 3, "A"},    {3, 7705, 3, "A"},    {4, 7701, 3, "X"},    {4, 7702, 3, "X"},
         {24, 11, 11, "X"},    {59, 1, 11, "X"},     {59, 2, 11, "X"},     {59, 8801, 11, "X"},  {59, 8802, 11, "X"},
         {134, 3401, 1, "X"},  {134, 3402, 1, "X"},  {134, 3403, 1, "X"},  {38, 8801, 3, "X"},   {38, 8802, 3, "X"},
+        {1, 7601, 3, "A"},    {1, 7605, 3, "A"},    {1, 7703, 3, "A"},    {1, 9102, 3, "B"},    {9116, 2, 116, "X"},
+        {9001, 9001, 91, "X"}, {110, 9103, 147, "X"}, {33, 9005, 15, "B"},
     };
     for (const BookedVoucher& v : vouchers) {
         SCOPED_TRACE(testing::Message() << "definition " << v.definition << ", number " << v.number);
@@ -59,6 +61,39 @@ TEST_P(DemoVoucherBooksTest, TheDemoVouchersNameTheBookThatGoesOnAfterThem)
         EXPECT_GE(last, v.number);
         EXPECT_EQ(PreviewNextNumber(db(), talId, issued), last + 1);
     }
+}
+
+// A database made before, with the shop clients' invoices off their book and
+// counters behind the demo's numbers, numbers on after them once migrated; a
+// counter a clerk already moved further stays where it is.
+TEST_P(DemoVoucherBooksTest, AShippedDatabaseNumbersOnAfterTheDemosVouchers)
+{
+    const auto bookOf = [&](int definition, int number) {
+        return db().scalar(u"SELECT TAL_ID FROM CBTES WHERE CBTEDEF_ID = ? AND CBTE_NRO = ?"_qs, {definition, number})
+            .toInt();
+    };
+    const int invoicesA = bookOf(1, 7703);
+    const int invoicesB = bookOf(1, 9101);
+    const int refunds = bookOf(9116, 1);
+    const int requests = bookOf(110, 9101);
+    ASSERT_GT(invoicesA, 0);
+    ASSERT_GT(invoicesB, 0);
+    db().exec(u"UPDATE CBTES SET TAL_ID = NULL, NRO_PERIODO = NULL WHERE CBTEDEF_ID = 1 AND TAL_ID IN (?, ?)"_qs,
+              {invoicesA, invoicesB});
+    db().exec(u"UPDATE CBTES SET NRO_PERIODO = NULL WHERE TAL_ID = ?"_qs, {refunds});
+    db().exec(u"UPDATE TALONARIOS SET NRO_CBTE = 1 WHERE TAL_ID IN (?, ?, ?)"_qs, {invoicesA, invoicesB, refunds});
+    db().exec(u"UPDATE TALONARIOS SET NRO_CBTE = 9500 WHERE TAL_ID = ?"_qs, {requests});
+    db().exec(u"DELETE FROM schema_version WHERE MODULE = 'demo_book_series'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+
+    const TDateTime today = TDateTime::encodeDate(2026, 12, 18);
+    EXPECT_EQ(bookOf(1, 7601), invoicesA);
+    EXPECT_EQ(bookOf(1, 9102), invoicesB);
+    EXPECT_EQ(PreviewNextNumber(db(), invoicesA, today), 7704);
+    EXPECT_EQ(PreviewNextNumber(db(), invoicesB, today), 9103);
+    EXPECT_EQ(PreviewNextNumber(db(), refunds, today), 3);
+    EXPECT_EQ(PreviewNextNumber(db(), requests, today), 9500);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ? AND NRO_PERIODO = 0"_qs, {refunds}).toInt(), 2);
 }
 
 // Reimprimir on a demo payment order, to a provider or to a client, finds its

@@ -69,6 +69,9 @@ TEST_P(VoucherHeaderEditTest, OnlyTheDatesNumberAndNoteAreWrittenWithAnAuditRow)
 {
     const qint64 pending = m_byState.value(7);
     const int audits = db().scalar(u"SELECT COUNT(*) FROM CBTE_AUDIT WHERE CBTE_ID = ?"_qs, {pending}).toInt();
+    const QVariant book = column(pending, u"TAL_ID"_qs);
+    // A number its book already issued is refused.
+    EXPECT_EQ(edit(pending, {{u"CBTE_NRO"_qs, 7602}}), u"Ya existe un comprobante con el número 3-7602-A"_qs);
     EXPECT_EQ(edit(pending, {{u"NOTA"_qs, u"Corregida"_qs}, {u"CBTE_NRO"_qs, 9101}, {u"CBTEDEF_ID"_qs, 3},
                              {u"ID"_qs, 1}, {u"TAL_ID"_qs, 2}}),
               QString());
@@ -76,7 +79,7 @@ TEST_P(VoucherHeaderEditTest, OnlyTheDatesNumberAndNoteAreWrittenWithAnAuditRow)
     EXPECT_EQ(column(pending, u"CBTE_NRO"_qs).toInt(), 9101);
     EXPECT_EQ(column(pending, u"CBTEDEF_ID"_qs).toInt(), 1);
     EXPECT_NE(column(pending, u"ID"_qs).toInt(), 1);
-    EXPECT_TRUE(column(pending, u"TAL_ID"_qs).isNull());
+    EXPECT_EQ(column(pending, u"TAL_ID"_qs), book);
     EXPECT_EQ(column(pending, u"CBTE_EST_ID"_qs).toInt(), 7);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_AUDIT WHERE CBTE_ID = ?"_qs, {pending}).toInt(), audits + 1);
 }
