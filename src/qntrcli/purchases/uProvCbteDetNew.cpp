@@ -16,7 +16,6 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
-#include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -149,10 +148,7 @@ TdlgProvCbteDetNew::TdlgProvCbteDetNew(QWidget* owner)
                           && frmArticulo().DscrEditable());
     });
 
-    for (QWidget* box : {static_cast<QWidget*>(edCant), static_cast<QWidget*>(edPrNeto),
-                         static_cast<QWidget*>(edPrFinal), static_cast<QWidget*>(edPorcDtoRgo),
-                         static_cast<QWidget*>(edImpDtoRgo)})
-        box->installEventFilter(this);
+    WatchBoxExits();
 }
 
 void TdlgProvCbteDetNew::FormCreate()
@@ -181,8 +177,6 @@ void TdlgProvCbteDetNew::InitForm()
 
 bool TdlgProvCbteDetNew::taxesEditable() const { return PrcID == 16 || PrcID == 60 || PrcID == 61; }
 
-bool TdlgProvCbteDetNew::lineEditing() const { return DataSet() && ProvCbteDetNewUnit::isEditing(*DataSet()); }
-
 void TdlgProvCbteDetNew::BeforeShow()
 {
     using namespace ProvCbteDetNewUnit;
@@ -204,7 +198,7 @@ void TdlgProvCbteDetNew::BeforeShow()
     btnNroSerie->setVisible(ArtSerial && PicksSerials);
     // A posted tax row corrects the line's prices.
     mdc.tbCbteDetImpto->AfterPost = [this](TClientDataSet&) {
-        if (taxesEditable() && lineEditing())
+        if (taxesEditable() && LineEditing())
             tvImpuestosDetMONTO_IMPTOPropertiesEditValueChanged();
     };
 }
@@ -470,28 +464,12 @@ void TdlgProvCbteDetNew::AfterShow()
 bool TdlgProvCbteDetNew::eventFilter(QObject* watched, QEvent* event)
 {
     using namespace ProvCbteDetNewUnit;
-    try {
-        if (event->type() == QEvent::FocusIn && DataSet() && DataSet()->Active()) {
-            const TFBClientDataSet& line = *DataSet();
-            m_enteredCant = currency(line, "CANT");
-            m_enteredNeto = currency(line, "PR_NETO");
-            m_enteredPorc = currency(line, "PORC_DTO_RGO");
-            m_enteredImp = currency(line, "IMP_DTO_RGO");
-        } else if (event->type() == QEvent::FocusOut && lineEditing()) {
-            static_cast<TTextEdit*>(watched)->DataBinding()->UpdateRecord();
-            if (watched == edCant)
-                edCantExit();
-            else if (watched == edPrNeto)
-                edPrNetoExit();
-            else if (watched == edPrFinal)
-                edPrFinalExit();
-            else if (watched == edPorcDtoRgo)
-                edPorcDtoRgoExit();
-            else if (watched == edImpDtoRgo)
-                edImpDtoRgoExit();
-        }
-    } catch (...) {
-        HandleException(std::current_exception());
+    if (event->type() == QEvent::FocusIn && DataSet() && DataSet()->Active()) {
+        const TFBClientDataSet& line = *DataSet();
+        m_enteredCant = currency(line, "CANT");
+        m_enteredNeto = currency(line, "PR_NETO");
+        m_enteredPorc = currency(line, "PORC_DTO_RGO");
+        m_enteredImp = currency(line, "IMP_DTO_RGO");
     }
     return TdlgCustomCbteDet::eventFilter(watched, event);
 }

@@ -50,11 +50,11 @@ public:
 
     // The clerk corrected a line tax: the line's prices and amount follow.
     void tvImpuestosDetMONTO_IMPTOPropertiesEditValueChanged();
-    void edCantExit();
-    void edPrNetoExit();
-    void edPrFinalExit();
-    void edPorcDtoRgoExit();
-    void edImpDtoRgoExit();
+    void edCantExit() override;
+    void edPrNetoExit() override;
+    void edPrFinalExit() override;
+    void edPorcDtoRgoExit() override;
+    void edImpDtoRgoExit() override;
     void UpdateStockMov(bool SelectSerials);
 
 protected:
@@ -87,7 +87,6 @@ private:
     void ArtChange(int ArtID);
     void price(Currency Porc, Currency Imp);
     bool taxesEditable() const;
-    bool lineEditing() const;
     Currency serialTotal() const;
 
     int m_stockMovSavePoint = 0;

@@ -73,12 +73,13 @@ public:
     // line is being edited: a quantity empty or not above 0 becomes 1; a
     // quantity or a price keeps the line's percentage when it has one, else
     // its amount; a discount box prices with what it holds. Descendants turn
-    // them on with WatchBoxExits.
-    void edCantExit();
-    void edPrNetoExit();
-    void edPrFinalExit() { edPrNetoExit(); }
-    void edPorcDtoRgoExit();
-    void edImpDtoRgoExit();
+    // them on with WatchBoxExits, and may replace them; OK pressed inside a
+    // box runs its exit before the line posts.
+    virtual void edCantExit();
+    virtual void edPrNetoExit();
+    virtual void edPrFinalExit() { edPrNetoExit(); }
+    virtual void edPorcDtoRgoExit();
+    virtual void edImpDtoRgoExit();
 
     IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
     // The deposit the line stores and moves its stock in.

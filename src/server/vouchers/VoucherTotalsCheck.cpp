@@ -81,8 +81,9 @@ bool withinUnitRounding(const PricedLine& line, Currency expected, bool cancelsL
 }
 
 // The stored lines with their taxes, each checked: its amount is its
-// quantity times its final price.
-QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
+// quantity times its final price. A line without a price is let be, except
+// on a provider's voucher, whose lines are all priced.
+QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec, bool pricedLines)
 {
     QList<FooterLine> lines;
     QHash<qint64, int> byKey;
@@ -99,7 +100,7 @@ QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
             line.prFinalDetDr = reader.amountOf(row, 3, u"PR_FINAL_DET_DR"_qs);
             line.prFinalDr = reader.amountOf(row, 4, u"PR_FINAL_DR"_qs);
             line.importe = reader.amountOf(row, 5, u"IMPORTE"_qs);
-            if (!line.prFinalDr.isZero()) {
+            if (!line.prFinalDr.isZero() || (pricedLines && !line.importe.isZero())) {
                 const Currency expected = MultiplyRounded(line.cant, line.prFinalDr, cantDec);
                 if (line.importe != expected && !withinUnitRounding(line, expected, !row.value(6).isNull(), cantDec))
                     throw Exception(u"La línea %1 (%2) tiene un importe de %3, y su cantidad por su precio final da %4."_qs
@@ -284,7 +285,7 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
     // lines: a credit voucher's amount leaves out concepts issued on their own.
     if (!computed && voucher.bzoId != ProviderBzo)
         return;
-    const QList<FooterLine> lines = readLines(reader, cbteId, voucher.cantDec);
+    const QList<FooterLine> lines = readLines(reader, cbteId, voucher.cantDec, voucher.bzoId == ProviderBzo);
     if (!computed && lines.isEmpty())
         return;
     const QList<Currency> globalPercents = readGlobalPercents(reader, cbteId);

@@ -99,6 +99,39 @@ TEST_F(ProvFacturaTest, ALineIsPricedFromThePurchasePriceAndFollowsACorrectedTax
     });
 }
 
+// F10 with the quantity still in its box prices what was typed there, and a
+// quantity not above 0 is one unit: the line, its amount and the voucher's
+// agree.
+TEST_F(ProvFacturaTest, F10InTheQuantityBoxPricesTheTypedQuantity)
+{
+    for (const auto& [typed, units] : {std::pair{"3", 3}, std::pair{"0", 1}}) {
+        run(16, [&](OpenProvFactura& shown) {
+            shown.frmProveedor->SetProvID(Distribuidora);
+            DriveModal([&] { shown.UpdateActions(); shown.acInsert->Execute(); },
+                       [](QWidget* window) { return qobject_cast<TdlgProvCbteDetNew*>(window) != nullptr; },
+                       [&](QWidget* window) {
+                           auto& line = *qobject_cast<TdlgProvCbteDetNew*>(window);
+                           line.activateWindow();
+                           ASSERT_TRUE(QTest::qWaitForWindowActive(&line));
+                           line.edCant->setFocus();
+                           line.edCant->selectAll();
+                           QTest::keyClick(line.edCant, Qt::Key_Delete);
+                           QTest::keyClicks(line.edCant, QString::fromLatin1(typed));
+                           QTest::keyClick(line.edCant, Qt::Key_F10);
+                           if (line.isVisible()) {
+                               ADD_FAILURE() << "F10 did not post the line";
+                               line.acCancel()->Execute();
+                           }
+                       });
+            TFBClientDataSet& row = *MDC().tbCbteDet;
+            const Currency expected = money("8276.40") * Currency::fromInt(units);
+            EXPECT_EQ(field(&row, "CANT")->AsFloat(), units) << typed;
+            EXPECT_EQ(field(&row, "IMPORTE")->AsCurrency(), expected) << typed;
+            EXPECT_EQ(importe(), expected) << typed;
+        });
+    }
+}
+
 // Enter from the condition reaches the tax agency's code; a code typed and
 // Enter picks its type and goes on to the provider's point of sale.
 TEST_F(ProvFacturaTest, EnterWalksTheTaxAgencyCodeBeforeTheNumberAndPastTheTaxesButtonWithoutLines)

@@ -8,6 +8,8 @@
 #include "server/purchases/PurchasesSchema.h"
 #include "server/vouchers/PricingFooter.h"
 
+#include <functional>
+
 namespace ProviderVoucherCallsTests {
 
 using namespace AppServerTestSupport;
@@ -64,9 +66,10 @@ protected:
     // An invoice of two kilos of yerba at 2000 plus 10.5% (4420), its footer
     // as the server computes it plus the typed rows, owed on provider 1's
     // current account; the CBTE_ID saved, or the refusal's text. Without
-    // its computed rows, the footer is only the typed ones.
+    // its computed rows, the footer is only the typed ones; forgeLine
+    // changes the line as sent.
     std::pair<int, QString> save(const QList<TypedRow>& typed, Currency amountOffset = Currency(),
-                                 bool computedFooter = true)
+                                 bool computedFooter = true, const std::function<void(Values&)>& forgeLine = {})
     {
         const Currency cant = Currency::fromInt(2);
         const Currency net = Currency::parse(u"2000"), final = Currency::parse(u"2210");
@@ -92,14 +95,15 @@ protected:
         const int taxLevel = levelOf(delta.packet, lineLevel, u"qrCbteDetImpto"_qs);
         const int stockLevel = levelOf(delta.packet, lineLevel, u"qrStockMov"_qs);
         const int footerLevel = levelOf(delta.packet, 0, u"qrCbtePie"_qs);
-        const auto line = delta.add(
-            lineLevel, rsInserted,
-            {{u"CBTEDET_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, DemoArticles::Yerba}, {u"COD_ART"_qs, u"YERBA1"_qs},
-             {u"DESCRIPCION"_qs, u"Yerba"_qs}, {u"CANT"_qs, cant}, {u"PR_NETO"_qs, net}, {u"PR_FINAL"_qs, final},
-             {u"PR_NETO_DET_DR"_qs, net}, {u"PR_FINAL_DET_DR"_qs, final}, {u"PR_NETO_DR"_qs, net},
-             {u"PR_FINAL_DR"_qs, final}, {u"IMPORTE"_qs, lineAmount}, {u"SALDO"_qs, lineAmount},
-             {u"ART_CLASIF_ID"_qs, 1}, {u"DEP_ID"_qs, DemoArticles::DepositoCentral}},
-            header);
+        Values lineValues{
+            {u"CBTEDET_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, DemoArticles::Yerba}, {u"COD_ART"_qs, u"YERBA1"_qs},
+            {u"DESCRIPCION"_qs, u"Yerba"_qs}, {u"CANT"_qs, cant}, {u"PR_NETO"_qs, net}, {u"PR_FINAL"_qs, final},
+            {u"PR_NETO_DET_DR"_qs, net}, {u"PR_FINAL_DET_DR"_qs, final}, {u"PR_NETO_DR"_qs, net},
+            {u"PR_FINAL_DR"_qs, final}, {u"IMPORTE"_qs, lineAmount}, {u"SALDO"_qs, lineAmount},
+            {u"ART_CLASIF_ID"_qs, 1}, {u"DEP_ID"_qs, DemoArticles::DepositoCentral}};
+        if (forgeLine)
+            forgeLine(lineValues);
+        const auto line = delta.add(lineLevel, rsInserted, lineValues, header);
         delta.add(taxLevel, rsInserted,
                   {{u"CBTEDETIMPTO_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1}, {u"IMPTO_ID"_qs, Vat105},
                    {u"ALICUOTA"_qs, Currency::parse(u"10.5")}, {u"BASE_IMPONIBLE"_qs, Currency::parse(u"4000")},
@@ -320,6 +324,39 @@ TEST_P(ProviderVoucherCallsTest, AnInvoiceWithoutFooterIsHeldToItsLines)
     const auto [cbteId, refusal] = save({{1, m_perception, u"132.60"_qs}}, Currency(), false);
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     EXPECT_GT(cbteId, 0);
+}
+
+// A line's amount is its quantity by its price, also when it came without a
+// price: a quantity typed and saved before the line was priced again is
+// refused, footer or none.
+TEST_P(ProviderVoucherCallsTest, ALineWhoseAmountIsNotItsQuantityByItsPriceIsRefused)
+{
+    const auto set = [](const char* name, const Variant& value) {
+        return [name, value](Values& line) {
+            for (auto& [field, current] : line)
+                if (field == QLatin1String(name))
+                    current = value;
+        };
+    };
+    const int vouchers = db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    const struct
+    {
+        const char* name;
+        std::function<void(Values&)> forge;
+        QString refusal;
+    } cases[] = {
+        {"three kilos at the price of two", set("CANT", Currency::fromInt(3)),
+         u"La línea 1 (YERBA1) tiene un importe de 4.420,00, y su cantidad por su precio final da 6.630,00."_qs},
+        {"an amount without a price", set("PR_FINAL_DR", Currency()),
+         u"La línea 1 (YERBA1) tiene un importe de 4.420,00, y su cantidad por su precio final da 0,00."_qs},
+    };
+    for (const auto& c : cases)
+        for (const bool footer : {true, false}) {
+            const auto [cbteId, refusal] = save({}, Currency(), footer, c.forge);
+            EXPECT_EQ(refusal.toStdString(), c.refusal.toStdString()) << c.name << (footer ? "" : ", no footer");
+            EXPECT_EQ(cbteId, 0) << c.name;
+        }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderVoucherCallsTest, testing::ValuesIn(TestBackends()), BackendName);
