@@ -154,6 +154,10 @@ void TfrmProvCtaCte::OpenData(int ProvID)
 
 void TfrmProvCtaCte::CloseData()
 {
+    // The list belongs to the data module and outlives this grid: the due
+    // filter the grid wrote on it would greet the next window as the list's
+    // own, and clearing the box there would bring it back.
+    tvProvCbtes->SetFilterCriteria({});
     TMDQ& queries = mdq();
     queries.tbCtaCteCbteImput->ClearConditions();
     queries.tbCtaCteCbteImput->Close();

@@ -171,6 +171,34 @@ TEST_F(ProvCtaCteTest, TheAccountNetsTheProvidersCreditNotes)
     EXPECT_EQ(frame->SaldoFin(), money("100"));
 }
 
+// The list outlives its window: a window opened after another, whose due
+// filter was on when it closed, shows the whole account and its total once
+// the clerk clears the box.
+TEST_F(ProvCtaCteTest, EveryWindowShowsTheWholeAccountWithTheFilterCleared)
+{
+    invoice(8141, "2024-03-10", "250");
+    invoice(8142, "2049-03-10", "40"); // due long after this month
+    const QString code = scalar(u"SELECT COD_PROV FROM PROVEEDORES WHERE PROV_ID = ?"_qs, {donTito}).toString();
+    for (const int opening : {1, 2}) {
+        auto dialog = CreateUnownedForm<TdlgProvCtaCte>();
+        dialog->show();
+        TfrmProvCtaCte& shown = *dialog->frmProvCtaCte;
+        auto* edit = shown.frmProv->findChild<QLineEdit*>(u"edCodProv"_qs);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(shown.chkFilter->isChecked()) << opening;
+        EXPECT_EQ(shown.tvProvCbtes->model()->rowCount(), 1) << opening << ": only what is due";
+        EXPECT_EQ(shown.SaldoFin(), money("290")) << opening;
+        QTest::mouseClick(shown.chkFilter, Qt::LeftButton, {}, QPoint(2, shown.chkFilter->height() / 2));
+        ASSERT_FALSE(shown.chkFilter->isChecked());
+        EXPECT_EQ(shown.tvProvCbtes->model()->rowCount(), 2) << opening;
+        shown.chkFilter->setChecked(true);
+        dialog->close();
+    }
+}
+
 TEST_F(ProvCtaCteTest, ThePreviewRunsTheProvidersAccountReportAtTheEndOfTheConsultationMonth)
 {
     RegisterPurchasesWindowClasses();
