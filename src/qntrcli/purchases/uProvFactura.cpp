@@ -356,6 +356,17 @@ void TdlgProvFactura::FormCreate()
         KeyControl()->Exclude(edCodAfipCbteTipos);
     TMDC& mdc = MDC();
     placeFooterBesidePages();
+    // A due date OK filled in from the issue date, on a save then refused,
+    // is no date the clerk chose: it follows the issue date until typed over.
+    QObject::connect(edFecVenc, &QLineEdit::textEdited, this, [this] { m_fecVencFromEmision = false; });
+    QObject::connect(edFecEmision, &QLineEdit::editingFinished, this, [this] {
+        TFBClientDataSet* cbte = DataSet();
+        if (!m_fecVencFromEmision || !cbte || !cbte->Active())
+            return;
+        if (!isEditing(*cbte))
+            cbte->Edit();
+        fieldOf(*cbte, "FEC_VENC")->SetValue(fieldOf(*cbte, "FEC_EMISION")->Value());
+    });
     TTabSheet* totales = pcCbteFooter()->Pages().value(0);
     auto* valores = new QVBoxLayout(totales);
     valores->addWidget(barValores);
@@ -442,6 +453,7 @@ void TdlgProvFactura::applyProcess()
 void TdlgProvFactura::BeforeShow()
 {
     using namespace ProvFacturaUnit;
+    m_fecVencFromEmision = false;
     TMDC& mdc = MDC();
     // While the voucher is open each new line names it.
     m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
@@ -770,8 +782,10 @@ void TdlgProvFactura::PostData()
         fixedFund->SetAsInteger(frmCtaFF->CtaID());
     else if (!fixedFund->IsNull())
         fixedFund->Clear();
-    if (fieldOf(cbte, "FEC_VENC")->IsNull())
+    if (fieldOf(cbte, "FEC_VENC")->IsNull()) {
         fieldOf(cbte, "FEC_VENC")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
+        m_fecVencFromEmision = true;
+    }
     if (TField* nota = cbte.FindField(QStringLiteral("NOTA"))) {
         const QString text = memNota()->toPlainText();
         if (text.isEmpty())

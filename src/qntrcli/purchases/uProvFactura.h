@@ -177,4 +177,5 @@ private:
     TProvCbtePie m_pie;
     std::unique_ptr<TCbteDepositsBox> m_deposits;
     TCbteLinesHeaderLink m_linesLink;
+    bool m_fecVencFromEmision = false;
 };

@@ -524,4 +524,37 @@ TEST_F(ProvFacturaTest, ARefusedSaveKeepsTheHeaderLinesAndTypedRows)
     });
 }
 
+// The due date a refused OK filled in from the issue date follows the issue
+// date the clerk types next; one the clerk typed stays.
+TEST_F(ProvFacturaTest, ADueDateFilledInByARefusedSaveFollowsTheIssueDate)
+{
+    const auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const auto date = [](int year, int month, int day) { return TDateTime::encodeDate(year, month, day); };
+    run(16, [&](OpenProvFactura& shown) {
+        shown.frmProveedor->SetProvID(Distribuidora);
+        field(MDC().tbCbte, "COND_VTA_ID")->SetAsInteger(2);
+        field(MDC().tbCbte, "REGISTRO_FISCAL")->SetAsString(u"N"_qs);
+        field(MDC().tbCbte, "CBTE_PTOVTA")->SetAsInteger(5);
+        field(MDC().tbCbte, "CBTE_NRO")->SetAsInteger(79);
+        addLine(shown, Mate, "100");
+        typedRow(shown, 1, 9999, "3");
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        type(shown.edFecEmision, u"14/12/2026"_qs);
+        ASSERT_FALSE(pressOk(shown).isEmpty());
+        ASSERT_EQ(field(MDC().tbCbte, "FEC_VENC")->AsDateTime(), date(2026, 12, 14));
+        type(shown.edFecEmision, u"15/01/2019"_qs);
+        EXPECT_EQ(field(MDC().tbCbte, "FEC_VENC")->AsDateTime(), date(2019, 1, 15));
+        type(shown.edFecVenc, u"31/01/2019"_qs);
+        type(shown.edFecEmision, u"16/01/2019"_qs);
+        EXPECT_EQ(field(MDC().tbCbte, "FEC_VENC")->AsDateTime(), date(2019, 1, 31)) << "typed by the clerk";
+    });
+}
+
 } // namespace ProvFacturaTests
