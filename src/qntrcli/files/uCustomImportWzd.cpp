@@ -89,8 +89,10 @@ void TCustomImportWzd::AddProgress(QWidget* Page, QVBoxLayout* Layout)
     Layout->addWidget(new TLabel(QStringLiteral("Progreso..."), Page));
     lbProgreso = new TLabel(QString(), Page);
     lbProgreso->setObjectName(QStringLiteral("lbProgreso"));
-    // Room for the refused lines' log file under the count.
+    // Room for the refused lines' log file under the count, kept from the
+    // start: the page does not grow, and a second line would squeeze the text above.
     lbProgreso->setWordWrap(true);
+    lbProgreso->setMinimumHeight(2 * lbProgreso->fontMetrics().lineSpacing());
     Layout->addWidget(lbProgreso);
     pbProgreso = new QProgressBar(Page);
     pbProgreso->setObjectName(QStringLiteral("pbProgreso"));

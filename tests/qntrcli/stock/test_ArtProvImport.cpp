@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 
@@ -103,6 +104,11 @@ TEST_F(ArtProvImport, GoodRowsAreSavedInOneApplyAndFailuresLoggedWithTheirLines)
     importThroughWizard(path, [](TdlgArtProvImportWzd& wizard) {
         EXPECT_EQ(wizard.lbProgreso->text(), u"4/4 - 2 líneas rechazadas: vea %1"_qs.arg(TArtProvImport::LogFileName()));
         EXPECT_EQ(wizard.pbProgreso->value(), 4);
+        // The count and the log's name on two lines squeeze no text above them.
+        QApplication::processEvents();
+        for (const QLabel* label : wizard.lbProgreso->parentWidget()->findChildren<QLabel*>())
+            if (label->isVisible() && label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
     });
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
