@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "common/RevertibleVoucherTypes.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomDM.h"
@@ -17,34 +18,19 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
-#include <iterator>
-
 namespace CbteAnulacionUnit {
 
-// The electronic credit invoice, and the other definitions a reversal serves.
+// The electronic credit invoice, annulled or rejected by its buyer.
 constexpr int CreditInvoice = 107;
-constexpr int RevertibleDefinitions[] = {8, 34, 81, CreditInvoice};
-// Invoices, debit notes and fiscal receipts of any other definition (a rent
-// invoice, a service invoice) are reverted too: the server checks they are
-// electronic.
-constexpr int RevertibleTypes[] = {1, 2, 27};
 // The processes whose vouchers revert a credit invoice and the others.
 constexpr int CreditInvoiceReversal = 145;
 constexpr int VoucherReversal = 72;
 
-template <std::size_t N>
-bool oneOf(const int (&values)[N], int value)
+// A list without the voucher's type leaves the decision to the server.
+bool revertible(const TFBClientDataSet& DataSet)
 {
-    return std::find(std::begin(values), std::end(values), value) != std::end(values);
-}
-
-bool revertible(const TFBClientDataSet& DataSet, int definitionId)
-{
-    if (oneOf(RevertibleDefinitions, definitionId))
-        return true;
     const TField* type = DataSet.FindField(QStringLiteral("CBTETIPO_ID"));
-    return type && !type->IsNull() && oneOf(RevertibleTypes, type->AsInteger());
+    return !type || type->IsNull() || RevertibleVoucherTypes::isRevertible(type->AsInteger());
 }
 
 TMDN& annulment()
@@ -165,7 +151,7 @@ void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& D
     using namespace CbteAnulacionUnit;
     TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
     const int definitionId = definition && !definition->IsNull() ? definition->AsInteger() : -1;
-    if (definition && !revertible(DataSet, definitionId))
+    if (!revertible(DataSet))
         RaiseCliError(QStringLiteral("Por el momento, esta opción solo permite revertir facturas de crédito "
                                      "electrónicas, notas de débito, recibos y facturas fiscales."));
     bool started = false;

@@ -3,6 +3,7 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "common/RevertibleVoucherTypes.h"
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
@@ -23,12 +24,8 @@
 
 namespace VoucherReversalDetail {
 
-// CBTE_TIPOS: what the client owes by, and the note that takes it back.
-constexpr int InvoiceType = 1;
-constexpr int DebitNoteType = 2;
+// CBTE_TIPOS: the note that takes back what the client owes by.
 constexpr int CreditNoteType = 3;
-// A receipt that is itself a fiscal voucher, authorised like an invoice.
-constexpr int FiscalReceiptType = 27;
 constexpr int LiveVoucherState = 1;
 // CBTE_REL_CLASIF 1: the note cancels the voucher it reverts.
 constexpr int CancelsRelation = 1;
@@ -114,14 +111,13 @@ void checkRevertible(const RevertedVoucher& voucher, const VoucherReversalReques
     }
     if (request.mode != VoucherReversalMode && request.mode != CreditInvoiceReversalMode)
         throw Exception(u"Modo de reversión desconocido: %1."_qs.arg(request.mode));
-    if (voucher.sign != 1
-        || (voucher.type != InvoiceType && voucher.type != DebitNoteType && voucher.type != FiscalReceiptType))
+    if (voucher.sign != 1 || !RevertibleVoucherTypes::isRevertible(voucher.type))
         throw Exception(u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas "
                         "de débito, recibos y facturas fiscales."_qs);
     if (voucher.cae.isEmpty() || voucher.webService <= 0)
         throw Exception(u"El comprobante no tiene C.A.E.: no es electrónico, se anula en lugar de revertirse."_qs);
     if (request.mode == CreditInvoiceReversalMode) {
-        if (voucher.type != InvoiceType)
+        if (voucher.type != RevertibleVoucherTypes::Invoice)
             throw Exception(u"Solo las facturas de crédito electrónicas se anulan con el código de anulación."_qs);
         if (request.annulmentCode != u"S" && request.annulmentCode != u"N")
             throw Exception(u"El código de anulación debe ser \"S\" o \"N\"."_qs);

@@ -28,6 +28,9 @@
 
 namespace CbteAnulacionTests {
 
+const QString NotRevertible = u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, "
+                              "notas de débito, recibos y facturas fiscales."_qs;
+
 // The client voucher browser over vouchers of March 2026, with the session's
 // user in the annulment group on both sides.
 class CbteAnulacionTest : public VoucherEngineFixture
@@ -196,9 +199,7 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"Esta opción es válida solo para comprobantes con C.A.E."_qs);
     select(deliveryNote);
     EXPECT_TRUE(window->acFE_CbteAnular->Enabled());
-    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }),
-              u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas de débito, "
-              "recibos y facturas fiscales."_qs);
+    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), NotRevertible);
     select(accepted);
     EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"La factura de crédito electrónica esta aceptada."_qs);
     EXPECT_TRUE(boxes.boxes.isEmpty());
@@ -221,6 +222,25 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     ASSERT_EQ(boxes.boxes.size(), 2);
     EXPECT_EQ(boxes.boxes[0].text,
               u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Recibo fiscal electrónico 5-914-A ?"_qs);
+}
+
+// The demo's bank deposit (definition 81) is no voucher a credit note takes
+// back, whatever list shows it.
+TEST_F(CbteAnulacionTest, ABankDepositIsNotOfferedForReversal)
+{
+    TFBClientDataSet deposits;
+    deposits.SetNegativeKeys(false);
+    deposits.AddField(u"CBTE_ID"_qs, ftInteger);
+    deposits.AddField(u"CBTEDEF_ID"_qs, ftInteger);
+    deposits.AddField(u"CBTETIPO_ID"_qs, ftSmallint);
+    deposits.CreateDataSet();
+    deposits.Append();
+    deposits.FieldByName(u"CBTE_ID"_qs)->SetAsInteger(1);
+    deposits.FieldByName(u"CBTEDEF_ID"_qs)->SetAsInteger(81);
+    deposits.FieldByName(u"CBTETIPO_ID"_qs)->SetAsInteger(14);
+    deposits.Post();
+    EXPECT_EQ(errorOf([&] { RevertirCbteElectr(1, u"¿ Revierte ?"_qs, deposits, false); }), NotRevertible);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 // Yes reverts the demo's authorised invoice by a credit note the server
