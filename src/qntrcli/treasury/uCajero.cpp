@@ -57,8 +57,6 @@ constexpr int BankAccounts = 2;
 constexpr int ByCreation = 1;
 constexpr int ReceivedCheque = 2;
 constexpr int OwnCheque = 3;
-// Only the cashier's own kinds of voucher are annulled from here.
-constexpr int AnnulledHere[] = {2, 44, 52};
 
 void bindTo(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Module, const QString& Provider)
 {
@@ -546,8 +544,9 @@ void TwndCajero::AnularCbte()
     using namespace CajeroUnit;
     if (!listed(*tbCtasMov))
         return;
-    const int definition = integer(*tbCtasMov, "CBTEDEF_ID");
-    if (std::find(std::begin(AnnulledHere), std::end(AnnulledHere), definition) == std::end(AnnulledHere))
+    // Only the cashier's own payments are annulled from here, whatever a
+    // database numbers their definitions.
+    if (GetCbteService().GetCbteDefPrcId(integer(*tbCtasMov, "CBTEDEF_ID")) != CashierProcess)
         RaiseCliError(QStringLiteral("No se puede anular este tipo de comprobante."));
     ::AnularCbte(integer(*tbCtasMov, "CBTE_ID"),
                  QStringLiteral("¿ Anula el comprobante: %1 ?").arg(tbCtasMov->FieldByName(QStringLiteral("Concepto"))

@@ -1,6 +1,7 @@
 #include "qntrcli/treasury/uCajero.h"
 
 #include "BankFixture.h"
+#include "common/CliError.h"
 #include "qntrcli/treasury/TransferFileGroup.h"
 #include "qntrcli/treasury/uFrameValTiposSaldos.h"
 #include "qntrcli/treasury/uValChqEdit.h"
@@ -165,6 +166,44 @@ TEST_F(CajeroTest, TheMovementsTabEditsChequesAndShowsTotals)
     window->UpdateActions();
     EXPECT_FALSE(window->acEditChq->Enabled());
     EXPECT_FALSE(window->acCbteAnular->Enabled());
+}
+
+// "Anular Comprobante" asks for the cashier's own payments alone; any other
+// movement of the account is refused before any question.
+TEST_F(CajeroTest, OnlyTheCashiersPaymentsAreAnnulledFromTheMovements)
+{
+    loginWithGroups({1, 2, 8});
+    window = CreateUnownedForm<TwndCajero>();
+    window->SetCuenta(bank, u"1234/5"_qs);
+    window->edMovDesde->setText(u"01/11/2026"_qs);
+    window->edMovHasta->setText(u"31/12/2026"_qs);
+    window->acQryExec->Execute();
+    bool otherSeen = false;
+    for (window->tbCtasMov->First(); !window->tbCtasMov->Eof(); window->tbCtasMov->Next()) {
+        if (window->tbCtasMov->FieldByName(u"CBTE_ID"_qs)->AsInteger() == payment)
+            continue;
+        otherSeen = true;
+        window->UpdateActions();
+        ASSERT_TRUE(window->acCbteAnular->Enabled());
+        try {
+            window->AnularCbte();
+            ADD_FAILURE() << "a movement of another voucher was offered";
+        } catch (const ECliError& e) {
+            EXPECT_EQ(e.message(), u"No se puede anular este tipo de comprobante."_qs);
+        }
+        break;
+    }
+    EXPECT_TRUE(otherSeen) << "the account's deposited cheques";
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    ASSERT_TRUE(window->tbCtasMov->Locate(u"CBTE_ID"_qs, payment));
+    const QString movement = window->tbCtasMov->FieldByName(u"Concepto"_qs)->AsString();
+    window->UpdateActions();
+    boxes.answers = {mrNo};
+    window->acCbteAnular->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"¿ Anula el comprobante: %1 ?"_qs.arg(movement));
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {payment}).toInt(), 1);
 }
 
 // The desk writes the bank's transfer file as the transfers browser does,
