@@ -10,6 +10,7 @@
 #include "packet/PacketCodec.h"
 #include "server/PasswordHash.h"
 #include "server/Session.h"
+#include "server/core/ActiveUser.h"
 
 #include <QSqlQuery>
 
@@ -26,15 +27,15 @@ struct StoredUser
     QString passwordHash;
 };
 
-// Users whose FEC_ANULADO is set cannot log in; the name is matched ignoring case.
+// The name is matched ignoring case.
 std::optional<StoredUser> findActiveUser(Database& database, const QString& clause, const QVariant& bind)
 {
     std::optional<StoredUser> found;
     database.select(
         QStringLiteral("SELECT USR_ID, USR_NAME, PSW, GRUPOS, ALERTS_ON_LOGIN, SESSION_TIMEOUT FROM USUARIOS "
-                       "WHERE %1 AND FEC_ANULADO IS NULL")
-            .arg(clause),
-        {bind}, [&](const QSqlQuery& row) {
+                       "WHERE %1 AND %2")
+            .arg(clause, ActiveUserCondition(QStringLiteral("USUARIOS"))),
+        {bind, ActiveUserMoment()}, [&](const QSqlQuery& row) {
             StoredUser stored;
             stored.user.userId = row.value(0).toInt();
             stored.user.userName = row.value(1).toString();

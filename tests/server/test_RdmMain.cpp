@@ -97,6 +97,15 @@ TEST_P(RdmMainTest, EveryRefusedLoginSaysTheSameAndOpensNothing)
               u"La información de inicio de sesión no tiene la forma esperada."_qs);
 }
 
+// "Activo hasta": a user withdrawn from a later day still logs in until then.
+TEST_P(RdmMainTest, AUserWithdrawnFromALaterDayLogsInUntilThen)
+{
+    db().exec(u"INSERT INTO USUARIOS (USR_NAME, PSW, FEC_ANULADO) SELECT 'hasta2099', PSW, '2099-12-31' FROM USUARIOS "
+              "WHERE USR_NAME = 'admin'"_qs);
+    const Variant reply = login(u"hasta2099"_qs, AdminPassword);
+    EXPECT_FALSE(reply[0].toString().isEmpty());
+}
+
 TEST_P(RdmMainTest, TheDatabaseHoldsOnlyArgon2idHashes)
 {
     QStringList stored;

@@ -8,6 +8,7 @@
 #include "server/ReadOnlyRunner.h"
 #include "server/ServerLog.h"
 #include "server/SqlDialect.h"
+#include "server/core/ActiveUser.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -229,8 +230,8 @@ void EvaluateAll(Database& database)
 {
     QList<int> users;
     database.select(u"SELECT DISTINCT p.USR_ID FROM PC_USR_ALERT p JOIN USUARIOS u ON u.USR_ID = p.USR_ID "
-                    "WHERE p.ENABLED = 'S' AND u.FEC_ANULADO IS NULL ORDER BY p.USR_ID"_qs,
-                    {}, [&](const QSqlQuery& row) { users.append(row.value(0).toInt()); });
+                    "WHERE p.ENABLED = 'S' AND %1 ORDER BY p.USR_ID"_qs.arg(ActiveUserCondition(u"u"_qs)),
+                    {ActiveUserMoment()}, [&](const QSqlQuery& row) { users.append(row.value(0).toInt()); });
     for (int user : users)
         EvaluateUser(database, user);
 }
