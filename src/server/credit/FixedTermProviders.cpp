@@ -4,6 +4,7 @@
 #include "server/ProviderColumns.h"
 #include "server/credit/InstalmentParts.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 
@@ -107,7 +108,7 @@ std::shared_ptr<const ProviderDecl> CertificateBalancesProvider()
               "LEFT JOIN CBTE_ESTADOS AE ON AE.CBTE_EST_ID = A.CBTE_EST_ID")
         .take({u"CBTE_ID"})
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
-        .computed(u"CBTETIPO_ID", u"COALESCE(VC.CBTETIPO_ID, D.CBTETIPO_ID)", ftSmallint)
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"VC"_qs, u"D"_qs), ftSmallint)
         .take({u"CBTEDEF_ID"});
     computedColumns(builder, {{u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50},
                               {u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50}});

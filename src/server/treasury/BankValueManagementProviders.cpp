@@ -4,6 +4,7 @@
 #include "server/TableDecl.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/vouchers/VoucherTypeOf.h"
 #include "server/vouchers/VouchersSchema.h"
 
 std::shared_ptr<const ProviderDecl> ValueEntryVoucherProvider()
@@ -13,7 +14,7 @@ std::shared_ptr<const ProviderDecl> ValueEntryVoucherProvider()
         .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
               "LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
               "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = D.BZO_ID")
-        .computed(u"CBTETIPO_ID", u"COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID)", ftSmallint)
+        .computed(u"CBTETIPO_ID", VoucherTypeOf(u"C"_qs, u"D"_qs), ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 100)
         .computed(u"CBTECLASIF_ID", u"D.CBTECLASIF_ID", ftSmallint)
         .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
