@@ -144,10 +144,15 @@ ProviderBuilder imputationRows(QStringView name, QStringView otherVoucher, QStri
     return builder;
 }
 
+// What the voucher paid. A later voucher that applied this one's remainder
+// records a row naming it too, cancelling that later voucher itself: no
+// debt this one paid.
+const char16_t PaidByVoucher[] = u"IMPUT.CBTE_APLIC_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_ID";
+
 ProviderBuilder debtsPaid(QStringView name)
 {
     return imputationRows(name, u"IMPUT.CBTE_CANCEL_ID",
-                          u"IMPUT.CBTE_APLIC_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID");
+                          QString::fromUtf16(PaidByVoucher) + u" AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID"_qs);
 }
 
 // What a receipt or payment order paid and, after it, the credit notes and
@@ -158,8 +163,9 @@ std::shared_ptr<const ProviderDecl> receiptImputations()
     return imputationRows(u"prRecImput",
                           u"CASE WHEN IMPUT.CBTE_APLIC_ID = :CBTE_ID THEN IMPUT.CBTE_CANCEL_ID "
                           "ELSE IMPUT.CBTE_APLIC_ID END",
-                          u"(IMPUT.CBTE_APLIC_ID = :CBTE_ID OR (IMPUT.CBTE_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID = "
-                          ":CBTE_ID)) AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID")
+                          u"(("_qs + QString::fromUtf16(PaidByVoucher)
+                              + u") OR (IMPUT.CBTE_ID = :CBTE_ID AND IMPUT.CBTE_CANCEL_ID = :CBTE_ID)) "
+                                "AND IMPUT.CBTE_CANCEL_ID <> IMPUT.CBTE_APLIC_ID"_qs)
         .build();
 }
 
