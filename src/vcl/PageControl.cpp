@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -73,8 +74,45 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
             tabBar()->setFocusPolicy(Qt::NoFocus);
         else if (event->type() == QEvent::ShowToParent)
             tabBar()->setFocusPolicy(Qt::TabFocus);
+        // The tab bar's only shortcuts are its captions' keyboard letters.
+        if (event->type() == QEvent::Shortcut) {
+            const bool handled = static_cast<QObject*>(tabBar())->event(event);
+            if (handled)
+                focusActivePage();
+            return handled;
+        }
     }
     return QTabWidget::eventFilter(watched, event);
+}
+
+void TPageControl::EnterPage(int index)
+{
+    setCurrentIndex(index);
+    focusActivePage();
+}
+
+// Also from outside the page control: the focus left in the side bar or a
+// search box would take the keys meant for the page.
+void TPageControl::focusActivePage()
+{
+    QWidget* page = currentWidget();
+    const QWidget* focus = QApplication::focusWidget();
+    if (!page || (focus && page->isAncestorOf(focus)))
+        return;
+    const auto takesFocus = [page](const QWidget* widget) {
+        return widget && page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+               && !widget->focusProxy() && widget->isVisible() && widget->isEnabled();
+    };
+    // Back where the clerk left the page, else its first field.
+    QWidget* target = page->focusWidget();
+    if (!takesFocus(target)) {
+        target = nullptr;
+        for (QWidget* widget = page->nextInFocusChain(); widget != page && !target; widget = widget->nextInFocusChain())
+            if (takesFocus(widget))
+                target = widget;
+    }
+    if (target)
+        target->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TPageControl::keyPressEvent(QKeyEvent* event)

@@ -48,6 +48,9 @@ public:
     // Raises on a page that is not this control's or whose tab is hidden.
     void SetActivePage(TTabSheet* page);
     int VisibleTabCount() const;
+    // Shows the page at index as its tab's keyboard letter does: the clerk
+    // means to work there, so the focus goes into the page.
+    void EnterPage(int index);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,6 +66,7 @@ protected:
 private:
     friend class TTabSheet;
     void tabVisibilityChanged();
+    void focusActivePage();
 
     bool m_hiddenForNoTabs = false;
 };

@@ -1,5 +1,7 @@
 #include "vcl/WindowMnemonics.h"
 
+#include "vcl/PageControl.h"
+
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QLabel>
@@ -65,7 +67,10 @@ bool RunWindowMnemonic(QWidget& window, const QKeySequence& keys)
     } else if (auto* label = qobject_cast<QLabel*>(target->control)) {
         label->buddy()->setFocus(Qt::ShortcutFocusReason);
     } else if (auto* tabs = qobject_cast<QTabBar*>(target->control)) {
-        tabs->setCurrentIndex(target->tab);
+        if (auto* pages = qobject_cast<TPageControl*>(tabs->parentWidget()))
+            pages->EnterPage(target->tab);
+        else
+            tabs->setCurrentIndex(target->tab);
     }
     return true;
 }

@@ -14,6 +14,7 @@ bool WindowHasMnemonic(QWidget& window, const QKeySequence& keys);
 
 // Does what the first such control does for its letter, in the order the
 // controls were made: a button or link is pressed (a check box or radio
-// button also takes the focus), a label focuses its control, a tab is shown.
+// button also takes the focus), a label focuses its control, a tab is shown
+// and the focus goes into its page.
 // False when none answers keys.
 bool RunWindowMnemonic(QWidget& window, const QKeySequence& keys);

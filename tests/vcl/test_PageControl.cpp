@@ -81,3 +81,48 @@ TEST(PageControl, TabPassesAHiddenTabRowOnToThePage)
     QTest::keyClick(edBuscar, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), pages->tabBar());
 }
+
+// Alt and a tab's letter take the clerk to work on that page, wherever the
+// focus was: to the field last left there, else to the page's first one.
+TEST(PageControl, ATabsLetterTakesTheFocusIntoItsPage)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edBuscar = new QLineEdit(&form);
+    auto* pages = new TPageControl(&form);
+    const auto page = [pages](const QString& caption, int fields) {
+        auto* sheet = new TTabSheet(pages, caption);
+        auto* pageLayout = new QVBoxLayout(sheet);
+        // A field the clerk cannot reach comes first: the focus passes it.
+        auto* unreachable = new QLineEdit(sheet);
+        unreachable->setEnabled(false);
+        pageLayout->addWidget(unreachable);
+        QList<QLineEdit*> edits;
+        for (int field = 0; field < fields; ++field)
+            pageLayout->addWidget(edits.emplace_back(new QLineEdit(sheet)));
+        return edits;
+    };
+    const QList<QLineEdit*> general = page(QStringLiteral("&1. General"), 2);
+    const QList<QLineEdit*> cuentas = page(QStringLiteral("&2. Cuentas"), 1);
+    layout->addWidget(edBuscar);
+    layout->addWidget(pages);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    edBuscar->setFocus();
+    QTest::keyClick(edBuscar, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), cuentas[0]);
+
+    // The letter of the page already shown takes the focus into it too.
+    edBuscar->setFocus();
+    QTest::keyClick(edBuscar, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), cuentas[0]);
+
+    pages->setCurrentIndex(0);
+    general[1]->setFocus();
+    edBuscar->setFocus();
+    QTest::keyClick(edBuscar, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), general[1]);
+}

@@ -2,8 +2,9 @@
 #include "WidgetTestSupport.h"
 
 #include "common/Exceptions.h"
-#include "vcl/ShortcutDispatcher.h"
 #include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
+#include "vcl/ShortcutDispatcher.h"
 #include "vcl/TextEdits.h"
 
 #include <QCheckBox>
@@ -364,9 +365,11 @@ protected:
         layout->addWidget(edDesde);
         chkAnulados = new QCheckBox(QStringLiteral("&Incluir anulados"), first);
         layout->addWidget(chkAnulados);
-        pages = new QTabWidget(first);
-        pages->addTab(new QWidget(pages), QStringLiteral("&1. Datos"));
-        pages->addTab(new QWidget(pages), QStringLiteral("&2. Otros"));
+        pages = new TPageControl(first);
+        new TTabSheet(pages, QStringLiteral("&1. Datos"));
+        auto* otros = new TTabSheet(pages, QStringLiteral("&2. Otros"));
+        edNota = new QLineEdit(otros);
+        (new QVBoxLayout(otros))->addWidget(edNota);
         layout->addWidget(pages);
         // Added to a window already shown: a layout shows them only later.
         for (QWidget* control : {static_cast<QWidget*>(bar), static_cast<QWidget*>(lbDesde),
@@ -391,7 +394,8 @@ protected:
     int previews = 0;
     QLineEdit* edDesde = nullptr;
     QCheckBox* chkAnulados = nullptr;
-    QTabWidget* pages = nullptr;
+    TPageControl* pages = nullptr;
+    QLineEdit* edNota = nullptr;
 };
 
 TEST_F(WindowMnemonicsTest, TheActiveWindowsLettersComeBeforeTheMenuBar)
@@ -407,6 +411,8 @@ TEST_F(WindowMnemonicsTest, TheActiveWindowsLettersComeBeforeTheMenuBar)
     EXPECT_EQ(QApplication::focusWidget(), edDesde);
     pressAlt(Qt::Key_2);
     EXPECT_EQ(pages->currentIndex(), 1);
+    // The clerk goes on in the page the tab shows.
+    EXPECT_EQ(QApplication::focusWidget(), edNota);
     pressAlt(Qt::Key_I);
     EXPECT_TRUE(chkAnulados->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), chkAnulados);

@@ -115,6 +115,18 @@ void addColumns(GridTableView& Grid, std::initializer_list<CaptionedColumn> Colu
         Grid.SetFooterVisible(true);
 }
 
+// Tab walks the controls in the order given, which is the order they show
+// in: controls made for other places, or moved since, keep their creation's.
+void walkInOrder(std::initializer_list<QWidget*> Controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : Controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 // The chosen key of a box, -1 when none is chosen.
 int chosen(const TLookupComboBox& Box)
 {
@@ -289,6 +301,7 @@ void TwndCliServicios::createGenerationPanel()
     connect(seAnos, &QSpinBox::valueChanged, this, [this] { showFecVenc(); });
     connect(edFecEmision, &QLineEdit::textChanged, this, [this] { paintFecVenc(); });
     connect(cbFPago, &QComboBox::currentIndexChanged, this, [this] { condVtaChanged(); });
+    walkInOrder({cbCliConvenios, cbCbteGrupos, cbMeses});
 }
 
 void TwndCliServicios::createNavGroups()
@@ -339,6 +352,7 @@ void TwndCliServicios::createNavGroups()
     fields->addRow(QStringLiteral("Convenio :"), cbConvenio);
     fields->addRow(QStringLiteral("Reporte :"), cbReportes);
     lists->AddLink(acPrintList);
+    walkInOrder({edDesde, edHasta, frmOrderCombo->cbFieldsOrder(), cbConvenio, cbReportes});
 }
 
 void TwndCliServicios::createIssuedTab()
@@ -569,6 +583,7 @@ void TwndCliServicios::createGeneratedTab()
     layout->addLayout(bar);
     layout->addLayout(options);
     layout->addWidget(pcCbtesGen, 1);
+    walkInOrder({cbCbtesGen, chkCbtesGenIncAnul, searchAll, rbPeriodo});
 }
 
 void TwndCliServicios::searchTotMes()

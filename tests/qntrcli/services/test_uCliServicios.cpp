@@ -448,4 +448,43 @@ TEST_F(CliServiciosTest, GenerarIsReachedByTabFromTheMembers)
     EXPECT_TRUE(boxes.boxes.first().text.startsWith(u"Se generarán 5 comprobante/s"_qs)) << boxes.boxes.first().text.toStdString();
 }
 
+// The Alt digit of a tab takes the focus into its page, also from the side
+// bar and the search box, and Tab walks each page and the side bar's fields
+// in the order they show: row by row, left to right.
+TEST_F(CliServiciosTest, TheTabsAndTheSideBarAreWalkedInTheOrderTheyShow)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto walk = [](int steps) {
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (int step = 0; step < steps; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(QApplication::focusWidget()->objectName());
+        }
+        return walked.join(u' ');
+    };
+    const struct
+    {
+        int digit;
+        QWidget* from;
+        const char* walked;
+    } pages[] = {
+        {1, window->edDesde, "grdBrowser cbCbtesTipos cbCliConvenios cbCbteGrupos cbMeses seAnos edFecEmision cbFPago"},
+        {2, window->edSearch(), "cbCbteDef edFecIni edFecFin chkIncluirAnulados btnSearchCbtes tvCliServicios"},
+        {3, window->cbReportes, "seAnos2 cbCbtesTotMes btnSearchTotMes tvCliCuotasPorMes"},
+        {4, window->edDesde,
+         "cbCbtesGen chkCbtesGenIncAnul btnSearchCbtesGenAll rbPeriodo cbCbtesMesesIni seCbtesAnosIni "
+         "cbCbtesMesesFin seCbtesAnosFin"},
+    };
+    for (const auto& page : pages) {
+        page.from->setFocus();
+        QTest::keyClick(page.from, Qt::Key(Qt::Key_0 + page.digit), Qt::AltModifier);
+        EXPECT_EQ(window->pcData()->currentIndex(), page.digit - 1);
+        const QString expected = QString::fromUtf8(page.walked);
+        EXPECT_EQ(walk(int(expected.count(u' '))), expected);
+    }
+    window->edDesde->setFocus();
+    EXPECT_EQ(walk(4), u"edDesde edHasta cbFieldsOrder cbConvenio cbReportes"_qs);
+}
+
 } // namespace CliServiciosTests
