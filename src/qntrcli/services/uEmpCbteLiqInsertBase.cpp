@@ -44,6 +44,10 @@ TdlgEmpCbteLiqInsertBase::TdlgEmpCbteLiqInsertBase(TFBClientDataSet& Lines, QWid
                    != mrYes)
             return;
         GetConceptosPeriodo();
+        // An empty list would leave the clerk wondering whether anything ran.
+        if (!hasLines())
+            MsgInfo(QStringLiteral("No hay conceptos para liquidar en el período: %1.")
+                        .arg(FormatDateTime(QStringLiteral("mmmm \"de\" yyyy"), GetPeriodo()).toUpper()));
     });
     acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Editar"), QKeySequence(Qt::Key_F2));
     acEdit->SetHint(QStringLiteral("Editar registro seleccionado"));

@@ -142,6 +142,24 @@ TEST_F(EmpCbteLiqAlqInsertTest, TheMonthsConceptsComeWithTheirAmounts)
     EXPECT_EQ(dialog->edPeriodoTxt->text(), u"12/2026"_qs);
 }
 
+// A month with no rent to liquidate says so, and brings no line; a month
+// with rents says nothing.
+TEST_F(EmpCbteLiqAlqInsertTest, AMonthWithNothingToLiquidateSaysSo)
+{
+    dialog->show();
+    dialog->seAnos->setValue(2020);
+    dialog->UpdateActions();
+    QTest::mouseClick(dialog->btnQuery, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"No hay conceptos para liquidar en el período: NOVIEMBRE DE 2020."_qs);
+    EXPECT_EQ(lines().RecordCount(), 0);
+
+    dialog->seAnos->setValue(2026);
+    QTest::mouseClick(dialog->btnQuery, Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(lines().RecordCount(), 4);
+}
+
 // The fetch leaves the clerk on the first line's amount: typed, Enter posts
 // it, totals and goes to the next line's; from the last line to the first.
 TEST_F(EmpCbteLiqAlqInsertTest, EnterTypesTheAmountsLineAfterLine)
