@@ -162,6 +162,7 @@ void TdlgCliCbteLiqView::FormCreate()
     TdlgCliCbteView::FormCreate();
     ShowRever = false;
     pcCbteDet->SetActivePage(tsLiquidacion);
+    GiveLinesTheRoom();
 }
 
 void TdlgCliCbteLiqView::BeforeShow()

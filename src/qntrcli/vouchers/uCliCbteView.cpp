@@ -16,8 +16,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace CliCbteViewUnit {
 
@@ -155,6 +158,18 @@ void TdlgCliCbteView::InitForm()
 }
 
 void TdlgCliCbteView::UpdateDetailTabs() { pcCbteDet->tabBar()->setVisible(pcCbteDet->VisibleTabCount() > 1); }
+
+void TdlgCliCbteView::GiveLinesTheRoom()
+{
+    // As tall as the liquidation dialogs, within a 1366x768 screen.
+    constexpr int LinesViewerHeight = 640;
+    resize(width(), std::max(height(), LinesViewerHeight));
+    if (auto* layout = qobject_cast<QBoxLayout*>(ClientArea()->layout()))
+        layout->setStretchFactor(pcCbtePie, 0);
+    // The other footer pages are lists that scroll within the same height.
+    const int frame = 2 * pcCbtePie->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pcCbtePie);
+    pcCbtePie->setMaximumHeight(pcCbtePie->tabBar()->sizeHint().height() + tsTotales->minimumSizeHint().height() + frame);
+}
 
 void TdlgCliCbteView::RefreshCbte()
 {

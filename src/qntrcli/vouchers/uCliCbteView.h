@@ -58,4 +58,7 @@ protected:
     TTextEdit* AddHeaderText(const QString& Caption, const char* Name, QLabel** Label = nullptr);
     // The detail tab headers only with more than one visible page.
     void UpdateDetailTabs();
+    // For a voucher read in its lines, as a liquidation is: the footer keeps
+    // only the height its totals need and the lines take the rest.
+    void GiveLinesTheRoom();
 };

@@ -237,6 +237,7 @@ void TdlgEmpCbteLiqAlqView::FormCreate()
 {
     TdlgCliCbteView::FormCreate();
     EmpCbteLiqViewsUnit::liquidationOnly(*this, tsLiquidacion);
+    GiveLinesTheRoom();
 }
 
 void TdlgEmpCbteLiqAlqView::OpenUnitInvoice()
@@ -302,6 +303,7 @@ void TdlgEmpCbteLiqSrvView::FormCreate()
 {
     TdlgCliCbteView::FormCreate();
     EmpCbteLiqViewsUnit::liquidationOnly(*this, tsLiquidacion);
+    GiveLinesTheRoom();
 }
 
 void TdlgEmpCbteLiqSrvView::BeforeShow()

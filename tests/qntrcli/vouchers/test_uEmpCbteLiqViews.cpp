@@ -7,6 +7,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 
 namespace EmpCbteLiqViewsTests {
@@ -136,6 +137,31 @@ TEST_F(EmpCbteLiqViewsTest, RentAndServiceSettlementsReadTheirUnitsAndServices)
         });
         EXPECT_EQ(shown.tbCbteLiqSrv->FieldByName(u"ImporteTotal"_qs)->AsCurrency(), Currency::parse(u"121.5"));
     });
+}
+
+// A liquidation is read in its lines: on a 1366x768 screen its viewer shows
+// several of them, and the footer still shows the totals whole.
+TEST_F(EmpCbteLiqViewsTest, ALiquidationsLinesTakeTheViewersRoom)
+{
+    const struct
+    {
+        int definition, bzo, type;
+    } liquidations[] = {{78, 5, 21}, {94, 5, 21}, {221, 1, 21}};
+    for (const auto& liquidation : liquidations) {
+        definition(liquidation.definition, liquidation.bzo, liquidation.type);
+        const int voucher = insert(liquidation.definition, 820 + liquidation.definition);
+        const QString opened = view(voucher, [&](TdlgCustomCbteView& viewer) {
+            auto& shown = as<TdlgCliCbteView>(viewer);
+            const auto* lines = shown.pcCbteDet->currentWidget()->findChild<GridTableView*>();
+            ASSERT_NE(lines, nullptr);
+            EXPECT_LE(shown.frameGeometry().height(), 768);
+            EXPECT_GE(lines->viewport()->height(), 6 * lines->verticalHeader()->defaultSectionSize())
+                << lines->viewport()->height();
+            for (const QWidget* total : {static_cast<QWidget*>(shown.edSaldo), static_cast<QWidget*>(shown.edImporte)})
+                EXPECT_EQ(total->visibleRegion().boundingRect().height(), total->height());
+        });
+        EXPECT_TRUE(opened.contains(u"Liq"_qs)) << opened.toStdString();
+    }
 }
 
 // A liquidation is told by its definition's process, whatever the number:
