@@ -20,8 +20,9 @@ constexpr int MaxDisplayWidth = 40;
 constexpr int AmountDisplayWidth = 15;
 // What a text column keeps when the columns are narrowed to fit the grid.
 constexpr int ShrunkDisplayWidth = 15;
-// What an amount keeps then: "-9.999.999.999,99" whole.
-constexpr int ShrunkAmountWidth = 17;
+// What an amount keeps then, measured as written: its separators take less
+// room than the digits a width in characters counts.
+constexpr QStringView ShrunkAmount = u"-9.999.999.999,99";
 
 } // namespace GridColumnWidthUnit
 
@@ -119,9 +120,9 @@ int NarrowestDefaultColumnWidth(const TField& Field, const CellTextRoom& Cells, 
     const bool amount = type == ftBCD || type == ftCurrency;
     if (!IsStringFieldType(type) && !amount)
         return natural;
-    const int phrase =
-        (amount ? ShrunkAmountWidth : ShrunkDisplayWidth) * Cells.font.horizontalAdvance(QLatin1Char('0')) +
-        Cells.padding;
+    const int phrase = (amount ? Cells.font.horizontalAdvance(ShrunkAmount.toString())
+                               : ShrunkDisplayWidth * Cells.font.horizontalAdvance(QLatin1Char('0')))
+                       + Cells.padding;
     return std::min(natural, std::max(phrase, CaptionWidth));
 }
 

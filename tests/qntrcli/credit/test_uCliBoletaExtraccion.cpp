@@ -228,6 +228,14 @@ TEST_F(CliBoletaExtraccionTest, TheOwedVouchersShowWholeOnALaptopScreen)
     }
     EXPECT_EQ(dialog->edSaldo->y(), dialog->edTotPago->y());
     EXPECT_EQ(dialog->edImporte->y(), dialog->edTotPago->y());
+    // Every column, «Monto Imput.» the last, ends within the grid.
+    QStringList cut;
+    for (int column = 0; column < owed.model()->columnCount(); ++column) {
+        if (!owed.isColumnHidden(column)
+            && owed.columnViewportPosition(column) + owed.columnWidth(column) > owed.viewport()->width())
+            cut.append(owed.model()->headerData(column, Qt::Horizontal).toString());
+    }
+    EXPECT_EQ(cut, QStringList());
 }
 
 } // namespace CliBoletaExtraccionTests
