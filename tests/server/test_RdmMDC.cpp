@@ -848,6 +848,51 @@ TEST_P(RdmMDCTest, AnOwnChequeIsReleasedFromItsBookByTheAnnulmentGroup)
     EXPECT_FALSE(mdc(75, {999999}).toBool());
 }
 
+// Cashing an own cheque takes its money out of the bank and into the cash box
+// the value names, one the clerk operates by his stored assignments: another
+// clerk's box refuses the whole save.
+TEST_P(RdmMDCTest, ACashedOwnChequeLeavesTheBankAndEntersTheClerksCashBox)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 12, 1);
+    const auto account = [&](const char* number) {
+        return db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE NRO_CTA = ?"_qs, {QString::fromLatin1(number)}).toInt();
+    };
+    const int bank = account("1234/5");
+    const int mainBox = account("1");
+    const int clerksBox = account("CJ-cajero");
+    const int cashing = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 10"_qs).toInt();
+    const int book = db().scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = ?"_qs, {cashing}).toInt();
+    ASSERT_GT(bank * mainBox * clerksBox * cashing * book, 0);
+    const auto cash = [&](const char* number, int box) {
+        ProviderDelta delta = voucherDelta(cashing, book, issued, {});
+        RecordStore& header = delta.packet.levels[0].store;
+        header.setValue(RecordStore::RowId(0), header.indexOf(u"IMPORTE"), money(u"100"));
+        header.setValue(RecordStore::RowId(0), header.indexOf(u"SALDO"), Currency());
+        CompanionPacket values(provider(u"prFPValores"_qs));
+        values.add(0, {{u"FP_VALOR_ID"_qs, 1}, {u"VAL_TIPO_ID"_qs, 3}, {u"CTA_ID"_qs, bank},
+                       {u"CTAMOV_OPER_ID"_qs, 2}, {u"IMPORTE"_qs, money(u"100")},
+                       {u"NRO_CHQ"_qs, QString::fromLatin1(number)}, {u"FEC_EMISION"_qs, issued},
+                       {u"FECHA"_qs, issued}, {u"FEC_CD"_qs, issued}, {u"CTA_DST_ID"_qs, box}});
+        VariantArray envelope = emptyEnvelope();
+        envelope[1] = Variant::arrayOf({values.bytes(), Variant()});
+        return firstError(apply(delta, Variant(envelope), nullptr, m_admin));
+    };
+    const auto balance = [&](int of) { return AccountBalance(db(), of, issued, AccountBalancePart::Whole); };
+    const Currency bankBefore = balance(bank);
+    const Currency boxBefore = balance(mainBox);
+
+    const int vouchers = count(u"CBTES"_qs);
+    const QString refused = cash("10004", clerksBox);
+    EXPECT_TRUE(refused.startsWith(u"No tiene permiso para operar sobre la cuenta: CJ-cajero"_qs))
+        << refused.toStdString();
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+
+    ASSERT_EQ(cash("10003", mainBox), QString());
+    EXPECT_EQ(balance(bank), bankBefore - money(u"100"));
+    EXPECT_EQ(balance(mainBox), boxBefore + money(u"100"));
+    EXPECT_EQ(balance(clerksBox), Currency());
+}
+
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
 {
     const int owed = owedVoucher(money(u"100"));

@@ -296,6 +296,20 @@ void dropRepeatedValueRules(Database& database)
     }
 }
 
+// Cashing an own cheque brings its money into the cash box the clerk names,
+// besides taking it out of the bank; databases whose cashing still has the
+// bank's rule alone get the cash box's.
+void cashingIntoTheCashBox(Database& database)
+{
+    constexpr int CashingProcess = 10;
+    constexpr int ValuesSection = 3;
+    const QString rules = u"SELECT COUNT(*) FROM PRCSECDEF s JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = s.ID "
+                          "WHERE s.PRC_ID = ? AND s.PRCSEC_ID = ? AND r.VAL_TIPO_ID = ? AND r.CTAMOV_OPER_ID = ?"_qs;
+    if (database.scalar(rules, {CashingProcess, ValuesSection, OwnCheque, Out}).toInt() == 1
+        && database.scalar(rules, {CashingProcess, ValuesSection, OwnCheque, In}).toInt() == 0)
+        insertRule(database, CashingProcess, OwnCheque, 0, Credited, CashBoxType, In);
+}
+
 } // namespace BankVouchersDemoDetail
 
 void AddBankColumnsMigrations(Migrations& migrations)
@@ -324,5 +338,6 @@ void AddBankVouchersMigrations(Migrations& migrations)
         insertReceivedCheques(database);
         insertProvisionalReconciliation(database);
     };
-    migrations.add(u"bank_vouchers"_qs, {step, MigrationStep(2, {}, dropRepeatedValueRules)});
+    migrations.add(u"bank_vouchers"_qs, {step, MigrationStep(2, {}, dropRepeatedValueRules),
+                                         MigrationStep(3, {}, cashingIntoTheCashBox)});
 }

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace VoucherValuesDetail {
 
@@ -54,6 +55,9 @@ struct ValueRow
     Currency amount;
     Variant date;
     Variant note;
+    // The account the value enters besides (a cash box that receives a
+    // cashed cheque), when its process's rules let it; 0 for none.
+    int destination = 0;
     QList<AccountRow> accounts;
 };
 
@@ -121,6 +125,7 @@ QList<ValueRow> valueRows(const DataPacket& values)
         value.accounts = accountRows(accounts, row);
         value.valueType = intOr(fieldValue(level.store, row, u"VAL_TIPO_ID"), 0);
         value.account = intOr(fieldValue(level.store, row, u"CTA_ID"), 0);
+        value.destination = qMax(0, intOr(fieldValue(level.store, row, u"CTA_DST_ID"), 0));
         value.direction = intOr(fieldValue(level.store, row, u"CTAMOV_OPER_ID"), MovementIn);
         value.state = intOr(fieldValue(level.store, row, u"CTAMOV_EST_ID"), CreditedMovement);
         const Variant amount = fieldValue(level.store, row, u"IMPORTE");
@@ -149,6 +154,39 @@ QVariant ruleState(Database& database, qint64 cbteId, int valueType, int initial
                             state = row.value(0);
                     });
     return state;
+}
+
+// The movement a new value of the type makes into its destination account,
+// as a rule of the voucher's process that brings that type into an account
+// of the destination's type says (cashing an own cheque: the bank pays it,
+// the cash box receives the money). None when the value already names the
+// destination among its accounts or no rule covers it: the destination the
+// client names is never moved on its word alone.
+std::optional<AccountRow> destinationRow(Database& database, qint64 cbteId, const ValueRow& value)
+{
+    if (value.destination <= 0 || value.valId > 0 || value.destination == value.account)
+        return std::nullopt;
+    int item = 0;
+    for (const AccountRow& row : value.accounts) {
+        if (row.account == value.destination)
+            return std::nullopt;
+        item = qMax(item, row.item);
+    }
+    std::optional<AccountRow> row;
+    database.select(u"SELECT r.CTAMOV_EST_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN PRCSECDEF s ON s.PRC_ID = d.PRC_ID AND s.PRCSEC_ID = ? "
+                    "JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = s.ID "
+                    "JOIN CUENTAS a ON a.CTA_ID = ? LEFT JOIN CTAS_TIPOS t ON t.CTA_TIPO_ID = a.CTA_TIPO_ID "
+                    "WHERE c.CBTE_ID = ? AND r.VAL_TIPO_ID = ? AND COALESCE(r.VALEST_INI_ID, 0) = 0 "
+                    "AND r.CTAMOV_OPER_ID = ? AND (r.CTA_TIPO_ID = a.CTA_TIPO_ID OR r.CTA_TIPO_ID = t.PARENT_ID) "
+                    "ORDER BY r.VALESTEVOL_ID"_qs,
+                    {ValuesSection, value.destination, cbteId, value.valueType, MovementIn},
+                    [&](const QSqlQuery& query) {
+                        if (!row)
+                            row = AccountRow{item + 1, value.destination, MovementIn,
+                                             query.value(0).isNull() ? CreditedMovement : query.value(0).toInt()};
+                    });
+    return row;
 }
 
 // How a stored value moves with this voucher: the rule's direction, movement
@@ -288,6 +326,8 @@ QList<int> VoucherValueAccounts(const DataPacket& values)
     };
     for (const VoucherValuesDetail::ValueRow& value : VoucherValuesDetail::valueRows(values)) {
         add(value.account);
+        if (value.destination > 0)
+            add(value.destination);
         for (const VoucherValuesDetail::AccountRow& row : value.accounts)
             add(row.account);
     }
@@ -338,6 +378,8 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
         moves.insert(value->valId, moveStoredValue(database, cbteId, *value));
     }
     for (ValueRow value : rows) {
+        if (const std::optional<AccountRow> destination = destinationRow(database, cbteId, value))
+            value.accounts.append(*destination);
         CheckWithdrawalOwner(database, cbteId, value.account, value.direction, value.valueType);
         for (const AccountRow& account : value.accounts)
             CheckWithdrawalOwner(database, cbteId, account.account, account.direction, value.valueType);

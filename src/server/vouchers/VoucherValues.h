@@ -19,7 +19,8 @@ QString ValueDescription(int valueType, qint64 valId, const QString& chequeNumbe
 // negative amount, before anything of the voucher is stored.
 void CheckVoucherValues(const DataPacket& values);
 
-// The accounts the packet's values move, once each, in their order.
+// The accounts the packet's values move or name as their destination, once
+// each, in their order.
 QList<int> VoucherValueAccounts(const DataPacket& values);
 
 // Replaces the voucher's values with those of the packet. A value without a
@@ -27,7 +28,9 @@ QList<int> VoucherValueAccounts(const DataPacket& values);
 // a cheque taken from the portfolio) is moved, never stored again: it takes
 // the state of its process's rule only while it still sits, in the rule's
 // initial state, on the account it was taken from. Values that have moved on since
-// (deposited, handed over) are not rewritten: the save is refused.
+// (deposited, handed over) are not rewritten: the save is refused. A new
+// value enters its destination account (CTA_DST_ID) too when a rule of the
+// voucher's process brings its type into an account of that type.
 void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values);
 
 // Whether the value sits on the account: it came in there (with its movement
