@@ -57,4 +57,6 @@ void TdlgBcoCbteCta::BancoChange(TfrmPicker& Sender, bool Found)
         OnBancoChange(Sender, Found);
 }
 
+void TdlgBcoCbteCta::CheckPagoTotal(bool Skip) { TdlgCliCbteCta::CheckPagoTotal(Skip || !Valores); }
+
 #include "moc_uBcoCbteCta.cpp"

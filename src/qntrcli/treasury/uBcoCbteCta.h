@@ -24,7 +24,7 @@ protected:
     // liquidation) fills the work area, and the rows take its height: the
     // footer's pages make do with their least.
     void FillWorkAreaWithRows();
-    // A bank voucher's amount is its own (values, lines or statement), never
-    // compared with a payment.
-    void CheckPagoTotal(bool) override {}
+    // Only a voucher paid through its values frame owes its amount to its
+    // values; the others take it from their own rows (lines, statement).
+    void CheckPagoTotal(bool Skip) override;
 };

@@ -61,6 +61,8 @@ void CheckTreasuryVoucherAmounts(Database& database, qint64 cbteId)
     const Currency paid = StoredAmountSum(
         database, u"SELECT IMPORTE FROM VALORES WHERE VAL_ID IN (SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?)"_qs,
         {cbteId}, u"IMPORTE"_qs, &values);
-    if ((cash || values > 0 || D::takesValues(database, cbteId)) && paid != amount)
+    // One that takes values must carry some: without, a deposit of nothing
+    // would stand as a numbered 0,00 voucher.
+    if ((cash || values > 0 || D::takesValues(database, cbteId)) && (values == 0 || paid != amount))
         throw Exception(u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs);
 }

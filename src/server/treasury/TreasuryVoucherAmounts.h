@@ -10,7 +10,8 @@ class Database;
 // add up to its amount and values (its movements in the cash boxes) that add
 // up to it too. A bank deposit or extraction, a cashier payment or a
 // fixed-fund rendition pays its amount with its values exactly when it
-// carries values or its sale condition takes them. Otherwise a Spanish
+// carries values or its sale condition takes them, and then it must carry
+// at least one. Otherwise a Spanish
 // Exception, and the apply writes nothing. Vouchers of other processes pass
 // untouched.
 void CheckTreasuryVoucherAmounts(Database& database, qint64 cbteId);

@@ -132,7 +132,8 @@ TEST_F(BcoCbteDepExtTest, TheAccountAndItsBankReadWhole)
 }
 
 // OK on a deposit or extraction left empty says what is missing and keeps
-// the dialog open, instead of failing over the empty list of values.
+// the dialog open, instead of failing over the empty list of values; with
+// the account typed and still no value, nothing is saved or numbered.
 TEST_F(BcoCbteDepExtTest, AnEmptyVoucherIsRefusedInWords)
 {
     for (int process : {Deposit, Extraction}) {
@@ -140,6 +141,14 @@ TEST_F(BcoCbteDepExtTest, AnEmptyVoucherIsRefusedInWords)
         open(process);
         EXPECT_EQ(dialog->ok(), u"Debe ingresar la entidad a la cuál se emite el comprobante."_qs);
         EXPECT_TRUE(dialog->isVisible());
+        dialog->frmCta->edCodCta()->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), u"1234/5"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(dialog->frmCta->CtaID(), bank);
+        EXPECT_EQ(dialog->ok(),
+                  u"El importe total del comprobante no coincide\r\ncon el monto total de la forma de pago."_qs);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(saved(process), 0);
     }
 }
 

@@ -92,7 +92,8 @@ TEST_P(TreasuryVoucherAmountsTest, ACashIncomeMustAddUpToItsConceptsAndValues)
 
 // A bank deposit, a cashier payment or a fixed-fund rendition pays its amount
 // with its values exactly when it carries values or its sale condition takes
-// them: a cash sale always, one on account when the definition says so.
+// them (a cash sale always, one on account when the definition says so), and
+// then it carries at least one, even for nothing.
 TEST_P(TreasuryVoucherAmountsTest, AVoucherThatTakesValuesIsPaidByThemExactly)
 {
     const auto definitionOf = [&](int process) {
@@ -117,10 +118,12 @@ TEST_P(TreasuryVoucherAmountsTest, AVoucherThatTakesValuesIsPaidByThemExactly)
         QVariant condition;
         QList<const char*> values;
         QString refusal;
+        const char* amount = "100";
     } cases[] = {
         {"a cash deposit paid exactly", deposit, 1, {"60", "40"}, QString()},
         {"a cash deposit short of its amount", deposit, 1, {"60"}, Unpaid},
         {"a cash deposit without values", deposit, 1, {}, Unpaid},
+        {"a deposit of nothing without values", deposit, 1, {}, Unpaid, "0"},
         {"a cashier payment beyond its amount", cashier, 1, {"60", "40.01"}, Unpaid},
         {"values on account still pay exactly", deposit, 2, {"60"}, Unpaid},
         {"on account, no values taken", deposit, 2, {}, QString()},
@@ -128,7 +131,7 @@ TEST_P(TreasuryVoucherAmountsTest, AVoucherThatTakesValuesIsPaidByThemExactly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(check(c.definition, "100", {}, c.values, c.condition), c.refusal);
+        EXPECT_EQ(check(c.definition, c.amount, {}, c.values, c.condition), c.refusal);
     }
 }
 
