@@ -3,6 +3,8 @@
 #include "vcl/ExceptionHandler.h"
 #include "vcl/ImageList.h"
 
+#include <algorithm>
+
 TAction::TAction(QObject* owner)
     : QAction(owner)
 {
@@ -143,14 +145,20 @@ void TActionList::applyImages()
         action->applyImage();
 }
 
-TAction* TActionList::FindByShortCut(const QKeySequence& keys) const
+TAction* TActionList::FindByShortCut(const QKeySequence& keys)
 {
     if (keys.isEmpty())
         return nullptr;
-    for (TAction* action : m_actions) {
-        if (action->Visible() && action->ShortCut() == keys)
+    const auto onKeys = [&keys](const TAction* action) { return action->Visible() && action->ShortCut() == keys; };
+    if (std::none_of(m_actions.cbegin(), m_actions.cend(), onKeys))
+        return nullptr;
+    // Two actions may share a key (a browser's "Nuevo" and a tab's own
+    // command): which one answers is the whole list's update rule's to say,
+    // as the screen shows it, not the first one's own handler.
+    UpdateActions();
+    for (TAction* action : std::as_const(m_actions))
+        if (onKeys(action) && action->isEnabled())
             return action;
-    }
     return nullptr;
 }
 

@@ -88,8 +88,9 @@ public:
     const QList<TAction*>& Actions() const { return m_actions; }
     void Add(TAction* action);
     void Remove(TAction* action);
-    // The first visible action whose shortcut is keys, or nullptr.
-    TAction* FindByShortCut(const QKeySequence& keys) const;
+    // The action keys run: after every update handler has run, the first
+    // visible and enabled action whose shortcut is keys; nullptr when none.
+    TAction* FindByShortCut(const QKeySequence& keys);
     // Runs every action's update handler.
     void UpdateActions();
 

@@ -62,8 +62,10 @@ TEST(Actions, ShortcutsAreFoundInTheListAndStayWidgetLocal)
     refresh->SetShortCut(QKeySequence(Qt::Key_F5));
     auto* view = new TAction(&list);
     view->SetShortCut(QKeySequence(Qt::AltModifier | Qt::Key_Return));
-    list.Add(refresh);
-    list.Add(view);
+    for (TAction* action : {refresh, view}) {
+        action->SetOnExecute([](TAction&) {});
+        list.Add(action);
+    }
 
     EXPECT_EQ(list.FindByShortCut(QKeySequence(Qt::Key_F5)), refresh);
     EXPECT_EQ(list.FindByShortCut(QKeySequence(Qt::AltModifier | Qt::Key_Return)), view);

@@ -75,12 +75,13 @@ TEST_F(ShortcutDispatcherTest, DisabledChildActionLeavesTheKeyToTheMainForm)
     EXPECT_EQ(mainCount, 1);
 }
 
-// A browser's inherited "Nuevo" comes first in its action list; hidden, it
-// gives Ins up to the window's own action and to the main window, whereas a
-// visible one keeps it even while disabled.
-TEST_F(ShortcutDispatcherTest, AHiddenActionGivesItsKeyUp)
+// A browser's inherited "Nuevo" comes first in its action list; hidden or
+// disabled, it gives Ins up to the window's own action and to the main
+// window. Which is disabled is the window's update rule's to say, also when
+// the rule sits in the own action's update handler.
+TEST_F(ShortcutDispatcherTest, AHiddenOrDisabledActionGivesItsKeyUp)
 {
-    enum class Own { None, Visible, Hidden };
+    enum class Own { None, Visible, Hidden, DisablingTheInherited };
     struct Case
     {
         const char* name;
@@ -95,7 +96,10 @@ TEST_F(ShortcutDispatcherTest, AHiddenActionGivesItsKeyUp)
         {"hidden inherited, visible own", false, true, Own::Visible, 0, 1, 0},
         {"hidden inherited, no rival", false, true, Own::None, 0, 0, 1},
         {"visible disabled inherited, hidden own", true, false, Own::Hidden, 0, 0, 1},
+        {"visible disabled inherited, visible own", true, false, Own::Visible, 0, 1, 0},
+        {"inherited disabled by the own action's update", true, true, Own::DisablingTheInherited, 0, 1, 0},
         {"visible inherited, hidden own", true, true, Own::Hidden, 1, 0, 0},
+        {"both enabled: the first in the list", true, true, Own::Visible, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +117,12 @@ TEST_F(ShortcutDispatcherTest, AHiddenActionGivesItsKeyUp)
         TAction* inherited = insertAction(*window, QStringLiteral("acInsert"), inheritedRuns);
         inherited->SetVisible(c.inheritedVisible);
         inherited->SetOnUpdate([&c](TAction& action) { action.SetEnabled(c.inheritedEnabled); });
-        if (c.own != Own::None)
-            insertAction(*window, QStringLiteral("acDeposito"), ownRuns)->SetVisible(c.own == Own::Visible);
+        if (c.own != Own::None) {
+            TAction* own = insertAction(*window, QStringLiteral("acDeposito"), ownRuns);
+            own->SetVisible(c.own != Own::Hidden);
+            if (c.own == Own::DisablingTheInherited)
+                own->SetOnUpdate([inherited](TAction&) { inherited->SetEnabled(false); });
+        }
         window->show();
         QApplication::setActiveWindow(window.get());
 

@@ -228,6 +228,10 @@ void TwndChequeras::LoadCheques()
 {
     using namespace ChequerasUnit;
     const int book = currentBook();
+    // The list is rebuilt after every action: the clerk stays on the cheque
+    // he worked on.
+    const int remembered =
+        listed(*tbChequesAux) ? field(*tbChequesAux, "NRO_CHQ")->AsInteger() : 0;
     tbChequesAux->Close();
     tbChequesAux->CreateDataSet();
     if (book <= 0)
@@ -298,7 +302,8 @@ void TwndChequeras::LoadCheques()
         }
         rows.Post();
     }
-    rows.First();
+    if (remembered <= 0 || !rows.Locate(QStringLiteral("NRO_CHQ"), remembered))
+        rows.First();
 }
 
 template <class Run>

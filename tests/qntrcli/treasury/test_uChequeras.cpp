@@ -5,6 +5,7 @@
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/treasury/uBcoChqPropioCobro.h"
 #include "qntrcli/treasury/uBcoChqPropioEmision.h"
+#include "qntrcli/treasury/uChequera.h"
 #include "qntrcli/treasury/uChequeras.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -127,6 +128,7 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
     EXPECT_EQ(annul(12), QString());
     EXPECT_EQ(boxes.boxes.last().text, u"¿ Anula el cheque no emitido Nro.: 12 ?"_qs);
     EXPECT_GT(lastCbte(), vouchers);
+    EXPECT_EQ(window->tbChequesAux->FieldByName(u"NRO_CHQ"_qs)->AsInteger(), 12) << "the list stays on it";
 
     const qsizetype before = boxes.boxes.size();
     EXPECT_EQ(annul(7), u"Operación no permitida.\r\nEl comprobante que intenta anular tiene comprobantes asociados."_qs);
@@ -143,6 +145,48 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
     ASSERT_TRUE(window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book));
     window->pcData()->setCurrentWidget(window->tsCheques);
     EXPECT_EQ(annul(13), u"El Nro. de cheque pertenece a una chequera que no está activa."_qs);
+}
+
+// Cashed, a cheque's money leaves the bank account and enters the cash box
+// the dialog names.
+TEST_F(ChequerasTest, ACashedChequesMoneyEntersTheCashBox)
+{
+    const int cashed = use<TdlgBcoChqPropioCobro>(10, 7);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CBTE_ID = ? AND CTA_ID = ? AND CTAMOV_OPER_ID = 2 "
+                     "AND IMPORTE = 700"_qs,
+                     {cashed, bank})
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID WHERE m.CBTE_ID = ? "
+                     "AND c.BZO_ID = 5 AND m.CTAMOV_OPER_ID = 1 AND m.IMPORTE = 700"_qs,
+                     {cashed})
+                  .toInt(),
+              1);
+}
+
+// Ins on a cheque not yet used opens its issue: the browser's "Nuevo",
+// greyed on this tab, does not take the key first.
+TEST_F(ChequerasTest, InsertOnAnUnusedChequeOpensItsIssue)
+{
+    auto window = openBrowser();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->tbChequesAux->Locate(u"NRO_CHQ"_qs, 5));
+    window->grdCheques->setFocus();
+    window->UpdateActions();
+    EXPECT_FALSE(window->acInsert()->Enabled());
+    QString shown;
+    DriveModal([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert); },
+               [](QWidget* modal) {
+                   return qobject_cast<TdlgBcoChqPropioEmision*>(modal) || qobject_cast<TdlgChequera*>(modal);
+               },
+               [&shown](QWidget* modal) {
+                   shown = QString::fromLatin1(modal->metaObject()->className());
+                   modal->close();
+               });
+    EXPECT_EQ(shown, u"TdlgBcoChqPropioEmision"_qs);
+    window->close();
 }
 
 // On a 1366x768 screen the side panel shows the whole " Sólo Chequeras
