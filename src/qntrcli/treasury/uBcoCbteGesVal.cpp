@@ -168,6 +168,9 @@ void TdlgBcoCbteGesVal::BeforeShow()
 {
     using namespace BcoCbteGesValUnit;
     closeOrigen();
+    // A fresh voucher starts with no account, so with no values: those of
+    // the one just saved would count as changes to discard.
+    MDC().ReopenEmpty(*MDC().tbFPValores);
     TdlgBcoCbteCta::BeforeShow();
     TField* action = fieldOf(*MDC().tbFPValores, "ACCION_ID");
     action->OnGetText = [](TField& Sender, QString& Text, bool) { Text = accionText(Sender); };

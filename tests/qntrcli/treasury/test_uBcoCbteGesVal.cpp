@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,22 @@ TEST_F(BcoCbteGesValTest, TickedValuesAreAcceptedOrRejectedAndTheRestKeepWaiting
                      {cheque("00990001"), bank})
                   .toInt(),
               4);
+}
+
+// Once a voucher is saved the next one starts with no account and no
+// values: Esc closes it without asking to discard anything.
+TEST_F(BcoCbteGesValTest, AfterASaveEscClosesTheFreshVoucherWithoutAsking)
+{
+    open();
+    tick("00733001", true);
+    ASSERT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Management), 1);
+    ASSERT_TRUE(dialog->isVisible()) << "the dialog goes on with a fresh voucher";
+    EXPECT_TRUE(values().IsEmpty());
+    const qsizetype asked = boxes.boxes.size();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->ModalResult(), mrCancel);
+    EXPECT_EQ(boxes.boxes.size(), asked);
 }
 
 // Nothing ticked is refused; declining a question keeps every row; a cheque
