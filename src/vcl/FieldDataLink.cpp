@@ -159,7 +159,9 @@ void TFieldDataLink::RecordChanged(TField* field)
 {
     if (m_startingEdit)
         return;
-    if (field && field != m_field)
+    // A calculated field is worked out again whenever its row changes, so its
+    // control follows every field, not only its own.
+    if (field && field != m_field && !(m_field && m_field->FieldKind() == fkCalculated))
         return;
     m_modified = false;
     showField();

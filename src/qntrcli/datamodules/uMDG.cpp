@@ -196,7 +196,7 @@ void TMDG::declareFields()
                             {"CHQ_DIF", ftString, 1},
                             {"FEC_ACTIVA", ftDate},
                             {"NOTA", ftMemo},
-                            {"CantCheques", ftInteger, 0, fkInternalCalc}});
+                            {"CantCheques", ftInteger, 0, fkCalculated}});
 
     addFields(*tbPlan, {{"PLAN_ID", ftSmallint},
                         {"ABREV", ftString, 10},
@@ -580,9 +580,8 @@ void TMDG::wireEvents()
         field(book, "NRO_CHQ_PROX")->SetAsInteger(0);
         field(book, "CHQ_DIF")->SetAsString(QStringLiteral("N"));
     };
+    // Computed as the numbers are typed, so the dialog's count follows them.
     tbChequera->OnCalcFields = [](TClientDataSet& book) {
-        if (book.State() != dsInternalCalc)
-            return;
         const TField* first = field(book, "NRO_CHQ_INI");
         const TField* last = field(book, "NRO_CHQ_FIN");
         if (!first->IsNull() && !last->IsNull() && last->AsInteger() >= first->AsInteger())

@@ -8,6 +8,7 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/DBDisplays.h"
 #include "vcl/DBTextEdits.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST_F(ChequeraTest, ABookHoldsAtMostAThousandCheques)
             << error.message().toStdString();
     }
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CHEQUERAS WHERE NRO_CHQ_INI = 60001"_qs).toInt(), 0);
+}
+
+// "Cant. Cheques :" follows the numbers as the clerk types them, and stays
+// empty while the final one is below the initial one.
+TEST_F(ChequeraTest, TheCountFollowsTheTypedNumbers)
+{
+    openBook(-1);
+    openBookDialog(dmInsert);
+    const auto type = [&](TDBTextEdit* edit, const QString& number) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, number);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    type(book->edNroChqIni, u"30001"_qs);
+    type(book->edNroChqFin, u"30050"_qs);
+    EXPECT_EQ(book->lbCantCheques->text(), u"50"_qs);
+    type(book->edNroChqFin, u"30000"_qs);
+    EXPECT_EQ(book->lbCantCheques->text(), QString());
+    type(book->edNroChqIni, u"29001"_qs);
+    EXPECT_EQ(book->lbCantCheques->text(), u"1000"_qs);
 }
 
 // A new book is proposed a number no book has, and its range may not share
