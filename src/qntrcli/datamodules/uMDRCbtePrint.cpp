@@ -85,9 +85,11 @@ Variant cbtesVariable(int CbteID, int CbteDefID)
 }
 
 // The provider gives a row per account movement: a value the voucher moved
-// through two accounts (the cash box and the member's savings account) would
-// print twice and its values would not add up to the total. The first
-// movement stays, the account the voucher's dialog showed it in.
+// the same way through two accounts (the cash box and the member's savings
+// account) would print twice and its values would not add up to the total.
+// The first movement stays, the account the voucher's dialog showed it in;
+// a value that leaves one account and enters another (a transfer between
+// boxes) prints both ways, so the print names where it went.
 void keepOneRowPerValue(TFBClientDataSet& values)
 {
     if (values.RecordCount() < 2)
@@ -96,14 +98,15 @@ void keepOneRowPerValue(TFBClientDataSet& values)
     values.SetReadOnly(false);
     // The rows before the cursor are the kept ones; deleting the last row
     // leaves the cursor on the row before it, not at the end.
-    QSet<qint64> printed;
+    QSet<std::pair<qint64, int>> printed;
     values.First();
     while (printed.size() < values.RecordCount()) {
-        const qint64 value = values.FieldByName(u"VAL_ID"_qs)->AsLargeInt();
-        if (printed.contains(value)) {
+        const std::pair<qint64, int> movement{values.FieldByName(u"VAL_ID"_qs)->AsLargeInt(),
+                                              values.FieldByName(u"CTAMOV_OPER_ID"_qs)->AsInteger()};
+        if (printed.contains(movement)) {
             values.Delete();
         } else {
-            printed.insert(value);
+            printed.insert(movement);
             values.Next();
         }
     }

@@ -449,10 +449,11 @@ TEST_F(VoucherTemplates, ATreasuryVoucherPrintsItsConceptsValuesAndTotal)
 }
 
 // A savings deposit moves its cash through the cash box and the member's
-// account, and a cash transfer takes a value out of one box into another:
-// each value prints once, where the dialog showed it, so the values add up
-// to the total; two values of one kind still print apart.
-TEST_F(VoucherTemplates, EachValuePrintsOnceWhateverAccountsItMoved)
+// account: it prints once, where the dialog showed it, so the values add up
+// to the total; two values of one kind still print apart. A cash transfer
+// takes a value out of one box into another: it prints both ways, naming
+// where it went.
+TEST_F(VoucherTemplates, EachValuePrintsOnceEachWayItMoved)
 {
     constexpr int Deposit = 77;
     constexpr int TreasuryReport = 69;
@@ -466,7 +467,9 @@ TEST_F(VoucherTemplates, EachValuePrintsOnceWhateverAccountsItMoved)
         QStringList lines;
     } cases[] = {
         {"deposit", {{{cashBox, 1}, {savings, 1}}}, {u"Efectivo Caja principal Ingreso 10.000,00"_qs}},
-        {"transfer", {{{cashBox, 2}, {otherBox, 1}}}, {u"Efectivo Caja principal Egreso 10.000,00"_qs}},
+        {"transfer",
+         {{{cashBox, 2}, {otherBox, 1}}},
+         {u"Efectivo Caja principal Egreso 10.000,00"_qs, u"Efectivo Caja cobranzas Ingreso 10.000,00"_qs}},
         {"two values", {{{cashBox, 1}, {savings, 1}}, {{cashBox, 1}, {savings, 1}}},
          {u"Efectivo Caja principal Ingreso 10.000,00"_qs, u"Efectivo Caja principal Ingreso 10.000,00"_qs}},
     };
