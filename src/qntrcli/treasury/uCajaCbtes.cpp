@@ -119,6 +119,7 @@ void TwndCajaCbtes::FormCreate()
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
+    FitNavBarTo(*chkAnulados);
     query->AddLink(acConsultar);
     RunQueryOnEnter(*acConsultar, {edDesde, edHasta});
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));

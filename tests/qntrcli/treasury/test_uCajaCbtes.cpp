@@ -6,6 +6,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/TextEdits.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ TEST_F(CajaCbtesTest, AnnulledVouchersAreListedOnlyWhenAsked)
     EXPECT_EQ(cash->CbteDscrNro(*cash->tbCbtes), u"Egreso de caja 1-1-X"_qs);
     auto funds = CreateUnownedForm<TwndCajaCbtesFF>();
     EXPECT_EQ(listed(*funds, true), QList<int>{rendition});
+}
+
+// On a 1366x768 screen the side panel shows " Incluir Cbtes. Anulados" whole.
+TEST_F(CajaCbtesTest, ThePanelShowsItsBoxWhole)
+{
+    auto cash = CreateUnownedForm<TwndCajaCbtes>();
+    cash->show();
+    QApplication::setActiveWindow(cash.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cash.get()));
+    cash->resize(1366, 700);
+    QApplication::processEvents();
+    const QCheckBox& box = *cash->chkAnulados;
+    EXPECT_GE(box.visibleRegion().boundingRect().width(), box.sizeHint().width());
+    cash->close();
 }
 
 // Only users of group 8 may annul.
