@@ -152,8 +152,9 @@ constexpr const char16_t* AccountantActions[]{
     u"acCblMayores", u"acCblBalanceSS", u"acCblPromedios"};
 
 // The annulment group of the demo (its supervisor) reaches the approval trays,
-// where vouchers and loan requests are rejected.
-constexpr const char16_t* AnnulmentActions[]{u"acTesoreria", u"acAdminCbtesSolic"};
+// where vouchers and loan requests are rejected, and the cheque books, where
+// unused cheques are annulled.
+constexpr const char16_t* AnnulmentActions[]{u"acTesoreria", u"acAdminCbtesSolic", u"acChequeras"};
 
 template <size_t N>
 bool listed(const QString& action, const char16_t* const (&Actions)[N])

@@ -234,16 +234,17 @@ void AddUsersMigrations(Migrations& migrations)
     accountingLetters.code = [changeCaptions](Database& database) {
         changeCaptions(database, DemoMenuAccountingLetterChanges());
     };
-    // The annulment group reaches the approval trays, where it rejects; a
-    // right the administrator changed stays as it is.
-    MigrationStep annulmentReach;
-    annulmentReach.version = 7;
-    annulmentReach.code = [](Database& database) {
-        for (const MenuPermissionChange& change : DemoMenuAnnulmentReachChanges())
-            database.exec(u"UPDATE BZO_PERM SET USR_GRUPO = ? WHERE BZO_ID = ? AND ID = ? AND OBJ_NAME = ? "
-                          "AND USR_GRUPO = ?"_qs,
-                          {change.after, MenuBzoId, change.menuId, change.objectName, change.before});
+    // The annulment group reaches the approval trays, where it rejects, and
+    // later the cheque books, where it annuls unused cheques; a right the
+    // administrator changed stays as it is.
+    const auto annulmentReach = [](int version) {
+        return MigrationStep(version, {}, [](Database& database) {
+            for (const MenuPermissionChange& change : DemoMenuAnnulmentReachChanges())
+                database.exec(u"UPDATE BZO_PERM SET USR_GRUPO = ? WHERE BZO_ID = ? AND ID = ? AND OBJ_NAME = ? "
+                              "AND USR_GRUPO = ?"_qs,
+                              {change.after, MenuBzoId, change.menuId, change.objectName, change.before});
+        });
     };
-    migrations.add(u"users"_qs,
-                   {schema, demo, actions, menuLetters, generalLetters, accountingLetters, annulmentReach});
+    migrations.add(u"users"_qs, {schema, demo, actions, menuLetters, generalLetters, accountingLetters,
+                                 annulmentReach(7), annulmentReach(8)});
 }

@@ -101,8 +101,8 @@ TEST_P(MenuDemoTest, NoTwoEntriesOfAMenuShareTheirKeyboardLetter)
 }
 
 // The demo's supervisor, of the annulment group, reaches the approval trays
-// where loan requests and vouchers are rejected, in new databases and in
-// those made before; a right the administrator changed stays, and the
+// where loan requests and vouchers are rejected and the cheque books where
+// unused cheques are annulled, in new databases and in those made before; a right the administrator changed stays, and the
 // cashiers and the administrator's own groups reach what they reached.
 TEST_P(MenuDemoTest, TheAnnulmentGroupReachesTheApprovalTrays)
 {
@@ -119,7 +119,7 @@ TEST_P(MenuDemoTest, TheAnnulmentGroupReachesTheApprovalTrays)
     };
     {
         SCOPED_TRACE("a new database");
-        checkReach({u"acAdminCbtesSolic"_qs, u"acTesoreria"_qs});
+        checkReach({u"acAdminCbtesSolic"_qs, u"acTesoreria"_qs, u"acChequeras"_qs});
     }
 
     for (const MenuPermissionChange& change : DemoMenuAnnulmentReachChanges())
@@ -132,7 +132,7 @@ TEST_P(MenuDemoTest, TheAnnulmentGroupReachesTheApprovalTrays)
     MigrateCore(db());
     {
         SCOPED_TRACE("a database made before");
-        checkReach({u"acAdminCbtesSolic"_qs});
+        checkReach({u"acAdminCbtesSolic"_qs, u"acChequeras"_qs});
     }
     EXPECT_EQ(db().scalar(u"SELECT USR_GRUPO FROM BZO_PERM WHERE ID = ?"_qs, {treasuryTray}).toByteArray(), chosen);
 }

@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/CoreSchema.h"
 #include "server/SqlDialect.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/treasury/ReconciliationRules.h"
@@ -310,6 +311,17 @@ void cashingIntoTheCashBox(Database& database)
         insertRule(database, CashingProcess, OwnCheque, 0, Credited, CashBoxType, In);
 }
 
+// The supervisor annuls the unused cheques of the books, which saves an
+// annulled issue voucher on their bank account: he works the accounts too.
+void supervisorWorksTheBankAccounts(Database& database)
+{
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
+                  "SELECT NULL, u.USR_ID, c.CTA_ID, 'N', 2 FROM USUARIOS u JOIN CUENTAS c ON c.BZO_ID = ? "
+                  "AND c.NRO_CTA IN ('1234/5', '9876/1') WHERE u.USR_NAME = ? AND NOT EXISTS "
+                  "(SELECT 1 FROM PC_USR_CTA a WHERE a.USR_ID = u.USR_ID AND a.CTA_ID = c.CTA_ID)"_qs,
+                  {BankObject, QString::fromUtf16(DemoSupervisorUser)});
+}
+
 } // namespace BankVouchersDemoDetail
 
 void AddBankColumnsMigrations(Migrations& migrations)
@@ -339,5 +351,6 @@ void AddBankVouchersMigrations(Migrations& migrations)
         insertProvisionalReconciliation(database);
     };
     migrations.add(u"bank_vouchers"_qs, {step, MigrationStep(2, {}, dropRepeatedValueRules),
-                                         MigrationStep(3, {}, cashingIntoTheCashBox)});
+                                         MigrationStep(3, {}, cashingIntoTheCashBox),
+                                         MigrationStep(4, {}, supervisorWorksTheBankAccounts)});
 }

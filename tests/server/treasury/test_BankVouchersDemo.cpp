@@ -71,6 +71,38 @@ TEST_P(BankVouchersDemoTest, TheCashierOperatesTheAccountDepositsGoTo)
     EXPECT_EQ(AccountPermission(db(), account("9876/1"), user("admin"), anyComputer), 1);
 }
 
+// Cashing an own cheque brings its money into a cash box, and the
+// supervisor, who annuls the books' unused cheques, works their bank
+// accounts: on a new database and on one made before.
+TEST_P(BankVouchersDemoTest, CashingReachesTheCashBoxAndTheSupervisorTheBankAccounts)
+{
+    const auto cashingRules = [&] {
+        QStringList rules;
+        db().select(u"SELECT r.CTA_TIPO_ID, r.CTAMOV_OPER_ID FROM PRCSECDEF s JOIN VAL_EST_EVOL r "
+                    "ON r.VALESTEVOL_ID = s.ID WHERE s.PRC_ID = 10 AND s.PRCSEC_ID = 3 ORDER BY r.VALESTEVOL_ID"_qs,
+                    {}, [&](const QSqlQuery& row) { rules.append(row.value(0).toString() + u'-' + row.value(1).toString()); });
+        return rules;
+    };
+    const auto supervisorAccounts = [&] {
+        return db()
+            .scalar(u"SELECT COUNT(*) FROM PC_USR_CTA a JOIN USUARIOS u ON u.USR_ID = a.USR_ID "
+                    "JOIN CUENTAS c ON c.CTA_ID = a.CTA_ID WHERE u.USR_NAME = 'supervisor' AND c.BZO_ID = 4"_qs)
+            .toInt();
+    };
+    const QStringList expected{u"201-2"_qs, u"101-1"_qs};
+    EXPECT_EQ(cashingRules(), expected);
+    EXPECT_EQ(supervisorAccounts(), 2);
+
+    db().exec(u"DELETE FROM PRCSECDEF WHERE PRC_ID = 10 AND PRCSEC_ID = 3 AND ID IN "
+              "(SELECT VALESTEVOL_ID FROM VAL_EST_EVOL WHERE CTAMOV_OPER_ID = 1)"_qs);
+    db().exec(u"DELETE FROM PC_USR_CTA WHERE USR_ID = (SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'supervisor') "
+              "AND CTA_ID IN (SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 4)"_qs);
+    db().exec(u"UPDATE schema_version SET VERSION = 2 WHERE MODULE = 'bank_vouchers'"_qs);
+    AppServerTestSupport::MigrateCore(db());
+    EXPECT_EQ(cashingRules(), expected);
+    EXPECT_EQ(supervisorAccounts(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BankVouchersDemoTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace BankVouchersDemoTests
