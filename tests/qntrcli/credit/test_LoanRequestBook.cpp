@@ -70,12 +70,13 @@ protected:
         return lastOf(110);
     }
 
-    void expectNumberedAndPrinted(int saved)
+    // number: the book's next, after the demo's requests it holds.
+    void expectNumberedAndPrinted(int saved, int number)
     {
         const int book = scalar(u"SELECT MIN(TAL_ID) FROM TALONARIO_CBTEDEF WHERE CBTEDEF_ID = 110"_qs).toInt();
         ASSERT_GT(book, 0);
         EXPECT_EQ(scalar(u"SELECT TAL_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), book);
-        EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+        EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), number);
         EXPECT_EQ(scalar(u"SELECT CBTE_PTOVTA FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 147);
         ASSERT_EQ(printed.size(), 1);
         const QString text = printed.first();
@@ -85,7 +86,7 @@ protected:
                 .toString();
         const QString line =
             scalar(u"SELECT LN_DESCRIPCION FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {Line}).toString();
-        for (const QString& expected : {u"Solicitud de préstamo"_qs, u"0147-00000001"_qs, name, line, u"50.000,00"_qs})
+        for (const QString& expected : {u"Solicitud de préstamo"_qs, u"0147-%1"_qs.arg(number, 8, 10, QLatin1Char('0')), name, line, u"50.000,00"_qs})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
         // One schedule row per instalment, their capital adding up to the request's.
         const QString total = scalar(u"SELECT ROUND(SUM(CAPITAL), 2) FROM CBTE_CUOTA WHERE CBTE_ID = ?"_qs, {saved})
@@ -102,7 +103,7 @@ protected:
 
 TEST_F(LoanRequestBookTest, ANewDatabaseNumbersTheRequestInItsBookAndPrintsIt)
 {
-    expectNumberedAndPrinted(saveRequest());
+    expectNumberedAndPrinted(saveRequest(), 9104);
 }
 
 // What a database made before the request had a book lacked; migrating it
@@ -122,7 +123,8 @@ TEST_F(LoanRequestBookTest, ADatabaseMadeBeforeNumbersTheRequestInItsBookAndPrin
         Database database(DatabaseSettings::sqlite(databaseFile));
         MigrateServerDatabase(database, [](const QString&) { return AdminPassword; });
     }
-    expectNumberedAndPrinted(saveRequest());
+    // The book made again starts its own series.
+    expectNumberedAndPrinted(saveRequest(), 1);
 }
 
 } // namespace LoanRequestBookTests

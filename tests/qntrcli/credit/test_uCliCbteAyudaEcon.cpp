@@ -141,8 +141,9 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
     ASSERT_EQ(MDC().tbCbteGtias->RecordCount(), 1);
     EXPECT_EQ(MDC().tbCbteGtias->FieldByName(u"GtiaDscrFull"_qs)->AsString().left(11), u"Hipotecaria"_qs);
 
-    // The member's letter finds the aid's book, which numbers the aid.
-    EXPECT_EQ(dialog->edCbteNroText->text(), u"15-1-B"_qs);
+    // The member's letter finds the aid's book, which numbers the aid after
+    // the demo's aids it holds.
+    EXPECT_EQ(dialog->edCbteNroText->text(), u"15-9006-B"_qs);
     const int before = vouchers();
     EXPECT_EQ(pressOk(), u"El módulo de datos TMDR no está disponible."_qs);
     const int aid = savedAid();
@@ -151,7 +152,7 @@ TEST_F(CliCbteAyudaEconTest, AnAidIsSavedWithItsInstalmentsAndGuarantees)
                      "FROM CBTES c JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID WHERE c.CBTE_ID = ?"_qs,
                      {aid})
                   .toString(),
-              u"Ayudas económicas B - Punto de venta 15 15-1-B"_qs);
+              u"Ayudas económicas B - Punto de venta 15 15-9006-B"_qs);
     EXPECT_EQ(vouchers(), before + 13);
     const QString instalments = u"SELECT %1 FROM (SELECT c.* FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID "
                                 "WHERE r.CBTE_REL_ID = ? AND r.CBTEREL_CLASIF_ID = 2 ORDER BY c.CBTE_NRO) q"_qs;
