@@ -234,12 +234,11 @@ void SaveCbteAyuda()
     try {
         mdc.BuildCbteVenc(*mdc.tbCbte);
         TCbteData data;
-        const auto dataOf = [](TFBClientDataSet* rows) { return rows->Active() ? rows->Data() : Variant(); };
-        data[0] = dataOf(mdc.tbCbteDatos);
-        data[1] = dataOf(mdc.tbFPValores);
-        data[3] = dataOf(mdc.tbCbteAux);
-        data[5] = dataOf(mdc.tbCbteGtias);
-        data[8] = dataOf(mdc.tbCbteVenc);
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[1] = mdc.tbFPValores->DataWithRows();
+        data[3] = mdc.tbCbteAux->DataWithRows();
+        data[5] = mdc.tbCbteGtias->DataWithRows();
+        data[8] = mdc.tbCbteVenc->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

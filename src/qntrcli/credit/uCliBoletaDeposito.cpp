@@ -856,9 +856,9 @@ void TdlgCliBoletaDeposito::ApplyData(bool& Handled)
     Handled = true;
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[1] = mdc.tbFPValores->Active() ? mdc.tbFPValores->Data() : Variant();
-        data[3] = mdc.tbCbteAux->Data();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[1] = mdc.tbFPValores->DataWithRows();
+        data[3] = mdc.tbCbteAux->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte}, data);
     } catch (...) {
         keepEditing();

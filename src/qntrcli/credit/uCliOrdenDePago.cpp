@@ -531,10 +531,9 @@ void TdlgCliOrdenDePago::ApplyData(bool& Handled)
     try {
         mdc.BuildCbteVenc(*mdc.tbCbte);
         TCbteData data;
-        const auto dataOf = [](TFBClientDataSet* rows) { return rows->Active() ? rows->Data() : Variant(); };
-        data[0] = dataOf(mdc.tbCbteDatos);
-        data[1] = dataOf(mdc.tbFPValores);
-        data[8] = dataOf(mdc.tbCbteVenc);
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[1] = mdc.tbFPValores->DataWithRows();
+        data[8] = mdc.tbCbteVenc->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteRetenc}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

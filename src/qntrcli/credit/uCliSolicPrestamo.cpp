@@ -531,8 +531,8 @@ void TdlgCliSolicPrestamo::ApplyData(bool& Handled)
         copiarCuotasSolic();
         mdc.BuildCbteVenc(*mdc.tbCbte);
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[8] = mdc.tbCbteVenc->Active() ? mdc.tbCbteVenc->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[8] = mdc.tbCbteVenc->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteCuota}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

@@ -755,12 +755,12 @@ void TdlgProvCbteLiquidacion::ApplyData(bool& Handled)
         const auto busy = NewCursorSnapshot();
         mdc.BuildCbteVenc(*mdc.tbCbte);
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[8] = mdc.tbCbteVenc->Active() ? mdc.tbCbteVenc->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[8] = mdc.tbCbteVenc->DataWithRows();
         // A final liquidation's rows are the server's to confirm with the
         // voucher; a draft's are saved as they are, payments pending.
         if (chosenState() == Final) {
-            data[6] = mdc.tbCbteLiquidacion->Data();
+            data[6] = mdc.tbCbteLiquidacion->DataWithRows();
             mdc.SaveCbte({mdc.tbCbte}, data);
         } else {
             mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteLiquidacion}, data);

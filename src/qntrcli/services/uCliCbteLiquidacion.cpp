@@ -942,8 +942,8 @@ void TdlgCliCbteLiquidacion::ApplyData(bool& Handled)
     try {
         mdc.BuildCbteVenc(*mdc.tbCbte);
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[8] = mdc.tbCbteVenc->Active() ? mdc.tbCbteVenc->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[8] = mdc.tbCbteVenc->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteLiquidacion}, data);
         TdlgCustomCbteCli::ApplyData(Handled);
     } catch (...) {

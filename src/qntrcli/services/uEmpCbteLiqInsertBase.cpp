@@ -234,7 +234,7 @@ void TdlgEmpCbteLiqInsertBase::ApplyData(bool& Handled)
                 }
         }
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, &m_lines}, data);
         TdlgCustomCbteInt::ApplyData(Handled);
     } catch (...) {

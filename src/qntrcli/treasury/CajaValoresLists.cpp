@@ -186,6 +186,5 @@ void TCajaValoresLists::SelectEfectivo(bool Selected)
 Variant TCajaValoresLists::ExtraData()
 {
     PostPending();
-    return Variant::arrayOf({tbEfvoDisp->Active() ? tbEfvoDisp->Data() : Variant(),
-                             tbValCtasMov->Active() ? tbValCtasMov->Data() : Variant()});
+    return Variant::arrayOf({tbEfvoDisp->DataWithRows(), tbValCtasMov->DataWithRows()});
 }

@@ -21,10 +21,10 @@ void SaveSettlementCbte(TFBClientDataSet* Values, TFBClientDataSet& Settlements)
     TMDC& mdc = MDC();
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
         if (Values)
-            data[1] = Values->Active() ? Values->Data() : Variant();
-        data[6] = Settlements.Active() ? Settlements.Data() : Variant();
+            data[1] = Values->DataWithRows();
+        data[6] = Settlements.DataWithRows();
         mdc.SaveCbte({mdc.tbCbte}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

@@ -407,7 +407,7 @@ void TdlgBcoCbteConciliacion::ApplyData(bool& Handled)
     Handled = true;
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCtasMovConc, mdc.tbCbteBcoConcil}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

@@ -442,8 +442,8 @@ void TdlgBcoCbteLiqCupones::ApplyData(bool& Handled)
     Handled = true;
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[1] = mdc.tbFPValores->Data();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[1] = mdc.tbFPValores->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCbteLiqTrj}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

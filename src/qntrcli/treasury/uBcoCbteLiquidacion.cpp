@@ -397,8 +397,8 @@ void TdlgBcoCbteLiquidacion::ApplyData(bool& Handled)
     Handled = true;
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[6] = mdc.tbCbteLiqBco->Data();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[6] = mdc.tbCbteLiqBco->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte, mdc.tbCbtePrcLogs}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

@@ -632,8 +632,8 @@ void TdlgBcoCbteND::ApplyData(bool& Handled)
     Handled = true;
     try {
         TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[9] = mdc.tbCbteRever->Data();
+        data[0] = mdc.tbCbteDatos->DataWithRows();
+        data[9] = mdc.tbCbteRever->DataWithRows();
         mdc.SaveCbte({mdc.tbCbte}, data);
     } catch (...) {
         if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())

@@ -175,7 +175,7 @@ void TdlgBcoChqTerceroCobro::ApplyData(bool& Handled)
 {
     Lists.PostPending();
     TFBClientDataSet& cheques = *Lists.tbValCtasMov;
-    DataSet()->SetExtraData(Variant::arrayOf({cheques.Active() ? cheques.Data() : Variant()}));
+    DataSet()->SetExtraData(Variant::arrayOf({cheques.DataWithRows()}));
     TdlgCustomCbteInt::ApplyData(Handled);
 }
 
