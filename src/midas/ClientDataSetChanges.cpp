@@ -161,11 +161,12 @@ bool TClientDataSet::Reconcile(const Variant& results)
         MergeChangeLog();
         return true;
     }
-    // Every reference is checked before anything changes.
+    // Every reference is checked before anything changes. The server names
+    // the delta's levels; from here on a level is the store's.
     const BuiltDelta* delta = &*m_lastDelta;
     auto rowOf = [&delta](int level, int ordinal) {
         const auto& rows = delta->sourceRows;
-        if (level >= int(rows.size()) || ordinal >= int(rows[size_t(level)].size()))
+        if (level < 0 || level >= int(rows.size()) || ordinal < 0 || ordinal >= int(rows[size_t(level)].size()))
             RaiseDataSetError(QStringLiteral("La respuesta del servidor nombra un registro que no se le envió"));
         return rows[size_t(level)][size_t(ordinal)];
     };
@@ -177,14 +178,22 @@ bool TClientDataSet::Reconcile(const Variant& results)
     const BuiltDelta sent = std::move(*m_lastDelta);
     m_lastDelta.reset();
     delta = &sent;
+    struct StoreRow
+    {
+        int level;
+        RowId row;
+    };
+    auto storeRowOf = [&](int level, int ordinal) { return StoreRow{sent.storeLevels[size_t(level)], rowOf(level, ordinal)}; };
 
     cancelEditing();
-    std::vector<std::unordered_set<RowId>> rejected(sent.sourceRows.size());
-    for (const ApplyError& error : result.errors)
-        rejected[size_t(error.level)].insert(rowOf(error.level, error.ordinal));
+    std::vector<std::unordered_set<RowId>> rejected(size_t(m_data->levelCount()));
+    for (const ApplyError& error : result.errors) {
+        const StoreRow at = storeRowOf(error.level, error.ordinal);
+        rejected[size_t(at.level)].insert(at.row);
+    }
 
     // Every applied row names the same few columns (its new key, a link).
-    std::vector<std::vector<std::pair<QString, int>>> columns(sent.sourceRows.size());
+    std::vector<std::vector<std::pair<QString, int>>> columns(size_t(m_data->levelCount()));
     auto columnOf = [&](int level, const QString& name) {
         for (const auto& [known, column] : columns[size_t(level)])
             if (known == name)
@@ -195,21 +204,22 @@ bool TClientDataSet::Reconcile(const Variant& results)
     };
     if (!result.rolledBack) {
         for (const AppliedRowValues& changed : result.changedValues) {
-            const RowId row = rowOf(changed.level, changed.ordinal);
-            if (rejected[size_t(changed.level)].count(row))
+            const auto [level, row] = storeRowOf(changed.level, changed.ordinal);
+            if (rejected[size_t(level)].count(row))
                 continue;
-            RecordStore& store = m_data->store(changed.level);
+            RecordStore& store = m_data->store(level);
             for (const auto& [name, value] : changed.values) {
-                const int column = columnOf(changed.level, name);
+                const int column = columnOf(level, name);
                 if (column >= 0)
                     store.setValue(row, column, value);
             }
-            m_data->rowValuesChanged(changed.level, row);
+            m_data->rowValuesChanged(level, row);
         }
-        for (size_t level = 0; level < sent.sourceRows.size(); ++level) {
-            for (RowId row : sent.sourceRows[level]) {
-                if (!rejected[level].count(row))
-                    m_data->mergeRow(int(level), row, sent.logLength);
+        for (size_t sentLevel = 0; sentLevel < sent.sourceRows.size(); ++sentLevel) {
+            const int level = sent.storeLevels[sentLevel];
+            for (RowId row : sent.sourceRows[sentLevel]) {
+                if (!rejected[size_t(level)].count(row))
+                    m_data->mergeRow(level, row, sent.logLength);
             }
         }
         m_data->mergeRowsThatNeverTravel(sent.logLength);
@@ -218,13 +228,13 @@ bool TClientDataSet::Reconcile(const Variant& results)
 
     bool aborted = false;
     for (const ApplyError& error : result.errors) {
-        const RowId row = rowOf(error.level, error.ordinal);
+        const auto [level, row] = storeRowOf(error.level, error.ordinal);
         TReconcileAction action = raSkip;
         if (!aborted && OnReconcileError) {
-            TClientDataSet* target = dataSetForLevel(error.level);
+            TClientDataSet* target = dataSetForLevel(level);
             if (!target)
                 target = this;
-            else if (m_data->isLive(error.level, row))
+            else if (m_data->isLive(level, row))
                 target->positionOnRow(row);
             const quint8 state = sent.packet.levels[error.level].rowStates[size_t(error.ordinal)];
             const TUpdateKind kind = state == rsInserted ? ukInsert : state == rsDeleted ? ukDelete : ukModify;
@@ -239,11 +249,11 @@ bool TClientDataSet::Reconcile(const Variant& results)
             break;
         case raMerge:
             if (!result.rolledBack)
-                m_data->mergeRow(error.level, row, sent.logLength);
+                m_data->mergeRow(level, row, sent.logLength);
             break;
         case raCancel:
         case raRefresh:
-            m_data->revertRow(error.level, row);
+            m_data->revertRow(level, row);
             break;
         }
     }

@@ -71,19 +71,26 @@ struct ReturnedColumns
     std::vector<int> target; // per store column, its delta column or -1
     bool all = true;
 
-    explicit ReturnedColumns(const FieldDescs& storeFields)
+    // deltaLevelOf: per store level, its level in the delta or -1: a nested
+    // field whose level does not travel is left out, the others name the
+    // delta's level.
+    ReturnedColumns(const FieldDescs& storeFields, const std::vector<int>& deltaLevelOf)
     {
         const bool trimmed = std::any_of(storeFields.begin(), storeFields.end(),
                                          [](const FieldDesc& field) { return field.has(ffNotReturned); });
         target.reserve(size_t(storeFields.size()));
         for (const FieldDesc& field : storeFields) {
-            if (trimmed && (field.has(ffNotReturned) || field.has(ffInternalCalc))) {
+            const bool nested = field.type == ftDataSet && field.childLevel >= 0;
+            if ((trimmed && (field.has(ffNotReturned) || field.has(ffInternalCalc)))
+                || (nested && deltaLevelOf[size_t(field.childLevel)] < 0)) {
                 target.push_back(-1);
                 all = false;
                 continue;
             }
             target.push_back(int(fields.size()));
             fields.append(field);
+            if (nested)
+                fields.back().childLevel = deltaLevelOf[size_t(field.childLevel)];
         }
     }
 };
@@ -114,23 +121,33 @@ BuiltDelta BuildDelta(const DataStore& data)
             changes[size_t(parentLevel)].add(data.store(level).parent(changed.row), rsDetailUpdates);
     }
 
+    // A nested level without changes does not travel: its field list would
+    // be most of a small save's bytes. Its nested levels have none either.
+    std::vector<int> deltaLevelOf(size_t(levelCount), -1);
     BuiltDelta delta;
+    for (int level = 0; level < levelCount; ++level)
+        if (level == 0 || !changes[size_t(level)].rows.empty()) {
+            deltaLevelOf[size_t(level)] = int(delta.storeLevels.size());
+            delta.storeLevels.push_back(level);
+        }
+
     delta.logLength = log.length();
     delta.packet.isDelta = true;
-    delta.sourceRows.resize(static_cast<size_t>(levelCount));
+    // By store level while the rows are placed; by delta level at the end.
+    std::vector<std::vector<DataStore::RowId>> sourceRows(static_cast<size_t>(levelCount));
     std::vector<ReturnedColumns> returnedColumns;
     returnedColumns.reserve(size_t(levelCount));
     for (int level = 0; level < levelCount; ++level)
-        returnedColumns.emplace_back(data.store(level).fields());
+        returnedColumns.emplace_back(data.store(level).fields(), deltaLevelOf);
     // The delta row that carries the details of each store row, per level.
     std::vector<std::vector<RowId>> carrierOf(static_cast<size_t>(levelCount));
-    for (int level = 0; level < levelCount; ++level) {
+    for (int level : delta.storeLevels) {
         const DataStore::Level& source = data.level(level);
         carrierOf[size_t(level)].assign(size_t(source.store.rowCount()), DataStore::NoRow);
         const ReturnedColumns& returned = returnedColumns[size_t(level)];
         PacketLevel out;
         out.store = RecordStore(returned.fields);
-        out.parentLevel = source.parentLevel;
+        out.parentLevel = source.parentLevel < 0 ? -1 : deltaLevelOf[size_t(source.parentLevel)];
         out.parentField = source.parentLevel < 0
                               ? source.parentField
                               : returnedColumns[size_t(source.parentLevel)].target[size_t(source.parentField)];
@@ -148,14 +165,14 @@ BuiltDelta BuildDelta(const DataStore& data)
             RowId carrier;
             if (changed.state == rsModified) {
                 emitRow(original, rsOriginal, parent);
-                delta.sourceRows[size_t(level)].push_back(changed.row);
+                sourceRows[size_t(level)].push_back(changed.row);
                 carrier = emitRow(current, rsModified, parent);
             } else if (changed.state == rsDeleted) {
                 carrier = emitRow(original, rsDeleted, parent);
             } else {
                 carrier = emitRow(current, changed.state, parent);
             }
-            delta.sourceRows[size_t(level)].push_back(changed.row);
+            sourceRows[size_t(level)].push_back(changed.row);
             carrierOf[size_t(level)][changed.row] = carrier;
         };
         const LevelChanges& levelChanges = changes[size_t(level)];
@@ -167,7 +184,7 @@ BuiltDelta BuildDelta(const DataStore& data)
             std::unordered_map<RowId, std::vector<size_t>> byParent;
             for (size_t i = 0; i < levelChanges.rows.size(); ++i)
                 byParent[source.store.parent(levelChanges.rows[i].row)].push_back(i);
-            const auto& parentRows = delta.sourceRows[size_t(source.parentLevel)];
+            const auto& parentRows = sourceRows[size_t(source.parentLevel)];
             const auto& parentCarriers = carrierOf[size_t(source.parentLevel)];
             for (size_t p = 0; p < parentRows.size(); ++p) {
                 if (p > 0 && parentRows[p] == parentRows[p - 1])
@@ -182,5 +199,7 @@ BuiltDelta BuildDelta(const DataStore& data)
         }
         delta.packet.levels.append(std::move(out));
     }
+    for (int level : delta.storeLevels)
+        delta.sourceRows.push_back(std::move(sourceRows[size_t(level)]));
     return delta;
 }

@@ -12,11 +12,14 @@
 // a deleted one rsDeleted with its original values; a row inserted and then
 // deleted does not travel. A changed detail row travels under its master's
 // last delta row; an unchanged master kept only for its details is
-// rsDetailUpdates.
+// rsDetailUpdates. A nested level without changed rows is left out, with
+// its field in its parent's level.
 struct BuiltDelta
 {
     DataPacket packet;
-    // For each level, the store row behind every delta row.
+    // For each level of the delta, the store's level behind it.
+    std::vector<int> storeLevels;
+    // For each level of the delta, the store row behind every delta row.
     std::vector<std::vector<DataStore::RowId>> sourceRows;
     // The log's length when the delta was built: later changes stay pending
     // when the delta is reconciled.

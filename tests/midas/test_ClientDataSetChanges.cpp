@@ -19,7 +19,71 @@ TClientDataSet* nested(TClientDataSet& master, const char* field)
 
 // A master with every field type, its details and their sub-details.
 
+// A master (ID, NOMBRE) with two nested sets side by side: qrA (A_ID, TEXTO)
+// and qrB (B_ID, TEXTO), one row each under master 1.
+DataPacket twoDetailsPacket()
+{
+    const auto column = [](const char* name, TFieldType type, int childLevel = -1) {
+        FieldDesc desc;
+        desc.name = QString::fromLatin1(name);
+        desc.type = type;
+        desc.size = type == ftString ? 20 : 0;
+        desc.childLevel = childLevel;
+        return desc;
+    };
+    DataPacket packet;
+    packet.levels = {
+        PacketLevel{RecordStore({column("ID", ftInteger), column("NOMBRE", ftString), column("qrA", ftDataSet, 1),
+                                 column("qrB", ftDataSet, 2)}),
+                    -1, -1, {}},
+        PacketLevel{RecordStore({column("A_ID", ftInteger), column("TEXTO", ftString)}), 0, 2, {}},
+        PacketLevel{RecordStore({column("B_ID", ftInteger), column("TEXTO", ftString)}), 0, 3, {}}};
+    const auto master = packet.levels[0].store.appendRow();
+    packet.levels[0].store.setValue(master, 0, 1);
+    for (int level : {1, 2}) {
+        const auto row = packet.levels[level].store.appendRow(master);
+        packet.levels[level].store.setValue(row, 0, level * 10);
+        packet.levels[level].store.setValue(row, 1, "antes");
+    }
+    return packet;
+}
+
 } // namespace ClientDataSetChangesTest
+
+// A nested set without changes does not travel, nor its field in its
+// master's level; what the server answers about a later level still lands
+// on its rows.
+TEST(DeltaLevels, OnlyNestedSetsWithChangesTravel)
+{
+    TClientDataSet master;
+    master.LoadFromPacket(ClientDataSetChangesTest::twoDetailsPacket());
+    master.Edit();
+    master.FieldByName("NOMBRE")->SetAsString("Ana");
+    master.Post();
+    DataPacket delta = decodePacket(master.Delta().toBytes());
+    ASSERT_EQ(delta.levels.size(), 1);
+    EXPECT_EQ(delta.levels[0].store.fieldCount(), 2);
+    master.CancelUpdates();
+
+    TClientDataSet* second = ClientDataSetChangesTest::nested(master, "qrB");
+    second->Edit();
+    second->FieldByName("TEXTO")->SetAsString("después");
+    second->Post();
+    delta = decodePacket(master.Delta().toBytes());
+    ASSERT_EQ(delta.levels.size(), 2);
+    const RecordStore& sentMaster = delta.levels[0].store;
+    EXPECT_LT(sentMaster.indexOf(u"qrA"), 0);
+    ASSERT_GE(sentMaster.indexOf(u"qrB"), 0);
+    EXPECT_EQ(delta.levels[1].parentField, sentMaster.indexOf(u"qrB"));
+    EXPECT_EQ(delta.levels[1].store.value(1, 1), Variant("después"));
+
+    ApplyResult answer;
+    answer.changedValues.append({1, 1, {{u"TEXTO"_qs, Variant("del servidor")}}});
+    EXPECT_TRUE(master.Reconcile(answer.toVariant()));
+    EXPECT_EQ(master.ChangeCount(), 0);
+    EXPECT_EQ(ColumnValues(*second, "TEXTO"), "del servidor");
+    EXPECT_EQ(ColumnValues(*ClientDataSetChangesTest::nested(master, "qrA"), "TEXTO"), "antes");
+}
 
 struct NestedLevels : ::testing::Test
 {

@@ -160,6 +160,7 @@ TEST(DataStore, EditsOfDifferentCellsGoBackToEachEarlierState)
         const char* name;
         std::function<QStringList(DataStore&, int savePoint)> after;
         int state; // the states: 0 loaded, then after each of the three edits
+        bool nestedSent = true; // a delta without nested changes leaves out the nested set's column
     };
     const QList<Case> cases{
         {"undo once", [](DataStore& d, int) { d.undoLastChange(); return cellsOf(d.store(0), row); }, 2},
@@ -186,9 +187,9 @@ TEST(DataStore, EditsOfDifferentCellsGoBackToEachEarlierState)
          },
          2},
         {"delta, original",
-         [](DataStore& d, int) { return cellsOf(BuildDelta(d).packet.levels[0].store, 0); }, 0},
+         [](DataStore& d, int) { return cellsOf(BuildDelta(d).packet.levels[0].store, 0); }, 0, false},
         {"delta, current",
-         [](DataStore& d, int) { return cellsOf(BuildDelta(d).packet.levels[0].store, 1); }, 3},
+         [](DataStore& d, int) { return cellsOf(BuildDelta(d).packet.levels[0].store, 1); }, 3, false},
         {"merged", [](DataStore& d, int) {
              d.mergeAll();
              const DataStore::RowValues original = d.originalValues(0, row);
@@ -207,6 +208,7 @@ TEST(DataStore, EditsOfDifferentCellsGoBackToEachEarlierState)
         edit(data, row, {{Nombre, Variant::null()}, {Blob, QByteArray(40, 'z')}, {Importe, Currency::fromInt(90)}});
         states << cellsOf(data.store(0), row);
         ASSERT_EQ(data.log().length(), 3);
-        EXPECT_EQ(c.after(data, saved).join(u'|').toStdString(), states[c.state].join(u'|').toStdString());
+        const QStringList expected = c.nestedSent ? states[c.state] : states[c.state].mid(0, data.store(0).fieldCount() - 1);
+        EXPECT_EQ(c.after(data, saved).join(u'|').toStdString(), expected.join(u'|').toStdString());
     }
 }
