@@ -9,7 +9,7 @@
 // a computer name, the user must be the session's (another is refused) and
 // the computer is the one the session logged in from.
 //
-//    5 GetCliCuotaCbteID, 11 GetCuotaSaldo: membership fees (MembershipFeeCalls)
+//    5 GetCliCuotaCbteID, 11 GetCuotaSaldo, 125 GetCliCuotasCbteIDs: membership fees (MembershipFeeCalls)
 //    4 GetUsrPcTalonario     user, computer, definition, letter: the PC_USR_TAL_ID of the books
 //                            assigned to the user at the computer for the definition and letter
 //                            (any letter when empty), ordered by PC_USR_TAL_ID; Null for none

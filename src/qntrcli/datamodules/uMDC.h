@@ -61,6 +61,7 @@ enum TRdmMDCCall : int {
     mcCancelDebitoAut = 115,
     mcGetLiqDebitos = 116,
     mcCalcCbteDetArtCli = 124,
+    mcGetCliCuotasCbteIDs = 125,
     mcGetCbteGrabado = 186,
 };
 
@@ -169,6 +170,8 @@ public:
     // ---- numbered calls
     int GetChequeraIDByNroChq(int CtaID, const QString& NroChq);
     int GetCliCuotaCbteID(int CliID, TDateTime Periodo);
+    // GetCliCuotaCbteID of a packet of members in one request, in their order.
+    VariantArray GetCliCuotasCbteIDs(const Variant& CliIDs, TDateTime Periodo);
     void CheckChqNroNuevo(int ChequeraID, const QString& NroChq);
     // Refused before the call when the user may not operate CtaDstID.
     void ConfirmCbteCaja(int CbteID, int Accion, int CtaDstID);
@@ -249,6 +252,8 @@ public:
 
     // ---- voucher data operations
     void FillCbteDatosCli(int DomClasifID);
+    // The same with the address found among Addresses, read for many persons.
+    void FillCbteDatosCli(int DomClasifID, TClientDataSet& Addresses);
     void FillCbteDatosProv();
     void FillCbteDatosSistema();
     void FillCbteDatosBanco();

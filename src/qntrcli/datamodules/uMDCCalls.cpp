@@ -47,6 +47,15 @@ int TMDC::GetCliCuotaCbteID(int CliID, TDateTime Periodo)
     return callMDC(mcGetCliCuotaCbteID, {CliID, Periodo}).toInt();
 }
 
+VariantArray TMDC::GetCliCuotasCbteIDs(const Variant& CliIDs, TDateTime Periodo)
+{
+    using namespace MDCCallsUnit;
+    const Variant found = callMDC(mcGetCliCuotasCbteIDs, {CliIDs, Periodo});
+    if (!found.isArray() || found.count() != CliIDs.count())
+        RaiseCliError(QStringLiteral("El servidor no informó las cuotas de cada socio."));
+    return found.array();
+}
+
 void TMDC::CheckChqNroNuevo(int ChequeraID, const QString& NroChq)
 {
     using namespace MDCCallsUnit;

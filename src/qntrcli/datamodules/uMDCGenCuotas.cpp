@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <optional>
+
 #include <utility>
 
 namespace MDCGenCuotasUnit {
@@ -38,16 +40,82 @@ QStringList header(TDateTime Periodo)
 
 TDateTime firstDay(TDateTime Fecha) { return TDateTime::encodeDate(Fecha.year(), Fecha.month(), 1); }
 
-// The fee of each plan for the period a generation bills and the formula
-// of each article, asked once per run rather than once per member: members
-// share a handful of plans and articles.
+// What a generation reads for many members at once: the fee of each plan
+// for the period and the formula of each article once per run (members share
+// a handful of plans and articles); the fee articles once per run for members
+// with a plan and once for those without, the only way the line's articles
+// differ between members; and for each packet of members their fees of the
+// month, their client records and their addresses in one request each.
 class RunReads
 {
 public:
-    explicit RunReads(TDateTime Periodo) : m_period(Periodo), m_outer(std::exchange(current, this)) {}
-    ~RunReads() { current = m_outer; }
+    RunReads(TMDC& Module, TMDO& Objects, TDateTime Periodo)
+        : m_module(Module), m_objects(Objects), m_period(Periodo), m_outer(std::exchange(current, this))
+    {
+    }
+    ~RunReads()
+    {
+        current = m_outer;
+        m_objects.CloseCliente();
+        m_objects.ClosePerDomPersonas();
+    }
     RunReads(const RunReads&) = delete;
     RunReads& operator=(const RunReads&) = delete;
+
+    void readPacket(const Variant& CliIDs)
+    {
+        const VariantArray fees = m_module.GetCliCuotasCbteIDs(CliIDs, m_period);
+        m_existing.clear();
+        for (int i = 0; i < fees.size(); ++i)
+            if (const int fee = fees[i].toInt(); fee > 0)
+                m_existing.insert(CliIDs[i].toInt(), fee);
+        m_objects.OpenClientesByIds(CliIDs);
+        TClientDataSet& clients = *m_objects.tbCliente;
+        VariantArray persons;
+        for (clients.First(); !clients.Eof(); clients.Next())
+            persons.append(field(clients, u"PER_ID")->AsInteger());
+        m_objects.OpenPerDomPersonas(Variant(persons));
+        m_packetRead = true;
+    }
+    // The member's fee of the month, found by the packet's read or saved since.
+    int existingFee(int CliID) const { return m_existing.value(CliID, 0); }
+    void feeSaved(int CliID, int CbteID) { m_existing.insert(CliID, CbteID); }
+
+    // Puts the member's client record at the current row of tbCliente: found
+    // among the packet's, else read alone (true then: the caller closes it).
+    static bool readClient(TMDO& Objects, int CliID)
+    {
+        RunReads* reads = current;
+        if (reads && reads->m_packetRead && Objects.tbCliente->Locate(u"CLI_ID"_qs, Variant(CliID)))
+            return false;
+        Objects.OpenCliente(CliID);
+        return true;
+    }
+
+    static void fillCounterparty(TMDC& Module, TMDO& Objects, bool ClientReadAlone)
+    {
+        if (ClientReadAlone)
+            Module.FillCbteDatosCli(3);
+        else
+            Module.FillCbteDatosCli(3, *Objects.tbPerDomPersonas);
+    }
+
+    static void openArticles(TMDC& Module, int CliID, bool HasPlan)
+    {
+        RunReads* reads = current;
+        if (!reads) {
+            Module.OpenCliLineaArt(CliID);
+            return;
+        }
+        std::optional<DataPacket>& kept = reads->m_articles[HasPlan ? 1 : 0];
+        if (kept) {
+            Module.tbCliLineaArt->LoadFromPacket(*kept);
+            return;
+        }
+        Module.OpenCliLineaArt(CliID);
+        if (Module.tbCliLineaArt->Active())
+            kept = Module.tbCliLineaArt->DataPacketSnapshot();
+    }
 
     static Currency planFee(TMDC& Module, int PlanID, TDateTime Periodo)
     {
@@ -76,10 +144,15 @@ public:
 
 private:
     static inline thread_local RunReads* current = nullptr;
+    TMDC& m_module;
+    TMDO& m_objects;
     TDateTime m_period;
     RunReads* m_outer;
     QHash<int, Currency> m_fees;
     QHash<std::pair<int, int>, QString> m_formulas;
+    std::optional<DataPacket> m_articles[2]; // members without a plan, with one
+    QHash<int, int> m_existing;
+    bool m_packetRead = false;
 };
 
 } // namespace MDCGenCuotasUnit
@@ -109,7 +182,7 @@ int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTim
     TGenRun run(*this, OnCuotasProgress);
     TMDQ& queries = GenModule<TMDQ>();
     Periodo = firstDay(Periodo);
-    const RunReads runReads(Periodo);
+    RunReads runReads(*this, mdo(), Periodo);
     int attempted = 0;
     const auto finish = qScopeGuard([&] {
         run.Finish({GenLogLine(QStringLiteral("Registros procesados: %1").arg(run.Processed())),
@@ -134,19 +207,22 @@ int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTim
     TClientDataSet& members = *queries.tbCliGenCuotas;
     for (TGenRowPackets packets(CliIDs); packets.Next() && !run.StopRequested();) {
         queries.OpenCliGenCuotas(packets.Current());
+        runReads.readPacket(packets.Current());
         for (members.First(); !members.Eof() && !run.StopRequested(); members.Next()) {
             const int cliId = field(members, u"CLI_ID")->AsInteger();
-            const int existing = GetCliCuotaCbteID(cliId, Periodo);
+            const int existing = runReads.existingFee(cliId);
             run.RowStarted();
             if (existing > 0) {
                 run.LogRow(rowPrefix(field(members, u"COD_CLI")->AsString(), field(members, u"RZ_SOC")->AsString()),
                            QStringLiteral("La cuota existe. Consulte el cbte CID:%1").arg(existing));
             } else {
                 ++attempted;
-                if (BuildCuotaSocial(cliId, CtaID, FPagoID, CondVtaID, field(members, u"CONV_ID")->AsInteger(),
-                                     field(members, u"CTA_ID")->AsInteger(), -1, Periodo, FecEmision)
-                    > 0)
+                const int saved = BuildCuotaSocial(cliId, CtaID, FPagoID, CondVtaID, field(members, u"CONV_ID")->AsInteger(),
+                                                   field(members, u"CTA_ID")->AsInteger(), -1, Periodo, FecEmision);
+                if (saved > 0) {
+                    runReads.feeSaved(cliId, saved);
                     run.VoucherGenerated();
+                }
             }
             run.RowDone();
         }
@@ -160,16 +236,19 @@ int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int
     using namespace MDCGenCuotasUnit;
     TMDO& objects = mdo();
     TClientDataSet& articles = *tbCliLineaArt;
+    bool clientReadAlone = false;
     const auto close = qScopeGuard([&] {
         CloseCliLineaArt();
         tbCbte->Close();
-        objects.CloseCliente();
-        objects.ClosePerDom();
+        if (clientReadAlone) {
+            objects.CloseCliente();
+            objects.ClosePerDom();
+        }
     });
     ReopenEmpty(*tbCbte);
-    OpenCliLineaArt(CliID);
-    objects.OpenCliente(CliID);
+    clientReadAlone = RunReads::readClient(objects, CliID);
     TClientDataSet& client = *objects.tbCliente;
+    RunReads::openArticles(*this, CliID, !field(client, u"PLAN_ID")->IsNull());
     const QString prefix = rowPrefix(field(client, u"COD_CLI")->AsString(), field(client, u"RZ_SOC")->AsString());
     TGenLog* log = GenLog();
     const auto logRow = [&](const QString& text) {
@@ -181,7 +260,7 @@ int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int
         return 0;
     }
     try {
-        FillCbteDatosCli(3);
+        RunReads::fillCounterparty(*this, objects, clientReadAlone);
         const TField* clientAccount = client.FindField(QStringLiteral("CTA_ID"));
         const int account = CliCtaID >= 1 ? CliCtaID : clientAccount ? clientAccount->AsInteger() : 0;
         TClientDataSet& cbte = *tbCbte;

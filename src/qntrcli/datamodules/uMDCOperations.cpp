@@ -140,6 +140,14 @@ void fillPartyCounterparty(TMDC& module, TClientDataSet& party, TClientDataSet* 
     data.Post();
 }
 
+// The person's first address of the class asked for, else its first default
+// one, in the order the addresses were read (their keys).
+bool locatePartyAddress(TClientDataSet& addresses, int perId, int domClasifId)
+{
+    return addresses.Locate(u"PER_ID;DOM_CLASIF_ID"_qs, Variant::arrayOf({perId, domClasifId}))
+        || addresses.Locate(u"PER_ID;DEFECTO"_qs, Variant::arrayOf({perId, u"S"_qs}));
+}
+
 } // namespace MDCOperationsUnit
 
 void TMDC::FillCbteDatosCli(int DomClasifID)
@@ -162,9 +170,17 @@ void TMDC::FillCbteDatosCli(int DomClasifID)
     });
     bool found = addresses.Active() && !addresses.IsEmpty();
     if (openedHere && found)
-        found = addresses.Locate(u"DOM_CLASIF_ID"_qs, Variant(DomClasifID))
-             || addresses.Locate(u"DEFECTO"_qs, Variant(u"S"_qs));
+        found = locatePartyAddress(addresses, field(client, u"PER_ID")->AsInteger(), DomClasifID);
     fillPartyCounterparty(*this, client, found ? &addresses : nullptr, u"COD_CLI");
+}
+
+void TMDC::FillCbteDatosCli(int DomClasifID, TClientDataSet& Addresses)
+{
+    using namespace MDCOperationsUnit;
+    TClientDataSet& client = *mdo().tbCliente;
+    const bool found =
+        Addresses.Active() && locatePartyAddress(Addresses, field(client, u"PER_ID")->AsInteger(), DomClasifID);
+    fillPartyCounterparty(*this, client, found ? &Addresses : nullptr, u"COD_CLI");
 }
 
 void TMDC::FillCbteDatosProv()

@@ -111,6 +111,7 @@ TMDO::TMDO(QObject* owner)
     , tbUsrSuc(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsrSuc")))
     , tbSucursal(CreateComponent<TFBClientDataSet>(QStringLiteral("tbSucursal")))
     , tbConvGrillaDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbConvGrillaDet")))
+    , tbPerDomPersonas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPerDomPersonas")))
     , m_shcMDO(nullptr, SharedConnectionChildName(QStringLiteral("shcMDO")))
 {
     setObjectName(QStringLiteral("MDO"));
@@ -179,6 +180,7 @@ void TMDO::useProviders()
         {tbUsrSuc, "prUsrSuc", {}},
         {tbSucursal, "prSucursal", {}},
         {tbConvGrillaDet, "prConvGrillaDet", {{"CONV_GRILLA_ID", ftInteger}}},
+        {tbPerDomPersonas, "prPerDomPersonas", {}},
     };
     for (const auto& entry : datasets) {
         entry.dataSet->SetRemoteServer(&m_shcMDO);
@@ -491,6 +493,30 @@ void TMDO::OpenPersonal(int PersonalID)
     tbPersonal->ClearConditions();
     addKept(*tbPersonal, "PERSONAL_ID", PersonalID);
     tbPersonal->Open();
+}
+
+void TMDO::OpenClientesByIds(const Variant& CliIDs)
+{
+    using namespace MDOUnit;
+    tbCliente->Close();
+    tbCliente->ClearConditions();
+    add(*tbCliente, "CLI_ID", CliIDs, coInList);
+    tbCliente->Open();
+}
+
+void TMDO::OpenPerDomPersonas(const Variant& PerIDs)
+{
+    using namespace MDOUnit;
+    tbPerDomPersonas->Close();
+    tbPerDomPersonas->ClearConditions();
+    add(*tbPerDomPersonas, "PER_ID", PerIDs, coInList);
+    tbPerDomPersonas->Open();
+}
+
+void TMDO::ClosePerDomPersonas()
+{
+    tbPerDomPersonas->Close();
+    tbPerDomPersonas->ClearConditions();
 }
 
 void TMDO::OpenPersonalByIds(const Variant& Ids)

@@ -52,6 +52,8 @@ public:
     int GetSistemaIvaClasifID();
     void OpenClienteByCod(const QString& Cod, int CliTipoID = 0);
     void OpenCliente(int CliID);
+    // The clients of a packet of keys at once; a run locates each in turn.
+    void OpenClientesByIds(const Variant& CliIDs);
     void CloseCliente();
     void OpenProveedor(int ProvID);
     void OpenProveedorByCod(const QString& Cod);
@@ -67,6 +69,9 @@ public:
     void OpenPerDomByClasif(int PerID, int DomClasifID);
     void OpenPerDomDefecto(int PerID);
     void ClosePerDom();
+    // Every address of a packet of persons, in key order, in tbPerDomPersonas.
+    void OpenPerDomPersonas(const Variant& PerIDs);
+    void ClosePerDomPersonas();
     // A date <= 0 asks for the article at the server's date.
     // Rows: the provider's packet when it came with another request (read otherwise).
     void OpenArticulo(int ArtID, TDateTime FecEmision, const Variant& Rows = Variant());
@@ -219,6 +224,7 @@ public:
     TFBClientDataSet* const tbUsrSuc;
     TFBClientDataSet* const tbSucursal;
     TFBClientDataSet* const tbConvGrillaDet;
+    TFBClientDataSet* const tbPerDomPersonas;
 
 private:
     void useProviders();

@@ -492,6 +492,12 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
 QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
 {
     using namespace PersonsProvidersDetail;
+    const auto addresses = [](QStringView name) {
+        return whole(name, Tables::PerDom(), u"PER_DOM")
+            .computed(u"DOMICILIO", addressOf(u"PER_DOM"), ftString, 200)
+            .join(u"LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID")
+            .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"});
+    };
     const auto role = [](QStringView name, const TableDecl& table, QStringView alias) {
         ProviderBuilder provider = whole(name, table, alias);
         provider.join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = %1.PER_ID"_qs.arg(alias))
@@ -509,14 +515,9 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .computed(u"TEL", defaultPhoneOf(u"BANCOS.PER_ID"), ftString, 41)
             .readOnly()
             .build(),
-        whole(u"prPerDom", Tables::PerDom(), u"PER_DOM")
-            .computed(u"DOMICILIO", addressOf(u"PER_DOM"), ftString, 200)
-            .join(u"LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID")
-            .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
-            .where(u"PER_DOM.PER_ID = :PER_ID")
-            .param(u"PER_ID")
-            .readOnly()
-            .build(),
+        addresses(u"prPerDom").where(u"PER_DOM.PER_ID = :PER_ID").param(u"PER_ID").readOnly().build(),
+        // Those of the persons its condition names, for a run over many.
+        addresses(u"prPerDomPersonas").readOnly().build(),
         role(u"prSistema", Tables::Sistema(), u"SISTEMA")
             // The key as the internal vouchers take it for their entity.
             .computed(u"SYS_ID", u"SISTEMA.SISTEMA_ID", ftInteger)

@@ -107,6 +107,31 @@ TEST_F(GenCuotasTest, EachFeeOfARunKeepsItsOwnCounterpartyAndDueDate)
     }
 }
 
+// Each fee of a run takes its member's postal address, else his default
+// one, else none, whatever the addresses of the others read with his.
+TEST_F(GenCuotasTest, EachFeeOfARunTakesItsMembersPostalAddressElseTheDefault)
+{
+    const auto address = [&](const QString& code, const QString& street, const QVariant& kind, const QString& isDefault) {
+        exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DOM_CLASIF_ID, DEFECTO) SELECT PER_ID, ?, '45', "
+             "(SELECT MIN(LOC_ID) FROM LOCALIDADES), ?, ? FROM CLIENTES WHERE COD_CLI = ?"_qs,
+             {street, kind, isDefault, code});
+    };
+    address(u"A000001"_qs, u"Casilla"_qs, 3, u"N"_qs);
+    address(u"A000003"_qs, u"Laboral"_qs, 2, u"N"_qs);
+    address(u"A000003"_qs, u"Belgrano"_qs, 1, u"S"_qs);
+    address(u"A000004"_qs, u"Trabajo"_qs, 2, u"N"_qs);
+    exec(u"DELETE FROM PER_DOM WHERE PER_ID IN (SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000004') "
+         "AND CALLE <> 'Trabajo'"_qs);
+    EXPECT_EQ(generate(CurrentAccount, {member(u"A000001"_qs), member(u"A000003"_qs), member(u"A000004"_qs)}), 3);
+    for (const auto& [code, expected] : {std::pair{u"A000001"_qs, u"Casilla 45"_qs},
+                                         std::pair{u"A000003"_qs, u"Belgrano 45"_qs}, std::pair{u"A000004"_qs, QString()}}) {
+        const QList<qint64> saved = fees(code);
+        ASSERT_EQ(saved.size(), 1) << code.toStdString();
+        EXPECT_EQ(scalar(u"SELECT DOMICILIO FROM CBTE_DATOS WHERE CBTE_ID = ?"_qs, {saved[0]}).toString(), expected)
+            << code.toStdString();
+    }
+}
+
 // Members of two plans, interleaved in one run, are each billed their own
 // plan's fee for the month.
 TEST_F(GenCuotasTest, EachMemberOfARunIsBilledHisOwnPlansFee)

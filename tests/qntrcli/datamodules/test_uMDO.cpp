@@ -165,6 +165,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbValChqEdit, "VAL_CHQ_ID"},
         {mdo->tbValTrfEdit, "VAL_TRF_ID"},
         {mdo->tbCbteValores, "CTA_MOV_ID"},
+        {mdo->tbPerDomPersonas, "PER_DOM_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

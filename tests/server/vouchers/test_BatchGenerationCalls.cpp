@@ -102,6 +102,14 @@ TEST_P(BatchGenerationCallsTest, AMembersFeeOfTheMonthAndWhatIsOwed)
         EXPECT_EQ(feeCall(5, code, 2024, c.month, c.day).toInt(), c.found);
         EXPECT_EQ(feeCall(11, code, 2024, c.month, c.day).toCurrency(), Currency::parse(QString::fromLatin1(c.owed)));
     }
+    // Call 5 for a packet of members at once answers in the order asked.
+    const Variant packet = callInSession(
+        u"rdmMDC"_qs, 125,
+        {Variant::arrayOf({member(u"A000002"_qs), member(u"A000001"_qs), member(u"A000003"_qs), member(u"A000001"_qs)}),
+         TDateTime::encodeDate(2024, 3, 15)});
+    ASSERT_EQ(packet.count(), 4);
+    EXPECT_EQ(QList<qint64>({packet[0].toInt64(), packet[1].toInt64(), packet[2].toInt64(), packet[3].toInt64()}),
+              QList<qint64>({0, march, 0, march}));
     db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {march});
     EXPECT_EQ(feeCall(11, u"A000001"_qs, 2024, 3, 1).toCurrency(), Currency()) << "paid";
 }
