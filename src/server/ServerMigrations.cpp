@@ -7,6 +7,7 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/accounting/AccountingDemo.h"
+#include "server/accounting/DemoVoucherEntries.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/articles/InternalVoucherTypesDemo.h"
 #include "server/articles/StockVouchersDemo.h"
@@ -233,6 +234,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherTypeCodesMigrations(migrations);
     // After every demo that files vouchers on a book.
     AddDemoBookSeriesMigrations(migrations);
+    // After every demo that makes vouchers or gives them accounts.
+    AddDemoVoucherEntriesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -1114,10 +1114,11 @@ TEST_P(JournalEntryTest, ChartAndFiscalYearQuestionsReadTheStoredRows)
         {26, {cash}, DemoAccounting::PlanGeneral},
         {35, {current, Variant(TDateTime::encodeDate(2026, 6, 30))}, true},
         {35, {current, Variant(TDateTime::encodeDate(2026, 7, 1))}, false},
-        // The opening entry's 150,000.00 on cash, before and from its day; the title adds the bank.
+        // The opening entry's 150,000.00 on cash, before and from its day; the title adds the bank, and the
+        // year's receipts and payment orders what they moved.
         {2, {current, cash, Variant(jan1), Variant(jan1)}, Variant(Currency())},
         {2, {current, cash, Variant(jan1), Variant(TDateTime::encodeDate(2026, 1, 2))}, Variant(Currency::parse(u"-150000"))},
-        {2, {current, title, Variant(jan1), Variant(TDateTime::encodeDate(2027, 1, 1))}, Variant(Currency::parse(u"-500000"))},
+        {2, {current, title, Variant(jan1), Variant(TDateTime::encodeDate(2027, 1, 1))}, Variant(Currency::parse(u"-497601.5"))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mdb(c.number, c.arguments), c.expected) << c.number << " " << c.arguments.value(0).toString().toStdString();

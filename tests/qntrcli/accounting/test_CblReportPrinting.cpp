@@ -62,7 +62,7 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
          67,
          {u"Libro diario"_qs, u"Período: 01/01/2026 al 31/12/2026"_qs,
           u"Asiento N° 1 01/01/2026 Asiento de apertura"_qs, u"Caja"_qs, u"150.000,00"_qs,
-          u"Totales 505.010,00 505.010,00"_qs}},
+          u"Totales 525.025,50 525.025,50"_qs}},
         {"Mayores",
          [] {
              auto* window = ShowMDIChild<TwndCblMayores>();
@@ -78,7 +78,7 @@ TEST_F(CblReportPrintingTest, EachWindowPrintsTheBooksOfItsList)
          },
          112,
          {u"Balance de sumas y saldos"_qs, u"Ejercicio 2026"_qs, u"Saldo Deudor Saldo Acreedor"_qs,
-          u"Activo 505.010,00 0,00 505.010,00 0,00"_qs}},
+          u"Activo 519.325,00 6.499,00 512.826,00 0,00"_qs}},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.window);
@@ -105,7 +105,7 @@ TEST_F(CblReportPrintingTest, TheTrialBalancesTotalsAddUp)
     static const QRegularExpression totals(u"Totales ([\\d.,]+) ([\\d.,]+) ([\\d.,]+) ([\\d.,]+)"_qs);
     const QRegularExpressionMatch found = totals.match(printed);
     ASSERT_TRUE(found.hasMatch()) << printed.toStdString();
-    EXPECT_EQ(found.captured(1), u"505.010,00"_qs);
+    EXPECT_EQ(found.captured(1), u"525.025,50"_qs);
     EXPECT_EQ(found.captured(2), found.captured(1));
     EXPECT_EQ(found.captured(3), found.captured(4));
     EXPECT_NE(found.captured(3), u"0,00"_qs);

@@ -131,16 +131,16 @@ TEST_F(CblTotalsTest, TheAverageDetailRunsFromThePreviousBalance)
     EXPECT_EQ(running, (QList<Currency>{Currency::parse(u"110"), Currency::parse(u"60")}));
     EXPECT_EQ(averages->lbSaldoFinal->text(), u"$ 60,00");
 
-    // December: the sales account has a balance and no day.
-    period(*averages->frEjercicio, "01/12/2026", "31/12/2026");
+    // After the demo's invoices of December 1st: the sales account has a balance and no day.
+    period(*averages->frEjercicio, "02/12/2026", "31/12/2026");
     QTest::keyClick(averages->frEjercicio->edDesde, Qt::Key_Return);
     EXPECT_EQ(averages->pcData()->ActivePage(), averages->tsData());
     ASSERT_TRUE(averages->tbCblPromedios->Locate(u"CBL_CODCTA"_qs, u"4.1.01.001"_qs));
     averages->pcData()->SetActivePage(averages->tsDetalle);
     EXPECT_EQ(averages->tbCblPromDet->RecordCount(), 0);
     EXPECT_EQ(averages->SaldoFinal(), averages->SaldoAnterior());
-    // What the test booked and the demo's invoices of October and November sold.
-    EXPECT_EQ(averages->SaldoAnterior(), Currency::parse(u"4200.50"));
+    // What the test booked and the demo's invoices and notes of October to December 1st sold.
+    EXPECT_EQ(averages->SaldoAnterior(), Currency::parse(u"15113.31"));
     EXPECT_EQ(averages->Promedio(), Currency());
 }
 

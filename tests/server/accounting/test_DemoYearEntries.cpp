@@ -79,8 +79,9 @@ TEST_P(DemoYearEntriesTest, NoVoucherOfTheYearLacksAnAccount)
     }
     // The groups walked include those the first demos left without accounts;
     // the withholding certificates are none, their payment orders booking the
-    // withholdings.
-    for (const int definition : {4, 30, 54, 134, 213, 9001, 9371})
+    // withholdings. Receipts and payment orders book their entries as they
+    // are saved, so the demo's have theirs already.
+    for (const int definition : {30, 54, 213, 9001, 9371})
         EXPECT_TRUE(definitions.contains(definition)) << definition;
     EXPECT_FALSE(definitions.contains(74));
 
@@ -158,6 +159,30 @@ TEST_P(DemoYearEntriesTest, NotesAndPaymentsBookAsTheyAreSaved)
     db().exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID = 3"_qs);
     BookNotesAndPaymentsOnline(db());
     EXPECT_EQ(flags(3), 0);
+}
+
+// The demo's sale vouchers that book as they are saved have their entries,
+// so the ledger's VAT debit of the last quarter is the VAT of the vouchers
+// booked; the notes and invoices that book only through the wizard stay
+// its candidates.
+TEST_P(DemoYearEntriesTest, TheSaleVouchersThatBookAsSavedHaveTheirEntries)
+{
+    for (const int voucher : {10, 11, 16, 17, 19})
+        EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toInt(), 0)
+            << voucher;
+    const auto amount = [&](const QString& sql) {
+        return Currency::parse(db().scalar(u"SELECT CAST(COALESCE((%1), 0) AS VARCHAR(30))"_qs.arg(sql)).toString());
+    };
+    const Currency ledger = amount(u"SELECT SUM(d.IMP_HABER - d.IMP_DEBE) FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS e "
+                                   "ON e.CBL_ASI_ID = d.CBL_ASI_ID JOIN CBLS c ON c.CBL_ID = d.CBL_ID "
+                                   "WHERE c.CBL_CODCTA = '2.1.01.001' AND e.FECHA BETWEEN '2026-10-01' AND '2026-12-31'"_qs);
+    const Currency booked = amount(u"SELECT SUM(p.IMPORTE * t.SIGNO) FROM CBTE_PIE p JOIN CBTES c ON c.CBTE_ID = p.CBTE_ID "
+                                   "JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = "
+                                   "COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID) WHERE p.BZO_ID = 17 AND d.BZO_ID = 1 "
+                                   "AND c.FEC_EMISION BETWEEN '2026-10-01' AND '2026-12-31' AND EXISTS "
+                                   "(SELECT 1 FROM CBL_ASI_CBTES a WHERE a.CBTE_ID = c.CBTE_ID)"_qs);
+    EXPECT_EQ(ledger, booked);
+    EXPECT_EQ(ledger, Currency::parse(u"1271.19"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoYearEntriesTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -173,10 +173,13 @@ TEST_P(LedgerTotalsProvidersTest, TheAverageRoundsTiesToEven)
         EXPECT_EQ(figure(averages, u"5.1.01.001"_qs, u"PROMEDIO"_qs),
                   (-Currency::parse(expected)).toString()) << tie.second;
     }
+    // The demo's payment orders withhold on it before.
+    const Currency withheld = Currency::parse(
+        figure(period("prCblPromedios", date(2026, 11, 21), date(2026, 11, 22)), u"2.1.01.002"_qs, u"SALDO_INI"_qs));
     post("2026-11-20", u"5.1.01.001"_qs, u"2.1.01.002"_qs, "5");
     const DataPacket still = period("prCblPromedios", date(2026, 11, 21), date(2026, 11, 22));
-    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_INI"_qs), u"5");
-    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_FINAL"_qs), u"5");
+    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_INI"_qs), (withheld + Currency::parse(u"5")).toString());
+    EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"SALDO_FINAL"_qs), (withheld + Currency::parse(u"5")).toString());
     EXPECT_EQ(figure(still, u"2.1.01.002"_qs, u"PROMEDIO"_qs), u"0");
 }
 
