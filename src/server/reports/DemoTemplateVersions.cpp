@@ -211,6 +211,7 @@ constexpr ShippedVersion Shipped[] = {
     {u"rep_sys_110.xml", "c11295d64c40e5af8c95841e8c6fbfc7b26ebd30ff3906c2128b0df53aad63b2"},
     {u"rep_sys_110.xml", "cd90c449fb55b4f17d66048f9c4c38b6bd42bd1ac28f317b21e7ae247f941506"},
     {u"rep_sys_110.xml", "d72643e209ceba273cf7066589771b24751be8aaeb2c623e0df29a415b81631d"},
+    {u"rep_sys_110.xml", "7b4abc90aae8181f8857a7de28477cb2cc4a6a886cd2026ef008ed7a88c721d2"},
     {u"rep_sys_111.xml", "da88a27bd633915486e66230d3d0aee43788dc6b07dcc4884b5353d12384c530"},
     {u"rep_sys_111.xml", "ffd11eaa6e1aa573d19db01e78d1080e9ba55004e50060798fcb7fa48f3ebb8a"},
     {u"rep_sys_112.xml", "f1665d2eb2019c5b8e9fca999dc4a32f35e7868ee465a83073a1c65b0cc483bb"},
