@@ -188,7 +188,10 @@ private:
 TEST_F(ConcurrentServers, InvoicesOfOneBookSavedThroughTwoServersAtOnceTakeEachNumberOnce)
 {
     Database database(databaseSettings());
-    const int before = database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ?"_qs, {InvoicesA}).toInt();
+    // The demo's invoices the book holds leave gaps of their own: the run's
+    // numbers follow the last of them.
+    const int last = database.scalar(u"SELECT COALESCE(MAX(CBTE_NRO), 0) FROM CBTES WHERE TAL_ID = ?"_qs, {InvoicesA})
+                         .toInt();
     const Variant& delta = invoice();
     QMutex lock;
     QStringList failures;
@@ -210,9 +213,10 @@ TEST_F(ConcurrentServers, InvoicesOfOneBookSavedThroughTwoServersAtOnceTakeEachN
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u"; "_qs).toStdString();
 
     QList<int> numbers;
-    database.select(u"SELECT CBTE_NRO FROM CBTES WHERE TAL_ID = ? ORDER BY CBTE_NRO"_qs, {InvoicesA},
-                      [&](const QSqlQuery& row) { numbers.append(row.value(0).toInt()); });
-    ASSERT_EQ(numbers.size(), before + ServersCount * ClerksPerServer * SavesEach);
+    database.select(u"SELECT CBTE_NRO FROM CBTES WHERE TAL_ID = ? AND CBTE_NRO > ? ORDER BY CBTE_NRO"_qs,
+                    {InvoicesA, last}, [&](const QSqlQuery& row) { numbers.append(row.value(0).toInt()); });
+    ASSERT_EQ(numbers.size(), ServersCount * ClerksPerServer * SavesEach);
+    EXPECT_EQ(numbers.front(), last + 1);
     for (int n = 1; n < numbers.size(); ++n)
         EXPECT_EQ(numbers[n], numbers[n - 1] + 1) << "after number " << numbers[n - 1];
 }
