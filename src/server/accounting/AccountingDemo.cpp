@@ -47,7 +47,7 @@ void insertCatalogs(Database& database)
     insertRows(database, u"INSERT INTO CBL_ASI_TIPOS (CBL_ASI_TIPO_ID, CBL_ASI_TIPO) VALUES (?, ?)"_qs,
                {{1, u"Automático"_qs}, {2, u"Manual"_qs}});
     insertRows(database, u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (?, ?)"_qs,
-               {{0, u"Anulado"_qs}, {1, u"Registrado"_qs}});
+               {{0, u"Anulado"_qs}, {1, u"Definitivo"_qs}});
     insertRows(database, u"INSERT INTO CBL_ASI_CLASIF (CBL_ASI_CLASIF) VALUES (?)"_qs,
                {{u"Apertura"_qs}, {u"Operaciones"_qs}, {u"Ajustes"_qs}, {u"Cierre"_qs}});
     insertRows(database, u"INSERT INTO CBL_OPERACIONES (CBL_OPERACION, CBL_OPER_DEVENG) VALUES (?, ?)"_qs,

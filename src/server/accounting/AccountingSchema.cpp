@@ -314,5 +314,10 @@ void AddAccountingMigrations(Migrations& migrations)
     MigrationStep audit;
     audit.version = 5;
     audit.tables = {&Tables::CblAsiAudit(), &Tables::CblAsiRel()};
-    migrations.add(u"accounting"_qs, {schema, demo, entries, catalogues, audit});
+    // The final state is named as the entry's refusals name it.
+    MigrationStep finalStateName;
+    finalStateName.version = 6;
+    finalStateName.statements = {u"UPDATE CBL_ASI_ESTADOS SET CBL_ASI_ESTADO = 'Definitivo' "
+                                 "WHERE CBL_ASI_EST_ID = 1 AND CBL_ASI_ESTADO = 'Registrado'"_qs};
+    migrations.add(u"accounting"_qs, {schema, demo, entries, catalogues, audit, finalStateName});
 }

@@ -174,7 +174,7 @@ TEST_F(CblMayorViewTest, TheJournalBookListsThePeriodAndAnEntryShowsItsCreditsIn
     DriveModal([&] { book->acView()->Execute(); }, [](QWidget* w) { return qobject_cast<TdlgCustomCblAsiView*>(w); },
                [](QWidget* widget) {
                    auto* view = qobject_cast<TdlgCustomCblAsiView*>(widget);
-                   EXPECT_TRUE(view->windowTitle().startsWith(u"Registrado ["));
+                   EXPECT_TRUE(view->windowTitle().startsWith(u"Definitivo ["));
                    QStringList accounts;
                    for (view->tbLines->First(); !view->tbLines->Eof(); view->tbLines->Next())
                        accounts.append(view->tbLines->FieldByName(u"CblDscrFull"_qs)->AsString());

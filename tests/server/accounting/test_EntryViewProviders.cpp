@@ -69,7 +69,7 @@ TEST_P(EntryViewProvidersTest, AnEntryIsSeenWithItsLinesVouchersRelationsAndAudi
     JournalEntries::WriteAudit(db(), first, JournalEntries::AuditKind::Insert, 1);
 
     const auto key = [](qint64 id) { return QList<std::pair<QString, Variant>>{{u"CBL_ASI_ID"_qs, id}}; };
-    EXPECT_EQ(ColumnTexts(read(u"prCblAsiento"_qs, key(first)), u"CBL_ASI_ESTADO"_qs), QStringList{u"Registrado"_qs});
+    EXPECT_EQ(ColumnTexts(read(u"prCblAsiento"_qs, key(first)), u"CBL_ASI_ESTADO"_qs), QStringList{u"Definitivo"_qs});
     EXPECT_EQ(ColumnTexts(read(u"prAsientosDet"_qs, key(first)), u"CBL_CODCTA"_qs),
               (QStringList{u"1.1.01.001"_qs, u"4.1.01.001"_qs}));
     EXPECT_EQ(ColumnTexts(read(u"prCblCbte"_qs, key(first)), u"CBTE_ID"_qs), QStringList{QString::number(voucher)});
