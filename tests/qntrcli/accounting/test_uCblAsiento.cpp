@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace CblAsientoTests {
@@ -37,6 +39,25 @@ protected:
         AccountingFixture::SetUpTestSuite();
         Database database(DatabaseSettings::sqlite(templateFile()));
         database.exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 7})});
+    }
+
+    // The line dialog of a new entry, worked by work and closed after it.
+    void onNewEntryLine(const std::function<void(TdlgCblAsientoDet&)>& work)
+    {
+        mdb->tbCblAsi->Close();
+        mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetValue(-1);
+        mdb->tbCblAsi->Open();
+        mdb->tbCblAsi->Insert();
+        DriveModal([] { TdlgCblAsientoDet::InsertDet(1); },
+                   [](QWidget* w) { return qobject_cast<TdlgCblAsientoDet*>(w); },
+                   [&](QWidget* widget) {
+                       auto* line = qobject_cast<TdlgCblAsientoDet*>(widget);
+                       work(*line);
+                       // Inserting goes on with a new line until cancelled.
+                       line->reject();
+                       if (line->isVisible())
+                           line->reject();
+                   });
     }
 };
 
@@ -235,27 +256,17 @@ TEST_F(CblAsientoTest, TheVoucherDescriptionsReadWhole)
 // The line dialog wants an amount, with its final blank.
 TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
 {
-    mdb->tbCblAsi->Close();
-    mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetValue(-1);
-    mdb->tbCblAsi->Open();
-    mdb->tbCblAsi->Insert();
-    DriveModal([] { TdlgCblAsientoDet::InsertDet(1); }, [](QWidget* w) { return qobject_cast<TdlgCblAsientoDet*>(w); },
-               [&](QWidget* widget) {
-                   auto* line = qobject_cast<TdlgCblAsientoDet*>(widget);
-                   EXPECT_EQ(line->windowTitle(), u"Detalle de Asiento");
-                   line->frmCbl->SetCblID(account(u"1.1.01.001"_qs));
-                   QTest::keyClick(line, Qt::Key_F10);
-                   ASSERT_FALSE(boxes.boxes.isEmpty());
-                   EXPECT_EQ(boxes.boxes.last().text, u"Debe ingresar un importe mayor a 0. ");
-                   EXPECT_TRUE(line->isVisible());
-                   line->DataSet()->FieldByName(u"IMP_DEBE"_qs)->SetAsCurrency(Currency::parse(u"25"));
-                   line->DataSet()->FieldByName(u"IMP_HABER"_qs)->SetAsCurrency(Currency::parse(u"-3"));
-                   QTest::keyClick(line, Qt::Key_F10);
-                   // Inserting goes on with a new line until cancelled.
-                   line->reject();
-                   if (line->isVisible())
-                       line->reject();
-               });
+    onNewEntryLine([&](TdlgCblAsientoDet& line) {
+        EXPECT_EQ(line.windowTitle(), u"Detalle de Asiento");
+        line.frmCbl->SetCblID(account(u"1.1.01.001"_qs));
+        QTest::keyClick(&line, Qt::Key_F10);
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes.last().text, u"Debe ingresar un importe mayor a 0. ");
+        EXPECT_TRUE(line.isVisible());
+        line.DataSet()->FieldByName(u"IMP_DEBE"_qs)->SetAsCurrency(Currency::parse(u"25"));
+        line.DataSet()->FieldByName(u"IMP_HABER"_qs)->SetAsCurrency(Currency::parse(u"-3"));
+        QTest::keyClick(&line, Qt::Key_F10);
+    });
     TFBClientDataSet& lines = *mdb->tbCblAsiDet;
     ASSERT_EQ(lines.RecordCount(), 1);
     lines.First();
@@ -268,28 +279,19 @@ TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
 // Enter in Debe goes to OK once a debit is typed, to Haber while there is none.
 TEST_F(CblAsientoTest, EnterInDebeGoesToOkOnceADebitIsTyped)
 {
-    mdb->tbCblAsi->Close();
-    mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetValue(-1);
-    mdb->tbCblAsi->Open();
-    mdb->tbCblAsi->Insert();
-    DriveModal([] { TdlgCblAsientoDet::InsertDet(1); }, [](QWidget* w) { return qobject_cast<TdlgCblAsientoDet*>(w); },
-               [&](QWidget* widget) {
-                   auto* line = qobject_cast<TdlgCblAsientoDet*>(widget);
-                   line->activateWindow();
-                   ASSERT_TRUE(QTest::qWaitForWindowActive(line));
-                   line->frmCbl->SetCblID(account(u"1.1.01.001"_qs));
-                   for (const auto& [typed, next] : {std::pair{u"0"_qs, static_cast<QWidget*>(line->edHaber)},
-                                                     std::pair{u"25"_qs, static_cast<QWidget*>(line->btnOk())}}) {
-                       line->edDebe->setFocus();
-                       line->edDebe->selectAll();
-                       QTest::keyClicks(line->edDebe, typed);
-                       QTest::keyClick(line->edDebe, Qt::Key_Return);
-                       EXPECT_EQ(QApplication::focusWidget(), next) << typed.toStdString();
-                   }
-                   line->reject();
-                   if (line->isVisible())
-                       line->reject();
-               });
+    onNewEntryLine([&](TdlgCblAsientoDet& line) {
+        line.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&line));
+        line.frmCbl->SetCblID(account(u"1.1.01.001"_qs));
+        for (const auto& [typed, next] : {std::pair{u"0"_qs, static_cast<QWidget*>(line.edHaber)},
+                                          std::pair{u"25"_qs, static_cast<QWidget*>(line.btnOk())}}) {
+            line.edDebe->setFocus();
+            line.edDebe->selectAll();
+            QTest::keyClicks(line.edDebe, typed);
+            QTest::keyClick(line.edDebe, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), next) << typed.toStdString();
+        }
+    });
     mdb->tbCblAsi->Cancel();
     mdb->tbCblAsi->Close();
 }
